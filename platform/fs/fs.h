@@ -1,0 +1,95 @@
+// Files and directories for the game, on a case-sensitive file system.
+//
+// Game paths use backslashes (forward slashes are accepted too) and are compared without
+// case. Each is resolved to a real file under the game directory segment by segment,
+// matching names without case (directory listings are cached; what this module itself
+// creates, renames or deletes updates the cache). A path that is absolute must start with
+// the game directory's game form (see CurrentDirectoryGamePath, compared without case);
+// a relative one is taken from the game directory. A path that leaves the game directory
+// once ".." is applied is refused: lookups report "not found", writes fail.
+//
+// Only regular files count as files. Files and folders the program creates keep the case
+// the caller gives for the segments that do not exist yet.
+//
+// Thread-safe: the cache is guarded; the audio and pathfinder threads may look files up.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/types.h"
+
+namespace platform::fs {
+
+// The native folder that game paths resolve under. Defaults to the process's current
+// directory at the first call of anything here.
+void SetGameDirectory(const std::string& native_dir);
+std::string GameDirectory();
+
+// The game directory as the game sees its current directory: the native path with '/'
+// turned into '\' and a trailing backslash (for example "\home\u\orv\"). Case as on disk.
+std::string CurrentDirectoryGamePath();
+
+enum class Resolve {
+  Existing,   // every segment must exist
+  ForCreate,  // the parents must exist; the last segment may be missing
+  ForCreateAll,  // any missing segment may be created
+};
+
+// The native path of a game path, or nothing when it leaves the game directory or
+// (Existing) is not found. With ForCreate*, missing segments keep the caller's spelling.
+std::optional<std::string> ResolvePath(std::string_view game_path, Resolve mode = Resolve::Existing);
+
+bool FileExists(std::string_view game_path);       // a regular file
+bool DirectoryExists(std::string_view game_path);
+bool CreateDirectory(std::string_view game_path);  // one level; false when it exists or fails
+bool CreateDirectories(std::string_view game_path);  // every missing level; true when it exists
+bool DeleteFile(std::string_view game_path);
+bool RemoveDirectory(std::string_view game_path);  // an empty folder
+// Replaces `to` when it exists (atomic on one file system).
+bool RenameFile(std::string_view from, std::string_view to);
+
+// Times are in 100 ns units since 1601-01-01 UTC. Creation time comes from statx where
+// the file system keeps it, else it is the last-write time.
+struct FileInfo {
+  std::string name;  // the name as on disk (listing) or the last segment (GetFileInfo)
+  bool is_directory = false;
+  u64 size = 0;
+  u64 creation_time = 0;
+  u64 last_write_time = 0;
+};
+std::optional<FileInfo> GetFileInfo(std::string_view game_path);
+
+// The entries of a folder whose names match pattern without case ("*" and "?"; "*.*"
+// matches every name, with or without a dot). "." and ".." are never listed. Sorted by
+// name without case, so listings are the same on every machine.
+std::vector<FileInfo> ListDirectory(std::string_view dir_game_path, std::string_view pattern = "*.*");
+
+// Whole files. ReadFile fails on a missing file or a folder; WriteFile creates or
+// truncates (parents must exist) and reports a short write as failure.
+bool ReadFile(std::string_view game_path, std::vector<u8>& out);
+bool WriteFile(std::string_view game_path, const void* data, size_t size);
+
+// Raw handles: the file descriptor plus 1, so that 0 means failure.
+using RawHandle = s32;
+enum class OpenMode {
+  Read,          // existing file, read only
+  ReadWrite,     // existing file, read and write
+  CreateWrite,   // create or truncate, write only
+  CreateReadWrite,  // create when missing (keep contents), read and write
+};
+RawHandle Open(std::string_view game_path, OpenMode mode);
+s64 Read(RawHandle h, void* buf, size_t n);         // bytes read, -1 on error
+s64 Write(RawHandle h, const void* buf, size_t n);  // bytes written, -1 on error
+enum class Seek { Set, Current, End };
+s64 SeekTo(RawHandle h, s64 offset, Seek from);    // new position, -1 on error
+s64 FileSize(RawHandle h);
+bool Close(RawHandle h);
+bool CommitClose(RawHandle h);  // flushes to the disk (fsync), then closes
+
+// Forgets every cached listing (for changes made behind this module's back).
+void InvalidateCache();
+
+}  // namespace platform::fs
