@@ -55,6 +55,15 @@ function(orv_library name)
   add_library(${name} STATIC ${src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
+  _orv_register(${name})
+endfunction()
+
+# Platform stand-ins register themselves so that the application library links every one
+# that exists (platform/ is added before app/).
+function(_orv_register name)
+  if(name MATCHES "^platform_")
+    set_property(GLOBAL APPEND PROPERTY ORV_PLATFORM_LIBS ${name})
+  endif()
 endfunction()
 
 function(orv_shared_library name)
@@ -63,6 +72,7 @@ function(orv_shared_library name)
   add_library(${name} SHARED ${src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
+  _orv_register(${name})
 endfunction()
 
 function(orv_executable name)
