@@ -6,17 +6,15 @@
 #include "app/input_object.h"
 #include "app/localisation.h"
 #include "platform/dinput/dinput.h"
+#include "platform/strings/strings.h"
 
 namespace {
 
 constexpr const char* kSectionPrefix = "system_menus_options_input_customize_controls_";
 constexpr size_t kMaxKeyChars = 8;
 
-std::u16string Widen(const std::string& s) {
-  std::u16string out;
-  for (unsigned char c : s) out.push_back(c);  // the ANSI code page: Latin-1
-  return out;
-}
+// Driver names are in the ANSI code page, Latin-1 here.
+std::u16string Widen(const std::string& s) { return platform::strings::Latin1ToUtf16(s); }
 
 std::u16string Localised(const std::string& word, const std::u16string& fallback) {
   char16_t buf[256];

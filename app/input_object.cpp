@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/clock/clock.h"
+#include "app/game_clock.h"
 #include "app/input_devices.h"
 
 INPUT_WINDOW_STATE g_input_window;
@@ -17,9 +17,13 @@ namespace {
 constexpr int kModifiers[] = {29, 42, 54, 56, 157, 184};
 constexpr s32 kDoubleClickMs = 300;
 
-// Real milliseconds since the game clock's start, truncated. Reading it never writes the game
-// time, so a held clock stays where it was held.
-s32 ClockRealMs() { return static_cast<s32>(platform::clock::NowMs()); }
+// Real milliseconds since the game clock's start, truncated. The reading becomes the game time
+// only while the clock runs: a held clock keeps the time it was held at.
+s32 ClockRealMs() {
+  float now = ORV_TIME_NowMs() - GameClock.start;
+  if (!GameClock.held) GameClock.game_time = now;
+  return static_cast<s32>(now);
+}
 
 bool InKeyRange(int code) { return code >= 0 && code <= 255; }
 bool InButtonRange(int button) { return button >= 0 && button < INPUT_MOUSE_BUTTONS; }

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 #include "app/input_object.h"
 #include "app/localisation.h"
 #include "platform/profile/profile.h"
+#include "platform/strings/strings.h"
 
 CMenuConfig* g_menu_config = nullptr;
 s32 g_newcontrol = 1;
@@ -24,8 +24,6 @@ namespace {
 constexpr size_t kMaxValue = 256;      // values are read up to 255 characters
 constexpr size_t kMaxPackName = 256;   // pack names must be shorter than this
 
-bool SameTextNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
-
 s32 TextureOfReduction(s32 reduction) { return reduction == 0 ? 2 : reduction == 128 ? 1 : 0; }
 s32 ReductionOfTexture(s32 texture) { return texture >= 2 ? 0 : texture == 1 ? 128 : 64; }
 
@@ -33,7 +31,7 @@ s32 ReductionOfTexture(s32 texture) { return texture >= 2 ? 0 : texture == 1 ? 1
 
 CMenuConfig::CMenuConfig(const char* file_name) {
   path = file_name ? file_name : "";
-  if (strcasecmp(path.c_str(), "cfg") == 0) path = "cfg.ini";
+  if (platform::strings::EqualsNoCase(path, "cfg")) path = "cfg.ini";
   ResetToDefaults();
 }
 
@@ -108,7 +106,7 @@ bool CMenuConfig::WriteInt(const char* section, const char* key, int value) cons
 bool CMenuConfig::LoadSettings() {
   // 1-2. The language, and its localisation so that localised key names resolve.
   if (g_language.empty()) ReadString("LANGUAGE", "string", &g_language);
-  if (SameTextNoCase(g_language, "Deutsch")) {
+  if (platform::strings::EqualsNoCase(g_language, "Deutsch")) {
     g_german = true;
     fg = 0;
     g_gore = 0;

@@ -4,6 +4,7 @@
 
 #include "app/input_object.h"
 #include "game/menus/menu_config.h"
+#include "platform/strings/strings.h"
 
 const char* const MENU_ACTION_NAMES[MENU_KEY_ACTIONS] = {
     "jump",          "magic_mode",        "stealth_mode",      "walk_forward", "walk_backward",
@@ -34,6 +35,7 @@ char16_t FoldCase(char16_t c) {
   return c;
 }
 
+// Key names compare without case over Latin-1 letters too (layout keys such as "\xC9").
 bool SameName(const std::u16string& a, const std::u16string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -41,11 +43,6 @@ bool SameName(const std::u16string& a, const std::u16string& b) {
   return true;
 }
 
-std::u16string FromAnsi(const char* s) {
-  std::u16string out;
-  for (; s && *s; ++s) out.push_back(static_cast<unsigned char>(*s));
-  return out;
-}
 
 std::string ToAnsi(const std::u16string& s) {
   std::string out;
@@ -56,7 +53,7 @@ std::string ToAnsi(const std::u16string& s) {
 }  // namespace
 
 s32 CMenuConfig::KeyCodeFromName(const char* name) const {
-  std::u16string wanted = FromAnsi(name);
+  std::u16string wanted = platform::strings::Latin1ToUtf16(name ? name : "");  // the ANSI code page
   if (SameName(wanted, u"---")) return -1;
   // The names of the plain keys, once; combinations are "modifier+key" of these.
   std::u16string names[256];

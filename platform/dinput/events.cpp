@@ -270,7 +270,10 @@ void SetAcquireRefused(bool refused) {
 void SetKeyboardLayout(std::vector<std::pair<u8, char32_t>> characters) {
   Hub& hub = GetHub();
   std::lock_guard<std::mutex> lock(hub.mutex);
-  hub.layout = std::move(characters);
+  hub.layout_set = !characters.empty();
+  hub.layout.fill(0);
+  for (const auto& [code, ch] : characters)
+    if (code < hub.layout.size()) hub.layout[code] = ch;
 }
 
 void SetAttachedDevices(std::vector<AttachedDevice> devices) {

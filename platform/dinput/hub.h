@@ -65,7 +65,8 @@ struct Hub {
   std::vector<AttachedDevice> devices;
   std::vector<JoyInput> joys;     // by joystick number of the list
   bool acquire_refused = false;
-  std::vector<std::pair<u8, char32_t>> layout;
+  bool layout_set = false;  // SetKeyboardLayout in force
+  std::array<char32_t, 128> layout{};
   int objects = 0;                // live input objects (the event watch is installed while > 0)
 };
 Hub& GetHub();

@@ -23,8 +23,8 @@
 namespace platform::dinput {
 
 // A device of the list that EnumDevices gives. Keyboards read the one keyboard state, mice
-// the one mouse stream; joysticks read what InjectJoystick* gives them (by their position
-// among the joysticks of the list).
+// the one mouse stream; every other device (joysticks and devices of the "other" type) reads
+// what InjectJoystick* gives it, numbered by its position among those other devices.
 struct AttachedDevice {
   DWORD type = 0;  // type word: DIDEVTYPE_* in the low byte
   std::string name;
@@ -47,7 +47,7 @@ void InjectMouseMotion(s32 dx, s32 dy, u32 time_ms);
 void InjectMouseWheel(s32 delta, u32 time_ms);
 // Buttons 0..7: 0 left, 1 right, 2 middle, 3 and 4 the side buttons.
 void InjectMouseButton(int button, bool down, u32 time_ms);
-// joystick: index among the joysticks of the attached list. axis: 0 x, 1 y, 2 z, 3 x rotation,
+// joystick: number among the devices of the list that are no keyboard or mouse. axis: 0 x, 1 y, 2 z, 3 x rotation,
 // 4 y rotation, 5 z rotation, 6 and 7 sliders; value -32768..32767 (0 centred).
 void InjectJoystickAxis(int joystick, int axis, s32 value);
 void InjectJoystickButton(int joystick, int button, bool down);

@@ -175,11 +175,7 @@ bool IsCharacterKey(int code) {
 
 // The layout's character of a key, 0 when the layout gives none (lock held).
 char32_t LayoutCharLocked(const Hub& hub, int code) {
-  if (!hub.layout.empty()) {
-    for (const auto& [c, ch] : hub.layout)
-      if (c == code) return ch;
-    return 0;
-  }
+  if (hub.layout_set) return hub.layout[static_cast<size_t>(code)];
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
   int sdl = SdlOfScanCode(static_cast<u8>(code));
   if (sdl == 0) return 0;

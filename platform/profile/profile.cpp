@@ -1,6 +1,8 @@
 // Private-profile files: the whole file is read, changed line by line and written back.
 #include "platform/profile/profile.h"
 
+#include "platform/strings/strings.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -41,13 +43,7 @@ std::string Trim(const std::string& s) {
   return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-bool SameText(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
+bool SameText(const std::string& a, const char* b) { return platform::strings::EqualsNoCase(a, b); }
 
 // The section named by a header line, or false when the line is none.
 bool SectionOf(const std::string& line, std::string* name) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_clock.h"
 #include "app/input_devices.h"
 #include "app/input_object.h"
 #include "game/menus/menu_config.h"
@@ -89,6 +90,21 @@ TEST_F(Input, CurrentKeyWithModifiers) {
     EXPECT_EQ(in().current_key, c.expected) << c.held.size();
     EXPECT_EQ(in().key_down, c.expected >= 0);
   }
+}
+
+TEST_F(Input, PollKeepsAHeldClock) {
+  ORV_TIME_Reset();
+  Poll(100);
+  EXPECT_FLOAT_EQ(GameClock.game_time, 100.0f);  // a running clock shows the poll's reading
+  ORV_TIME_Hold();
+  float held = ORV_TIME_Get(true);
+  float start = GameClock.start;
+  Poll(500);
+  Poll(500);
+  EXPECT_TRUE(GameClock.held);
+  EXPECT_FLOAT_EQ(GameClock.game_time, held);
+  EXPECT_FLOAT_EQ(GameClock.start, start);
+  ORV_TIME_Resume();
 }
 
 TEST_F(Input, PressAndReleaseInOneReadingShowOnTwoPolls) {
