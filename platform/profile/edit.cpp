@@ -67,10 +67,9 @@ std::optional<std::string> SetString(std::string_view text, std::string_view sec
     return out;
   }
 
-  // 3. A new section at the end, one blank line after the text before it.
+  // 3. A new section at the end of the file.
   std::string out(text);
   if (!out.empty() && out.back() != '\n') out.append(nl);
-  if (!lines.empty() && !lines.back().blank) out.append(nl);
   out.append("[").append(section).append("]").append(nl);
   out.append(entry).append(nl);
   return out;

@@ -2,8 +2,9 @@
 //
 // Reading, as the game relies on it:
 // - section and key names are compared without case, surrounding blanks ignored;
-// - lines starting with ';' are comments; blank lines and lines with neither a header
-//   nor an '=' are passed over; key lines before the first header belong to no section;
+// - lines starting with ';' are comments; a header is "[name]" (a line that starts with
+//   '[' but has no ']' is passed over, like blank lines and lines without '='); key lines
+//   before the first header belong to no section;
 // - a value is the text after the first '=', blanks trimmed, and one pair of enclosing
 //   double or single quotes removed (so "\"english\"" reads as english);
 // - when a key appears more than once (in one section or in repeated sections of the
@@ -64,5 +65,19 @@ bool WriteString(std::string_view game_path, std::string_view section, std::stri
                  std::string_view value);
 bool DeleteKey(std::string_view game_path, std::string_view section, std::string_view key);
 bool DeleteSection(std::string_view game_path, std::string_view section);
+
+// ---- The private-profile calls in their classic shape (file = a game path) ----
+// Copies the value (or the default) cut to size - 1 characters and terminated; returns
+// the characters copied. A null key lists the section's key names, a null section the
+// section names, each terminated, the list ending in a second NUL (returns size - 2 when
+// cut).
+DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* default_value, char* out,
+                               DWORD size, const char* file);
+UINT GetPrivateProfileIntA(const char* section, const char* key, s32 default_value, const char* file);
+// A null value deletes the key, a null key deletes the section. FALSE when it fails.
+BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file);
+// The section's key lines as "key=value\0...\0\0" (value as stored, quotes kept), cut to
+// size; returns the characters copied without the final terminator.
+DWORD GetPrivateProfileSectionA(const char* section, char* out, DWORD size, const char* file);
 
 }  // namespace platform::profile

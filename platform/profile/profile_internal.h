@@ -1,6 +1,7 @@
 // The line scanner shared by the profile reader and writer.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,5 +33,8 @@ std::string_view Trim(std::string_view s);
 std::string_view Unquote(std::string_view value);
 // "\r\n" or "\n", as the text's first line ends; "\r\n" when it has no line end.
 std::string_view LineEnding(std::string_view text);
+
+// The bytes of a profile file on a game path; empty when it is missing or unreadable.
+std::string LoadText(std::string_view game_path);
 
 }  // namespace platform::profile::internal

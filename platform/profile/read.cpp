@@ -49,10 +49,13 @@ std::vector<Line> Scan(std::string_view text) {
     std::string_view t = Trim(body);
     l.blank = t.empty();
     if (!t.empty() && t[0] == '[') {
+      // A header needs its "]"; a line that only starts with "[" is passed over.
       const size_t close = t.find(']');
-      l.kind = LineKind::Header;
-      l.name = Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-      section = static_cast<int>(lines.size());
+      if (close != std::string_view::npos) {
+        l.kind = LineKind::Header;
+        l.name = Trim(t.substr(1, close - 1));
+        section = static_cast<int>(lines.size());
+      }
     } else if (!t.empty() && t[0] != ';') {
       const size_t eq = t.find('=');
       if (eq != std::string_view::npos) {

@@ -88,7 +88,7 @@ TEST(ProfileWrite, EditsKeepEveryOtherLine) {
       // into the first of two sections of that name
       {"[A]\nx=1\n[B]\n[a]\n", "a", "y", "2", "[A]\nx=1\ny=2\n[B]\n[a]\n"},
       // a missing section is added at the end, with the file's line ending
-      {"[A]\nx=1\n", "KEY", "k", "v", "[A]\nx=1\n\n[KEY]\nk=v\n"},
+      {"[A]\nx=1\n", "KEY", "k", "v", "[A]\nx=1\n[KEY]\nk=v\n"},
       {"", "S", "k", "v", "[S]\r\nk=v\r\n"},
       {"[A]\r\nx=1", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n"},  // no line end at the end
       {"[A]", "A", "y", "2", "[A]\r\ny=2\r\n"},
@@ -134,16 +134,41 @@ TEST_F(ProfileFileTest, ReadsAndRewritesAFileOnAGamePath) {
   EXPECT_EQ(pp::ReadInt("CFG.INI", "video", "BPP", 16), 32);
   ASSERT_TRUE(pp::WriteString("CFG.INI", "VIDEO", "bpp", "24"));
   ASSERT_TRUE(pp::WriteString("CFG.INI", "MISC", "softfog", "1"));
-  EXPECT_EQ(Slurp("cfg.ini"), "[VIDEO]\r\nbpp=24\r\n\r\n[MISC]\r\nsoftfog=1\r\n");
+  EXPECT_EQ(Slurp("cfg.ini"), "[VIDEO]\r\nbpp=24\r\n[MISC]\r\nsoftfog=1\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "CFG.INI"));  // the file kept its name
   EXPECT_FALSE(std::filesystem::exists(dir_ / "cfg.ini.tmp"));
   ASSERT_TRUE(pp::DeleteKey("cfg.ini", "video", "bpp"));
   ASSERT_TRUE(pp::DeleteSection("cfg.ini", "misc"));
-  EXPECT_EQ(Slurp("cfg.ini"), "[VIDEO]\r\n\r\n");  // the blank line belongs to VIDEO
+  EXPECT_EQ(Slurp("cfg.ini"), "[VIDEO]\r\n");
   EXPECT_FALSE(pp::WriteString("NOFOLDER\\X.INI", "A", "k", "v"));
   EXPECT_FALSE(pp::WriteString("..\\OUTSIDE.INI", "A", "k", "v"));
   ASSERT_TRUE(pp::WriteString("New.ini", "A", "k", "v"));
   EXPECT_EQ(Slurp("New.ini"), "[A]\r\nk=v\r\n");
+}
+
+TEST_F(ProfileFileTest, ClassicCallsDeleteWithNullsAndListNames) {
+  using namespace platform::profile;
+  ASSERT_TRUE(WritePrivateProfileStringA("VIDEO", "fog", "5", "cfg.ini"));
+  ASSERT_TRUE(WritePrivateProfileStringA("VIDEO", "gamma", "\"6\"", "CFG.INI"));
+  ASSERT_TRUE(WritePrivateProfileStringA("AUDIO", "EAX", "1", "cfg.ini"));
+  char buf[32];
+  EXPECT_EQ(GetPrivateProfileStringA("video", "GAMMA", "x", buf, sizeof buf, "cfg.ini"), 1u);
+  EXPECT_STREQ(buf, "6");
+  EXPECT_EQ(GetPrivateProfileStringA("VIDEO", "none", "default", buf, 4, "cfg.ini"), 3u);
+  EXPECT_STREQ(buf, "def");  // cut to size - 1
+  EXPECT_EQ(GetPrivateProfileIntA("AUDIO", "eax", 0, "cfg.ini"), 1u);
+  EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", buf, sizeof buf, "cfg.ini"), 12u);
+  EXPECT_EQ(std::string(buf, 13), std::string("VIDEO\0AUDIO\0\0", 13));
+  EXPECT_EQ(GetPrivateProfileStringA("VIDEO", nullptr, "", buf, 8, "cfg.ini"), 6u);  // "fog\0gam" cut
+  EXPECT_EQ(std::string(buf, 8), std::string("fog\0ga\0\0", 8));
+  EXPECT_EQ(GetPrivateProfileSectionA("VIDEO", buf, sizeof buf, "cfg.ini"), 16u);
+  EXPECT_EQ(std::string(buf, 17), std::string("fog=5\0gamma=\"6\"\0\0", 17));
+  ASSERT_TRUE(WritePrivateProfileStringA("VIDEO", "fog", nullptr, "cfg.ini"));
+  ASSERT_TRUE(WritePrivateProfileStringA("AUDIO", nullptr, nullptr, "cfg.ini"));
+  EXPECT_EQ(Slurp("cfg.ini"), "[VIDEO]\r\ngamma=\"6\"\r\n");
+  // Deleting from a file that does not exist creates nothing.
+  ASSERT_TRUE(WritePrivateProfileStringA("A", nullptr, nullptr, "other.ini"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "other.ini"));
 }
 
 }  // namespace
