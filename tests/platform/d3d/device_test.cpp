@@ -251,3 +251,31 @@ TEST(Device, AdjacentTrianglesCoverEachPixelOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Queued work is settled before anyone touches a surface it uses: a lock of the target in
+// the middle of a scene sees what was drawn, and a texture changed between two draws of
+// one scene gives each draw the content it had when it was drawn.
+TEST(Device, SurfaceAccessSettlesQueuedWork) {
+  Scene s(16, 8);
+  IDirectDrawSurface7* tex = MakeTexture(1, 1, PixelKind::XRGB8888, [](int, int, int) { return 0xFFFF0000u; });
+  s.Begin();
+  s.dev->SetTexture(0, tex);
+  s.TSS(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  s.Quad(0, 0, 8, 8, 0.5f, 0xFFFFFFFFu);
+  platform::ddraw::DDSURFACEDESC2 d;
+  ASSERT_EQ(tex->Lock(nullptr, &d, 0, nullptr), D3D_OK);
+  *static_cast<u32*>(d.lpSurface) = 0x0000FF00u;
+  tex->Unlock(nullptr);
+  s.Quad(8, 0, 16, 8, 0.5f, 0xFFFFFFFFu);
+  ASSERT_EQ(s.target->Lock(nullptr, &d, platform::ddraw::DDLOCK_READONLY, nullptr), D3D_OK);
+  const u32* row = static_cast<const u32*>(d.lpSurface);
+  EXPECT_EQ(row[0] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(row[15] & 0xFFFFFF, 0x00FF00u);
+  s.target->Unlock(nullptr);
+  s.End();
+  tex->Release();
+}
+
+}  // namespace
