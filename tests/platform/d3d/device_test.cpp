@@ -279,3 +279,26 @@ TEST(Device, SurfaceAccessSettlesQueuedWork) {
 }
 
 }  // namespace
+
+namespace {
+
+// Vertices with NaN or huge coordinates are clipped or dropped, never drawn wildly.
+TEST(Device, BadCoordinatesDrawNothingWrong) {
+  Scene s(16, 16);
+  s.Begin(0);
+  const float nan = std::nanf("");
+  D3DTLVERTEX v[3] = {{nan, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0, 0}, {1e30f, 5, 0.5f, 1, 0xFFFFFFFFu, 0, 0, 0},
+                      {3, -1e30f, 0.5f, nan, 0xFFFFFFFFu, 0, 0, 0}};
+  EXPECT_EQ(s.dev->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0), D3D_OK);
+  EXPECT_EQ(s.dev->DrawPrimitive(D3DPT_LINESTRIP, D3DFVF_TLVERTEX, v, 3, 0), D3D_OK);
+  EXPECT_EQ(s.dev->DrawPrimitive(D3DPT_POINTLIST, D3DFVF_TLVERTEX, v, 3, 0), D3D_OK);
+  // A huge but finite triangle is clipped to the guard band and covers the target.
+  D3DTLVERTEX big[3] = {{-1e6f, -1e6f, 0.5f, 1, 0xFF00FF00u, 0, 0, 0}, {1e6f, -1e6f, 0.5f, 1, 0xFF00FF00u, 0, 0, 0},
+                        {0, 1e6f, 0.5f, 1, 0xFF00FF00u, 0, 0, 0}};
+  s.dev->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, big, 3, 0);
+  s.End();
+  EXPECT_EQ(s.Pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(s.Pixel(15, 15) & 0xFFFFFF, 0x00FF00u);
+}
+
+}  // namespace
