@@ -4,13 +4,16 @@
 #include <cstring>
 
 #include "app/compress_internal.h"
+#include "app/error_boxes.h"
 #include "platform/dcl/dcl.h"
 
 namespace {
 
 namespace dcl = platform::dcl;
 
-ImplodeRetryQuestion g_retry_question = nullptr;
+bool AskImplodeRetry() { return AskRetryCancel(kImplodeFailedText, kImplodeFailedCaption); }
+
+ImplodeRetryQuestion g_retry_question = AskImplodeRetry;
 ImplodeCodec g_implode = dcl::Implode;
 
 // One implode and one explode work area per thread, allocated at first use.
@@ -77,7 +80,7 @@ bool WriteSink(const u8* buf, u32 size, void* param) {
 
 }  // namespace
 
-void SetImplodeRetryQuestion(ImplodeRetryQuestion ask) { g_retry_question = ask; }
+void SetImplodeRetryQuestion(ImplodeRetryQuestion ask) { g_retry_question = ask != nullptr ? ask : AskImplodeRetry; }
 
 void SetImplodeCodec(ImplodeCodec codec) { g_implode = codec != nullptr ? codec : dcl::Implode; }
 
@@ -103,7 +106,7 @@ u8* ImplodeAlloc(const void* src, size_t length, size_t* out_size) {
     io.sink.size = 0;
     if (g_implode(ReadSource, WriteSink, work, &io, dcl::CMP_BINARY, dict) == dcl::CMP_NO_ERROR) break;
     // One silent retry, then the user decides.
-    if (attempt >= 1 && (g_retry_question == nullptr || !g_retry_question())) {
+    if (attempt >= 1 && !g_retry_question()) {
       std::free(io.sink.buf);
       return nullptr;
     }

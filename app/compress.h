@@ -11,7 +11,8 @@
 
 // Asked when implode keeps failing (after one silent retry): the question "Failed while
 // saving..." with the caption "Save Error", an error icon and Retry/Cancel buttons. Returns
-// true for Retry. Without a question set, the answer is Cancel.
+// true for Retry. By default the question is a message box (which answers Cancel when
+// nobody can see it); tests may set their own.
 using ImplodeRetryQuestion = bool (*)();
 void SetImplodeRetryQuestion(ImplodeRetryQuestion ask);  // null restores the default
 constexpr const char* kImplodeFailedText = "Failed while saving...";

@@ -7,6 +7,7 @@
 
 #include "app/compress.h"
 #include "app/compress_internal.h"
+#include "platform/window/msgbox.h"
 #include "tests/platform/dcl/dcl_fixtures.h"
 
 namespace {
@@ -109,13 +110,24 @@ TEST(Compress, AFailedImplodeIsRetriedThenCancelledNeverSavedPartly) {
   ASSERT_NE(back.p, nullptr);
   EXPECT_EQ(std::vector<u8>(back.p, back.p + m), data);
 
-  // Keeps failing, default question: Cancel at once after the silent retry.
+  // Keeps failing, default question: the "Save Error" box, answered Cancel, after the
+  // silent retry.
+  std::vector<platform::window::MessageBoxRequest> boxes;
+  auto old_hook = platform::window::SetMessageBoxHook([&](const platform::window::MessageBoxRequest& r) {
+    boxes.push_back(r);
+    return platform::window::IDCANCEL;
+  });
   g_calls = 0;
   g_fail_calls = 100;
   n = 99;
   EXPECT_EQ(ImplodeAlloc(data.data(), data.size(), &n), nullptr);
   EXPECT_EQ(n, 0u);
   EXPECT_EQ(g_calls, 2);
+  platform::window::SetMessageBoxHook(old_hook);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Failed while saving...");
+  EXPECT_EQ(boxes[0].caption, "Save Error");
+  EXPECT_EQ(boxes[0].type, platform::window::MB_RETRYCANCEL | platform::window::MB_ICONERROR);
 
   // Retry twice, then Cancel.
   SetImplodeRetryQuestion(AnswerRetry);
