@@ -36,10 +36,6 @@ std::string DirPath(const char* path) {
   return p;
 }
 
-bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
-  return s.size() >= prefix.size() && SameNoCase(s.substr(0, prefix.size()), prefix);
-}
-
 // A relative name that stays under the root: no "..", no drive or leading separator.
 bool SafeRelative(const std::string& name) {
   if (name.empty() || name[0] == '\\' || name.find(':') != std::string::npos) return false;
@@ -79,7 +75,7 @@ bool LoadNamed(Kind kind, const char* name, std::vector<u8>* out) {
   if (!name || !*name) return false;
   std::string n = DirPath(name);
   n.pop_back();  // DirPath added a trailing separator
-  if (!s.root.empty() && StartsWithNoCase(n, s.root)) n.erase(0, s.root.size());
+  if (!s.root.empty() && nocase::StartsWith(n, s.root)) n.erase(0, s.root.size());
   std::string in_kind = KindPath(kind) + n;
   if (LoadRelative(in_kind, out)) return true;
   return in_kind != n && LoadRelative(n, out);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/nocase.h"
 #include "platform/seltik/formats.h"
 #include "platform/seltik/seltik.h"
 
@@ -195,6 +196,5 @@ void TickAmbiances(double now);
 // Small helpers.
 float ClampUnit(float v);  // into 0..1; NaN is 0
 void CopyName(const std::string& name, char* out, u32 size);
-bool SameNoCase(const std::string& a, const std::string& b);
 
 }  // namespace platform::seltik::detail
