@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/sound_services.h"
+#include "platform/clock/clock.h"
 #include "platform/seltik/seltik.h"
 
 namespace {
@@ -42,10 +43,9 @@ void ORV_SOUND_UpdateThreadMain() {
       std::unique_lock lock(g_mutex);
       if (g_wake.wait_for(lock, kUpdatePeriod, [] { return g_stop.load(); })) break;
     }
-    auto before = std::chrono::steady_clock::now();
+    u64 before = platform::clock::Counter();
     SELTIK::sklUpdate();
-    auto after = std::chrono::steady_clock::now();
-    g_last_update = static_cast<u64>(std::chrono::duration_cast<std::chrono::nanoseconds>(after - before).count());
+    g_last_update = platform::clock::Counter() - before;
     if (g_stop) break;
   }
   std::lock_guard lock(g_mutex);

@@ -14,6 +14,7 @@ void ORV_SOUND_UpdateThreadMain();   // the thread's body
 void ORV_SOUND_StopUpdateThread();
 bool ORV_SOUND_UpdateThreadRunning();
 
-// The last update's duration in nanoseconds; the profiler reads it and zeroes it.
+// The last update's duration in performance-counter ticks; the profiler reads it and
+// zeroes it.
 u64 ORV_SOUND_LastUpdateTime();
 void ORV_SOUND_ClearUpdateTime();

@@ -26,6 +26,7 @@ SOUND_SERVICES Defaults() {
   };
   s.camera = [](SOUND_VEC*, float*) { return false; };
   s.camera_is_player_eye = [] { return false; };
+  s.fast_distance = [](const SOUND_VEC&, const SOUND_VEC&) { return 0.0f; };
   s.player = []() -> IO_RECORD* { return nullptr; };
   s.object_valid = [](IO_RECORD* io) { return io != nullptr; };
   s.object_position = [](IO_RECORD*) { return SOUND_VEC{}; };

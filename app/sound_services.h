@@ -41,6 +41,9 @@ struct SOUND_SERVICES {
   // The active camera: its position and facing angle (yaw, degrees); false when none.
   bool (*camera)(SOUND_VEC* position, float* yaw);
   bool (*camera_is_player_eye)();
+  // The engine's fast (approximate) distance, used for the cut-off tests. Wired with the
+  // camera; the default answers 0, so nothing is ever cut off.
+  float (*fast_distance)(const SOUND_VEC& a, const SOUND_VEC& b);
 
   // Objects.
   IO_RECORD* (*player)();                       // slot 0 of the object table, or null
