@@ -35,7 +35,7 @@ SOUND_SERVICES Defaults() {
   s.object_is_character = [](IO_RECORD*) { return false; };
   s.object_voice_pitch = [](IO_RECORD*) { return 1.0f; };
   s.object_sound_position = [](IO_RECORD*) { return SOUND_VEC{}; };
-  s.object_model_path = [](IO_RECORD*) { return std::string(); };
+  s.object_base_name = [](IO_RECORD*) { return std::string(); };
   s.object_speech_variant = [](IO_RECORD*) -> int* { return nullptr; };
   s.player_front_point = [] { return SOUND_VEC{}; };
   s.water_splash = [](const SOUND_VEC&) {};
