@@ -5,9 +5,10 @@
 
 #include "app/audio_thread.h"
 #include "app/build_config.h"
+#include "app/exit_routine.h"
 #include "app/sound_tables.h"
 #include "platform/base/le.h"
-#include "platform/base/nocase.h"
+#include "platform/strings/strings.h"
 
 using namespace SELTIK;
 
@@ -28,7 +29,6 @@ constexpr u32 kGameAmbiance = SKL_CHANNEL_PRIORITY | SKL_CHANNEL_VOLUME;   // 0x
 constexpr float kMinFallOff = 200.0f;
 constexpr float kMaxFallOff = 2200.0f;
 constexpr u32 kSwitchFadeMs = 2000;
-constexpr float kDegToRad = 0.017453292f;
 
 // Ambiance user data.
 constexpr std::intptr_t kUserStarted = 1;
@@ -42,6 +42,8 @@ s32 g_menu_ambiance = -1;
 std::vector<std::string> g_animation_samples;  // names in the hook's walking order ("" = none)
 
 SOUND_SERVICES& Sv() { return ORV_SOUND_Services(); }
+
+sklVector Skl(const SOUND_VEC& v) { return sklVector{v.x, v.y, v.z}; }
 
 bool MiscOn(const char* key) {
   std::string v = Sv().config_misc(key);
@@ -73,14 +75,14 @@ float PresenceOf(s32 sample) { return ORV_SOUND_GetPresence(SampleName(sample));
 
 // True when the point lies beyond the cut-off from the active camera (never without one).
 bool BeyondCutOff(const SOUND_VEC& at) {
-  SOUND_VEC cam;
+  SOUND_VEC cam{};
   float yaw = 0;
   if (!Sv().camera(&cam, &yaw)) return false;
-  return Sv().fast_distance(cam, at) > ORV_SOUND_CutOffDistance;
+  return HOLVA_FastDistance(&cam, &at) > ORV_SOUND_CutOffDistance;
 }
 
 SOUND_VEC FrontPoint(const SOUND_VEC& from, float yaw_degrees) {
-  float a = yaw_degrees * kDegToRad;
+  float a = yaw_degrees * HOLVA_DEG2RAD;
   return SOUND_VEC{from.x - std::sin(a) * 100.0f, from.y - 100.0f, from.z + std::cos(a) * 100.0f};
 }
 
@@ -94,7 +96,7 @@ SOUND_VEC ObjectSoundPosition(IO_RECORD* io) {
 
 std::string AmbianceName(const char* name) {
   std::string n = name ? name : "";
-  if (n.size() < 4 || !nocase::Equal(std::string_view(n).substr(n.size() - 4), ".amb")) n += ".amb";
+  if (n.size() < 4 || !platform::strings::EqualsNoCase(std::string_view(n).substr(n.size() - 4), ".amb")) n += ".amb";
   return n;
 }
 
@@ -112,7 +114,7 @@ s32 PlayMaterialSample(s32 sample, float volume, float pitch, const SOUND_VEC& a
   float presence = PresenceOf(sample);
   ch.min_distance = kMinFallOff * presence;
   ch.max_distance = kMaxFallOff * presence;
-  ch.position = at;
+  ch.position = Skl(at);
   ch.pitch = pitch;
   if (sklSamplePlay(sample, &ch, 1) != SKL_OK) return 0;
   return LengthOverPitch(sample, pitch);
@@ -202,6 +204,8 @@ int ORV_SOUND_Startup(HWND window) {
     ORV_SOUND_SetEnvironment("alley.sef");
   }
   ORV_SOUND_StartUpdateThread();
+  // Every way out of the program stops the thread and cleans the library (once each run).
+  KREPA_RegisterShutdown("sound", ORV_SOUND_Shutdown);
   return 0;
 }
 
@@ -262,8 +266,9 @@ void ORV_SOUND_HandOverMixer(s32 from, s32 to) {
 
 void ORV_SOUND_PlaceListener(const SOUND_VEC& position, const SOUND_VEC& front, const SOUND_VEC& up) {
   if (!g_initialised) return;
-  sklSetListenerPosition(&position);
-  sklSetListenerDirection(&front, &up);
+  sklVector p = Skl(position), f = Skl(front), u = Skl(up);
+  sklSetListenerPosition(&p);
+  sklSetListenerDirection(&f, &u);
 }
 
 void ORV_SOUND_SetEnvironment(const char* name) {
@@ -276,7 +281,7 @@ void ORV_SOUND_SetEnvironment(const char* name) {
 
 SOUND_VEC ORV_SOUND_GetListenerFrontPoint(IO_RECORD* io) {
   if (io) return FrontPoint(Sv().object_position(io), Sv().object_yaw(io));
-  SOUND_VEC cam;
+  SOUND_VEC cam{};
   float yaw = 0;
   if (!Sv().camera(&cam, &yaw)) return SOUND_VEC{};
   return FrontPoint(cam, yaw);
@@ -309,13 +314,13 @@ float ORV_SOUND_SampleLengthMs(s32 sample) {
 
 void ORV_SOUND_MoveSample(s32 sample, const SOUND_VEC* position) {
   if (!g_initialised || sample == -1) return;
-  SOUND_VEC at = position ? *position : Sv().player_front_point();
+  sklVector at = Skl(position ? *position : Sv().player_front_point());
   sklSetSamplePosition(sample, &at);
 }
 
 void ORV_SOUND_MoveSampleToObject(s32 sample, IO_RECORD* io) {
   if (!g_initialised || sample == -1 || !io) return;
-  SOUND_VEC at = ObjectSoundPosition(io);
+  sklVector at = Skl(ObjectSoundPosition(io));
   sklSetSamplePosition(sample, &at);
 }
 
@@ -344,9 +349,9 @@ s32 ORV_SOUND_PlayAtPoint(s32 sample, const SOUND_VEC* position, float pitch, u3
   ch.max_distance = kMaxFallOff * presence;
   WithPitch(&ch, pitch);
   if (position) {
-    ch.position = *position;
+    ch.position = Skl(*position);
   } else {
-    ch.position = SOUND_VEC{0, 0, 1};
+    ch.position = sklVector{0, 0, 1};
     ch.flags |= SKL_CHANNEL_RELATIVE;
   }
   return sklSamplePlay(sample, &ch, play_count) == SKL_OK ? sample : -1;
@@ -362,10 +367,11 @@ s32 ORV_SOUND_PlayFileNow(const char* file, IO_RECORD* io, float pitch, u32 play
   if (!g_initialised || !file) return -1;
   sklChannel ch = Channel(kSpeechAtPoint, ORV_SOUND_MixerGameEffects);
   if (io) {
-    ch.position = Sv().object_sound_position(io);
-    if (play_count != 0 && BeyondCutOff(ch.position)) return -1;
+    SOUND_VEC at = Sv().object_sound_position(io);
+    if (play_count != 0 && BeyondCutOff(at)) return -1;
+    ch.position = Skl(at);
   } else {
-    ch.position = SOUND_VEC{0, 0, 100};
+    ch.position = sklVector{0, 0, 100};
     ch.flags |= SKL_CHANNEL_RELATIVE;
   }
   s32 sample = sklCreateSample(file);
@@ -383,10 +389,10 @@ s32 ORV_SOUND_PlayVoiceLine(const char* name, IO_RECORD* io) {
   ch.max_distance = kMaxFallOff;
   if (io) {
     if (BeyondCutOff(Sv().object_position(io))) return -1;
-    ch.position = ObjectSoundPosition(io);
+    ch.position = Skl(ObjectSoundPosition(io));
     if (Sv().object_is_character(io)) WithPitch(&ch, Sv().object_voice_pitch(io));
   } else {
-    ch.position = SOUND_VEC{0, 0, 100};
+    ch.position = sklVector{0, 0, 100};
     ch.flags |= SKL_CHANNEL_RELATIVE;
   }
   std::string path = "speech\\" + Sv().language() + "\\" + name + ".wav";
@@ -399,10 +405,10 @@ s32 ORV_SOUND_PlayVoiceFile(const char* path) {
   if (!g_initialised || !path) return -1;
   s32 sample = sklCreateSample(path);
   if (sample == -1) return -1;
-  SOUND_VEC cam;
+  SOUND_VEC cam{};
   float yaw = 0;
   if (Sv().camera(&cam, &yaw)) {
-    float a = yaw * kDegToRad;
+    float a = yaw * HOLVA_DEG2RAD;
     SOUND_VEC front{-std::sin(a), 0, std::cos(a)};
     float len = std::sqrt(front.x * front.x + front.z * front.z);
     if (len > 0) front = SOUND_VEC{front.x / len, 0, front.z / len};
@@ -411,7 +417,7 @@ s32 ORV_SOUND_PlayVoiceFile(const char* path) {
   sklChannel ch = Channel(kSpeechAtPoint, ORV_SOUND_MixerGameSpeech);
   ch.min_distance = kMinFallOff;
   ch.max_distance = kMaxFallOff;
-  ch.position = ORV_SOUND_GetListenerFrontPoint(nullptr);
+  ch.position = Skl(ORV_SOUND_GetListenerFrontPoint(nullptr));
   return sklSamplePlay(sample, &ch, 1) == SKL_OK ? sample : -1;
 }
 
@@ -431,7 +437,7 @@ s32 ORV_SOUND_PlayMaterialHit(const char* sound_class, const char* material, flo
                               const SOUND_VEC* position, IO_RECORD* source) {
   if (!g_initialised || !sound_class || !material || !*sound_class || !*material) return 0;
   SOUND_VEC at = position ? *position : Sv().player_front_point();
-  if (nocase::Equal(material, "WATER")) Sv().water_splash(at);
+  if (platform::strings::EqualsNoCase(material, "WATER")) Sv().water_splash(at);
   SOUND_MATERIAL_ENTRY* e = ORV_SOUND_FindMaterialEntry(sound_class, material);
   if (!e || e->variant_count == 0) return 0;
   s32 sample = e->variants[e->next_variant];

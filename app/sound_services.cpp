@@ -2,11 +2,11 @@
 // objects and finds no file, and nothing fails.
 #include "app/sound_services.h"
 
-#include "platform/base/log.h"
+#include "app/exit_routine.h"
+#include "platform/random/random.h"
+#include "platform/window/msgbox.h"
 
 namespace {
-
-u32 g_seed = 1;
 
 SOUND_SERVICES Defaults() {
   SOUND_SERVICES s;
@@ -19,14 +19,14 @@ SOUND_SERVICES Defaults() {
   s.config_reverb = [] { return false; };
   s.language = [] { return std::string("english"); };
   s.fatal_box = [](const char* text, const char* caption) {
-    plog::Printf(plog::Level::Error, "%s: %s", caption, text);
+    platform::window::MessageBox(nullptr, text, caption, platform::window::MB_OK | platform::window::MB_ICONWARNING);
+    KREPA_Exit(1);
   };
   s.message_box = [](const char* text, const char* caption) {
-    plog::Printf(plog::Level::Warn, "%s: %s", caption, text);
+    platform::window::MessageBox(nullptr, text, caption, platform::window::MB_OK);
   };
   s.camera = [](SOUND_VEC*, float*) { return false; };
   s.camera_is_player_eye = [] { return false; };
-  s.fast_distance = [](const SOUND_VEC&, const SOUND_VEC&) { return 0.0f; };
   s.player = []() -> IO_RECORD* { return nullptr; };
   s.object_valid = [](IO_RECORD* io) { return io != nullptr; };
   s.object_position = [](IO_RECORD*) { return SOUND_VEC{}; };
@@ -40,11 +40,7 @@ SOUND_SERVICES Defaults() {
   s.player_front_point = [] { return SOUND_VEC{}; };
   s.water_splash = [](const SOUND_VEC&) {};
   s.emit_audible_sound = [](const SOUND_VEC&, IO_RECORD*, float, float) {};
-  // Stand-in until the program's generator is wired: the classic 15-bit linear congruence.
-  s.random = [] {
-    g_seed = g_seed * 1103515245u + 12345u;
-    return static_cast<int>((g_seed >> 16) & 0x7FFF);
-  };
+  s.random = [] { return static_cast<int>(platform::random::Rand()); };
   s.for_each_animation_sample = [](void (*)(s32*, void*), void*) {};
   return s;
 }
@@ -57,5 +53,4 @@ SOUND_SERVICES& ORV_SOUND_Services() { return g_services; }
 
 void ORV_SOUND_ResetServices() {
   g_services = Defaults();
-  g_seed = 1;
 }

@@ -3,6 +3,7 @@
 // localisation, scripts, the game clock, boxes). Each hook starts with a safe default:
 // nothing is found, there is no camera and no object, boxes only go to the log. The
 // subsystem that owns an operation sets its hook at start-up; tests set what they need.
+// Boxes and the random generator default to the program's own.
 //
 // Main thread only (set before ORV_SOUND_Startup; read by the sound code).
 #pragma once
@@ -10,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/holva_vector.h"
 #include "platform/base/types.h"
 #include "platform/seltik/seltik.h"
 
 struct IO_RECORD;  // an interactive object, owned by the objects subsystem
 
-using SOUND_VEC = SELTIK::sklVector;  // game space: y grows downwards
+using SOUND_VEC = HOLVA_VEC3;  // game space: y grows downwards
 
 struct SOUND_SERVICES {
   // Files (the archive-aware file lookup): a whole file by its full game path.
@@ -34,16 +36,13 @@ struct SOUND_SERVICES {
   bool (*config_reverb)();
   std::string (*language)();  // "english" by default
 
-  // Boxes. The fatal one ends the program when wired; by default it only logs.
+  // Boxes: a message box, and the fatal box that ends the program after it is shown.
   void (*fatal_box)(const char* text, const char* caption);
   void (*message_box)(const char* text, const char* caption);
 
   // The active camera: its position and facing angle (yaw, degrees); false when none.
   bool (*camera)(SOUND_VEC* position, float* yaw);
   bool (*camera_is_player_eye)();
-  // The engine's fast (approximate) distance, used for the cut-off tests. Wired with the
-  // camera; the default answers 0, so nothing is ever cut off.
-  float (*fast_distance)(const SOUND_VEC& a, const SOUND_VEC& b);
 
   // Objects.
   IO_RECORD* (*player)();                       // slot 0 of the object table, or null
@@ -62,7 +61,7 @@ struct SOUND_SERVICES {
   void (*water_splash)(const SOUND_VEC& at);
   void (*emit_audible_sound)(const SOUND_VEC& at, IO_RECORD* source, float divisor, float presence);
 
-  // The program's random generator: 0..32767.
+  // The program's random generator: 0..32767 (the shared generator by default).
   int (*random)();
 
   // Animation samples across a restart: every frame sample of the animation cache.

@@ -5,7 +5,7 @@
 
 #include "app/build_config.h"
 #include "app/sound_services.h"
-#include "platform/base/nocase.h"
+#include "platform/strings/strings.h"
 
 using namespace SELTIK;
 
@@ -145,7 +145,7 @@ void ORV_SOUND_ResetFixedSamples() {
 
 int ORV_SOUND_MaterialFromName(std::string_view name) {
   for (int i = 1; i < ORV_MATERIAL_COUNT; ++i)
-    if (nocase::Equal(name, kMaterialNames[i])) return i;
+    if (platform::strings::EqualsNoCase(name, kMaterialNames[i])) return i;
   return 0;
 }
 
@@ -186,9 +186,9 @@ void ORV_SOUND_FreeMaterialTables() {
 
 SOUND_MATERIAL_ENTRY* ORV_SOUND_FindMaterialEntry(std::string_view sound_class, std::string_view material) {
   for (SOUND_CLASS& c : ORV_SOUND_Classes) {
-    if (!nocase::Equal(c.name, sound_class)) continue;
+    if (!platform::strings::EqualsNoCase(c.name, sound_class)) continue;
     for (SOUND_MATERIAL_ENTRY& e : c.materials)
-      if (nocase::Equal(e.material, material)) return &e;
+      if (platform::strings::EqualsNoCase(e.material, material)) return &e;
     return nullptr;
   }
   return nullptr;
@@ -204,7 +204,7 @@ void ORV_SOUND_FreePresenceTable() { g_presence.clear(); }
 
 float ORV_SOUND_GetPresence(std::string_view sample_name) {
   for (const PresenceEntry& e : g_presence)
-    if (nocase::Equal(e.name, sample_name)) return e.presence;
+    if (platform::strings::EqualsNoCase(e.name, sample_name)) return e.presence;
   return 1.0f;
 }
 

@@ -45,7 +45,7 @@ struct SPEECH_SLOT {
   float scroll_offset = 0;
   int scroll_elapsed = 0;
   float scroll_part = 0;
-  std::wstring text;
+  std::u16string text;
   bool has_text = false;
   IO_RECORD* speaker = nullptr;
   SPEECH_CONTINUATION continuation;
@@ -59,7 +59,7 @@ struct SPEECH_LINE {
   int duration = 0;
   u32 colour = 0;
   std::string speaker;  // at most 63 characters
-  std::wstring text;    // at most 4095 characters
+  std::u16string text;    // at most 4095 characters
   IO_RECORD* io = nullptr;
 };
 
@@ -98,7 +98,7 @@ bool ORV_SPEECH_CameraForSlot(SPEECH_CAMERA_AIM* camera, int slot);
 void ORV_SPEECH_ResetConversation();
 
 // On-screen lines.
-int ORV_SPEECH_ShowLine(IO_RECORD* speaker, const std::wstring& text, int duration);
+int ORV_SPEECH_ShowLine(IO_RECORD* speaker, const std::u16string& text, int duration);
 void ORV_SPEECH_DropOldestLine();
 void ORV_SPEECH_ClearLines();
 void ORV_SPEECH_InitLines();

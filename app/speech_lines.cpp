@@ -4,6 +4,7 @@
 #include "app/speech.h"
 #include "app/speech_internal.h"
 #include "app/speech_services.h"
+#include "platform/strings/strings.h"
 
 SPEECH_LINE ORV_SPEECH_Lines[SPEECH_LINE_COUNT];
 
@@ -26,7 +27,7 @@ void RemoveLine(int index) {
 
 }  // namespace
 
-int ORV_SPEECH_ShowLine(IO_RECORD* speaker, const std::wstring& text, int duration) {
+int ORV_SPEECH_ShowLine(IO_RECORD* speaker, const std::u16string& text, int duration) {
   if (text.empty()) return -1;
   if (InUse(ORV_SPEECH_Lines[SPEECH_LINE_COUNT - 1])) ORV_SPEECH_DropOldestLine();
   int free = -1;
@@ -87,7 +88,7 @@ void ORV_SPEECH_RenderLines() {
     const SPEECH_LINE& l = ORV_SPEECH_Lines[i];
     if (!InUse(l) || l.text.empty()) continue;
     SPEECH_LINE_DRAW d;
-    d.text = l.speaker == " " ? L" " + l.text : std::wstring(l.speaker.begin(), l.speaker.end()) + L" > " + l.text;
+    d.text = l.speaker == " " ? u" " + l.text : platform::strings::Latin1ToUtf16(l.speaker) + u" > " + l.text;
     d.colour = l.colour;
     d.icon_x = static_cast<int>(104 * sx);
     d.icon_y = y;

@@ -1,13 +1,15 @@
-// Defaults of the speech's hooks: no clock, no text, no drawing.
+// Defaults of the speech's hooks: the game clock, no text, no drawing.
 #include "app/speech_services.h"
+
+#include "app/game_clock.h"
 
 namespace {
 
 SPEECH_SERVICES Defaults() {
   SPEECH_SERVICES s;
-  s.game_time = [] { return 0.0f; };
+  s.game_time = [] { return ORV_TIME_Get(true); };
   s.frame_time = [] { return 0.0f; };
-  s.lookup = [](const std::string&, size_t) { return std::wstring(); };
+  s.lookup = [](const std::string&, size_t) { return std::u16string(); };
   s.count_values = [](const std::string&) { return 0; };
   s.resume_script = [](IO_RECORD*, void*, s32) {};
   s.object_index = [](IO_RECORD*) { return -1; };
@@ -21,7 +23,7 @@ SPEECH_SERVICES Defaults() {
   s.hide_speech = [] { return false; };
   s.screen_width = [] { return 640; };
   s.screen_height = [] { return 480; };
-  s.line_height = [](const std::wstring&) { return 16; };
+  s.line_height = [](const std::u16string&) { return 16; };
   s.letter_p_height = [] { return 0; };
   s.draw_subtitle = [](const SPEECH_SUBTITLE_DRAW&) { return 0; };
   s.draw_line = [](const SPEECH_LINE_DRAW&) { return 0; };

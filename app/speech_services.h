@@ -1,6 +1,6 @@
 // What the speech needs beside the sound layer's hooks (app/sound_services.h): the game
 // clock, the localisation table, the scripts, the objects' animations, the cinemascope
-// state and the text drawing. Defaults: time stands at 0, no text is found, nothing is
+// state and the text drawing. Defaults: the game clock, no text is found, nothing is
 // drawn. Main thread only.
 #pragma once
 
@@ -10,7 +10,7 @@
 
 // A subtitle to draw (screen pixels): the window, the text's first line, the fading strips.
 struct SPEECH_SUBTITLE_DRAW {
-  const std::wstring* text;
+  const std::u16string* text;
   int window_top, window_bottom;
   int left, right;  // word-wrap margins
   float first_line_y;
@@ -18,7 +18,7 @@ struct SPEECH_SUBTITLE_DRAW {
 };
 // One on-screen line to draw: icon square and the text's rectangle (bottom at `bottom`).
 struct SPEECH_LINE_DRAW {
-  std::wstring text;  // "name > text" or " text"
+  std::u16string text;  // "name > text" or " text"
   u32 colour;
   int icon_x, icon_y, icon_side;
   int left, top, right, bottom;
@@ -27,7 +27,7 @@ struct SPEECH_LINE_DRAW {
 struct SPEECH_SERVICES {
   float (*game_time)();       // ms, brought up to date with the hold respected
   float (*frame_time)();      // the last frame's duration, ms
-  std::wstring (*lookup)(const std::string& section, size_t max_chars);  // "" when missing
+  std::u16string (*lookup)(const std::string& section, size_t max_chars);  // "" when missing
   int (*count_values)(const std::string& section);
   // Resumes `script` for `io` at `position` (event 255, empty parameter).
   void (*resume_script)(IO_RECORD* io, void* script, s32 position);
@@ -47,7 +47,7 @@ struct SPEECH_SERVICES {
   // Drawing. Sizes come from the speech font; each draw answers the drawn text's height.
   int (*screen_width)();
   int (*screen_height)();
-  int (*line_height)(const std::wstring& text);  // one line of the subtitle
+  int (*line_height)(const std::u16string& text);  // one line of the subtitle
   int (*letter_p_height)();                      // 0 when the back buffer cannot be measured
   int (*draw_subtitle)(const SPEECH_SUBTITLE_DRAW& d);
   int (*draw_line)(const SPEECH_LINE_DRAW& d);

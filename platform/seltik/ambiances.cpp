@@ -88,7 +88,7 @@ s32 sklGetAmbiance(const char* name) {
   State& s = S();
   if (!s.initialised) return -1;
   for (auto& [id, a] : s.ambiances)
-    if (!name || nocase::Equal(a.name, name)) return id;
+    if (!name || platform::strings::EqualsNoCase(a.name, name)) return id;
   return -1;
 }
 
@@ -211,7 +211,7 @@ sklError sklGetAmbianceTrackID(s32 id, const char* track_name, s32* track) {
   if (!a || !track_name || !track) return SKL_ERROR;
   *track = -1;
   for (size_t i = 0; i < a->tracks.size(); ++i)
-    if (nocase::Equal(a->tracks[i].name, track_name)) {
+    if (platform::strings::EqualsNoCase(a->tracks[i].name, track_name)) {
       *track = static_cast<s32>(i);
       return SKL_OK;
     }

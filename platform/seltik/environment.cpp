@@ -83,7 +83,7 @@ Environment* Find(s32 id) {
 
 s32 FindByName(const char* name) {
   for (auto& [id, env] : S().environments)
-    if (nocase::Equal(env.name, name)) return id;
+    if (platform::strings::EqualsNoCase(env.name, name)) return id;
   return -1;
 }
 

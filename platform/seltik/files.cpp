@@ -75,7 +75,7 @@ bool LoadNamed(Kind kind, const char* name, std::vector<u8>* out) {
   if (!name || !*name) return false;
   std::string n = DirPath(name);
   n.pop_back();  // DirPath added a trailing separator
-  if (!s.root.empty() && nocase::StartsWith(n, s.root)) n.erase(0, s.root.size());
+  if (!s.root.empty() && platform::strings::StartsWithNoCase(n, s.root)) n.erase(0, s.root.size());
   std::string in_kind = KindPath(kind) + n;
   if (LoadRelative(in_kind, out)) return true;
   return in_kind != n && LoadRelative(n, out);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/nocase.h"
+#include "platform/strings/strings.h"
 #include "platform/seltik/formats.h"
 #include "platform/seltik/seltik.h"
 

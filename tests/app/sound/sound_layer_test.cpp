@@ -1,7 +1,8 @@
 #include <thread>
 
 #include "app/audio_thread.h"
-#include "tests/app/sound_fixture.h"
+#include "app/exit_routine.h"
+#include "tests/app/sound/sound_fixture.h"
 
 using namespace soundtest;
 
@@ -301,4 +302,13 @@ TEST(SoundThread, StartsOnceStopsAtOnceAndStopWithoutThreadDoesNothing) {
   ORV_SOUND_StopUpdateThread();  // wakes the thread instead of waiting out its sleep
   EXPECT_FALSE(ORV_SOUND_UpdateThreadRunning());
   ORV_SOUND_StopUpdateThread();
+}
+
+TEST_F(SoundLayer, EveryWayOutStopsTheThreadBeforeTheLibraryIsCleaned) {
+  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ASSERT_TRUE(ORV_SOUND_UpdateThreadRunning());
+  KREPA_RunShutdown();  // what returning from main, the quit calls and the exits all run
+  EXPECT_FALSE(ORV_SOUND_UpdateThreadRunning());
+  EXPECT_FALSE(ORV_SOUND_IsInitialised());
+  EXPECT_EQ(SELTIK::sklCreateMixer(), -1);  // the library is cleaned too
 }

@@ -35,18 +35,7 @@ inline std::vector<u8> Tone(u32 ms, float amplitude = 0.5f) {
   return out;
 }
 
-// The reference approximate square root: the float exponent halved.
-inline float FastSqrt(float f) {
-  u32 b;
-  std::memcpy(&b, &f, 4);
-  b = ((b - 0x3f800000u) >> 1) + 0x3f800000u;
-  std::memcpy(&f, &b, 4);
-  return f;
-}
-inline float FastDistance(const SOUND_VEC& a, const SOUND_VEC& b) {
-  float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-  return FastSqrt(dx * dx + dy * dy + dz * dz);
-}
+inline float FastDistance(const SOUND_VEC& a, const SOUND_VEC& b) { return HOLVA_FastDistance(&a, &b); }
 
 struct World {
   std::map<std::string, std::vector<u8>> loose;                        // full game paths
@@ -54,7 +43,7 @@ struct World {
   std::vector<std::string> environments;
   std::vector<std::string> boxes;
   bool has_camera = false;
-  SOUND_VEC camera;
+  SOUND_VEC camera{};
   float camera_yaw = 0;
   std::map<std::string, std::string> misc;
   bool reverb = false;
@@ -118,7 +107,6 @@ class SoundTest : public ::testing::Test {
       *yaw = g_world.camera_yaw;
       return g_world.has_camera;
     };
-    s.fast_distance = FastDistance;
     s.water_splash = [](const SOUND_VEC& at) { g_world.splashes.push_back(at); };
     s.emit_audible_sound = [](const SOUND_VEC&, IO_RECORD*, float, float) { ++g_world.noises; };
     s.for_each_animation_sample = [](void (*visit)(s32*, void*), void* ctx) {

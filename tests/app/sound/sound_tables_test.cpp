@@ -1,4 +1,4 @@
-#include "tests/app/sound_fixture.h"
+#include "tests/app/sound/sound_fixture.h"
 
 using namespace soundtest;
 

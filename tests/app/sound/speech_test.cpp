@@ -1,6 +1,7 @@
 #include "app/speech.h"
 #include "app/speech_services.h"
-#include "tests/app/sound_fixture.h"
+#include "platform/strings/strings.h"
+#include "tests/app/sound/sound_fixture.h"
 
 using namespace soundtest;
 
@@ -67,14 +68,14 @@ class Speech : public SoundTest {
     SPEECH_SERVICES& p = ORV_SPEECH_Services();
     p.game_time = [] { return g_sp.time; };
     p.frame_time = [] { return g_sp.frame; };
-    p.lookup = [](const std::string& section, size_t) { return std::wstring(section.begin(), section.end()); };
+    p.lookup = [](const std::string& section, size_t) { return platform::strings::Latin1ToUtf16(section); };
     p.count_values = [](const std::string& section) { return g_sp.counts[section]; };
     p.resume_script = [](IO_RECORD*, void* script, s32) { g_sp.log.push_back(static_cast<const char*>(script)); };
     p.object_index = [](IO_RECORD* io) { return Of(io)->index; };
     p.cinemascope_on = [] { return g_sp.cinemascope; };
     p.cinemascope_opening = [] { return 100.0f; };
     p.clear_timed_texts = [] { ++g_sp.cleared_texts; };
-    p.line_height = [](const std::wstring&) { return 20; };
+    p.line_height = [](const std::u16string&) { return 20; };
     p.draw_subtitle = [](const SPEECH_SUBTITLE_DRAW& d) {
       g_sp.subtitles.push_back(d);
       return 40;
@@ -101,7 +102,7 @@ TEST_F(Speech, SpeakingPlaysTheVoiceForItsLengthThenReleases) {
   const SPEECH_SLOT& s = ORV_SPEECH_Slots[slot];
   EXPECT_EQ(s.duration, 3000);
   EXPECT_EQ(s.start, 1000);
-  EXPECT_EQ(s.text, L"[long_one]");
+  EXPECT_EQ(s.text, u"[long_one]");
   EXPECT_TRUE(ORV_SOUND_IsSamplePlaying(s.sample));
   EXPECT_EQ(ORV_SPEECH_FindSlotOfObject(A()), slot);
 
@@ -199,9 +200,9 @@ TEST_F(Speech, SubtitlesScrollOnlyInFullCinemascope) {
 }
 
 TEST_F(Speech, LinesLastTheirTimeAndExpireOneByOne) {
-  EXPECT_EQ(ORV_SPEECH_ShowLine(nullptr, L"0123456789", -1), 2600);
-  EXPECT_EQ(ORV_SPEECH_ShowLine(B(), L"short", 100), 100);
-  EXPECT_EQ(ORV_SPEECH_ShowLine(A(), L"", 100), -1);
+  EXPECT_EQ(ORV_SPEECH_ShowLine(nullptr, u"0123456789", -1), 2600);
+  EXPECT_EQ(ORV_SPEECH_ShowLine(B(), u"short", 100), 100);
+  EXPECT_EQ(ORV_SPEECH_ShowLine(A(), u"", 100), -1);
   EXPECT_EQ(ORV_SPEECH_Lines[0].speaker, " ");
   EXPECT_EQ(ORV_SPEECH_Lines[1].speaker, std::string(63, 'n'));  // cut to its field
   EXPECT_EQ(ORV_SPEECH_Lines[1].colour, 0xFFFFFFFFu);
@@ -209,7 +210,7 @@ TEST_F(Speech, LinesLastTheirTimeAndExpireOneByOne) {
   g_sp.time = 1200;  // the short line has expired, the older one still shows
   ORV_SPEECH_DrawLines();
   EXPECT_EQ(g_sp.cleared_texts, 1);
-  EXPECT_EQ(ORV_SPEECH_Lines[0].text, L"0123456789");
+  EXPECT_EQ(ORV_SPEECH_Lines[0].text, u"0123456789");
   EXPECT_EQ(ORV_SPEECH_Lines[1].start, 0);
   g_sp.time = 3601;
   ORV_SPEECH_DrawLines();
@@ -218,9 +219,9 @@ TEST_F(Speech, LinesLastTheirTimeAndExpireOneByOne) {
   ORV_SPEECH_DrawLines();
   EXPECT_EQ(g_sp.cleared_texts, 2);  // no line in use: the timed texts stay
 
-  for (int i = 0; i < 10; ++i) ORV_SPEECH_ShowLine(nullptr, std::wstring(1, wchar_t(L'a' + i)), 100000);
-  EXPECT_EQ(ORV_SPEECH_Lines[0].text, L"b");  // the tenth pushed the oldest out
-  EXPECT_EQ(ORV_SPEECH_Lines[8].text, L"j");
+  for (int i = 0; i < 10; ++i) ORV_SPEECH_ShowLine(nullptr, std::u16string(1, char16_t(u'a' + i)), 100000);
+  EXPECT_EQ(ORV_SPEECH_Lines[0].text, u"b");  // the tenth pushed the oldest out
+  EXPECT_EQ(ORV_SPEECH_Lines[8].text, u"j");
 }
 
 TEST_F(Speech, ConversationCameraLooksAtTheSpeakersEyes) {
