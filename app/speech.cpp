@@ -74,7 +74,9 @@ void ORV_SPEECH_Release(int slot) {
   if (slot < 0 || slot >= SPEECH_SLOT_COUNT) return;
   SPEECH_SLOT& s = ORV_SPEECH_Slots[slot];
   if (!s.in_use) return;
-  if (s.sample != -1) ORV_SOUND_StopSample(s.sample);
+  // The voice was created for this speech alone: delete it rather than keep it until the
+  // library is cleaned, so that a long game does not pile up every line it ever spoke.
+  if (s.sample != -1) ORV_SOUND_FreeSample(s.sample);
   if (s.speaker && Sv().object_valid(s.speaker)) Sp().stop_talk(s.speaker);
   s = SPEECH_SLOT{};
 }

@@ -119,10 +119,12 @@ TEST_F(Speech, SpeakingPlaysTheVoiceForItsLengthThenReleases) {
   ORV_SPEECH_UpdateFrame();
   EXPECT_TRUE(ORV_SPEECH_Slots[slot].in_use);
   EXPECT_FALSE(ORV_SPEECH_Slots[missing].in_use);
+  s32 voice = ORV_SPEECH_Slots[slot].sample;
   g_sp.time = 4000;
   ORV_SPEECH_UpdateFrame();
   EXPECT_FALSE(ORV_SPEECH_Slots[slot].in_use);
   EXPECT_EQ(ORV_SPEECH_Slots[slot].sample, -1);
+  EXPECT_FLOAT_EQ(ORV_SOUND_SampleLengthMs(voice), 0.0f);  // the voice is deleted with it
 }
 
 TEST_F(Speech, ASecondSpeechEndsTheFirstAndItsContinuationRunsFirst) {
