@@ -6,40 +6,51 @@
 #include "app/audio_thread.h"
 #include "app/build_config.h"
 #include "app/exit_routine.h"
+#include "app/sound_layer_internal.h"
 #include "app/sound_tables.h"
-#include "platform/base/le.h"
 #include "platform/strings/strings.h"
 
 using namespace SELTIK;
+using namespace sound_detail;
 
 s32 ORV_SOUND_MixerGame = -1, ORV_SOUND_MixerGameEffects = -1, ORV_SOUND_MixerGameSpeech = -1,
     ORV_SOUND_MixerGameAmbiance = -1;
 s32 ORV_SOUND_MixerMenu = -1, ORV_SOUND_MixerMenuEffects = -1, ORV_SOUND_MixerMenuSpeech = -1,
     ORV_SOUND_MixerMenuAmbiance = -1;
 
+namespace sound_detail {
+
+bool g_initialised = false;
+s32 g_switch_ambiance = -1;
+s32 g_menu_ambiance = -1;
+
+sklChannel Channel(u32 flags, s32 mixer, float volume) {
+  sklChannel ch;
+  ch.flags = flags;
+  ch.mixer = mixer;
+  ch.volume = volume;
+  return ch;
+}
+
+std::string SampleName(s32 sample) {
+  char name[256] = {};
+  sklGetSampleName(sample, name, 255);
+  return name;
+}
+
+}  // namespace sound_detail
+
 namespace {
 
-// Channel flags as the play operations fill them.
-constexpr u32 kFlat = SKL_CHANNEL_VOLUME;                                  // 0x4
+// Channel flags of the play operations.
 constexpr u32 kAtPoint = SKL_CHANNEL_VOLUME | SKL_CHANNEL_POSITION |       // 0x624
                          SKL_CHANNEL_MIN_DISTANCE | SKL_CHANNEL_MAX_DISTANCE;
 constexpr u32 kSpeechAtPoint = kAtPoint | SKL_CHANNEL_PRIORITY;            // 0x8624
-constexpr u32 kGameAmbiance = SKL_CHANNEL_PRIORITY | SKL_CHANNEL_VOLUME;   // 0x8004
 
 constexpr float kMinFallOff = 200.0f;
 constexpr float kMaxFallOff = 2200.0f;
-constexpr u32 kSwitchFadeMs = 2000;
 
-// Ambiance user data.
-constexpr std::intptr_t kUserStarted = 1;
-constexpr std::intptr_t kUserSwitchable = 2;
-constexpr std::intptr_t kUserMenu = 0;
-
-bool g_initialised = false;
 bool g_reverb_bit = false;
-s32 g_switch_ambiance = -1;
-s32 g_menu_ambiance = -1;
-std::vector<std::string> g_animation_samples;  // names in the hook's walking order ("" = none)
 
 SOUND_SERVICES& Sv() { return ORV_SOUND_Services(); }
 
@@ -50,25 +61,11 @@ bool MiscOn(const char* key) {
   return !v.empty() && v != "0";
 }
 
-sklChannel Channel(u32 flags, s32 mixer, float volume = 1.0f) {
-  sklChannel ch;
-  ch.flags = flags;
-  ch.mixer = mixer;
-  ch.volume = volume;
-  return ch;
-}
-
 void WithPitch(sklChannel* ch, float pitch) {
   if (pitch != 1.0f) {
     ch->flags |= SKL_CHANNEL_PITCH;
     ch->pitch = pitch;
   }
-}
-
-std::string SampleName(s32 sample) {
-  char name[256] = {};
-  sklGetSampleName(sample, name, 255);
-  return name;
 }
 
 float PresenceOf(s32 sample) { return ORV_SOUND_GetPresence(SampleName(sample)); }
@@ -92,12 +89,6 @@ SOUND_VEC ObjectSoundPosition(IO_RECORD* io) {
   bool player_eye = io == Sv().player() && Sv().camera_is_player_eye();
   if (player_eye || Sv().object_owns_view(io)) return ORV_SOUND_GetListenerFrontPoint(io);
   return Sv().object_position(io);
-}
-
-std::string AmbianceName(const char* name) {
-  std::string n = name ? name : "";
-  if (n.size() < 4 || !platform::strings::EqualsNoCase(std::string_view(n).substr(n.size() - 4), ".amb")) n += ".amb";
-  return n;
 }
 
 s32 LengthOverPitch(s32 sample, float pitch) {
@@ -445,131 +436,4 @@ s32 ORV_SOUND_PlayMaterialHit(const char* sound_class, const char* material, flo
   Sv().emit_audible_sound(at, source, noise_divisor, PresenceOf(sample));
   if (position && BeyondCutOff(at)) return -1;
   return PlayMaterialSample(sample, volume, 0.975f + 0.5f * Random01(), at);
-}
-
-s32 ORV_SOUND_StartAmbiance(const char* name, u32 play_count, float volume) {
-  if (!g_initialised || !name) return -1;
-  std::string n = AmbianceName(name);
-  s32 amb = sklGetAmbiance(n.c_str());
-  if (amb != -1) {
-    if (volume <= 0) {
-      sklDeleteAmbiance(amb);
-      if (amb == g_switch_ambiance) g_switch_ambiance = -1;
-      return -1;
-    }
-    sklSetAmbianceVolume(amb, volume);
-    return amb;
-  }
-  if (volume == 0) return -1;
-  amb = sklCreateAmbiance(n.c_str());
-  if (amb == -1) return -1;
-  sklSetAmbianceUserData(amb, kUserStarted);
-  sklChannel ch = Channel(kGameAmbiance, ORV_SOUND_MixerGameAmbiance, volume);
-  sklAmbiancePlay(amb, &ch, play_count, 0);
-  return amb;
-}
-
-s32 ORV_SOUND_SwitchAmbiance(const char* name, u32 play_count, float volume) {
-  if (!g_initialised || !name) return -1;
-  if (std::string_view(name) == "NONE") {
-    if (g_switch_ambiance != -1) sklAmbianceStop(g_switch_ambiance, kSwitchFadeMs);
-    g_switch_ambiance = -1;
-    return -1;
-  }
-  std::string n = AmbianceName(name);
-  s32 amb = sklGetAmbiance(n.c_str());
-  if (amb == -1) {
-    amb = sklCreateAmbiance(n.c_str());
-    if (amb == -1) return -1;
-    sklSetAmbianceUserData(amb, kUserSwitchable);
-  }
-  if (amb == g_switch_ambiance) return amb;
-  if (g_switch_ambiance != -1) sklAmbianceStop(g_switch_ambiance, kSwitchFadeMs);
-  sklChannel ch = Channel(kGameAmbiance, ORV_SOUND_MixerGameAmbiance, volume);
-  sklAmbiancePlay(amb, &ch, play_count, kSwitchFadeMs);
-  g_switch_ambiance = amb;
-  return amb;
-}
-
-s32 ORV_SOUND_MuteAmbianceTrack(const char* ambiance, const char* track, bool mute) {
-  if (!g_initialised || !ambiance || !track) return -1;
-  s32 amb = sklGetAmbiance(AmbianceName(ambiance).c_str());
-  s32 id = -1;
-  if (amb == -1 || sklGetAmbianceTrackID(amb, track, &id) != SKL_OK) return -1;
-  sklMuteAmbianceTrack(amb, id, mute);
-  return amb;
-}
-
-void ORV_SOUND_DeleteAllAmbiances() {
-  if (!g_initialised) return;
-  for (s32 amb = sklGetNextAmbiance(-1); amb != -1; amb = sklGetNextAmbiance(-1)) sklDeleteAmbiance(amb);
-  g_switch_ambiance = g_menu_ambiance = -1;
-}
-
-s32 ORV_SOUND_StartMenuAmbiance(const char* name) {
-  if (!g_initialised || !name) return -1;
-  if (g_menu_ambiance != -1) sklDeleteAmbiance(g_menu_ambiance);
-  g_menu_ambiance = sklCreateAmbiance(name);
-  if (g_menu_ambiance == -1) return -1;
-  sklSetAmbianceUserData(g_menu_ambiance, kUserMenu);
-  sklChannel ch = Channel(kFlat, ORV_SOUND_MixerMenuAmbiance);
-  sklAmbiancePlay(g_menu_ambiance, &ch, 0, 0);
-  return g_menu_ambiance;
-}
-
-s32 ORV_SOUND_CurrentSwitchAmbiance() { return g_switch_ambiance; }
-
-void ORV_SOUND_StoreAmbiances(std::vector<u8>* records, u32* byte_count) {
-  le::ByteWriter w;
-  if (g_initialised) {
-    for (s32 amb = sklGetNextAmbiance(-1); amb != -1; amb = sklGetNextAmbiance(amb)) {
-      std::intptr_t user = 0;
-      sklGetAmbianceUserData(amb, &user);
-      if (user != kUserStarted && user != kUserSwitchable) continue;
-      char name[256] = {};
-      sklGetAmbianceName(amb, name, 255);  // always terminated within the field
-      float volume = 0;
-      sklGetAmbianceVolume(amb, &volume);
-      w.bytes(name, sizeof name);
-      w.f32(volume);
-      w.u32_(sklIsAmbianceLooped(amb) ? 0 : 1);
-      w.u32_(static_cast<u32>(user));
-    }
-  }
-  *byte_count = static_cast<u32>(w.size());
-  *records = std::move(w.buffer());
-}
-
-void ORV_SOUND_RestoreAmbiances(const u8* records, u32 byte_count) {
-  if (!records) return;
-  le::ByteReader r(records, byte_count);
-  while (r.remaining() >= ORV_SOUND_SavedAmbianceSize) {
-    char name[257] = {};
-    r.bytes(name, 256);  // the extra byte keeps a record without terminator terminated
-    float volume = r.f32();
-    u32 play_count = r.u32_();
-    u32 user = r.u32_();
-    if (user == kUserStarted) ORV_SOUND_StartAmbiance(name, play_count, volume);
-    if (user == kUserSwitchable) ORV_SOUND_SwitchAmbiance(name, play_count, volume);
-  }
-}
-
-void ORV_SOUND_SaveAnimationSamples() {
-  g_animation_samples.clear();
-  Sv().for_each_animation_sample(
-      [](s32* sample, void*) { g_animation_samples.push_back(*sample == -1 ? std::string() : SampleName(*sample)); },
-      nullptr);
-}
-
-void ORV_SOUND_RestoreAnimationSamples() {
-  size_t index = 0;
-  Sv().for_each_animation_sample(
-      [](s32* sample, void* ctx) {
-        size_t& i = *static_cast<size_t*>(ctx);
-        if (i < g_animation_samples.size() && !g_animation_samples[i].empty())
-          *sample = g_initialised ? sklCreateSample(g_animation_samples[i].c_str()) : -1;
-        ++i;
-      },
-      &index);
-  g_animation_samples.clear();
 }

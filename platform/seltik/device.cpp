@@ -107,7 +107,7 @@ sklError Init(bool allow_efx) {
   if (s.initialised) sklClean();
   s.efx_allowed = allow_efx;
   s.frames_rendered = 0;
-  s.render_claimed = false;
+  s.render_claimed = s.clock_taken;
   s.started_at = s.last_free_run = std::chrono::steady_clock::now();
   if (!OpenDevice()) {
     plog::Printf(plog::Level::Warn, "seltik: cannot open any output");
@@ -304,6 +304,11 @@ bool sklIsLoopback() {
 sklFormat sklGetOutputFormat() {
   auto lock = Lock();
   return S().format;
+}
+
+void sklLoopbackTakeClock() {
+  auto lock = Lock();
+  S().clock_taken = S().render_claimed = true;
 }
 
 sklError sklLoopbackRender(void* out, u32 frames) {

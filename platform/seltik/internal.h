@@ -114,6 +114,7 @@ struct State {
   ALCcontext* context = nullptr;
   bool loopback = false;
   bool render_claimed = false;  // a caller drives the loopback clock
+  bool clock_taken = false;     // the same for the rest of the process
   u64 frames_rendered = 0;
   std::chrono::steady_clock::time_point started_at;
   std::chrono::steady_clock::time_point last_free_run;

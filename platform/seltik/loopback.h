@@ -24,4 +24,9 @@ sklFormat sklGetOutputFormat();
 // initialised on the loopback.
 sklError sklLoopbackRender(void* out, u32 frames);
 
+// Hands the loopback's clock to the caller for the rest of the process, from before the
+// next sklInit on: sklUpdate then never renders by itself (a test that starts a layer with
+// its own update thread renders every frame it hears).
+void sklLoopbackTakeClock();
+
 }  // namespace platform::seltik

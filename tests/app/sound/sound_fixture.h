@@ -83,6 +83,7 @@ class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     KREPA_SetBuildConfiguration(true);
+    SELTIK::sklLoopbackTakeClock();  // the layer's audio thread must not consume sound
     g_world = World{};
     g_world.packs["\\game\\sfx.pak"]["sfx\\menu_click.wav"] = Tone(200);
     g_world.packs["\\game\\speech.pak"]["speech\\english\\hello.wav"] = Tone(500);
