@@ -1,8 +1,11 @@
-// Defaults of the sound layer's hooks: a program with nothing wired in plays no sound of
-// objects and finds no file, and nothing fails.
+// Defaults of the sound layer's hooks: files, configuration, boxes and the random generator
+// are the program's own; a program with no objects or camera wired in plays no sound of
+// objects, and nothing fails.
 #include "app/sound_services.h"
 
 #include "app/exit_routine.h"
+#include "app/sound_files.h"
+#include "game/menus/menu_config.h"
 #include "platform/random/random.h"
 #include "platform/window/msgbox.h"
 
@@ -10,14 +13,18 @@ namespace {
 
 SOUND_SERVICES Defaults() {
   SOUND_SERVICES s;
-  s.load_file = [](const std::string&, std::vector<u8>*) { return false; };
-  s.file_exists = [](const std::string&) { return false; };
-  s.list_environments = [](const std::string&, std::vector<std::string>* names) { names->clear(); };
-  s.library_files = []() -> const SELTIK::sklFileSource* { return nullptr; };
+  s.load_file = ORV_SOUND_LoadGameFile;
+  s.file_exists = ORV_SOUND_GameFileExists;
+  s.list_environments = ORV_SOUND_ListEnvironments;
+  s.library_files = ORV_SOUND_LibraryFiles;
   s.root = [] { return std::string(); };
-  s.config_misc = [](const char*) { return std::string(); };
-  s.config_reverb = [] { return false; };
-  s.language = [] { return std::string("english"); };
+  s.config_misc = [](const char* key) {
+    std::string value;
+    if (g_menu_config != nullptr) g_menu_config->ReadString("MISC", key, &value);
+    return value;
+  };
+  s.config_reverb = [] { return g_menu_config != nullptr && g_menu_config->eax; };
+  s.language = [] { return g_language.empty() ? std::string("english") : g_language; };
   s.fatal_box = [](const char* text, const char* caption) {
     platform::window::MessageBox(nullptr, text, caption, platform::window::MB_OK | platform::window::MB_ICONWARNING);
     KREPA_Exit(1);
