@@ -93,6 +93,7 @@ TEST(ProfileWrite, EditsKeepEveryOtherLine) {
       {"", "S", "k", "v", "[S]\r\nk=v\r\n"},
       {"[A]\r\nx=1", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n"},  // no line end at the end
       {"[A]", "A", "y", "2", "[A]\r\ny=2\r\n"},
+      {"[A]\r\nx=1\r", "A", "y", "2", "[A]\r\nx=1\r\r\ny=2\r\n"},  // a lone CR is no line end
       // a value cannot forge lines
       {"[A]\n", "A", "k", "v\r\n[EVIL]\r\nx=1", "[A]\nk=v\n"},
       {"[A]\n", "A", "lang", "\"english\"", "[A]\nlang=\"english\"\n"},
