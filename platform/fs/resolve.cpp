@@ -99,9 +99,11 @@ bool ReadListing(const std::string& dir, Listing& out) {
   return true;
 }
 
-Listing* GetListing(const std::string& dir) {
+// The cached listing of dir, read now when it is not cached (then *just_read is set).
+Listing* GetListing(const std::string& dir, bool* just_read = nullptr) {
   State& st = S();
   auto it = st.cache.find(dir);
+  if (just_read) *just_read = it == st.cache.end();
   if (it != st.cache.end()) return &it->second;
   Listing l;
   if (!ReadListing(dir, l)) return nullptr;
@@ -113,14 +115,15 @@ Listing* GetListing(const std::string& dir) {
 std::string FindInDir(const std::string& dir, const std::string& segment) {
   const std::string key = ps::LowerAscii(segment);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    Listing* l = GetListing(dir);
+    bool just_read = false;
+    Listing* l = GetListing(dir, &just_read);
     if (!l) return {};
     auto it = l->names.find(key);
     if (it != l->names.end() && !it->second.empty()) {
       const auto& v = it->second;
       return std::find(v.begin(), v.end(), segment) != v.end() ? segment : v.front();
     }
-    if (attempt == 1) break;
+    if (attempt == 1 || just_read) break;
     // A miss: read the folder again when it changed behind our back.
     timespec m;
     if (!DirMtime(dir, m)) {
