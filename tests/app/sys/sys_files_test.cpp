@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "app/root_directory.h"
+#include "app/sys_paths.h"
 #include "app/sys_signature.h"
 #include "app/sys_time.h"
 #include "platform/base/le.h"
@@ -37,6 +39,19 @@ TEST_F(SysFiles, LooseTests) {
       {"SAVE\\*.TXT", false},     {"..\\", false},
   };
   for (const Case& c : cases) EXPECT_EQ(LooseDirectoryExists(c.path), c.exists) << c.path;
+}
+
+TEST_F(SysFiles, PathsUnderTheUpperCasedRootResolve) {
+  const std::string saved = KREPA_RootDirectory;
+  KREPA_RootDirectory = PathStandardize(platform::fs::CurrentDirectoryGamePath());
+  tmp_.Put("Game/Graph/Obj3D/Textures/stone.bmp");
+  EXPECT_TRUE(LooseFileExists(MakeRootPath("GRAPH\\OBJ3D\\TEXTURES\\STONE.BMP")));
+  EXPECT_TRUE(LooseFileExists(PathStandardize(MakeRootPath("graph\\levels\\..\\obj3d\\textures\\stone.bmp"))));
+  EXPECT_TRUE(LooseDirectoryExists(MakeRootPath("\\Graph\\")));  // "%s\\..." doubles the separator
+  tmp_.Put("secret.txt");
+  EXPECT_FALSE(LooseFileExists(MakeRootPath("..\\SECRET.TXT")));
+  EXPECT_TRUE(LooseFileExists(MakeRootPath("..\\GAME\\GRAPH\\OBJ3D\\TEXTURES\\STONE.BMP")));  // back inside
+  KREPA_RootDirectory = saved;
 }
 
 TEST_F(SysFiles, CreatePathDirectoriesMakesTheDirectoryPart) {

@@ -75,7 +75,7 @@ TEST_F(FsTest, PathsLeavingTheGameDirectoryAreRefused) {
   const std::string refused[] = {
       "..\\secret.txt",
       "GRAPH\\..\\..\\SECRET.TXT",
-      "GRAPH\\..\\..\\GAME\\GRAPH\\A.TXT",  // leaves, even though it comes back
+      "GRAPH\\..\\..\\OTHER\\A.TXT",
       GameRoot() + "..\\SECRET.TXT",
       "\\etc\\passwd",
       "c:\\orv\\graph\\a.txt",
@@ -92,6 +92,7 @@ TEST_F(FsTest, PathsLeavingTheGameDirectoryAreRefused) {
   EXPECT_FALSE(fs::DeleteFile("..\\secret.txt"));
   EXPECT_EQ(NativeNames(outer_), (std::vector<std::string>{"Game", "secret.txt"}));
   EXPECT_TRUE(fs::FileExists("GRAPH\\X\\..\\A.TXT"));  // ".." inside the game directory is fine
+  EXPECT_TRUE(fs::FileExists("GRAPH\\..\\..\\GAME\\GRAPH\\A.TXT"));  // out and back in: inside
 }
 
 TEST_F(FsTest, OnlyRegularFilesAreFiles) {
