@@ -1,7 +1,10 @@
 // Loose-file tests, folder creation and deletion, whole-file loads and raw handles.
 #include "app/sys_files.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/error_boxes.h"
 #include "app/exit_routine.h"
@@ -31,18 +34,24 @@ void DeleteTree(const std::string& dir) {
   fs::RemoveDirectory(dir);
 }
 
-bool Load(std::string_view path, std::vector<u8>& out, size_t extra) {
+void* Load(std::string_view path, size_t* out_size, size_t extra) {
   const std::string name(path);
+  if (out_size) *out_size = 0;
   for (;;) {
-    if (fs::ReadFile(path, out)) {
-      out.resize(out.size() + extra, 0);
-      return true;
+    std::vector<u8> bytes;
+    if (fs::ReadFile(path, bytes)) {
+      // One byte more than needed, so that an empty file still gives a buffer.
+      if (u8* buf = static_cast<u8*>(std::malloc(bytes.size() + extra + 1))) {
+        if (!bytes.empty()) std::memcpy(buf, bytes.data(), bytes.size());
+        std::memset(buf + bytes.size(), 0, extra);
+        if (out_size) *out_size = bytes.size() + extra;
+        return buf;
+      }
     }
     const int answer = ShowErrorBox("FileLoadMalloc", name.c_str(), 4);
     if (answer == platform::window::IDRETRY) continue;
     if (answer == platform::window::IDABORT) QuitProgram(1);
-    out.clear();
-    return false;
+    return nullptr;
   }
 }
 
@@ -79,8 +88,8 @@ s32 DeleteDirectoryTree(std::string_view directory) {
   return 1;
 }
 
-bool FileLoadMalloc(std::string_view path, std::vector<u8>& out) { return Load(path, out, 0); }
-bool FileLoadMallocText(std::string_view path, std::vector<u8>& out) { return Load(path, out, 2); }
+void* FileLoadMalloc(std::string_view path, size_t* out_size) { return Load(path, out_size, 0); }
+void* FileLoadMallocText(std::string_view path, size_t* out_size) { return Load(path, out_size, 2); }
 
 s32 RawFileOpenRead(std::string_view path) { return fs::Open(path, fs::OpenMode::Read); }
 s32 RawFileCreate(std::string_view path) { return fs::Open(path, fs::OpenMode::CreateWrite); }

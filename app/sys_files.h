@@ -4,8 +4,8 @@
 // Main thread, except the raw handles, which any thread may use on its own handles.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "platform/base/types.h"
 
@@ -26,12 +26,13 @@ bool CreatePathDirectories(std::string_view path);
 // folders are removed as links, never followed.
 s32 DeleteDirectoryTree(std::string_view directory);
 
-// Loads a whole loose file. On failure the loader's error box (level 4: nothing shown,
-// answer Ignore) decides: Retry loads again, Abort ends the program, Ignore answers false
-// with out empty.
-bool FileLoadMalloc(std::string_view path, std::vector<u8>& out);
-// The same with two zero bytes appended (out.size() = file length + 2), for text parsers.
-bool FileLoadMallocText(std::string_view path, std::vector<u8>& out);
+// Loads a whole loose file into a new buffer from std::malloc (the caller frees it with
+// std::free), with *out_size = the file's length. On failure the loader's error box
+// (level 4: nothing shown, answer Ignore) decides: Retry loads again, Abort ends the
+// program, Ignore answers null with *out_size = 0. An empty file gives a valid buffer.
+void* FileLoadMalloc(std::string_view path, size_t* out_size);
+// The same with two zero bytes appended (*out_size = length + 2), for text parsers.
+void* FileLoadMallocText(std::string_view path, size_t* out_size);
 
 // Raw handles: the file descriptor plus 1; 0 means failure.
 s32 RawFileOpenRead(std::string_view path);  // binary, read only

@@ -87,18 +87,27 @@ TEST_F(SysFiles, DeleteDirectoryTreeRemovesDotFilesAndNeverFollowsLinks) {
 }
 
 TEST_F(SysFiles, WholeLoadsAndRawHandles) {
-  std::vector<u8> out{9};
-  EXPECT_FALSE(FileLoadMalloc("MISSING.BIN", out));  // level 4: silent, nothing loaded
-  EXPECT_TRUE(out.empty());
+  size_t size = 9;
+  EXPECT_EQ(FileLoadMalloc("MISSING.BIN", &size), nullptr);  // level 4: silent, nothing loaded
+  EXPECT_EQ(size, 0u);
   s32 h = RawFileCreate("Cache.ftl");
   ASSERT_GT(h, 0);
   EXPECT_EQ(RawFileWrite(h, "abcdef", 6), 6);
   EXPECT_EQ(RawFileTell(h), 6);
   EXPECT_EQ(RawFileCommitClose(h), 0);
-  ASSERT_TRUE(FileLoadMallocText("CACHE.FTL", out));
-  EXPECT_EQ(out, (std::vector<u8>{'a', 'b', 'c', 'd', 'e', 'f', 0, 0}));
-  ASSERT_TRUE(FileLoadMalloc("cache.ftl", out));
-  EXPECT_EQ(out.size(), 6u);
+  void* text = FileLoadMallocText("CACHE.FTL", &size);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(size, 8u);
+  EXPECT_EQ(std::string(static_cast<char*>(text), size), std::string("abcdef\0\0", 8));
+  std::free(text);
+  void* bin = FileLoadMalloc("cache.ftl", &size);
+  EXPECT_EQ(size, 6u);
+  std::free(bin);
+  tmp_.Put("Game/empty.bin", "");
+  void* empty = FileLoadMalloc("EMPTY.BIN", &size);
+  EXPECT_NE(empty, nullptr);  // an empty file is loaded, not a failure
+  EXPECT_EQ(size, 0u);
+  std::free(empty);
   h = RawFileOpenRead("CACHE.FTL");
   ASSERT_GT(h, 0);
   EXPECT_EQ(RawFileSeek(h, -2, kRawSeekEnd), 4);
