@@ -158,6 +158,12 @@ HWND CreateWindow(const WindowRequest& request) {
   return w;
 }
 
+namespace {
+void (*g_destroy_hook)(HWND) = nullptr;
+}
+
+void SetWindowDestroyHook(void (*hook)(HWND window)) { g_destroy_hook = hook; }
+
 bool IsWindow(HWND window) { return Valid(window); }
 HWND MainWindow() { return g_window; }
 
@@ -165,6 +171,7 @@ bool DestroyWindow(HWND window) {
   if (!Valid(window)) return false;
   SendMessage(window, WM_DESTROY, 0, 0);
   if (!Valid(window)) return true;  // the handler destroyed it itself
+  if (g_destroy_hook) g_destroy_hook(window);
   g_window = nullptr;
   if (window->sdl) SDL_DestroyWindow(window->sdl);
   {

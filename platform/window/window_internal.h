@@ -21,6 +21,10 @@ void NotifyFramePresented(HWND window);
 // Frames presented since the window was created.
 u64 PresentedFrames(HWND window);
 
+// Called just before the SDL window of a window is destroyed (the display layer frees what
+// it drew the window with). One hook; null removes it.
+void SetWindowDestroyHook(void (*hook)(HWND window));
+
 // Whether SDL's video subsystem is up (the window layer starts it when it first needs it).
 bool EnsureVideo();
 
