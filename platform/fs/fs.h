@@ -55,7 +55,8 @@ bool RenameFile(std::string_view from, std::string_view to);
 // the file system keeps it, else it is the last-write time.
 struct FileInfo {
   std::string name;  // the name as on disk (listing) or the last segment (GetFileInfo)
-  bool is_directory = false;
+  bool is_directory = false;  // a folder, or a link to one
+  bool is_link = false;       // a symbolic link (the other fields describe its target)
   u64 size = 0;
   u64 creation_time = 0;
   u64 last_write_time = 0;
@@ -88,6 +89,11 @@ s64 SeekTo(RawHandle h, s64 offset, Seek from);    // new position, -1 on error
 s64 FileSize(RawHandle h);
 bool Close(RawHandle h);
 bool CommitClose(RawHandle h);  // flushes to the disk (fsync), then closes
+
+// Matches a name against a listing pattern without case: "*" any run, "?" one
+// character; a pattern ending in ".*" also matches the name without any dot there
+// ("*.*" matches every name, "SAVE.*" matches "save").
+bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 // Forgets every cached listing (for changes made behind this module's back).
 void InvalidateCache();

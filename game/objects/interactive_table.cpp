@@ -1,0 +1,3 @@
+#include "game/objects/interactive_table.h"
+
+INTERACTIVE_TABLE interactive_table;

@@ -1,0 +1,98 @@
+// Raw file handles: the file descriptor plus 1, so that 0 means failure.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/fs/fs_internal.h"
+
+namespace platform::fs {
+namespace {
+
+int Fd(RawHandle h) { return h > 0 ? h - 1 : -1; }
+
+}  // namespace
+
+RawHandle Open(std::string_view game_path, OpenMode mode) {
+  std::lock_guard<std::mutex> lock(internal::Lock());
+  internal::Resolved r;
+  const bool create = mode == OpenMode::CreateWrite || mode == OpenMode::CreateReadWrite;
+  if (!internal::ResolveLocked(game_path, create ? Resolve::ForCreate : Resolve::Existing, r)) return 0;
+  if (r.relative_count == 0) return 0;
+  // Only regular files: a folder, a device or a pipe is refused before it is opened
+  // (opening a pipe could block).
+  struct stat st;
+  if (stat(r.native.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : !create) return 0;
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::Read: flags |= O_RDONLY; break;
+    case OpenMode::ReadWrite: flags |= O_RDWR; break;
+    case OpenMode::CreateWrite: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case OpenMode::CreateReadWrite: flags |= O_RDWR | O_CREAT; break;
+  }
+  const int fd = open(r.native.c_str(), flags, 0666);
+  if (fd < 0) return 0;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fd >= 0x7FFFFFFF) {
+    close(fd);
+    return 0;
+  }
+  if (create) internal::CacheAdd(r.parent, r.name);
+  return fd + 1;
+}
+
+s64 Read(RawHandle h, void* buf, size_t n) {
+  const int fd = Fd(h);
+  if (fd < 0) return -1;
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t k = read(fd, static_cast<u8*>(buf) + done, n - done);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0) return -1;
+    if (k == 0) break;
+    done += static_cast<size_t>(k);
+  }
+  return static_cast<s64>(done);
+}
+
+s64 Write(RawHandle h, const void* buf, size_t n) {
+  const int fd = Fd(h);
+  if (fd < 0) return -1;
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t k = write(fd, static_cast<const u8*>(buf) + done, n - done);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return done ? static_cast<s64>(done) : -1;
+    done += static_cast<size_t>(k);
+  }
+  return static_cast<s64>(done);
+}
+
+s64 SeekTo(RawHandle h, s64 offset, Seek from) {
+  const int fd = Fd(h);
+  if (fd < 0) return -1;
+  const int whence = from == Seek::Set ? SEEK_SET : from == Seek::Current ? SEEK_CUR : SEEK_END;
+  const off_t pos = lseek(fd, static_cast<off_t>(offset), whence);
+  return pos < 0 ? -1 : static_cast<s64>(pos);
+}
+
+s64 FileSize(RawHandle h) {
+  const int fd = Fd(h);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) return -1;
+  return static_cast<s64>(st.st_size);
+}
+
+bool Close(RawHandle h) {
+  const int fd = Fd(h);
+  return fd >= 0 && close(fd) == 0;
+}
+
+bool CommitClose(RawHandle h) {
+  const int fd = Fd(h);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  return close(fd) == 0 && synced;
+}
+
+}  // namespace platform::fs
