@@ -1,3 +1,3 @@
 #include "app/root_directory.h"
 
-char KREPA_Root[KREPA_ROOT_SIZE] = {};
+std::string KREPA_RootDirectory;

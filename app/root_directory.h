@@ -1,7 +1,12 @@
-// The root directory: the game directory with a trailing backslash, upper case, separators
-// collapsed. Every data path is the root followed by a relative path. Set once by start-up
-// before anything reads game data; read by every subsystem. Main thread writes, any reads.
+// The root directory: the game directory as the game sees it, with a trailing backslash,
+// upper case and with repeated separators collapsed (PathStandardize), for example
+// "\HOME\U\ORV\". Every data path is the root followed by a relative path (MakeRootPath).
+//
+// Set once by start-up on the main thread before anything reads it; read by every thread
+// afterwards (never written while other threads run). Empty until then, so that paths made
+// before start-up are relative to the game directory.
 #pragma once
 
-constexpr int KREPA_ROOT_SIZE = 256;
-extern char KREPA_Root[KREPA_ROOT_SIZE];
+#include <string>
+
+extern std::string KREPA_RootDirectory;
