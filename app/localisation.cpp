@@ -25,8 +25,8 @@ constexpr u32 kSlots = 8192;
 
 // The file of one language, or an empty text when it cannot be loaded.
 bool LoadLanguageFile(const std::string& language, std::u16string* units) {
-  char path[KREPA_ROOT_SIZE + 300];
-  std::snprintf(path, sizeof(path), "%slocalisation\\utext_%s.ini", KREPA_Root, language.c_str());
+  char path[600];
+  std::snprintf(path, sizeof(path), "%slocalisation\\utext_%s.ini", KREPA_RootDirectory.c_str(), language.c_str());
   const bool saved = PAK_ArchivesOnly;
   if (g_german) PAK_ArchivesOnly = true;  // under the German flag a loose file does not count
   size_t size = 0;

@@ -10,7 +10,7 @@ char save_folder_suffix[16] = {};
 s32 current_save_folder = 0;
 
 void ORV_CHANGELEVEL_CurDir(char* out, size_t size) {
-  std::snprintf(out, size, "%sSave%s\\Cur%04d\\", KREPA_Root, save_folder_suffix, current_save_folder);
+  std::snprintf(out, size, "%sSave%s\\Cur%04d\\", KREPA_RootDirectory.c_str(), save_folder_suffix, current_save_folder);
 }
 
 void ORV_CHANGELEVEL_EnsureCurDir() {

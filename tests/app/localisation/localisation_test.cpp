@@ -116,7 +116,7 @@ class LocalisationLoad : public ::testing::Test {
   void SetUp() override {
     platform::fs::SetGameDirectory(dir_.path().string());
     std::string root = str::UpperAscii(platform::fs::CurrentDirectoryGamePath());
-    str::CopyBounded(KREPA_Root, sizeof(KREPA_Root), root);
+    KREPA_RootDirectory = root;
     PAK_ResetLookup();
     g_language.clear();
     g_german = false;
