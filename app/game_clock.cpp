@@ -1,6 +1,6 @@
 #include "app/game_clock.h"
 
-#include "app/frame_times.h"
+#include "app/frame_step.h"
 #include "platform/clock/clock.h"
 
 GAME_CLOCK GameClock;

@@ -2,10 +2,10 @@
 # Installs what is needed, builds the game and its sample game directory, and plays it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root="$(pwd)"
 tools/setup.sh
 cmake -S . -B build -G Ninja
 cmake --build build -j "$(nproc)"
-if [ -d build/game ]; then
-  cd build/game
-fi
-exec "$OLDPWD/build/bin/orv" "$@"
+# The build writes the sample game directory into build/game; the game runs in it.
+cd build/game
+exec "$root/build/bin/orv" "$@"

@@ -41,6 +41,14 @@ inline size_t CopyBounded(char16_t* dst, size_t dst_size, const char16_t* src) {
   return CopyBounded(dst, dst_size, std::u16string_view(src ? src : u""));
 }
 
+// ---- Character classes ----
+// True for a code point of a Unicode letter or digit category (L*, Nd, Nl, No), in any
+// script, as the host's Unicode tables classify it; ASCII only when no such tables exist.
+bool IsLetterOrDigit(char32_t c);
+// The same for one UTF-16 unit: a lone surrogate counts as a letter (it is half of a
+// supplementary character, nearly all of which are letters or digits).
+bool IsLetterOrDigitUnit(char16_t u);
+
 // ---- ASCII case folding ----
 constexpr char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 constexpr char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }

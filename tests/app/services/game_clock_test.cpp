@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/frame_times.h"
+#include "app/frame_step.h"
 #include "platform/clock/clock.h"
 
 namespace clk = platform::clock;

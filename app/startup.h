@@ -1,0 +1,60 @@
+// The program's start and end: the entry routine of both configurations, the start-up
+// failures with their boxes, the post-window initialisation, the exit handler (run once by
+// the exit routine whichever way the program ends) and the out-of-memory handler.
+// Main thread only.
+#pragma once
+
+#include <string>
+
+#include "platform/base/types.h"
+
+
+// The mode switches of start-up.
+struct KREPA_SWITCHES {
+  s32 game_mode = 1, editor_mode = 0, no_command_line = 1, sound_enabled = 1;
+  s32 read_caches = 0, archives_in_use = 0;
+  s32 sound_start = 1, vsync = 1, display_depth = 32, level_folder = 10;
+  float torch[3] = {1.0f, 0.8f, 0.66666f};
+  bool apply_video_mode = false;
+};
+extern KREPA_SWITCHES krepa_switches;
+
+// The editing configuration's command line.
+struct KREPA_COMMAND_LINE {
+  bool editor = false, batch = false;
+  std::string data_dir;  // option d
+  s32 level = -1;        // option u
+  bool convert_objects = false, read_caches = false, all_levels = false, extended_light = false;
+};
+// Split at blanks into at most 10 tokens: none or "editor" is editor mode; "-" tokens hold
+// option letters (d takes the next token as data folder, u a level number, o f l t);
+// "grindell" after the options (or first, with o and l implied) selects batch conversion.
+KREPA_COMMAND_LINE KREPA_ParseCommandLine(const char* line);
+
+// The current directory with a trailing backslash; false when it is empty.
+bool KREPA_GetWorkingDirectory(std::string* out);
+// Mounts "<root>data.pak" (no prefix), "<root>loc.pak" else "<root>loc_default.pak" and
+// "<root>data2.pak" (prefix: the root) in that order. False when one is missing: then
+// nothing has been mounted (every file is looked for before the first mount).
+bool KREPA_MountArchives();
+// Deletes the working save folders "<root>Save<suffix>\Cur0000\" to "Cur0019\".
+void KREPA_DeleteWorkingSaveFolders();
+// "<root>\cfg.ini", or "<root>\cfg_default.ini" when cfg.ini is missing.
+std::string KREPA_ConfigFileName();
+// Input start: at most 10 tries, 30 ms apart, the window re-activated between tries.
+// start answers 1 on success. True when a try succeeded.
+bool KREPA_StartInput(int (*start)(void* instance, HWND window), HWND window);
+
+// Points the sound layer's hooks at the file lookup, the archives, the root, the settings and
+// the given fatal box.
+void KREPA_WireSoundServices(void (*fatal_box)(const char* text, const char* caption));
+
+void KREPA_InitAfterWindow();
+void KREPA_AtExit();  // registered with the exit routine; runs once
+[[noreturn]] void KREPA_OutOfMemoryHandler();
+// How many times each exit step ran (diagnostics and the end-to-end test).
+s32 KREPA_AtExitRuns();
+
+// The entry routine: returns the quit code of the message loop, or 0 when the window could
+// not be made. Start-up failures end the process with their box.
+int KREPA_WinMain(const char* command_line);

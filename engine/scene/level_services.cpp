@@ -1,0 +1,23 @@
+// Stand-ins of the level scene, renderer, texture, animation and pathfinder services.
+#include "engine/scene/level_services.h"
+
+void HOLVA_InitLights() {}
+void HOLVA_InitBackground(s32, s32, s32, s32) {}
+void HOLVA_FreeBackground() {}
+void HOLVA_ResetTileLights() {}
+void HOLVA_FreeTileLights() {}
+void HOLVA_FreeRoomVisibility() {}
+void HOLVA_ReleaseRoomBuffers() {}
+void HOLVA_BuildRoomBuffers() {}
+void HOLVA_SelectLightsForPos(const float*, float) {}
+void HOLVA_RenderBackground(int, int) {}
+void HOLVA_ReloadAllTextures() {}
+void HOLVA_DeleteAllTextures() {}
+void HOLVA_RenderAllTextureBatches() {}
+void HOLVA_FreeAllAnimations() {}
+void HOLVA_ClearAnimationCache() {}
+void HOLVA_PathfinderStop() {}
+void ORV_FTL_ClearCache() {}
+void ORV_FOG_SetDefault() {}
+void ORV_FOG_Update() {}
+void ORV_ATMOSPHERE_Apply() {}

@@ -1,0 +1,27 @@
+// What start-up, shutdown and the frame step ask of the level scene, the renderer, the
+// textures, the animation cache and the pathfinder. Until those land no level exists: each
+// call does nothing and the pathfinder has no worker to stop. Main thread only.
+#pragma once
+
+#include "platform/base/types.h"
+
+void HOLVA_InitLights();
+void HOLVA_InitBackground(s32 tiles_x, s32 tiles_z, s32 tile_size_x, s32 tile_size_z);
+void HOLVA_FreeBackground();
+void HOLVA_ResetTileLights();
+void HOLVA_FreeTileLights();
+void HOLVA_FreeRoomVisibility();
+void HOLVA_ReleaseRoomBuffers();
+void HOLVA_BuildRoomBuffers();
+void HOLVA_SelectLightsForPos(const float pos[3], float radius);
+void HOLVA_RenderBackground(int mode, int flags);  // the level renderer's RenderBackground
+void HOLVA_ReloadAllTextures();
+void HOLVA_DeleteAllTextures();
+void HOLVA_RenderAllTextureBatches();
+void HOLVA_FreeAllAnimations();
+void HOLVA_ClearAnimationCache();
+void HOLVA_PathfinderStop();  // stops the pathfinder worker and waits for it
+void ORV_FTL_ClearCache();
+void ORV_FOG_SetDefault();
+void ORV_FOG_Update();
+void ORV_ATMOSPHERE_Apply();

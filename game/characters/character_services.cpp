@@ -1,0 +1,29 @@
+// Stand-ins of the player, character, combat and inventory services.
+#include "game/characters/character_services.h"
+
+PLAYER_STATE player;
+float player_push[3] = {0, 0, 0};
+bool player_paralysed = false;
+bool game_exiting = false;
+
+void ORV_PLAYER_Init() { player = PLAYER_STATE{}; }
+void ORV_PLAYER_PrepareFrame() {}
+void ORV_PLAYER_FrameMovement() {}
+void ORV_PLAYER_ManageAnimations() {}
+void ORV_PLAYER_ManageHungerAndRegen(float) {}
+void ORV_PLAYER_ResetState(int) {}
+void ORV_PLAYER_DrawTimedOverlay() {}
+void ORV_PLAYER_DrawWaveText() {}
+void ORV_NPC_ManageAll() {}
+void ORV_DAMAGE_UpdateAllZones() {}
+void ORV_DAMAGE_DrawFlash() {}
+void ORV_DAMAGE_ClearAuxTable() {}
+void ORV_MISSILE_UpdateAll() {}
+void ORV_MISSILE_ClearAll() {}
+void ORV_PATHS_ManageZones() {}
+void ORV_PATHS_FreeAll() {}
+void ORV_ATTRACTOR_ClearAll() {}
+void ORV_EQUIPMENT_Init() {}
+void ORV_INVENTORY_ClearPlayerBags() {}
+bool ORV_INVENTORY_IsMouseOverContainer(const POINT&) { return false; }
+bool ORV_INVENTORY_IsMouseOverPlayerBags(const POINT&) { return false; }

@@ -1,0 +1,7 @@
+// Stand-ins of the cinematic player.
+#include "game/cinematic/cinematic_services.h"
+
+void ORV_CINEMATIC_CreatePlayer() {}
+void ORV_CINEMATIC_DeletePlayer() {}
+bool ORV_CINEMATIC_IsActive() { return false; }
+void ORV_CINEMATIC_RestoreBitmaps() {}

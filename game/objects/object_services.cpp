@@ -1,0 +1,28 @@
+// Stand-ins of the object and script services: no objects, no scripts yet.
+#include "game/objects/object_services.h"
+
+#include "game/objects/interactive_table.h"
+
+SCRIPT_REQUESTS script_requests;
+
+void ORV_INTERACTIVE_Init(s32 n) {
+  const s32 count = n > 10 ? n : 10;
+  delete[] interactive_table.io;
+  interactive_table.io = new IO_RECORD*[static_cast<size_t>(count)]();
+  interactive_table.count = count;
+}
+void ORV_INTERACTIVE_UpdateAll() {}
+void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD*, int) {}
+void ORV_INTERACTIVE_ReleaseIO(IO_RECORD*) {}
+void ORV_TREATZONE_Update(int) {}
+void ORV_TREATZONE_Clear() {}
+void ORV_NODES_Init(s32) {}
+void ORV_NODES_Release() {}
+void ORV_TIMER_InitTable(s32) {}
+void ORV_TIMER_ClearAll() {}
+int ORV_SCRIPT_SendEventToAll(int, const char*) { return 1; }
+void ORV_SCRIPT_SendMainEvents() {}
+void ORV_SCRIPT_ClearEventQueue() {}
+void ORV_SCRIPT_DeliverQueuedEvents() {}
+void ORV_SCRIPT_RunTimers() {}
+void ORV_SCRIPT_FreeGlobalVariables() {}

@@ -1,0 +1,40 @@
+// What start-up, shutdown and the frame step ask of the interactive objects and their
+// scripts, with the shared values the scripts set. Until the object and script code lands
+// these hold no objects: every update does nothing, every event is handled by nobody.
+// Main thread only.
+#pragma once
+
+#include "platform/base/types.h"
+
+struct IO_RECORD;
+
+void ORV_INTERACTIVE_Init(s32 n);  // the object table with max(n, 10) empty slots
+void ORV_INTERACTIVE_UpdateAll();
+void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
+void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io);
+void ORV_TREATZONE_Update(int whole_level);
+void ORV_TREATZONE_Clear();
+void ORV_NODES_Init(s32 n);
+void ORV_NODES_Release();
+void ORV_TIMER_InitTable(s32 n);
+void ORV_TIMER_ClearAll();
+int ORV_SCRIPT_SendEventToAll(int event, const char* parameters);  // -1 when any refused, else 1
+void ORV_SCRIPT_SendMainEvents();
+void ORV_SCRIPT_ClearEventQueue();
+void ORV_SCRIPT_DeliverQueuedEvents();
+void ORV_SCRIPT_RunTimers();
+void ORV_SCRIPT_FreeGlobalVariables();
+
+// Shared values set by script commands and read by the frame step.
+struct SCRIPT_REQUESTS {
+  char level_change_name[64] = {};
+  char level_change_target[64] = {};
+  float level_change_angle = 0;
+  s32 level_change_trigger = -1;  // the change fires at 200
+  bool player_controls_off = false;
+  bool conversation = false;
+  s32 conversation_actors[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  s32 script_camera = -1;  // -1 or 0: none
+  bool cinematic_playing = false;
+};
+extern SCRIPT_REQUESTS script_requests;

@@ -1,0 +1,24 @@
+// The working save folder, and stand-ins of the level change and level files.
+#include "game/save/level_services.h"
+
+#include <cstdio>
+
+#include "app/root_directory.h"
+#include "platform/fs/fs.h"
+
+char save_folder_suffix[16] = {};
+s32 current_save_folder = 0;
+
+void ORV_CHANGELEVEL_CurDir(char* out, size_t size) {
+  std::snprintf(out, size, "%sSave%s\\Cur%04d\\", KREPA_RootDirectory.c_str(), save_folder_suffix, current_save_folder);
+}
+
+void ORV_CHANGELEVEL_EnsureCurDir() {
+  char path[512];
+  ORV_CHANGELEVEL_CurDir(path, sizeof(path));
+  platform::fs::CreateDirectories(path);
+}
+
+void ORV_CHANGELEVEL_Change(const char*, const char*, float, int) {}
+int ORV_LEVELFILE_Load(const char*) { return -1; }
+void ORV_LEVELFILE_ClearLevel(int) {}

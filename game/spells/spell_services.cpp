@@ -1,0 +1,24 @@
+// Stand-ins of the spell, rune and particle services.
+#include "game/spells/spell_services.h"
+
+s32 flying_eye_state = 0;
+bool magic_sight = false;
+bool rune_bonus_a = false, rune_bonus_b = false;
+float spell_slowdown = 1.0f;
+
+void ORV_SPELLS_Init() {}
+void ORV_SPELLS_Update() {}
+void ORV_SPELLS_ClearPrecast() {}
+void ORV_SPELLS_ClearPendingTarget() {}
+void ORV_SPELLS_LaunchPrecast() {}
+void ORV_RUNES_ManageMagicMode() {}
+void ORV_RUNES_UpdateSymbolDraws() {}
+void ORV_RUNES_ClearAllSymbolDraws() {}
+void ORV_PARTICLES_ClearAll() {}
+void ORV_PARTICLES_ClearAuxTable() {}
+void ORV_PARTICLES_UpdateAndDraw() {}
+void ORV_PARTICLES_DrawObjectEffects() {}
+void ORV_PARTICLES_SmokeAheadOfPlayer() {}
+void ORV_PARTICLES_DeleteManager() {}
+void ORV_FLARES_Init() {}
+void ORV_LIGHT_UpdateTorch() {}

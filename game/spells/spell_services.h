@@ -1,0 +1,27 @@
+// What start-up, shutdown and the frame step ask of the spells, runes and particle effects.
+// Until that code lands nothing is cast and no particle exists. Main thread only.
+#pragma once
+
+#include "platform/base/types.h"
+
+extern s32 flying_eye_state;  // 0 inactive
+extern bool magic_sight;
+extern bool rune_bonus_a, rune_bonus_b;
+extern float spell_slowdown;  // 1.0 = normal; set by spells, reset by a new game
+
+void ORV_SPELLS_Init();
+void ORV_SPELLS_Update();
+void ORV_SPELLS_ClearPrecast();
+void ORV_SPELLS_ClearPendingTarget();
+void ORV_SPELLS_LaunchPrecast();
+void ORV_RUNES_ManageMagicMode();
+void ORV_RUNES_UpdateSymbolDraws();
+void ORV_RUNES_ClearAllSymbolDraws();
+void ORV_PARTICLES_ClearAll();
+void ORV_PARTICLES_ClearAuxTable();
+void ORV_PARTICLES_UpdateAndDraw();
+void ORV_PARTICLES_DrawObjectEffects();
+void ORV_PARTICLES_SmokeAheadOfPlayer();
+void ORV_PARTICLES_DeleteManager();
+void ORV_FLARES_Init();
+void ORV_LIGHT_UpdateTorch();

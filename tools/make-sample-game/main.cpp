@@ -1,0 +1,101 @@
+// Writes the small sample game directory that the README's run command plays and the
+// end-to-end tests run: the archives, the default configuration, the English localisation
+// table and the fonts. Deterministic: the same bytes on every build.
+//
+//   make-sample-game <output folder> <font file>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/strings/strings.h"
+#include "tools/orv-pak/pak_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Every section the game looks up so far, with its English text.
+const std::pair<const char*, const char*> kTexts[] = {
+    {"unicode", "english"},
+    {"system_menus_options_input_customize_controls_button", "Button"},
+    {"system_menus_options_input_customize_controls_wheelup", "Wheel Up"},
+    {"system_menus_options_input_customize_controls_wheeldown", "Wheel Down"},
+    {"system_menus_options_input_customize_controls_numlock", "Num Lock"},
+    {"system_menus_options_input_customize_controls_home", "Home"},
+    {"system_menus_options_input_customize_controls_end", "End"},
+    {"system_menus_options_input_customize_controls_up", "Up"},
+    {"system_menus_options_input_customize_controls_down", "Down"},
+    {"system_menus_options_input_customize_controls_left", "Left"},
+    {"system_menus_options_input_customize_controls_right", "Right"},
+    {"system_menus_options_input_customize_controls_pageup", "Page Up"},
+    {"system_menus_options_input_customize_controls_pagedown", "Page Down"},
+    {"system_menus_options_input_customize_controls_insert", "Insert"},
+    {"system_menus_options_input_customize_controls_delete", "Delete"},
+};
+
+const char kConfig[] =
+    "[LANGUAGE]\r\nstring=english\r\n"
+    "[FIRSTRUN]\r\nint=0\r\n"
+    "[VIDEO]\r\nresolution=640x480\r\nbpp=32\r\nfull_screen=0\r\n"
+    "[AUDIO]\r\neax=0\r\n";
+
+std::vector<u8> Bytes(const std::string& s) { return std::vector<u8>(s.begin(), s.end()); }
+
+std::vector<u8> EnglishTable() {
+  std::string text = "// Orv Doltrin sample game: English texts\r\n";
+  for (const auto& [section, value] : kTexts) text += std::string("[") + section + "]\r\nstring=\"" + value + "\"\r\n";
+  std::u16string units = u"\uFEFF" + platform::strings::Utf8ToUtf16(text);
+  std::vector<u8> out;
+  for (char16_t u : units) {
+    out.push_back(static_cast<u8>(u & 0xFF));
+    out.push_back(static_cast<u8>(u >> 8));
+  }
+  return out;
+}
+
+bool WriteFile(const fs::path& p, const std::vector<u8>& data) {
+  fs::create_directories(p.parent_path());
+  std::ofstream o(p, std::ios::binary | std::ios::trunc);
+  o.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  return static_cast<bool>(o);
+}
+
+bool WritePak(const fs::path& p, const std::vector<std::pair<std::string, std::vector<u8>>>& files) {
+  PAK_WRITER w;
+  for (const auto& [name, data] : files) {
+    std::string error;
+    if (!PAK_WriterAddFile(&w, name, data.data(), data.size(), false, &error)) {
+      std::fprintf(stderr, "make-sample-game: %s\n", error.c_str());
+      return false;
+    }
+  }
+  return WriteFile(p, PAK_WriterFinish(&w));
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make-sample-game <output folder> <font file>\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  std::ifstream font_in(argv[2], std::ios::binary);
+  std::vector<u8> font((std::istreambuf_iterator<char>(font_in)), std::istreambuf_iterator<char>());
+  if (font.empty()) {
+    std::fprintf(stderr, "make-sample-game: cannot read the font %s\n", argv[2]);
+    return 1;
+  }
+  fs::create_directories(out);
+  bool ok = WritePak(out / "data.pak", {{"misc\\sample.txt", Bytes("Orv Doltrin sample game data\r\n")}}) &&
+            WritePak(out / "loc.pak", {{"localisation\\utext_english.ini", EnglishTable()}}) &&
+            WritePak(out / "data2.pak", {{"misc\\sample2.txt", Bytes("Orv Doltrin sample game data, part 2\r\n")}}) &&
+            WritePak(out / "sfx.pak", {{"sfx\\readme.txt", Bytes("Orv Doltrin sample sounds\r\n")}}) &&
+            WritePak(out / "speech.pak", {{"speech\\english\\readme.txt", Bytes("Orv Doltrin sample speech\r\n")}}) &&
+            WriteFile(out / "cfg_default.ini", Bytes(kConfig)) && WriteFile(out / "misc" / "orv.ttf", font) &&
+            WriteFile(out / "misc" / "orv_default.ttf", font);
+  if (!ok) return 1;
+  std::printf("make-sample-game: wrote %s\n", out.string().c_str());
+  return 0;
+}
