@@ -1,0 +1,331 @@
+// The software device: state compilation, the frame queue, flushes and clears.
+#include "platform/d3d/soft_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <new>
+
+#include "platform/base/log.h"
+
+namespace platform::d3d {
+
+using soft::RASTER_STATE;
+using soft::STAGE;
+
+namespace {
+
+constexpr size_t kFlushPrims = 1u << 18;
+constexpr size_t kFlushPlanes = 1u << 24;
+
+// Every live software device, so that the surface access hook can settle their work.
+std::mutex g_devicesMutex;
+std::vector<CSoftwareDevice*> g_devices;
+
+void SettleAll(ddraw::IDirectDrawSurface7*) {
+  std::vector<CSoftwareDevice*> devices;
+  {
+    std::lock_guard<std::mutex> l(g_devicesMutex);
+    devices = g_devices;
+  }
+  for (CSoftwareDevice* d : devices) d->Flush();
+}
+
+bool UsesTexture(DWORD op, DWORD a1, DWORD a2) {
+  if (op == D3DTOP_DISABLE) return false;
+  if (op == D3DTOP_BLENDTEXTUREALPHA) return true;
+  const bool one = (a1 & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
+  const bool two = (a2 & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
+  if (op == D3DTOP_SELECTARG1) return one;
+  if (op == D3DTOP_SELECTARG2) return two;
+  return one || two;
+}
+
+bool OfferedOp(DWORD op) {
+  return (op >= D3DTOP_DISABLE && op <= D3DTOP_ADDSIGNED) || op == D3DTOP_ADDSIGNED2X || op == D3DTOP_SUBTRACT ||
+         op == D3DTOP_ADDSMOOTH || (op >= D3DTOP_BLENDDIFFUSEALPHA && op <= D3DTOP_BLENDFACTORALPHA) ||
+         op == D3DTOP_BLENDCURRENTALPHA;
+}
+
+// Blend factors. The value 0 is no factor of the platform; one particle mode passes it for
+// both. It is given the meaning of blending switched off on its side: as a source factor
+// ONE, as a destination factor ZERO, so that mode draws its particles unblended instead of
+// not at all. Values above BOTHINVSRCALPHA are treated the same way.
+u8 BlendValue(DWORD v, bool source) {
+  if (v >= D3DBLEND_ZERO && v <= D3DBLEND_BOTHINVSRCALPHA) return static_cast<u8>(v);
+  char text[96];
+  std::snprintf(text, sizeof text, "d3d: blend factor %u taken as %s", static_cast<unsigned>(v), source ? "ONE" : "ZERO");
+  plog::Once(text, text);
+  return source ? D3DBLEND_ONE : D3DBLEND_ZERO;
+}
+
+std::vector<u8> BuildFogTable(DWORD mode, float start, float end, float density) {
+  std::vector<u8> lut(1u << soft::kFogLutBits);
+  for (size_t i = 0; i < lut.size(); ++i) {
+    const double z = (static_cast<double>(i) + 0.5) / static_cast<double>(lut.size());
+    double f;
+    if (mode == D3DFOG_LINEAR) f = end != start ? (end - z) / (static_cast<double>(end) - start) : (z < start ? 1 : 0);
+    else if (mode == D3DFOG_EXP) f = std::exp(-density * z);
+    else f = std::exp(-(density * z) * (density * z));
+    lut[i] = static_cast<u8>(std::lround(std::clamp(f, 0.0, 1.0) * 255.0));
+  }
+  return lut;
+}
+
+}  // namespace
+
+HRESULT CreateSoftwareDevice(IDirect3D7* d3d, IDirectDrawSurface7* target, IDirect3DDevice7** out) {
+  const ddraw::FormatInfo& f = target->Format();
+  if (f.IsDepth() || (f.bytes != 2 && f.bytes != 4)) return ddraw::DDERR_INVALIDPIXELFORMAT;
+  auto* dev = new (std::nothrow) CSoftwareDevice(d3d, target);
+  if (!dev) return ddraw::DDERR_OUTOFMEMORY;
+  *out = dev;
+  return D3D_OK;
+}
+
+CSoftwareDevice::CSoftwareDevice(IDirect3D7* d3d, IDirectDrawSurface7* target) : CDeviceCommon(d3d, target) {
+  std::lock_guard<std::mutex> l(g_devicesMutex);
+  g_devices.push_back(this);
+  ddraw::IDirectDrawSurface7::SetAccessHook(&SettleAll);
+}
+
+CSoftwareDevice::~CSoftwareDevice() {
+  Flush();
+  std::lock_guard<std::mutex> l(g_devicesMutex);
+  g_devices.erase(std::remove(g_devices.begin(), g_devices.end(), this), g_devices.end());
+}
+
+void CSoftwareDevice::Hold(IDirectDrawSurface7* s) {
+  s->AddRef();
+  s->MarkPendingUse();
+  frame_.held.push_back(s);
+}
+
+void CSoftwareDevice::PrepareFrame() {
+  soft::TARGET& t = frame_.target;
+  IDirectDrawSurface7* target = Target();
+  t = soft::TARGET{};
+  t.colour = target->Bits();
+  t.colourPitch = target->Pitch();
+  t.colourFormat = &target->Format();
+  t.width = static_cast<s32>(target->Width());
+  t.height = static_cast<s32>(target->Height());
+  Hold(target);
+  frameTarget_ = target;
+  frameDepth_ = ZBuffer();
+  if (IDirectDrawSurface7* z = ZBuffer()) {
+    t.depth = z->Bits();
+    t.depthPitch = z->Pitch();
+    t.depthBytes = z->Format().bytes;
+    t.depthShift = z->Format().kind == ddraw::PixelKind::Z16 ? 16 : z->Format().kind == ddraw::PixelKind::Z24 ? 8 : 0;
+    Hold(z);
+  }
+  frame_.tilesX = (t.width + soft::kTileSize - 1) / soft::kTileSize;
+  frame_.tilesY = (t.height + soft::kTileSize - 1) / soft::kTileSize;
+  frame_.bins.resize(static_cast<size_t>(frame_.tilesX) * frame_.tilesY);
+  framePrepared_ = true;
+}
+
+void CSoftwareDevice::BuildState(DWORD fvf, RASTER_STATE* rs) {
+  const int sets = static_cast<int>((fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT);
+  const bool pretransformed = (fvf & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW;
+  int maxSet = -1;
+  int n = 0;
+  for (DWORD k = 0; k < soft::kMaxStages; ++k) {
+    const DWORD op = TSS(k, D3DTSS_COLOROP);
+    if (op == D3DTOP_DISABLE) break;
+    STAGE& st = rs->st[n++];
+    if (!OfferedOp(op)) {
+      char text[96];
+      std::snprintf(text, sizeof text, "d3d: texture operation %u done as SELECTARG1", static_cast<unsigned>(op));
+      plog::Once(text, text);
+    }
+    st.colorOp = static_cast<u8>(op);
+    st.colorArg1 = static_cast<u8>(TSS(k, D3DTSS_COLORARG1));
+    st.colorArg2 = static_cast<u8>(TSS(k, D3DTSS_COLORARG2));
+    st.alphaOp = static_cast<u8>(TSS(k, D3DTSS_ALPHAOP));
+    st.alphaArg1 = static_cast<u8>(TSS(k, D3DTSS_ALPHAARG1));
+    st.alphaArg2 = static_cast<u8>(TSS(k, D3DTSS_ALPHAARG2));
+    st.sample = UsesTexture(op, st.colorArg1, st.colorArg2) ||
+                (st.alphaOp != D3DTOP_DISABLE && UsesTexture(st.alphaOp, st.alphaArg1, st.alphaArg2));
+    st.coordSet = static_cast<u8>(std::min<DWORD>(TSS(k, D3DTSS_TEXCOORDINDEX) & 0xFFFF, soft::kMaxStages - 1));
+    if (!st.sample) continue;
+    if (st.coordSet < sets) maxSet = std::max(maxSet, static_cast<int>(st.coordSet));
+    st.addrU = static_cast<u8>(TSS(k, D3DTSS_ADDRESSU));
+    st.addrV = static_cast<u8>(TSS(k, D3DTSS_ADDRESSV));
+    const DWORD mag = TSS(k, D3DTSS_MAGFILTER), min = TSS(k, D3DTSS_MINFILTER), mip = TSS(k, D3DTSS_MIPFILTER);
+    st.magLinear = mag >= D3DTFG_LINEAR;  // cubic and anisotropic filters are done as linear
+    st.minLinear = min >= D3DTFN_LINEAR;
+    if (IDirectDrawSurface7* tex = Texture(k)) {
+      st.tex = soft::PrepareTexture(tex);
+      Hold(tex);
+      for (IDirectDrawSurface7* level : st.tex->levelSurfaces) Hold(level);
+      // Linear mip filtering is done as point selection.
+      st.mips = (mip == D3DTFP_POINT || mip == D3DTFP_LINEAR) && st.tex->levels.size() > 1;
+      st.colourKey = RS(D3DRENDERSTATE_COLORKEYENABLE) && tex->HasSourceKey();
+    }
+    st.needLod = st.mips || st.minLinear != st.magLinear;
+    st.lodScale = static_cast<float>(std::exp2(2.0 * DW2F(TSS(k, D3DTSS_MIPMAPLODBIAS))));
+    if (!(st.lodScale > 0.0f && st.lodScale < 1e30f)) st.lodScale = 1.0f;
+    st.maxLevel = static_cast<s32>(std::min<DWORD>(TSS(k, D3DTSS_MAXMIPLEVEL), 15));
+  }
+  rs->stages = n;
+  rs->coordSets = static_cast<u8>(maxSet + 1);
+  rs->perspective = RS(D3DRENDERSTATE_TEXTUREPERSPECTIVE) != 0;
+  rs->zTest = RS(D3DRENDERSTATE_ZENABLE) != D3DZB_FALSE && ZBuffer();
+  rs->zWrite = rs->zTest && RS(D3DRENDERSTATE_ZWRITEENABLE);
+  rs->zFunc = static_cast<u8>(RS(D3DRENDERSTATE_ZFUNC));
+  // One z-bias unit is 2^-16 of the depth range (one step of a 16-bit z-buffer).
+  rs->zBias = std::min<DWORD>(RS(D3DRENDERSTATE_ZBIAS), 16) << 16;
+  rs->flat = RS(D3DRENDERSTATE_SHADEMODE) == D3DSHADE_FLAT;
+  rs->specular = RS(D3DRENDERSTATE_SPECULARENABLE) != 0;
+  rs->alphaTest = RS(D3DRENDERSTATE_ALPHATESTENABLE) != 0;
+  rs->alphaFunc = static_cast<u8>(RS(D3DRENDERSTATE_ALPHAFUNC));
+  rs->alphaRef = static_cast<u8>(RS(D3DRENDERSTATE_ALPHAREF));
+  rs->fog = RASTER_STATE::FogNone;
+  if (RS(D3DRENDERSTATE_FOGENABLE)) {
+    const DWORD table = RS(D3DRENDERSTATE_FOGTABLEMODE);
+    if (table != D3DFOG_NONE && table <= D3DFOG_LINEAR) {
+      // Table fog runs on the pixel's depth (0 near, 1 far), start and end in those units.
+      rs->fog = RASTER_STATE::FogTable;
+      const float key[4] = {static_cast<float>(table), RSF(D3DRENDERSTATE_FOGSTART), RSF(D3DRENDERSTATE_FOGEND),
+                            RSF(D3DRENDERSTATE_FOGDENSITY)};
+      if (frame_.fogLuts.empty() || !std::equal(key, key + 4, lastFogKey_)) {
+        frame_.fogLuts.push_back(BuildFogTable(table, key[1], key[2], key[3]));
+        std::copy(key, key + 4, lastFogKey_);
+      }
+      rs->fogLut = static_cast<u32>(frame_.fogLuts.size() - 1);
+    } else if (pretransformed || RS(D3DRENDERSTATE_FOGVERTEXMODE) != D3DFOG_NONE || (fvf & D3DFVF_SPECULAR)) {
+      rs->fog = RASTER_STATE::FogVertex;  // the factor is the specular alpha (or computed per vertex)
+    }
+  }
+  rs->fogColor = RS(D3DRENDERSTATE_FOGCOLOR) & 0xFFFFFF;
+  rs->blend = RS(D3DRENDERSTATE_ALPHABLENDENABLE) != 0;
+  rs->srcBlend = BlendValue(RS(D3DRENDERSTATE_SRCBLEND), true);
+  rs->dstBlend = BlendValue(RS(D3DRENDERSTATE_DESTBLEND), false);
+  rs->tfactor = RS(D3DRENDERSTATE_TEXTUREFACTOR);
+  u8 idx = 0;
+  if (rs->coordSets) {
+    rs->planeW = idx++;
+    rs->planeUV = idx;
+    idx = static_cast<u8>(idx + 2 * rs->coordSets);
+  }
+  rs->planeColour = idx;
+  idx += 4;
+  if (rs->specular) {
+    rs->planeSpec = idx;
+    idx += 3;
+  }
+  if (rs->fog == RASTER_STATE::FogVertex) rs->planeFog = idx++;
+  rs->nPlanes = idx;
+}
+
+u16 CSoftwareDevice::CurrentState(DWORD fvf) {
+  if (haveState_ && builtSerial_ == StateSerial() && builtFvf_ == fvf) return currentState_;
+  RASTER_STATE rs;
+  BuildState(fvf, &rs);
+  frame_.states.push_back(rs);
+  currentState_ = static_cast<u16>(frame_.states.size() - 1);
+  builtSerial_ = StateSerial();
+  builtFvf_ = fvf;
+  haveState_ = true;
+  return currentState_;
+}
+
+HRESULT CSoftwareDevice::OnDraw(const DRAW_CALL& d) {
+  if (!Target()) return ddraw::DDERR_INVALIDOBJECT;
+  if (Target()->Lost() || (ZBuffer() && ZBuffer()->Lost())) return ddraw::DDERR_SURFACELOST;
+  if (frame_.prims.size() > kFlushPrims || frame_.planes.size() > kFlushPlanes || frame_.states.size() > 60000) Flush();
+  if (!framePrepared_) PrepareFrame();
+  const u16 state = CurrentState(d.fvf);
+  FetchVertices(d, frame_.states[state]);
+  Assemble(d, frame_.states[state]);
+  return D3D_OK;
+}
+
+namespace {
+
+struct TILE_JOB {
+  const soft::FRAME* frame;
+  std::vector<int> tiles;
+};
+
+void RunTile(void* ctx, int i) {
+  auto* job = static_cast<TILE_JOB*>(ctx);
+  soft::RenderTile(*job->frame, job->tiles[i]);
+}
+
+}  // namespace
+
+void CSoftwareDevice::Flush() {
+  if (!frame_.prims.empty()) {
+    TILE_JOB job{&frame_, {}};
+    size_t work = 0;
+    for (size_t t = 0; t < frame_.bins.size(); ++t)
+      if (!frame_.bins[t].empty()) {
+        job.tiles.push_back(static_cast<int>(t));
+        work += frame_.bins[t].size();
+      }
+    // Small flushes stay on this thread: waking the pool costs more than they do.
+    const int threads = (job.tiles.size() >= 4 && work >= 16) ? soft::EffectiveThreads() : 1;
+    soft::ParallelFor(static_cast<int>(job.tiles.size()), threads, &RunTile, &job);
+  }
+  const bool drew = !frame_.prims.empty();
+  frame_.prims.clear();
+  frame_.planes.clear();
+  frame_.states.clear();
+  frame_.fogLuts.clear();
+  for (auto& b : frame_.bins) b.clear();
+  std::vector<IDirectDrawSurface7*> held;
+  held.swap(frame_.held);
+  for (IDirectDrawSurface7* s : held) s->ClearPendingUse();
+  if (drew) {
+    if (frameTarget_) frameTarget_->MarkWritten();
+    if (frameDepth_) frameDepth_->MarkWritten();
+  }
+  frameTarget_ = frameDepth_ = nullptr;
+  for (IDirectDrawSurface7* s : held) s->Release();
+  haveState_ = false;
+  framePrepared_ = false;
+}
+
+void CSoftwareDevice::OnEndScene() { Flush(); }
+void CSoftwareDevice::OnTargetChanging() { Flush(); }
+
+HRESULT CSoftwareDevice::OnClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z) {
+  Flush();
+  IDirectDrawSurface7* target = Target();
+  IDirectDrawSurface7* zbuf = ZBuffer();
+  if ((flags & D3DCLEAR_TARGET) && target && target->Lost()) return ddraw::DDERR_SURFACELOST;
+  if ((flags & D3DCLEAR_ZBUFFER) && zbuf && zbuf->Lost()) return ddraw::DDERR_SURFACELOST;
+  const u32 colourValue = target ? ddraw::PackARGB(color, target->Format()) : 0;
+  u32 depthValue = static_cast<u32>(static_cast<double>(z) * 4294967295.0);
+  if (zbuf) {
+    if (zbuf->Format().kind == ddraw::PixelKind::Z16) depthValue >>= 16;
+    else if (zbuf->Format().kind == ddraw::PixelKind::Z24) depthValue >>= 8;
+  }
+  auto fill = [](IDirectDrawSurface7* s, const D3DRECT& r, u32 value) {
+    const s32 x1 = std::min<s32>(r.x2, static_cast<s32>(s->Width()));
+    const s32 y1 = std::min<s32>(r.y2, static_cast<s32>(s->Height()));
+    const u32 bytes = s->Format().bytes;
+    for (s32 y = r.y1; y < y1; ++y) {
+      u8* row = s->Bits() + static_cast<size_t>(y) * s->Pitch();
+      if (bytes == 4) {
+        u32* p = reinterpret_cast<u32*>(row);
+        std::fill(p + r.x1, p + x1, value);
+      } else {
+        u16* p = reinterpret_cast<u16*>(row);
+        std::fill(p + r.x1, p + x1, static_cast<u16>(value));
+      }
+    }
+    s->MarkWritten();
+  };
+  for (DWORD i = 0; i < count; ++i) {
+    if ((flags & D3DCLEAR_TARGET) && target) fill(target, rects[i], colourValue);
+    if ((flags & D3DCLEAR_ZBUFFER) && zbuf) fill(zbuf, rects[i], depthValue);
+  }
+  return D3D_OK;
+}
+
+}  // namespace platform::d3d

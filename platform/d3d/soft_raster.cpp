@@ -1,0 +1,81 @@
+// Coverage: which pixels of a tile each primitive covers, handed to the span shader.
+// Triangles use exact edge functions on 1/16-pixel vertices with the top-left rule; pixel
+// centres sit on integer coordinates, as on the platform.
+#include <algorithm>
+
+#include "platform/d3d/soft_device.h"
+
+namespace platform::d3d::soft {
+namespace {
+
+inline s64 FloorDiv(s64 a, s64 b) {  // b > 0
+  s64 q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Narrows [lo, hi] to the pixels of row y inside edge e.
+inline void ClipToEdge(const EDGE& e, s32 y, s32* lo, s32* hi) {
+  // E(px) = dx * (16 y - ya) - dy * (16 px - xa) + bias >= 0
+  const s64 e0 = static_cast<s64>(e.dx) * (static_cast<s64>(y) * 16 - e.ya) + static_cast<s64>(e.dy) * e.xa + e.bias;
+  if (e.dy < 0) {
+    const s64 s = -16 * static_cast<s64>(e.dy);  // E grows with px
+    const s64 first = -FloorDiv(e0, s);          // ceil(-e0 / s)
+    if (first > *lo) *lo = first > *hi ? *hi + 1 : static_cast<s32>(first);
+  } else if (e.dy > 0) {
+    const s64 last = FloorDiv(e0, 16 * static_cast<s64>(e.dy));
+    if (last < *hi) *hi = last < *lo ? *lo - 1 : static_cast<s32>(last);
+  } else if (e0 < 0) {
+    *hi = *lo - 1;
+  }
+}
+
+void RenderTriangle(const FRAME& f, const PRIM& p, s32 tx0, s32 ty0, s32 tx1, s32 ty1) {
+  const s32 y0 = std::max(p.miny, ty0), y1 = std::min(p.maxy, ty1);
+  const s32 xl = std::max(p.minx, tx0), xr = std::min(p.maxx, tx1);
+  for (s32 y = y0; y <= y1; ++y) {
+    s32 lo = xl, hi = xr;
+    ClipToEdge(p.e[0], y, &lo, &hi);
+    ClipToEdge(p.e[1], y, &lo, &hi);
+    ClipToEdge(p.e[2], y, &lo, &hi);
+    if (lo <= hi) ShadeSpan(f, p, y, lo, hi - lo + 1);
+  }
+}
+
+void RenderLine(const FRAME& f, const PRIM& p, s32 tx0, s32 ty0, s32 tx1, s32 ty1) {
+  const s32 x0 = std::max(p.minx, tx0), x1 = std::min(p.maxx, tx1);
+  const s32 y0 = std::max(p.miny, ty0), y1 = std::min(p.maxy, ty1);
+  if (x0 > x1 || y0 > y1) return;
+  s32 a = p.i0, b = p.i1;
+  if (p.xMajor) {
+    a = std::max(a, x0);
+    b = std::min(b, x1);
+  } else {
+    a = std::max(a, y0);
+    b = std::min(b, y1);
+  }
+  for (s32 i = a; i <= b; ++i) {
+    const s32 minor = static_cast<s32>((p.m0 + p.slope * (i - p.i0) + (s64{1} << 31)) >> 32);
+    const s32 px = p.xMajor ? i : minor, py = p.xMajor ? minor : i;
+    if (px < x0 || px > x1 || py < y0 || py > y1) continue;
+    ShadeSpan(f, p, py, px, 1);
+  }
+}
+
+}  // namespace
+
+void RenderTile(const FRAME& f, int t) {
+  const s32 tx0 = (t % f.tilesX) * kTileSize, ty0 = (t / f.tilesX) * kTileSize;
+  const s32 tx1 = tx0 + kTileSize - 1, ty1 = ty0 + kTileSize - 1;
+  for (u32 index : f.bins[t]) {
+    const PRIM& p = f.prims[index];
+    switch (p.kind) {
+      case PrimTriangle: RenderTriangle(f, p, tx0, ty0, tx1, ty1); break;
+      case PrimLine: RenderLine(f, p, tx0, ty0, tx1, ty1); break;
+      case PrimPoint:
+        if (p.minx >= tx0 && p.minx <= tx1 && p.miny >= ty0 && p.miny <= ty1) ShadeSpan(f, p, p.miny, p.minx, 1);
+        break;
+    }
+  }
+}
+
+}  // namespace platform::d3d::soft

@@ -1,0 +1,116 @@
+// The rasteriser's worker threads: a fixed pool started on first use, which splits an index
+// range between the workers and the calling thread. Only one ParallelFor runs at a time
+// (the drawing thread's); the pool ends with the process.
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "platform/d3d/soft_device.h"
+
+namespace platform::d3d {
+namespace {
+
+std::atomic<int> g_requested{0};
+
+struct Pool {
+  std::mutex m;
+  std::condition_variable wake, done;
+  std::vector<std::thread> workers;
+  u64 job = 0;  // grows with every ParallelFor
+  int active = 0;  // workers wanted for the current job
+  int running = 0;
+  void (*fn)(void*, int) = nullptr;
+  void* ctx = nullptr;
+  int count = 0;
+  std::atomic<int> next{0};
+  bool quit = false;
+
+  ~Pool() {
+    {
+      std::lock_guard<std::mutex> l(m);
+      quit = true;
+    }
+    wake.notify_all();
+    for (std::thread& t : workers) t.join();
+  }
+
+  void Work() {
+    for (int i; (i = next.fetch_add(1)) < count;) fn(ctx, i);
+  }
+
+  void Loop(int id) {
+    u64 seen = 0;
+    std::unique_lock<std::mutex> l(m);
+    for (;;) {
+      wake.wait(l, [&] { return quit || (job != seen && id < active); });
+      if (quit) return;
+      seen = job;
+      ++running;
+      l.unlock();
+      Work();
+      l.lock();
+      if (--running == 0) done.notify_all();
+    }
+  }
+
+  void Grow(int n) {
+    while (static_cast<int>(workers.size()) < n) {
+      int id = static_cast<int>(workers.size());
+      workers.emplace_back([this, id] { Loop(id); });
+    }
+  }
+};
+
+Pool& ThePool() {
+  static Pool pool;
+  return pool;
+}
+
+}  // namespace
+
+void SetRasterThreadCount(int threads) { g_requested = std::max(0, threads); }
+int RasterThreadCount() { return soft::EffectiveThreads(); }
+
+namespace soft {
+
+int EffectiveThreads() {
+  int n = g_requested.load();
+  if (n == 0) {
+    const char* env = std::getenv("ORV_D3D_THREADS");
+    if (env && *env) n = std::atoi(env);
+  }
+  if (n <= 0) n = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  return std::clamp(n, 1, 64);
+}
+
+void ParallelFor(int count, int threads, void (*fn)(void* ctx, int i), void* ctx) {
+  threads = std::min(threads, count);
+  if (threads <= 1) {
+    for (int i = 0; i < count; ++i) fn(ctx, i);
+    return;
+  }
+  Pool& p = ThePool();
+  {
+    std::lock_guard<std::mutex> l(p.m);
+    p.Grow(threads - 1);
+    p.fn = fn;
+    p.ctx = ctx;
+    p.count = count;
+    p.next = 0;
+    p.active = threads - 1;
+    ++p.job;
+  }
+  p.wake.notify_all();
+  p.Work();
+  std::unique_lock<std::mutex> l(p.m);
+  // Workers that have not started yet may still pick the job up; wait until every index is
+  // taken and every worker that took one has finished.
+  p.done.wait(l, [&] { return p.running == 0 && p.next.load() >= count; });
+  p.active = 0;
+}
+
+}  // namespace soft
+}  // namespace platform::d3d

@@ -1,0 +1,253 @@
+// Device behaviour outside the pixels: identity, capabilities, call rules, results, the
+// recording device, vertex buffers, threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/base/log.h"
+#include "platform/d3d/recording_device.h"
+#include "tests/platform/d3d/scene.h"
+
+namespace {
+
+using namespace scene;
+using platform::ddraw::PixelKind;
+
+TEST(Device, EnumeratesOneSoftwareDeviceWithTheDocumentedCaps) {
+  IDirect3D7* d3d = nullptr;
+  ASSERT_EQ(CreateDirect3D(&d3d), D3D_OK);
+  std::vector<D3DDEVICEDESC7> found;
+  d3d->EnumDevices(
+      [](char*, char*, D3DDEVICEDESC7* d, void* ctx) -> HRESULT {
+        static_cast<std::vector<D3DDEVICEDESC7>*>(ctx)->push_back(*d);
+        return D3DENUMRET_OK;
+      },
+      &found);
+  ASSERT_EQ(found.size(), 1u);
+  const D3DDEVICEDESC7& d = found[0];
+  EXPECT_TRUE(d.deviceGUID == IID_IDirect3DRGBDevice);
+  EXPECT_EQ(d.dwDevCaps & (D3DDEVCAPS_HWRASTERIZATION | D3DDEVCAPS_HWTRANSFORMANDLIGHT), 0u);
+  EXPECT_EQ(d.dwMaxTextureWidth, 2048u);
+  EXPECT_EQ(d.wMaxTextureBlendStages, 3);
+  EXPECT_EQ(d.wMaxSimultaneousTextures, 3);
+  EXPECT_TRUE(d.dpcTriCaps.dwTextureCaps & D3DPTEXTURECAPS_POW2);
+  EXPECT_FALSE(d.dpcTriCaps.dwTextureCaps & D3DPTEXTURECAPS_SQUAREONLY);
+  EXPECT_TRUE(d.dwTextureOpCaps & D3DTEXOPCAPS_ADDSIGNED);
+  EXPECT_FALSE(d.dwTextureOpCaps & D3DTEXOPCAPS_DOTPRODUCT3);
+  EXPECT_EQ(d.dpcTriCaps.dwRasterCaps & (D3DPRASTERCAPS_ANTIALIASSORTDEPENDENT | D3DPRASTERCAPS_ANTIALIASSORTINDEPENDENT), 0u);
+  EXPECT_TRUE(d.dpcTriCaps.dwRasterCaps & D3DPRASTERCAPS_FOGTABLE);
+  EXPECT_TRUE(d.dpcTriCaps.dwRasterCaps & D3DPRASTERCAPS_WFOG);
+  EXPECT_EQ(d.dwDeviceRenderBitDepth, DDBD_16 | DDBD_32);
+
+  std::vector<DWORD> depths;
+  d3d->EnumZBufferFormats(IID_IDirect3DRGBDevice,
+                          [](DDPIXELFORMAT* pf, void* ctx) -> HRESULT {
+                            EXPECT_EQ(pf->dwFlags, platform::ddraw::DDPF_ZBUFFER);
+                            static_cast<std::vector<DWORD>*>(ctx)->push_back(pf->dwZBufferBitDepth);
+                            return D3DENUMRET_OK;
+                          },
+                          &depths);
+  EXPECT_EQ(depths, (std::vector<DWORD>{16, 24, 32}));
+
+  IDirectDrawSurface7* target = MakeSurface(8, 8, PixelKind::RGB565);
+  IDirect3DDevice7* dev = nullptr;
+  EXPECT_EQ(d3d->CreateDevice(IID_IDirect3DHALDevice, target, &dev), platform::ddraw::DDERR_INVALIDPARAMS);
+  ASSERT_EQ(d3d->CreateDevice(IID_IDirect3DRGBDevice, target, &dev), D3D_OK);
+  std::vector<DDPIXELFORMAT> formats;
+  dev->EnumTextureFormats(
+      [](DDPIXELFORMAT* pf, void* ctx) -> HRESULT {
+        static_cast<std::vector<DDPIXELFORMAT>*>(ctx)->push_back(*pf);
+        return D3DENUMRET_OK;
+      },
+      &formats);
+  ASSERT_EQ(formats.size(), 6u);
+  EXPECT_EQ(formats[0].dwRBitMask, 0xF800u);
+  EXPECT_EQ(formats[2].dwRGBAlphaBitMask, 0x8000u);
+  dev->Release();
+  target->Release();
+  d3d->Release();
+}
+
+TEST(Device, StateNumbersAndValuesHaveThePlatformValues) {
+  EXPECT_EQ(D3DRENDERSTATE_FOGCOLOR, 34u);
+  EXPECT_EQ(D3DRENDERSTATE_COLORKEYENABLE, 41u);
+  EXPECT_EQ(D3DRENDERSTATE_ZBIAS, 47u);
+  EXPECT_EQ(D3DRENDERSTATE_FOGVERTEXMODE, 140u);
+  EXPECT_EQ(D3DTSS_MIPMAPLODBIAS, 19u);
+  EXPECT_EQ(D3DBLEND_INVDESTCOLOR, 10u);
+  EXPECT_EQ(D3DTOP_ADDSIGNED, 8u);
+  EXPECT_EQ(D3DTA_TEXTURE | D3DTA_COMPLEMENT, 18u);
+  EXPECT_EQ(D3DFVF_TLVERTEX, 0x1C4u);
+  EXPECT_EQ(static_cast<u32>(D3DERR_SCENE_NOT_IN_SCENE), 0x887602F9u);
+}
+
+TEST(Device, CallRules) {
+  Scene s(16, 16);
+  D3DTLVERTEX v[3];
+  EXPECT_EQ(s.dev->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0), D3DERR_SCENE_NOT_IN_SCENE);
+  EXPECT_EQ(s.dev->EndScene(), D3DERR_SCENE_NOT_IN_SCENE);
+  ASSERT_EQ(s.dev->BeginScene(), D3D_OK);
+  EXPECT_EQ(s.dev->BeginScene(), D3DERR_SCENE_IN_SCENE);
+  // Formats outside the supported set, unknown primitive types, bad indices.
+  EXPECT_EQ(s.dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0x1C4 | 0x1000, v, 3, 0), platform::ddraw::DDERR_INVALIDPARAMS);
+  EXPECT_EQ(s.dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0x006, v, 3, 0), platform::ddraw::DDERR_INVALIDPARAMS);
+  EXPECT_EQ(s.dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0x414, v, 3, 0), platform::ddraw::DDERR_INVALIDPARAMS);
+  EXPECT_EQ(s.dev->DrawPrimitive(static_cast<D3DPRIMITIVETYPE>(7), D3DFVF_TLVERTEX, v, 3, 0),
+            platform::ddraw::DDERR_INVALIDPARAMS);
+  WORD idx[3] = {0, 1, 3};
+  EXPECT_EQ(s.dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, idx, 3, 0),
+            platform::ddraw::DDERR_INVALIDPARAMS);
+  for (DWORD fvf : {0x1C4u, 0x2C4u, 0x344u, 0x142u, 0x342u})
+    EXPECT_TRUE(IsSupportedFVF(fvf)) << fvf;
+  EXPECT_EQ(FVFStride(0x342), 40u);
+  EXPECT_EQ(FVFStride(0x344), 44u);
+  EXPECT_EQ(s.dev->EndScene(), D3D_OK);
+  // States.
+  EXPECT_EQ(s.dev->SetRenderState(300, 1), platform::ddraw::DDERR_INVALIDPARAMS);
+  EXPECT_EQ(s.dev->SetTextureStageState(8, D3DTSS_COLOROP, 1), platform::ddraw::DDERR_INVALIDPARAMS);
+  DWORD value = 0;
+  s.dev->GetRenderState(D3DRENDERSTATE_ZFUNC, &value);
+  EXPECT_EQ(value, D3DCMP_LESSEQUAL);
+  s.dev->GetTextureStageState(1, D3DTSS_COLOROP, &value);
+  EXPECT_EQ(value, D3DTOP_DISABLE);
+  s.dev->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+  s.dev->GetTextureStageState(0, D3DTSS_ADDRESSV, &value);
+  EXPECT_EQ(value, D3DTADDRESS_CLAMP);
+  D3DVIEWPORT7 vp{0, 0, 32, 8, 0, 1};
+  EXPECT_EQ(s.dev->SetViewport(&vp), platform::ddraw::DDERR_INVALIDPARAMS);
+  D3DMATRIX m = {};
+  m._11 = 2;
+  s.dev->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &m);
+  D3DMATRIX back;
+  s.dev->GetTransform(D3DTRANSFORMSTATE_PROJECTION, &back);
+  EXPECT_EQ(back._11, 2.0f);
+}
+
+TEST(Device, UnknownStatesAreStoredAndLoggedOnce) {
+  std::vector<std::string> lines;
+  auto old = plog::SetSink([&](plog::Level, std::string_view t) { lines.emplace_back(t); });
+  Scene s(8, 8);
+  s.dev->SetRenderState(D3DRENDERSTATE_DITHERENABLE, 1);
+  s.dev->SetRenderState(D3DRENDERSTATE_DITHERENABLE, 0);
+  s.dev->SetRenderState(250, 7);
+  s.dev->SetTextureStageState(0, D3DTSS_BUMPENVMAT00, 5);
+  DWORD value = 0;
+  s.dev->GetRenderState(250, &value);
+  EXPECT_EQ(value, 7u);
+  plog::SetSink(old);
+  int dither = 0, unknown = 0, bump = 0;
+  for (const std::string& l : lines) {
+    dither += l.find("render state 26 ") != std::string::npos;
+    unknown += l.find("render state 250 ") != std::string::npos;
+    bump += l.find("stage state 7 ") != std::string::npos;
+  }
+  EXPECT_EQ(dither, 1);
+  EXPECT_EQ(unknown, 1);
+  EXPECT_EQ(bump, 1);
+}
+
+TEST(Device, VertexBuffersAndLockableZBuffer) {
+  Scene s(16, 16, PixelKind::RGB565, PixelKind::Z16);
+  D3DVERTEXBUFFERDESC desc;
+  desc.dwFVF = D3DFVF_TLVERTEX;
+  desc.dwNumVertices = 8;
+  IDirect3DVertexBuffer7* vb = nullptr;
+  ASSERT_EQ(s.d3d->CreateVertexBuffer(&desc, &vb, 0), D3D_OK);
+  D3DVERTEXBUFFERDESC bad = desc;
+  bad.dwFVF = 0x1000;
+  IDirect3DVertexBuffer7* none = nullptr;
+  EXPECT_EQ(s.d3d->CreateVertexBuffer(&bad, &none, 0), D3DERR_INVALIDVERTEXFORMAT);
+  void* data = nullptr;
+  ASSERT_EQ(vb->Lock(platform::ddraw::DDLOCK_WRITEONLY | platform::ddraw::DDLOCK_DISCARDCONTENTS, &data, nullptr), D3D_OK);
+  auto* v = static_cast<D3DTLVERTEX*>(data);
+  const float xs[4] = {0, 16, 0, 16}, ys[4] = {0, 0, 16, 16};
+  for (int i = 0; i < 4; ++i) v[4 + i] = D3DTLVERTEX{xs[i], ys[i], 0.25f, 1, 0xFFFFFFFFu, 0, 0, 0};
+  s.Begin();
+  EXPECT_EQ(s.dev->DrawPrimitiveVB(D3DPT_TRIANGLESTRIP, vb, 4, 4, 0), D3DERR_VERTEXBUFFERLOCKED);
+  vb->Unlock();
+  EXPECT_EQ(s.dev->DrawPrimitiveVB(D3DPT_TRIANGLESTRIP, vb, 6, 4, 0), platform::ddraw::DDERR_INVALIDPARAMS);
+  WORD idx[6] = {0, 1, 2, 2, 1, 3};
+  EXPECT_EQ(s.dev->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, vb, 4, 4, idx, 6, 0), D3D_OK);
+  s.End();
+  EXPECT_EQ(s.Pixel(15, 15), 0xFFFFFFFFu);
+  // The z-buffer holds 0.25 in 16 bits.
+  platform::ddraw::DDSURFACEDESC2 zd;
+  ASSERT_EQ(s.zbuffer->Lock(nullptr, &zd, platform::ddraw::DDLOCK_READONLY, nullptr), D3D_OK);
+  EXPECT_EQ(*static_cast<u16*>(zd.lpSurface), 0x4000);
+  s.zbuffer->Unlock(nullptr);
+  vb->Release();
+}
+
+TEST(Device, RecordingDeviceKeepsStatesAndVertices) {
+  CRecordingDevice* rec = nullptr;
+  ASSERT_EQ(CreateRecordingDevice(nullptr, &rec), D3D_OK);
+  rec->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+  D3DTLVERTEX v[2] = {{1, 2, 0.5f, 1, 0xFF00FF00u, 0, 0.25f, 0.75f}, {3, 4, 0.5f, 1, 0, 0, 0, 0}};
+  EXPECT_EQ(rec->DrawPrimitive(D3DPT_LINELIST, D3DFVF_TLVERTEX, v, 2, 0), D3DERR_SCENE_NOT_IN_SCENE);
+  rec->BeginScene();
+  EXPECT_EQ(rec->DrawPrimitive(D3DPT_LINELIST, D3DFVF_TLVERTEX, v, 2, 0x4000), D3D_OK);
+  rec->EndScene();
+  EXPECT_EQ(rec->Text(), "SetRenderState 19 2\nBeginScene\nDrawPrimitive 2 0x1c4 2 vertices 0 indices\nEndScene\n");
+  const RECORDED_CALL& draw = rec->Calls()[2];
+  EXPECT_EQ(draw.flags, 0x4000u);
+  D3DTLVERTEX got = CRecordingDevice::VertexOf(draw, 0);
+  EXPECT_EQ(got.sx, 1.0f);
+  EXPECT_EQ(got.color, 0xFF00FF00u);
+  EXPECT_EQ(got.tv, 0.75f);
+  rec->Release();
+}
+
+// The same frame gives the same pixels whatever the number of worker threads.
+TEST(Device, PixelsDoNotDependOnThreads) {
+  auto render = [](int threads) {
+    SetRasterThreadCount(threads);
+    Scene s(300, 200);
+    s.RS(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+    s.RS(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+    s.RS(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    s.Begin();
+    for (int i = 0; i < 200; ++i) {
+      D3DTLVERTEX v[3];
+      for (int k = 0; k < 3; ++k) {
+        const u32 h = static_cast<u32>(i * 7919 + k * 104729) * 2654435761u;
+        v[k] = D3DTLVERTEX{static_cast<float>(h % 340) - 20.0f, static_cast<float>((h >> 9) % 240) - 20.0f,
+                           static_cast<float>((h >> 3) % 1000) / 1000.0f, 1, h | 0x40000000u, 0, 0, 0};
+      }
+      s.dev->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0);
+    }
+    s.End();
+    std::vector<u32> px;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 300; ++x) px.push_back(s.Pixel(x, y));
+    return px;
+  };
+  const std::vector<u32> one = render(1);
+  EXPECT_EQ(one, render(3));
+  EXPECT_EQ(one, render(8));
+  SetRasterThreadCount(0);
+}
+
+TEST(Device, AdjacentTrianglesCoverEachPixelOnce) {
+  // A fan of triangles around a centre, drawn additively with 1/255 each: every covered
+  // pixel must read exactly 1 (no gaps, no double hits on shared edges).
+  Scene s(64, 64);
+  s.RS(D3DRENDERSTATE_ZENABLE, 0);
+  s.RS(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+  s.RS(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+  s.RS(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+  s.Begin(0);
+  D3DTLVERTEX v[18];
+  v[0] = D3DTLVERTEX{31.3f, 30.7f, 0, 1, 0xFF010101u, 0, 0, 0};
+  for (int i = 0; i <= 16; ++i) {
+    const float a = static_cast<float>(i % 16) * 6.2831853f / 16.0f;  // the last closes the fan exactly
+    v[1 + i] = D3DTLVERTEX{31.3f + 60.0f * std::cos(a), 30.7f + 60.0f * std::sin(a), 0, 1, 0xFF010101u, 0, 0, 0};
+  }
+  s.dev->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, v, 18, 0);
+  s.End();
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(s.Pixel(x, y) & 0xFFFFFF, 0x010101u) << x << "," << y;
+}
+
+}  // namespace
