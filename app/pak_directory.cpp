@@ -1,4 +1,5 @@
 #include "app/pak_directory.h"
+#include "platform/strings/strings.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ std::unique_ptr<PAK_DIRECTORY> PAK_DirectoryCreate(PAK_DIRECTORY* parent, std::s
 
 static PAK_DIRECTORY* FindChild(PAK_DIRECTORY* dir, std::string_view segment) {
   for (auto it = dir->children.rbegin(); it != dir->children.rend(); ++it)
-    if (PAK_EqualNoCase((*it)->name, segment)) return it->get();
+    if (platform::strings::EqualsNoCase((*it)->name, segment)) return it->get();
   return nullptr;
 }
 
@@ -77,7 +78,7 @@ PAK_ENTRY* PAK_DirectoryAddFile(PAK_DIRECTORY* dir, const std::string* dir_path,
     if (PAK_HashFind(&d->table, name)) return nullptr;
   } else {
     for (const auto& f : d->files)
-      if (PAK_EqualNoCase(f->name, name)) return nullptr;
+      if (platform::strings::EqualsNoCase(f->name, name)) return nullptr;
   }
   d->files.push_back(PAK_EntryCreate(name));
   PAK_ENTRY* e = d->files.back().get();

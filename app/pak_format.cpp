@@ -2,6 +2,7 @@
 #include "app/pak_format.h"
 
 #include "platform/base/le.h"
+#include "platform/strings/strings.h"
 
 const char PAK_SCRAMBLE_KEY[] =
     "JLFWTX8P2ZI8WW5YBVACQIEVMMPQA1Q0G61BSNE8QR1JG4BH5TFLTG1TURYAM24OBTQ99CYGENN9SWZUGAXBNYOZ"
@@ -75,24 +76,6 @@ void PAK_AppendDirectory(std::vector<u8>& archive, const std::vector<PAK_DIR_BLO
   archive.insert(archive.end(), dir.begin(), dir.end());
 }
 
-std::string PAK_Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-bool PAK_EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // h = sum of c[k] * (L + 1 + k) over the lower-cased name, characters as signed bytes,
 // wrapping 32-bit arithmetic. Kept exactly: table layouts depend on it.
 static s32 NameHash(std::string_view lower) {
@@ -149,14 +132,14 @@ bool PAK_HashAdd(PAK_HASH_TABLE* t, std::string_view name, void* value) {
     for (PAK_HASH_TABLE::Slot& s : old)
       if (s.used) Insert(t, std::move(s.name), s.value);
   }
-  return Insert(t, PAK_Lower(name), value);
+  return Insert(t, platform::strings::LowerAscii(name), value);
 }
 
 // A free slot ends the search: nothing is ever removed, so a name lies before the first
 // free slot of its probe sequence. The answer is the same as probing every slot.
 void* PAK_HashFind(const PAK_HASH_TABLE* t, std::string_view name) {
   if (t->slot_count == 0) return nullptr;
-  std::string lower = PAK_Lower(name);
+  std::string lower = platform::strings::LowerAscii(name);
   s32 h = NameHash(lower);
   u32 step = ProbeStep(h);
   u32 i = static_cast<u32>(h) & t->mask;

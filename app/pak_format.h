@@ -95,7 +95,3 @@ bool PAK_HashAdd(PAK_HASH_TABLE* table, std::string_view name, void* value);
 // The value of the name (compared after lower-casing), or null.
 void* PAK_HashFind(const PAK_HASH_TABLE* table, std::string_view name);
 void PAK_HashFree(PAK_HASH_TABLE* table);
-
-// ASCII lower-casing as the name tables compare.
-std::string PAK_Lower(std::string_view s);
-bool PAK_EqualNoCase(std::string_view a, std::string_view b);

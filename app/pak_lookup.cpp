@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/pak_source.h"
+#include "platform/strings/strings.h"
 
 namespace fs = platform::fs;
 
@@ -41,9 +42,7 @@ void PAK_AddArchive(std::string_view archive_path, const char* root_prefix) {
 static bool SameSeparatorNoCase(char a, char b) {
   if (a == '/') a = '\\';
   if (b == '/') b = '\\';
-  if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-  if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-  return a == b;
+  return platform::strings::ToLowerAscii(a) == platform::strings::ToLowerAscii(b);
 }
 
 // The archive-side relative path of a full path: what follows the root prefix. The prefix

@@ -1,4 +1,5 @@
 #include "app/pak_manager.h"
+#include "platform/strings/strings.h"
 
 #include <memory>
 
@@ -35,7 +36,7 @@ bool PAK_ManagerRemove(std::string_view path) {
   if (!g_manager) return false;
   auto& list = g_manager->archives;
   for (auto it = list.begin(); it != list.end(); ++it) {
-    if (PAK_EqualNoCase((*it)->path, path)) {
+    if (platform::strings::EqualsNoCase((*it)->path, path)) {
       PAK_ArchiveClose(it->get());
       list.erase(it);
       return true;

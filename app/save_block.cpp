@@ -6,6 +6,7 @@
 
 #include "platform/base/le.h"
 #include "platform/base/log.h"
+#include "platform/strings/strings.h"
 
 namespace fs = platform::fs;
 
@@ -106,7 +107,7 @@ bool SaveBlock_OpenRead(SAVE_BLOCK* sb) {
 static const SAVE_ENTRY* Find(const SAVE_BLOCK* sb, std::string_view name) {
   if (sb->has_table) return static_cast<const SAVE_ENTRY*>(PAK_HashFind(&sb->table, name));
   for (const SAVE_ENTRY& e : sb->entries)
-    if (PAK_EqualNoCase(e.name, name)) return &e;
+    if (platform::strings::EqualsNoCase(e.name, name)) return &e;
   return nullptr;
 }
 

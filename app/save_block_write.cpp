@@ -6,6 +6,7 @@
 #include "app/save_block_internal.h"
 #include "platform/base/le.h"
 #include "platform/base/log.h"
+#include "platform/strings/strings.h"
 
 namespace fs = platform::fs;
 
@@ -48,7 +49,7 @@ bool SaveBlock_OpenWrite(SAVE_BLOCK* sb, bool keep_existing, bool overwrite_in_p
 
 static SAVE_ENTRY* FindForWrite(SAVE_BLOCK* sb, std::string_view name) {
   for (SAVE_ENTRY& e : sb->entries)
-    if (PAK_EqualNoCase(e.name, name)) return &e;
+    if (platform::strings::EqualsNoCase(e.name, name)) return &e;
   return nullptr;
 }
 

@@ -64,15 +64,15 @@ constexpr std::array<u16, N> MakeStreamCodes(const std::array<u8, N>& lengths) {
 constexpr std::array<u16, kLenSymbols> kLenCode = MakeStreamCodes(kLenBits);
 constexpr std::array<u16, kDistSymbols> kDistCode = MakeStreamCodes(kDistBits);
 
-// Length symbol of a copy length 2..519.
-constexpr u32 LengthSymbol(u32 length) {
-  u32 sym = 0;
+// Length symbol of each copy length 2..519.
+constexpr std::array<u8, kEndLength + 1> MakeLengthSymbols() {
+  std::array<u8, kEndLength + 1> t{};
   for (u32 s = 0; s < kLenSymbols; ++s) {
-    const u32 top = kLenBase[s] + (1u << kLenExtra[s]);
-    if (length >= kLenBase[s] && length < top) sym = s;
+    for (u32 l = kLenBase[s]; l < kLenBase[s] + (1u << kLenExtra[s]); ++l) t[l] = static_cast<u8>(s);
   }
-  return sym;
+  return t;
 }
+constexpr std::array<u8, kEndLength + 1> kLengthSymbol = MakeLengthSymbols();
 
 // Dictionary size code of the header (4, 5, 6) for 1024/2048/4096; 0 for any other size.
 constexpr u32 DictCode(u32 dict_size) {

@@ -1,10 +1,11 @@
-// The encoder. Matches come from two tables over the last dictionary's worth of input: a
-// hash chain over three-byte keys for copies of 3 bytes and more, and the most recent
-// position of every two-byte key for length-2 copies (which reach only 256 bytes back).
-// Since the stream's codes are fixed, the exact bit cost of every literal and copy is
-// known in advance, and the parse is chosen by a shortest-path pass over segments of the
-// input (each position: a literal, or a copy of any length up to the longest found, from
-// the nearest position that gives it). Very long copies are taken at once.
+// The encoder. Matches come from two structures over the last dictionary's worth of
+// input: a binary search tree of the positions sharing a three-byte key, newest at the
+// root (one walk both inserts the position and lists, for every length it reaches, the
+// nearest position giving it), and the most recent position of every two-byte key for
+// length-2 copies (which reach only 256 bytes back). Since the stream's codes are fixed,
+// the exact bit cost of every literal and copy is known in advance, and the parse is a
+// shortest-path pass over segments of the input (each position: a literal, or a copy of
+// any length up to the longest found). Very long copies are taken at once.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -22,22 +23,32 @@ namespace {
 constexpr u32 kBlock = 64 * 1024;                      // new input per window fill
 constexpr u32 kWinSize = kMaxDict + kBlock + kMaxMatch;
 constexpr u32 kWinPad = 16;
-constexpr u32 kHashBitsMax = 14;
-constexpr u32 kSeg = 8 * 1024;                         // positions per shortest-path pass
+constexpr u32 kHashBitsMax = 13;  // tables are sized by the dictionary: small ones stay in cache
+constexpr u32 kPairBits = 16;  // exact: every two-byte key has its own entry
+constexpr u32 kSeg = 4 * 1024;                         // positions per shortest-path pass
 constexpr u32 kOutSize = 16 * 1024;                    // output handed to the write callback
-constexpr u32 kChainDepth = 48;                        // candidates tried per position
-constexpr u32 kNiceLength = 48;                        // a copy this long is taken at once
+// Search effort by dictionary: tree nodes visited per position at most, and the copy
+// length taken at once (also where the tree stops comparing). Chosen so that the output
+// on text and binary records stays below that of the independent implementation.
+struct Effort {
+  u32 depth;
+  u32 nice;
+};
+constexpr Effort kEffort1024 = {24, 32};
+constexpr Effort kEffort2048 = {32, 48};
+constexpr Effort kEffort4096 = {48, 48};
+constexpr u32 kTreeDepthMax = 48;
+constexpr u32 kTreeSlots = 2 * kMaxDict;  // power of two above the largest distance
 constexpr u32 kLiteralCost = 9;
 constexpr u32 kInfinity = 0xFFFFFFFFu;
 
 struct Work {
   u8 win[kWinSize + kWinPad];
   u32 head3[1u << kHashBitsMax];  // absolute position + 1 of the newest 3-byte key, 0 none
-  u32 prev3[kMaxDict];            // older position + 1 with the same key, by position % 4096
-  u16 head2[1u << 16];            // (absolute position + 1) mod 65536 of each 2-byte key
-  u32 cost[kSeg + 1];             // shortest-path cost (bits) to each position of a segment
-  u16 step_len[kSeg + 1];         // how that position is reached: 1 literal, else copy
-  u16 step_dist[kSeg + 1];
+  u32 tree[2 * kTreeSlots];       // smaller and larger child of each position, by position + 1
+  u16 head2[1u << kPairBits];     // (absolute position + 1) mod 65536 by hashed 2-byte key
+  u32 cost[kSeg + 2];             // shortest-path cost (bits) to each position of a segment
+  u32 step[kSeg + 2];             // how that position is reached: length | distance << 16
   u16 path_len[kSeg];
   u16 path_dist[kSeg];
   u8 out[kOutSize + 16];
@@ -47,7 +58,7 @@ struct Work {
 constexpr std::array<u8, kEndLength + 1> MakeLenCost() {
   std::array<u8, kEndLength + 1> c{};
   for (u32 l = kMinMatch; l <= kEndLength; ++l) {
-    const u32 s = LengthSymbol(l);
+    const u32 s = kLengthSymbol[l];
     c[l] = static_cast<u8>(1 + kLenBits[s] + kLenExtra[s]);
   }
   return c;
@@ -65,6 +76,11 @@ inline u32 Load32(const u8* p) {
   return v;
 }
 
+inline u32 PairKey(const u8* p) {
+  return ((static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8)) * 0x9E37u) >> (16 - kPairBits) &
+         ((1u << kPairBits) - 1);
+}
+
 inline u32 MatchLength(const u8* a, const u8* b, u32 max) {
   u32 n = 0;
   while (n + 8 <= max) {
@@ -79,15 +95,19 @@ inline u32 MatchLength(const u8* a, const u8* b, u32 max) {
 class Encoder {
  public:
   Encoder(Work* w, ReadFn read, WriteFn write, void* param, u32 dict_size)
-      : w_(w), read_(read), write_(write), param_(param), dict_(dict_size), low_bits_(DictCode(dict_size)) {}
+      : w_(w), read_(read), write_(write), param_(param), dict_(dict_size), low_bits_(DictCode(dict_size)) {
+    const Effort e = dict_size == 1024 ? kEffort1024 : dict_size == 2048 ? kEffort2048 : kEffort4096;
+    depth_ = e.depth;
+    nice_ = e.nice;
+  }
 
   u32 Run();
 
  private:
   void Fill();
   void Slide(u32 i);
-  void Insert(u32 i);
-  u32 FindMatches(u32 i, u32 max_len, u32* d2, u32* lens, u32* dists);
+  u32 Insert(u32 i, u32* lens, u32* dists);
+  u32 Pair(u32 i) const;
   u32 Segment(u32 s, u32 e);
   void EmitPath(u32 s, u32 e);
   void EmitLength(u32 len);
@@ -108,6 +128,13 @@ class Encoder {
     if (out_pos_ != 0 && !aborted_ && !write_(w_->out, out_pos_, param_)) aborted_ = true;
     out_pos_ = 0;
   }
+  // Branch-free: which of the two costs wins is not predictable.
+  void Relax(u32 k, u32 c, u32 how) {
+    const u32 old = w_->cost[k];
+    const bool better = c < old;
+    w_->cost[k] = better ? c : old;
+    w_->step[k] = better ? how : w_->step[k];
+  }
   u32 DistCost(u32 dist, u32 low) const { return kDistBits[(dist - 1) >> low] + low; }
 
   Work* w_;
@@ -116,7 +143,10 @@ class Encoder {
   void* param_;
   u32 dict_;
   u32 low_bits_;
+  u32 depth_;
+  u32 nice_;
   u32 hash_shift_ = 32 - kHashBitsMax;
+  u32 tree_mask_ = kTreeSlots - 1;  // 2 x dictionary - 1
   u32 base_ = 0;    // absolute position of win[0]
   u32 filled_ = 0;  // bytes of win holding input
   bool eof_ = false;
@@ -146,57 +176,74 @@ void Encoder::Slide(u32 i) {
   Fill();
 }
 
-inline void Encoder::Insert(u32 i) {
+// Inserts position i into the tree of its key and head2. Lists the copies of 3 bytes and
+// more available at i as pairs (lens[k], dists[k]) of strictly growing lengths, each from
+// the nearest position giving that length, and returns their number; lengths stop at
+// nice_ (the caller extends such a copy). The nearest position with a common prefix
+// of at least L always lies on the walk: every newer node left behind differs from i
+// before L, so it sends the walk the same way as that position.
+u32 Encoder::Insert(u32 i, u32* lens, u32* dists) {
   const u8* p = w_->win + i;
-  const u32 abs1 = base_ + i + 1;
+  const u32 cur = base_ + i + 1;
+  w_->head2[PairKey(p)] = static_cast<u16>(cur);
+  const u32 limit = std::min(nice_, filled_ - i);
   const u32 h = ((Load32(p) & 0xFFFFFF) * 2654435761u) >> hash_shift_;
-  w_->prev3[(abs1 - 1) & (kMaxDict - 1)] = w_->head3[h];
-  w_->head3[h] = abs1;
-  w_->head2[p[0] | (p[1] << 8)] = static_cast<u16>(abs1);
-}
-
-// Lists the copies available at i: *d2 the nearest length-2 distance (0 none), and pairs
-// (lens[k], dists[k]) of strictly growing lengths >= 3, each from the nearest position
-// giving that length. Returns the number of pairs.
-u32 Encoder::FindMatches(u32 i, u32 max_len, u32* d2, u32* lens, u32* dists) {
-  const u8* p = w_->win + i;
-  const u32 abs1 = base_ + i + 1;
-  *d2 = 0;
-  const u32 d = static_cast<u16>(abs1 - w_->head2[p[0] | (p[1] << 8)]);
-  if (d != 0 && d <= kLen2MaxDist && d <= i && p[-static_cast<s32>(d)] == p[0] &&
-      p[1 - static_cast<s32>(d)] == p[1]) {
-    *d2 = d;
-  }
-  if (max_len < 3) return 0;
+  u32 match = w_->head3[h];
+  w_->head3[h] = cur;
+  u32* tree = w_->tree;
+  u32* smaller = &tree[2 * (cur & tree_mask_)];
+  u32* larger = smaller + 1;
+  u32 len_smaller = 0;  // common prefix with every node of the smaller side so far
+  u32 len_larger = 0;
   const u32 max_dist = std::min(dict_, i);
-  const u32 h = ((Load32(p) & 0xFFFFFF) * 2654435761u) >> hash_shift_;
-  u32 cand = w_->head3[h];
   u32 best = 2;
   u32 n = 0;
-  u32 last_dist = 0;
-  for (u32 depth = kChainDepth; depth != 0; --depth) {
-    const u32 dist = abs1 - cand;
-    if (dist <= last_dist || dist > max_dist) break;
-    last_dist = dist;
-    const u8* c = p - dist;
-    if (c[best] == p[best]) {
-      const u32 len = MatchLength(c, p, max_len);
-      if (len > best) {
-        best = len;
-        lens[n] = len;
-        dists[n] = dist;
-        ++n;
-        if (len >= max_len || len >= kNiceLength) break;
-      }
+  for (u32 depth = depth_;; --depth) {
+    const u32 dist = cur - match;
+    if (dist > max_dist || depth == 0) {
+      *smaller = *larger = 0;
+      break;
     }
-    cand = w_->prev3[(cand - 1) & (kMaxDict - 1)];
+    u32* node = &tree[2 * (match & tree_mask_)];
+    const u8* c = p - dist;
+    u32 len = std::min(len_smaller, len_larger);
+    len += MatchLength(c + len, p + len, limit - len);
+    lens[n] = len;  // kept only when longer than every earlier one
+    dists[n] = dist;
+    n += len > best ? 1 : 0;
+    best = std::max(best, len);
+    if (len == limit) {  // treated as equal: i takes over the node's children
+      *smaller = node[0];
+      *larger = node[1];
+      break;
+    }
+    // Branch-free descent: the side taken is not predictable.
+    const bool below = c[len] < p[len];
+    *(below ? smaller : larger) = match;
+    smaller = below ? node + 1 : smaller;
+    larger = below ? larger : node;
+    match = node[below ? 1 : 0];
+    len_smaller = below ? len : len_smaller;
+    len_larger = below ? len_larger : len;
   }
-  if (*d2 == 0 && n != 0 && dists[0] <= kLen2MaxDist) *d2 = dists[0];
   return n;
 }
 
+// The nearest length-2 copy at i (0 none); i is not yet in head2. Branch-free: whether
+// a pair repeats is not predictable.
+u32 Encoder::Pair(u32 i) const {
+  const u8* p = w_->win + i;
+  const u32 d = static_cast<u16>(base_ + i + 1 - w_->head2[PairKey(p)]);
+  const bool near = d - 1 < kLen2MaxDist && d <= i;
+  const u32 safe = near ? d : 0;
+  u16 a, b;
+  std::memcpy(&a, p - safe, 2);
+  std::memcpy(&b, p, 2);
+  return near && a == b ? d : 0;
+}
+
 void Encoder::EmitLength(u32 len) {
-  const u32 s = LengthSymbol(len);
+  const u32 s = kLengthSymbol[len];
   Put(1u | (static_cast<u32>(kLenCode[s]) << 1) | ((len - kLenBase[s]) << (1 + kLenBits[s])),
       1 + kLenBits[s] + kLenExtra[s]);
 }
@@ -213,9 +260,9 @@ void Encoder::EmitCopy(u32 len, u32 dist) {
 void Encoder::EmitPath(u32 s, u32 e) {
   u32 n = 0;
   for (u32 k = e - s; k != 0;) {
-    const u32 len = w_->step_len[k];
+    const u32 len = w_->step[k] & 0xFFFF;
     w_->path_len[n] = static_cast<u16>(len);
-    w_->path_dist[n] = w_->step_dist[k];
+    w_->path_dist[n] = static_cast<u16>(w_->step[k] >> 16);
     ++n;
     k -= len;
   }
@@ -235,10 +282,8 @@ void Encoder::EmitPath(u32 s, u32 e) {
 // Parses positions s..e (window indexes); returns where the next segment starts.
 u32 Encoder::Segment(u32 s, u32 e) {
   u32* const cost = w_->cost;
-  u16* const step_len = w_->step_len;
-  u16* const step_dist = w_->step_dist;
-  u32 lens[kChainDepth];
-  u32 dists[kChainDepth];
+  u32 lens[kTreeDepthMax + 1];
+  u32 dists[kTreeDepthMax + 1];
   cost[0] = 0;
   u32 reach = 0;  // cost[0..reach] are set
   for (u32 i = s; i < e; ++i) {
@@ -246,43 +291,49 @@ u32 Encoder::Segment(u32 s, u32 e) {
     const u32 max_len = std::min(kMaxMatch, e - i);
     u32 d2 = 0;
     u32 n = 0;
-    if (max_len >= 2) n = FindMatches(i, max_len, &d2, lens, dists);
-    if (i + 2 < filled_) Insert(i);
-    if (n != 0 && lens[n - 1] >= kNiceLength) {
+    if (i + 1 < filled_) d2 = Pair(i);
+    if (i + 2 < filled_) n = Insert(i, lens, dists);
+    if (n != 0 && d2 == 0 && dists[0] <= kLen2MaxDist) d2 = dists[0];
+    if (n != 0 && lens[n - 1] >= nice_ && lens[n - 1] <= max_len) {
       EmitPath(s, i);
-      const u32 len = lens[n - 1];
-      EmitCopy(len, dists[n - 1]);
+      const u32 dist = dists[n - 1];
+      const u32 len = nice_ + MatchLength(w_->win + i + nice_ - dist, w_->win + i + nice_,
+                                                max_len - nice_);
+      EmitCopy(len, dist);
       for (u32 j = i + 1; j < i + len; ++j) {
-        if (j + 2 < filled_) Insert(j);
+        if (j + 2 < filled_) {
+          Insert(j, lens, dists);
+        } else if (j + 1 < filled_) {
+          w_->head2[PairKey(w_->win + j)] = static_cast<u16>(base_ + j + 1);
+        }
       }
       return i + len;
     }
-    const u32 top = n != 0 ? k + lens[n - 1] : k + (d2 != 0 ? 2 : 1);
-    while (reach < top) cost[++reach] = kInfinity;
-    const u32 c = cost[k];
-    if (c + kLiteralCost < cost[k + 1]) {
-      cost[k + 1] = c + kLiteralCost;
-      step_len[k + 1] = 1;
-    }
-    if (d2 != 0) {
-      const u32 c2 = c + kLenCost[2] + DistCost(d2, 2);
-      if (c2 < cost[k + 2]) {
-        cost[k + 2] = c2;
-        step_len[k + 2] = 2;
-        step_dist[k + 2] = static_cast<u16>(d2);
+    while (n != 0 && lens[n - 1] > max_len) {
+      // Copies reaching past the segment end are cut there.
+      if (n >= 2 && lens[n - 2] >= max_len) {
+        --n;
+      } else {
+        lens[n - 1] = max_len;
+        break;
       }
     }
-    u32 len = 3;
-    for (u32 m = 0; m < n; ++m) {
-      const u32 dist = dists[m];
-      const u32 cd = c + DistCost(dist, low_bits_);
-      for (; len <= lens[m]; ++len) {
-        const u32 cl = cd + kLenCost[len];
-        if (cl < cost[k + len]) {
-          cost[k + len] = cl;
-          step_len[k + len] = static_cast<u16>(len);
-          step_dist[k + len] = static_cast<u16>(dist);
-        }
+    if (max_len < 2) d2 = 0;
+    const u32 top = n != 0 ? k + std::max(lens[n - 1], 2u) : k + 2;
+    while (reach < top) cost[++reach] = kInfinity;
+    const u32 c = cost[k];
+    Relax(k + 1, c + kLiteralCost, 1);
+    // Always relaxed, at no gain when there is no pair: a branch here mispredicts.
+    Relax(k + 2, d2 != 0 ? c + kLenCost[2] + DistCost(d2, 2) : kInfinity, 2 | (d2 << 16));
+    // One loop over the lengths (its exit is the only branch to mispredict); m moves to
+    // the next pair once a length passes the current one.
+    if (n != 0) {
+      u32 m = 0;
+      const u32 longest = lens[n - 1];
+      for (u32 len = 3; len <= longest; ++len) {
+        m += len > lens[m] ? 1 : 0;
+        const u32 dist = dists[m];
+        Relax(k + len, c + DistCost(dist, low_bits_) + kLenCost[len], len | (dist << 16));
       }
     }
   }
@@ -292,15 +343,14 @@ u32 Encoder::Segment(u32 s, u32 e) {
 
 u32 Encoder::Run() {
   Fill();
-  // Small inputs need only a small key table (and its clearing costs less).
-  if (eof_) {
-    u32 bits = 10;
-    while (bits < kHashBitsMax && (1u << bits) < filled_) ++bits;
-    hash_shift_ = 32 - bits;
-  }
-  std::memset(w_->head3, 0, sizeof(u32) << (32 - hash_shift_));
+  // Twice as many keys as the dictionary holds positions; small inputs need fewer.
+  u32 bits = 9;
+  while (bits < kHashBitsMax && (1u << bits) < 2 * dict_ && (!eof_ || (1u << bits) < filled_)) ++bits;
+  hash_shift_ = 32 - bits;
+  tree_mask_ = 2 * dict_ - 1;
+  std::memset(w_->head3, 0, sizeof(u32) << bits);
   std::memset(w_->head2, 0, sizeof w_->head2);
-  std::memset(w_->prev3, 0, sizeof w_->prev3);
+  std::memset(w_->tree, 0, 2 * sizeof(u32) * (tree_mask_ + 1));
 
   w_->out[0] = static_cast<u8>(CMP_BINARY);
   w_->out[1] = static_cast<u8>(low_bits_);

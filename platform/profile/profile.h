@@ -1,25 +1,83 @@
-// Private-profile (INI) files: sections in square brackets, key=value lines, looked up without
-// case. Writes keep every other line of the file as it was.
+// Private-profile (INI) files: sections in square brackets, "key=value" lines.
 //
-// Stand-in with the calls the settings need, until the full private-profile layer lands; the
-// file is a native path in which backslashes are taken as folder separators.
-// Main thread only.
+// Reading, as the game relies on it:
+// - section and key names are compared without case, surrounding blanks ignored;
+// - lines starting with ';' are comments; a header is "[name]" (a line that starts with
+//   '[' but has no ']' is passed over, like blank lines and lines without '='); key lines
+//   before the first header belong to no section;
+// - a value is the text after the first '=', blanks trimmed, and one pair of enclosing
+//   double or single quotes removed (so "\"english\"" reads as english);
+// - when a key appears more than once (in one section or in repeated sections of the
+//   same name) the first one in the file wins;
+// - the default is given only when the key is absent; an empty value reads as "".
+// Writing keeps every other line of the file byte for byte, replaces the first
+// occurrence of the key, or adds the key at the end of the first section of that name,
+// or adds the section at the end of the file. New lines take the file's line ending
+// ("\r\n" for a new file). A value is cut at its first line break so that it cannot
+// forge lines.
+//
+// The text functions take the file's bytes (UTF-8 BOM skipped) and return new text; the
+// file functions take a game path (platform/fs) and read or rewrite the whole file
+// (through a temporary file and a rename). A missing file reads as an empty one.
+//
+// Any thread may call these; writes to files are serialised within the process.
 #pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/base/types.h"
 
 namespace platform::profile {
 
-// The value of section/key with surrounding blanks and one pair of enclosing quotes removed,
-// cut to size - 1 characters, else the default. Returns the number of characters copied.
+// ---- Over text ----
+// The value of the key, or nothing when the key is absent.
+std::optional<std::string> FindValue(std::string_view text, std::string_view section, std::string_view key);
+// The value or the default (the default loses its trailing blanks).
+std::string GetString(std::string_view text, std::string_view section, std::string_view key,
+                      std::string_view default_value);
+// The value read as a signed decimal number (leading sign and digits; stops at the first
+// other character; no digits gives 0; saturates at the 32-bit range); the default when
+// the key is absent or its value is empty.
+s32 GetInt(std::string_view text, std::string_view section, std::string_view key, s32 default_value);
+// The distinct section names in file order (first spelling), and a section's key names.
+std::vector<std::string> SectionNames(std::string_view text);
+std::vector<std::string> KeyNames(std::string_view text, std::string_view section);
+
+// Each returns the edited text, or nothing when a name cannot be written (empty or
+// holding a line break; a section holding ']'; a key holding '=' or starting with '['
+// or ';').
+std::optional<std::string> SetString(std::string_view text, std::string_view section, std::string_view key,
+                                     std::string_view value);
+// Removes every line of the key in every section of that name (a write of a null value).
+std::string RemoveKey(std::string_view text, std::string_view section, std::string_view key);
+// Removes every section of that name with its lines (a write of a null key).
+std::string RemoveSection(std::string_view text, std::string_view section);
+
+// ---- Over files (game paths) ----
+std::string ReadString(std::string_view game_path, std::string_view section, std::string_view key,
+                       std::string_view default_value);
+s32 ReadInt(std::string_view game_path, std::string_view section, std::string_view key, s32 default_value);
+// False when the names cannot be written, the folder does not exist or the write fails.
+bool WriteString(std::string_view game_path, std::string_view section, std::string_view key,
+                 std::string_view value);
+bool DeleteKey(std::string_view game_path, std::string_view section, std::string_view key);
+bool DeleteSection(std::string_view game_path, std::string_view section);
+
+// ---- The private-profile calls in their classic shape (file = a game path) ----
+// Copies the value (or the default) cut to size - 1 characters and terminated; returns
+// the characters copied. A null key lists the section's key names, a null section the
+// section names, each terminated, the list ending in a second NUL (returns size - 2 when
+// cut).
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* default_value, char* out,
                                DWORD size, const char* file);
-// Writes section/key=value: replaces the key's line, else adds it after the section's last
-// line, else adds the section at the end of the file (created when missing). A null value
-// removes the key; a null key removes the section. FALSE when the file cannot be written.
+UINT GetPrivateProfileIntA(const char* section, const char* key, s32 default_value, const char* file);
+// A null value deletes the key, a null key deletes the section. FALSE when it fails.
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file);
-// The section's lines as "key=value\0...\0\0" (cut to size); returns the characters copied
-// without the final terminator, 0 for a missing or empty section.
+// The section's key lines as "key=value\0...\0\0" (value as stored, quotes kept), cut to
+// size; returns the characters copied without the final terminator.
 DWORD GetPrivateProfileSectionA(const char* section, char* out, DWORD size, const char* file);
 
 }  // namespace platform::profile

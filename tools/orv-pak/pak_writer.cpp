@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/compress.h"
+#include "platform/strings/strings.h"
 
 static bool Fail(std::string* error, std::string what) {
   if (error) *error = std::move(what);
@@ -30,7 +31,7 @@ static bool BlockFor(PAK_WRITER* w, const std::vector<std::string_view>& segs, s
   std::string path;
   size_t at = 0;
   auto ensure = [&](const std::string& p) -> bool {
-    std::string key = PAK_Lower(p);
+    std::string key = platform::strings::LowerAscii(p);
     auto it = w->block_of.find(key);
     if (it == w->block_of.end()) {
       w->block_of.emplace(key, w->blocks.size());
@@ -66,7 +67,7 @@ bool PAK_WriterAddFile(PAK_WRITER* w, std::string_view path, const void* data, s
   std::vector<std::string_view> segs;
   if (path.empty() || !Segments(path, segs) || segs.empty())
     return Fail(error, "bad file path \"" + std::string(path) + "\"");
-  std::string key = PAK_Lower(path);
+  std::string key = platform::strings::LowerAscii(path);
   if (w->names.count(key)) return Fail(error, "file \"" + std::string(path) + "\" repeats a name without regard to case");
   size_t block;
   if (!BlockFor(w, segs, segs.size() - 1, &block, error)) return false;

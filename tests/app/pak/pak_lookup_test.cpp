@@ -8,6 +8,7 @@
 #include "app/pak_lookup.h"
 #include "platform/fs/fs.h"
 #include "tests/app/pak/pak_fixture.h"
+#include "platform/strings/strings.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ TEST_F(PakLookupTest, RemountingMovesTheArchiveToTheEnd) {
   PAK_AddArchive(root_ + "data.pak", root_.c_str());
   auto archives = PAK_ManagerArchives();
   ASSERT_EQ(archives.size(), 2u);
-  EXPECT_TRUE(PAK_EqualNoCase(archives[1]->path, root_ + "data.pak"));
+  EXPECT_TRUE(platform::strings::EqualsNoCase(archives[1]->path, root_ + "data.pak"));
   EXPECT_EQ(Load("graph\\shared.txt"), "second archive");
   PAK_AddArchive(root_ + "missing.pak", nullptr);  // mounts nothing, sets the prefix
   EXPECT_EQ(PAK_ManagerArchives().size(), 2u);

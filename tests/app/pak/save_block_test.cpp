@@ -7,6 +7,7 @@
 #include "app/save_block.h"
 #include "platform/fs/fs.h"
 #include "tests/app/pak/pak_fixture.h"
+#include "platform/strings/strings.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class SaveBlockTest : public ::testing::Test {
   // The temporary file beside the container, under any case.
   bool TempExists() const {
     for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
-      if (PAK_EqualNoCase(e.path().filename().string(), "gsave.savdfg")) return true;
+      if (platform::strings::EqualsNoCase(e.path().filename().string(), "gsave.savdfg")) return true;
     return false;
   }
 

@@ -8,6 +8,7 @@
 
 #include "app/input_object.h"
 #include "game/menus/menu_config.h"
+#include "platform/fs/fs.h"
 #include "platform/profile/profile.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +25,7 @@ class Config : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = (dir_ / "cfg.ini").string();
+    platform::fs::SetGameDirectory(dir_.string());  // the file is a game path under it
     g_language.clear();
     g_german = false;
     g_newcontrol = 1;

@@ -1,0 +1,73 @@
+#include "platform/registry/registry.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace reg = platform::registry;
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/orv_registry_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_CONFIG_HOME");
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(RegistryTest, ValuesPersistInTheUsersConfigurationFolder) {
+  EXPECT_EQ(reg::StorePath(), (dir_ / "config/orv/registry.txt").string());
+  reg::HKEY k = reg::CreateKey("Software\\Brisom_Studios\\Krepa");
+  ASSERT_TRUE(k);
+  EXPECT_FALSE(reg::GetString(k, "LastWorkingDir"));  // nothing stored yet
+  ASSERT_TRUE(reg::SetString(k, "LastWorkingDir", "c:\\orv\\"));
+  ASSERT_TRUE(reg::SetDword(k, "WND_IO_DlgProc_POSX", 0xFFFFFFFFu));
+  ASSERT_TRUE(reg::SetString(k, "Odd", " two\r\nlines \\ "));
+  reg::CloseKey(k);
+
+  // Another handle, another spelling of the key and the names.
+  reg::HKEY again = reg::CreateKey("SOFTWARE\\brisom_studios\\KREPA");
+  EXPECT_EQ(reg::GetString(again, "lastworkingdir").value_or("?"), "c:\\orv\\");
+  EXPECT_EQ(reg::GetDword(again, "WND_IO_DLGPROC_POSX").value_or(1), 0xFFFFFFFFu);
+  EXPECT_EQ(reg::GetString(again, "Odd").value_or("?"), " two\r\nlines \\ ");
+  EXPECT_FALSE(reg::GetDword(again, "LastWorkingDir"));  // the other kind
+  EXPECT_FALSE(reg::GetString(again, "WND_IO_DlgProc_POSX"));
+  ASSERT_TRUE(reg::SetDword(again, "WND_IO_DlgProc_POSX", 12));
+  EXPECT_EQ(reg::GetDword(again, "WND_IO_DlgProc_POSX").value_or(0), 12u);
+  ASSERT_TRUE(reg::DeleteValue(again, "Odd"));
+  EXPECT_FALSE(reg::GetString(again, "Odd"));
+  EXPECT_FALSE(reg::SetString(again, "bad=name", "x"));
+  reg::CloseKey(again);
+
+  // Keys are apart.
+  reg::HKEY other = reg::CreateKey("Software\\Brisom_Studios\\Kalmire");
+  EXPECT_FALSE(reg::GetString(other, "LastWorkingDir"));
+  reg::CloseKey(other);
+
+  std::ifstream f(reg::StorePath());
+  const std::string text((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_NE(text.find("[Software\\Brisom_Studios\\Krepa]"), std::string::npos) << text;
+  EXPECT_NE(text.find("LastWorkingDir=sz:\"c:\\\\orv\\\\\""), std::string::npos) << text;
+}
+
+TEST_F(RegistryTest, NoLocationMeansNoKey) {
+  const char* home = getenv("HOME");
+  const std::string saved = home ? home : "";
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("HOME");
+  EXPECT_EQ(reg::CreateKey("Software\\X"), nullptr);
+  EXPECT_FALSE(reg::SetDword(nullptr, "v", 1));
+  EXPECT_FALSE(reg::GetDword(nullptr, "v"));
+  if (home) setenv("HOME", saved.c_str(), 1);
+}
+
+}  // namespace
