@@ -38,6 +38,7 @@ constexpr Effort kEffort1024 = {24, 32};
 constexpr Effort kEffort2048 = {32, 48};
 constexpr Effort kEffort4096 = {48, 48};
 constexpr u32 kTreeDepthMax = 48;
+constexpr u32 kCopyHead = 16;  // positions after the start of a long copy still inserted
 constexpr u32 kTreeSlots = 2 * kMaxDict;  // power of two above the largest distance
 constexpr u32 kLiteralCost = 9;
 constexpr u32 kInfinity = 0xFFFFFFFFu;
@@ -300,7 +301,15 @@ u32 Encoder::Segment(u32 s, u32 e) {
       const u32 len = nice_ + MatchLength(w_->win + i + nice_ - dist, w_->win + i + nice_,
                                                 max_len - nice_);
       EmitCopy(len, dist);
+      // Inside a long copy only its first and last positions go into the tree: they are
+      // the ones later copies need, and inserting every byte of a long run costs a walk each.
+      const u32 skip_from = i + kCopyHead;
+      const u32 skip_to = i + len > nice_ ? i + len - nice_ : 0;
       for (u32 j = i + 1; j < i + len; ++j) {
+        if (j >= skip_from && j < skip_to) {
+          j = skip_to - 1;
+          continue;
+        }
         if (j + 2 < filled_) {
           Insert(j, lens, dists);
         } else if (j + 1 < filled_) {
