@@ -62,6 +62,9 @@ struct STAGE {
   bool colourKey = false; // keyed texels discard the pixel
 };
 
+struct FRAME;
+struct PRIM;
+
 // Everything the pixel stage needs, derived once from the device states.
 struct RASTER_STATE {
   int stages = 0;  // active stages (before the first DISABLE)
@@ -85,6 +88,7 @@ struct RASTER_STATE {
   // modulating or selecting, no specular, no alpha test, opaque or ONE/ONE blending, a
   // 565 or 32-bit target. It computes exactly what the general loops compute.
   bool fast = false;
+  void (*fastSpan)(const FRAME&, const PRIM&, s32 y, s32 x0, s32 n) = nullptr;  // set when fast
   u8 fastColour = 0;  // 0 texture * diffuse, 1 texture
   u8 fastAlpha = 0;   // 0 texture * diffuse, 1 texture, 2 diffuse
   // Plane layout: W, then U/V per set, then diffuse r g b a, then specular r g b, then fog.
@@ -152,9 +156,21 @@ void RenderTile(const FRAME& f, int t);
 void ParallelFor(int count, int threads, void (*fn)(void* ctx, int i), void* ctx);
 int EffectiveThreads();
 
-// Whether the fused loop can draw with rs into target t; sets rs->fast and its modes.
+// Whether the fused loop can draw with rs into target t; sets rs->fast, its modes and the
+// loop (the widest the processor runs, unless ForceSpanPath says otherwise).
 void ChooseFastPath(RASTER_STATE* rs, const TARGET& t);
-void ShadeSpanFast(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n);
+
+// The fused loops, one per instruction set (soft_span_*.cpp), by target kind, additive
+// blending, fog kind and bilinear filtering. Same pixels from each.
+enum FastTarget { T565, TX888, TA888 };
+using FastSpanFn = void (*)(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n);
+FastSpanFn FastSpanSse2(int target, bool add, int fog, bool linear);
+FastSpanFn FastSpanAvx2(int target, bool add, int fog, bool linear);
+
+// Which loops states built from now on use; tests compare them. Auto is the default.
+enum class SpanPath { Auto, General, Sse2, Avx2 };
+void ForceSpanPath(SpanPath path);
+bool HaveAvx2();
 
 // Shades pixels x0 .. x0 + n - 1 of row y of primitive p (n <= kTileSize; mask 1 = covered).
 void ShadeSpan(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n);

@@ -40,7 +40,7 @@ inline void EvalColourPlane(const float* pl, const PRIM& p, s32 y, s32 x0, s32 n
   const float dx = pl[1];
   for (s32 i = 0; i < n; ++i) {
     float v = base + dx * static_cast<float>(i) + 0.5f;
-    v = v < 0.0f ? 0.0f : (v > 255.0f ? 255.0f : v);
+    v = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;  // NaN gives 0
     out[i] = static_cast<s32>(v);
   }
 }
@@ -338,8 +338,8 @@ void WriteTarget(const TARGET& t, u8* row, const SPAN& s) {
 
 void ShadeSpan(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
   const RASTER_STATE& rs = f.states[p.state];
-  if (rs.fast) {
-    ShadeSpanFast(f, p, y, x0, n);
+  if (rs.fastSpan) {
+    rs.fastSpan(f, p, y, x0, n);
     return;
   }
   const TARGET& t = f.target;

@@ -8,6 +8,7 @@
 
 #include "platform/base/log.h"
 #include "platform/d3d/recording_device.h"
+#include "platform/d3d/soft_device.h"
 #include "tests/platform/d3d/scene.h"
 
 namespace {
@@ -302,3 +303,77 @@ TEST(Device, BadCoordinatesDrawNothingWrong) {
 }
 
 }  // namespace
+
+// The fused span loops (SSE2, and AVX2 where the processor has it) give exactly the pixels
+// and depths of the general loops, over the states they take: every target kind and
+// z-buffer depth, opaque and additive, each fog kind, point and bilinear filters, the depth
+// functions, z-bias, perspective, and depths outside [0, 1] (clamped per pixel).
+TEST(Device, FusedLoopsMatchTheGeneralOne) {
+  using platform::d3d::soft::ForceSpanPath;
+  using platform::d3d::soft::SpanPath;
+  const PixelKind colours[] = {PixelKind::RGB565, PixelKind::XRGB8888, PixelKind::ARGB8888};
+  const PixelKind depths[] = {PixelKind::Z16, PixelKind::Z24, PixelKind::Z32};
+  const DWORD funcs[] = {D3DCMP_LESSEQUAL, D3DCMP_LESS, D3DCMP_GREATER, D3DCMP_GREATEREQUAL, D3DCMP_EQUAL,
+                         D3DCMP_NOTEQUAL, D3DCMP_ALWAYS, D3DCMP_NEVER};
+  IDirectDrawSurface7* tex = MakeTexture(64, 32, PixelKind::ARGB8888, [](int, int x, int y) {
+    const u32 h = static_cast<u32>(x * 73 + y * 151) * 2654435761u;
+    return h ^ (h >> 13);
+  });
+  std::vector<SpanPath> paths = {SpanPath::General, SpanPath::Sse2};
+  if (platform::d3d::soft::HaveAvx2()) paths.push_back(SpanPath::Avx2);
+  for (int c = 0; c < 3 * 3 * 2 * 3 * 2; ++c) {
+    const int colour = c % 3, depth = (c / 3) % 3, add = (c / 9) % 2, fog = (c / 18) % 3, linear = (c / 54) % 2;
+    SCOPED_TRACE(testing::Message() << "case " << c);
+    std::vector<std::vector<u8>> results;
+    for (SpanPath path : paths) {
+      ForceSpanPath(path);
+      Scene s(90, 70, colours[colour], depths[depth]);
+      s.dev->SetTexture(0, tex);
+      s.TSS(0, D3DTSS_COLOROP, c % 4 == 3 ? D3DTOP_SELECTARG1 : D3DTOP_MODULATE);
+      s.TSS(0, D3DTSS_ALPHAOP, c % 5 == 0 ? D3DTOP_SELECTARG1 : c % 5 == 1 ? D3DTOP_SELECTARG2 : D3DTOP_MODULATE);
+      s.TSS(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+      s.TSS(0, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT);
+      s.TSS(0, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT);
+      s.RS(D3DRENDERSTATE_ZFUNC, funcs[c % 8]);
+      s.RS(D3DRENDERSTATE_ZWRITEENABLE, c % 7 != 0);
+      s.RS(D3DRENDERSTATE_ZBIAS, c % 3 == 1 ? 5 : 0);
+      if (add) {
+        s.RS(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+        s.RS(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+        s.RS(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+      }
+      if (fog) {
+        s.RS(D3DRENDERSTATE_FOGENABLE, 1);
+        s.RS(D3DRENDERSTATE_FOGCOLOR, 0x00A05020u);
+        s.RS(D3DRENDERSTATE_FOGTABLEMODE, fog == 1 ? D3DFOG_LINEAR : D3DFOG_NONE);
+        s.RS(D3DRENDERSTATE_FOGSTART, F2DW(0.2f));
+        s.RS(D3DRENDERSTATE_FOGEND, F2DW(0.9f));
+      }
+      s.dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x80306090u, 0.6f, 0);
+      s.dev->BeginScene();
+      for (int i = 0; i < 40; ++i) {
+        D3DTLVERTEX v[3];
+        for (int k = 0; k < 3; ++k) {
+          const u32 h = static_cast<u32>(i * 7919 + k * 104729 + c * 31) * 2654435761u;
+          const float rhw = 0.25f + static_cast<float>(h % 1000) / 500.0f;
+          v[k] = D3DTLVERTEX{static_cast<float>(h % 120) - 15.0f, static_cast<float>((h >> 8) % 100) - 15.0f,
+                             static_cast<float>((h >> 4) % 1400) / 1000.0f - 0.2f, rhw, h * 7u, h * 13u,
+                             static_cast<float>((h >> 5) % 700) / 100.0f - 3.0f,
+                             static_cast<float>((h >> 7) % 900) / 100.0f - 4.0f};
+        }
+        s.dev->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0);
+      }
+      s.dev->EndScene();
+      std::vector<u8> bytes;
+      for (IDirectDrawSurface7* surf : {s.target, s.zbuffer})
+        for (u32 y = 0; y < surf->Height(); ++y) {
+          const u8* row = surf->Bits() + y * surf->Pitch();
+          bytes.insert(bytes.end(), row, row + surf->Width() * surf->Format().bytes);
+        }
+      results.push_back(std::move(bytes));
+    }
+    for (size_t k = 1; k < results.size(); ++k) EXPECT_TRUE(results[k] == results[0]) << "path " << k;
+  }
+  ForceSpanPath(SpanPath::Auto);
+  tex->Release();
+}

@@ -101,7 +101,11 @@ std::vector<unsigned char> SurfaceRgb(platform::ddraw::IDirectDrawSurface7* s) {
 }
 
 std::string Compare(const std::string& name, platform::ddraw::IDirectDrawSurface7* s) {
-  const std::string path = std::string(ORV_SOURCE_DIR) + "/tests/platform/d3d/golden/" + name + ".png";
+  return CompareIn("tests/platform/d3d/golden", name, s);
+}
+
+std::string CompareIn(const std::string& folder, const std::string& name, platform::ddraw::IDirectDrawSurface7* s) {
+  const std::string path = std::string(ORV_SOURCE_DIR) + "/" + folder + "/" + name + ".png";
   std::vector<unsigned char> got = SurfaceRgb(s);
   const int w = static_cast<int>(s->Width()), h = static_cast<int>(s->Height());
   const char* update = std::getenv("ORV_UPDATE_GOLDEN");

@@ -19,5 +19,7 @@ std::vector<unsigned char> SurfaceRgb(platform::ddraw::IDirectDrawSurface7* s);
 
 // Empty when the surface matches golden/<name>.png, else a description of the difference.
 std::string Compare(const std::string& name, platform::ddraw::IDirectDrawSurface7* s);
+// The same against <folder>/<name>.png, folder relative to the source tree ("tests/app/draw/golden").
+std::string CompareIn(const std::string& folder, const std::string& name, platform::ddraw::IDirectDrawSurface7* s);
 
 }  // namespace golden

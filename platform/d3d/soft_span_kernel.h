@@ -1,0 +1,303 @@
+// The fused span loop, written once over a SIMD vector type V of V::W 32-bit lanes and
+// compiled once per instruction set (soft_span_sse2.cpp, soft_span_avx2.cpp). Include it
+// only from those files, inside their anonymous namespace, after defining V.
+//
+// Every lane goes through exactly the operations, in the order, of the general loops
+// (soft_shade.cpp, soft_pixel.h): the same IEEE float operations for the planes, the
+// reciprocal and the wrapping; integer arithmetic for everything after, in 16-bit lanes
+// where every intermediate fits. So the pixels are the same whatever the vector width.
+// Lanes whose pixel fails the depth test (or lies past the span) are computed but never
+// stored; all their memory reads stay inside the texture, the fog table and the span.
+//
+// This file is compiled with different instruction sets: it must not instantiate templates
+// from outside (the linker would merge copies built for different machines), which is why
+// it has its own small helpers in place of std::min and the like.
+
+constexpr int W = V::W;
+
+struct LINE {
+  float base, dx;
+};
+
+inline LINE Row(const float* pl, const PRIM& p, s32 y, s32 x0) {
+  return LINE{pl[0] + pl[1] * static_cast<float>(x0 - p.ox) + pl[2] * static_cast<float>(y - p.oy), pl[1]};
+}
+
+inline double Clamp4(double v) { return v < -4.0 ? -4.0 : (v > 4.0 ? 4.0 : v); }
+
+// base + dx * i for the lanes' pixel indices fi.
+inline typename V::F At(const LINE& l, typename V::F fi) { return V::AddF(V::SetF(l.base), V::MulF(V::SetF(l.dx), fi)); }
+
+// A colour plane at the lanes: rounded, clamped to 0..255 (NaN gives 0).
+inline typename V::I ColourAt(const LINE& l, typename V::F fi) {
+  typename V::F v = V::AddF(At(l, fi), V::SetF(0.5f));
+  v = V::MinF(V::MaxF(v, V::SetF(0.0f)), V::SetF(255.0f));
+  return V::Trunc(v);
+}
+
+// The wrapped coordinate in [0, 1] (as Address() with WRAP).
+inline typename V::F Wrap(typename V::F u) {
+  const typename V::F ok = V::AndF(V::GtF(u, V::SetF(-1e6f)), V::LtF(u, V::SetF(1e6f)));
+  u = V::AndF(u, ok);
+  typename V::F fl = V::ToF(V::Trunc(u));
+  fl = V::SubF(fl, V::AndF(V::GtF(fl, u), V::SetF(1.0f)));
+  return V::SubF(u, fl);
+}
+
+// x / 255 rounded, per 16-bit lane, for x <= 65025.
+inline typename V::I Div255x16(typename V::I x) {
+  const typename V::I y = V::Add16(x, V::Set(0x00800080));
+  return V::Srl16(V::Add16(y, V::Srl16(y, 8)), 8);
+}
+
+// Per-pixel 0..256 weight w in both halves of each 32-bit lane, spread over the 16-bit
+// channel lanes of the low / high pixels (matching UnpackLo8 / UnpackHi8).
+inline typename V::I Pair16(typename V::I w) { return V::Or(w, V::Sll(w, 16)); }
+
+// (a * (256 - f) + b * f) >> 8 per channel, a and b unpacked texels, f and g = 256 - f spread.
+inline typename V::I Lerp16(typename V::I a, typename V::I b, typename V::I f, typename V::I g) {
+  return V::Srl16(V::Add16(V::Mul16(a, g), V::Mul16(b, f)), 8);
+}
+
+// Bilinear mix of four texel vectors with weights au, av (0..255 per lane), packed 0xAARRGGBB.
+inline void Bilinear(typename V::I t00, typename V::I t01, typename V::I t10, typename V::I t11, typename V::I au,
+                     typename V::I av, typename V::I* lo, typename V::I* hi) {
+  const typename V::I fu = Pair16(au), gu = Pair16(V::Sub(V::Set(256), au));
+  const typename V::I fv = Pair16(av), gv = Pair16(V::Sub(V::Set(256), av));
+  const typename V::I fuL = V::UnpackLo32(fu), fuH = V::UnpackHi32(fu), guL = V::UnpackLo32(gu), guH = V::UnpackHi32(gu);
+  const typename V::I fvL = V::UnpackLo32(fv), fvH = V::UnpackHi32(fv), gvL = V::UnpackLo32(gv), gvH = V::UnpackHi32(gv);
+  const typename V::I topL = Lerp16(V::UnpackLo8(t00), V::UnpackLo8(t01), fuL, guL);
+  const typename V::I topH = Lerp16(V::UnpackHi8(t00), V::UnpackHi8(t01), fuH, guH);
+  const typename V::I botL = Lerp16(V::UnpackLo8(t10), V::UnpackLo8(t11), fuL, guL);
+  const typename V::I botH = Lerp16(V::UnpackHi8(t10), V::UnpackHi8(t11), fuH, guH);
+  *lo = Lerp16(topL, botL, fvL, gvL);
+  *hi = Lerp16(topH, botH, fvH, gvH);
+}
+
+template <int kTarget, bool kAdd, int kFog, bool kLinear>
+void Span(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
+  using I = typename V::I;
+  using F = typename V::F;
+  const RASTER_STATE& rs = f.states[p.state];
+  const TARGET& t = f.target;
+  const float* planes = f.planes.data() + p.planes;
+  const STAGE& st = rs.st[0];
+  const TEX_LEVEL& L = st.tex->levels[0];
+  constexpr int kPixelBytes = kTarget == T565 ? 2 : 4;
+
+  // Depth: 0.32 fixed point stepped exactly in 64 bits. When the whole span lies inside
+  // [bias, 2^32) no clamping happens, and the low 32 bits stepped in 32-bit lanes are the
+  // exact values; otherwise the values are computed per pixel first.
+  const bool needZ = (rs.zTest || rs.zWrite) && t.depthBytes;
+  const bool zTest = needZ && rs.zTest, zWrite = needZ && rs.zWrite;
+  const bool needDepth = needZ || kFog == RASTER_STATE::FogTable;
+  u8* zrow = needZ ? t.depth + static_cast<size_t>(y) * t.depthPitch + static_cast<size_t>(x0) * t.depthBytes : nullptr;
+  const s64 z = static_cast<s64>(Clamp4(p.z0 + p.zx * static_cast<double>(x0 - p.ox) + p.zy * static_cast<double>(y - p.oy)) *
+                                 4294967296.0);
+  const s64 dz = static_cast<s64>(Clamp4(p.zx) * 4294967296.0);
+  const s64 bias = rs.zBias;
+  const s64 zEnd = z + dz * (n - 1);
+  const bool zSimple = (z < zEnd ? z : zEnd) >= bias && (z > zEnd ? z : zEnd) <= 0xFFFFFFFFll;
+  alignas(32) u32 zsArr[kTileSize + 8], zfArr[kTileSize + 8];
+  if (needDepth && !zSimple) {
+    s64 zi = z;
+    for (s32 i = 0; i < n; ++i, zi += dz) {
+      const s64 zc = zi < 0 ? 0 : (zi > 0xFFFFFFFFll ? 0xFFFFFFFFll : zi);
+      const s64 zb = zc - bias;
+      zfArr[i] = static_cast<u32>(zc);
+      zsArr[i] = static_cast<u32>(zb < 0 ? 0 : zb) >> t.depthShift;
+    }
+    for (s32 i = n; i < kTileSize + 8; ++i) zsArr[i] = zfArr[i] = 0;
+  }
+  const u32 dz32 = static_cast<u32>(dz);
+  I laneDz = V::Set(0);
+  {
+    alignas(32) u32 lanes[W];
+    for (int k = 0; k < W; ++k) lanes[k] = dz32 * static_cast<u32>(k);
+    laneDz = V::Load(lanes);
+  }
+  I zsStep = V::Add(V::Set(static_cast<s32>(static_cast<u32>(z - bias))), laneDz);
+  I zfStep = V::Add(V::Set(static_cast<s32>(static_cast<u32>(z))), laneDz);
+  const I zStepW = V::Set(static_cast<s32>(dz32 * static_cast<u32>(W)));
+  const int zShift = static_cast<int>(t.depthShift);
+  const I zMask = V::Set(t.depthShift == 8 ? 0x00FFFFFF : -1);
+  const I sign = V::Set(static_cast<s32>(0x80000000u));
+
+  const LINE w = Row(planes + 3 * rs.planeW, p, y, x0);
+  const LINE U = Row(planes + 3 * (rs.planeUV + 2 * st.coordSet), p, y, x0);
+  const LINE Vl = Row(planes + 3 * (rs.planeUV + 2 * st.coordSet + 1), p, y, x0);
+  const LINE cr = Row(planes + 3 * rs.planeColour, p, y, x0);
+  const LINE cg = Row(planes + 3 * (rs.planeColour + 1), p, y, x0);
+  const LINE cb = Row(planes + 3 * (rs.planeColour + 2), p, y, x0);
+  const LINE ca = Row(planes + 3 * (rs.planeColour + 3), p, y, x0);
+  LINE fogLine{0, 0};
+  if (kFog == RASTER_STATE::FogVertex) fogLine = Row(planes + 3 * rs.planeFog, p, y, x0);
+  const u8* fogLut = kFog == RASTER_STATE::FogTable ? f.fogLuts[rs.fogLut].data() : nullptr;
+
+  // Channel selection masks over the unpacked 16-bit lanes (B G R A per pixel).
+  const I rgbMask = V::UnpackLo8(V::Set(0x00FFFFFF)), aMask = V::UnpackLo8(V::Set(static_cast<s32>(0xFF000000u)));
+  const I zero = V::Set(0);
+  const I selM = V::Or(rs.fastColour == 0 ? rgbMask : zero, rs.fastAlpha == 0 ? aMask : zero);
+  const I selT = V::Or(rs.fastColour == 1 ? rgbMask : zero, rs.fastAlpha == 1 ? aMask : zero);
+  const I selD = rs.fastAlpha == 2 ? aMask : zero;
+  const I fogColour = V::UnpackLo8(V::Set(static_cast<s32>(rs.fogColor & 0xFFFFFF)));
+
+  u8* crow = t.colour + static_cast<size_t>(y) * t.colourPitch + static_cast<size_t>(x0) * kPixelBytes;
+  const F tw = V::SetF(static_cast<float>(L.w)), th = V::SetF(static_cast<float>(L.h));
+  const I wmask = V::Set(L.w - 1), hmask = V::Set(L.h - 1);
+  int wshift = 0;
+  while ((1 << wshift) < L.w) ++wshift;
+  const u32* texels = L.texels;
+  const F laneF = V::LaneF();
+  const I lane = V::Lane();
+
+  for (s32 i = 0; i < n; i += W) {
+    const s32 rem = n - i;
+    const bool full = rem >= W;
+    alignas(32) u8 tmpC[4 * W];
+    alignas(32) u8 tmpZ[4 * W];
+    u8* cp = crow + kPixelBytes * i;
+    u8* zp = zrow ? zrow + t.depthBytes * i : nullptr;
+    if (!full) {  // the tail: work on copies, so that no read or write passes the span
+      std::memset(tmpC, 0, sizeof tmpC);
+      std::memset(tmpZ, 0, sizeof tmpZ);
+      std::memcpy(tmpC, cp, static_cast<size_t>(kPixelBytes * rem));
+      cp = tmpC;
+      if (zp) {
+        std::memcpy(tmpZ, zp, static_cast<size_t>(t.depthBytes * rem));
+        zp = tmpZ;
+      }
+    }
+    I live = full ? V::Set(-1) : V::Gt(V::Set(rem), lane);
+
+    I zs = zero, zf = zero, zOld = zero;
+    if (needDepth) {
+      if (zSimple) {
+        zs = V::SrlN(zsStep, zShift);
+        zf = zfStep;
+        zsStep = V::Add(zsStep, zStepW);
+        zfStep = V::Add(zfStep, zStepW);
+      } else {
+        zs = V::Load(zsArr + i);
+        zf = V::Load(zfArr + i);
+      }
+    }
+    if (needZ) zOld = t.depthBytes == 2 ? V::Load16(zp) : V::Load(zp);
+    if (zTest) {
+      const I a = V::Xor(zs, sign), b = V::Xor(V::And(zOld, zMask), sign);
+      I pass;
+      switch (rs.zFunc) {
+        case D3DCMP_NEVER: pass = zero; break;
+        case D3DCMP_LESS: pass = V::Gt(b, a); break;
+        case D3DCMP_EQUAL: pass = V::Eq(a, b); break;
+        case D3DCMP_LESSEQUAL: pass = V::AndNot(V::Gt(a, b), V::Set(-1)); break;
+        case D3DCMP_GREATER: pass = V::Gt(a, b); break;
+        case D3DCMP_NOTEQUAL: pass = V::AndNot(V::Eq(a, b), V::Set(-1)); break;
+        case D3DCMP_GREATEREQUAL: pass = V::AndNot(V::Gt(b, a), V::Set(-1)); break;
+        default: pass = V::Set(-1); break;
+      }
+      live = V::And(live, pass);
+    }
+    if (!V::Any(live)) continue;  // nothing to write
+
+    const F fi = V::AddF(V::SetF(static_cast<float>(i)), laneF);
+    const F q = V::DivF(V::SetF(1.0f), At(w, fi));
+    const F fu = V::MulF(Wrap(V::MulF(At(U, fi), q)), tw);
+    const F fv = V::MulF(Wrap(V::MulF(At(Vl, fi), q)), th);
+    I texLo, texHi;
+    if (kLinear) {
+      const I su = V::Sub(V::Trunc(V::MulF(fu, V::SetF(256.0f))), V::Set(128));
+      const I sv = V::Sub(V::Trunc(V::MulF(fv, V::SetF(256.0f))), V::Set(128));
+      const I u0 = V::Sra(su, 8), v0 = V::Sra(sv, 8);
+      const I au = V::And(su, V::Set(255)), av = V::And(sv, V::Set(255));
+      const I xa = V::And(u0, wmask), xb = V::And(V::Add(u0, V::Set(1)), wmask);
+      const I r0 = V::SllN(V::And(v0, hmask), wshift), r1 = V::SllN(V::And(V::Add(v0, V::Set(1)), hmask), wshift);
+      const I t00 = V::Gather(texels, V::Add(r0, xa)), t01 = V::Gather(texels, V::Add(r0, xb));
+      const I t10 = V::Gather(texels, V::Add(r1, xa)), t11 = V::Gather(texels, V::Add(r1, xb));
+      Bilinear(t00, t01, t10, t11, au, av, &texLo, &texHi);
+    } else {
+      I pu = V::Trunc(fu), pv = V::Trunc(fv);
+      pu = V::MinS(pu, V::Set(L.w - 1));
+      pv = V::MinS(pv, V::Set(L.h - 1));
+      const I tx = V::Gather(texels, V::Add(V::SllN(pv, wshift), pu));
+      texLo = V::UnpackLo8(tx);
+      texHi = V::UnpackHi8(tx);
+    }
+
+    const I dr = ColourAt(cr, fi), dg = ColourAt(cg, fi), db = ColourAt(cb, fi), da = ColourAt(ca, fi);
+    const I d = V::Or(V::Or(V::Sll(da, 24), V::Sll(dr, 16)), V::Or(V::Sll(dg, 8), db));
+    const I dLo = V::UnpackLo8(d), dHi = V::UnpackHi8(d);
+    const I mLo = Div255x16(V::Mul16(texLo, dLo)), mHi = Div255x16(V::Mul16(texHi, dHi));
+    I cLo = V::Or(V::Or(V::And(mLo, selM), V::And(texLo, selT)), V::And(dLo, selD));
+    I cHi = V::Or(V::Or(V::And(mHi, selM), V::And(texHi, selT)), V::And(dHi, selD));
+
+    if (kFog != RASTER_STATE::FogNone) {
+      I fo;
+      if (kFog == RASTER_STATE::FogTable) fo = V::GatherBytes(fogLut, V::SrlN(zf, 32 - kFogLutBits));
+      else fo = ColourAt(fogLine, fi);
+      const I f16 = Pair16(fo), g16 = Pair16(V::Sub(V::Set(255), fo));
+      const I fL = V::UnpackLo32(f16), fH = V::UnpackHi32(f16), gL = V::UnpackLo32(g16), gH = V::UnpackHi32(g16);
+      const I xLo = Div255x16(V::Add16(V::Mul16(cLo, fL), V::Mul16(fogColour, gL)));
+      const I xHi = Div255x16(V::Add16(V::Mul16(cHi, fH), V::Mul16(fogColour, gH)));
+      cLo = V::Or(V::And(xLo, rgbMask), V::And(cLo, aMask));
+      cHi = V::Or(V::And(xHi, rgbMask), V::And(cHi, aMask));
+    }
+    I px = V::Pack16(cLo, cHi);  // 0xAARRGGBB per lane
+
+    if (kTarget == T565) {
+      const I old = V::Load16(cp);
+      if (kAdd) {
+        const I er = V::And(V::Srl(old, 11), V::Set(31)), eg = V::And(V::Srl(old, 5), V::Set(63)),
+                eb = V::And(old, V::Set(31));
+        const I r8 = V::Or(V::Sll(er, 3), V::Srl(er, 2)), g8 = V::Or(V::Sll(eg, 2), V::Srl(eg, 4)),
+                b8 = V::Or(V::Sll(eb, 3), V::Srl(eb, 2));
+        px = V::AddSat8(px, V::Or(V::Or(V::Sll(r8, 16), V::Sll(g8, 8)), b8));
+      }
+      const I out = V::Or(V::Or(V::And(V::Srl(px, 8), V::Set(0xF800)), V::And(V::Srl(px, 5), V::Set(0x07E0))),
+                          V::And(V::Srl(px, 3), V::Set(0x001F)));
+      V::Store16(cp, V::Select(live, out, old));
+    } else {
+      const I old = V::Load(cp);
+      if (kAdd) {
+        px = V::AddSat8(px, old);
+        if (kTarget == TX888) px = V::Or(px, V::Set(static_cast<s32>(0xFF000000u)));
+      }
+      V::Store(cp, V::Select(live, px, old));
+    }
+    if (zWrite) {
+      if (t.depthBytes == 2) V::Store16(zp, V::Select(live, zs, zOld));
+      else V::Store(zp, V::Select(live, zs, zOld));
+    }
+    if (!full) {
+      std::memcpy(crow + kPixelBytes * i, tmpC, static_cast<size_t>(kPixelBytes * rem));
+      if (zWrite) std::memcpy(zrow + t.depthBytes * i, tmpZ, static_cast<size_t>(t.depthBytes * rem));
+    }
+  }
+}
+
+template <int kTarget, bool kAdd, int kFog>
+FastSpanFn PickFilter(bool linear) {
+  return linear ? &Span<kTarget, kAdd, kFog, true> : &Span<kTarget, kAdd, kFog, false>;
+}
+
+template <int kTarget, bool kAdd>
+FastSpanFn PickFog(int fog, bool linear) {
+  switch (fog) {
+    case RASTER_STATE::FogTable: return PickFilter<kTarget, kAdd, RASTER_STATE::FogTable>(linear);
+    case RASTER_STATE::FogVertex: return PickFilter<kTarget, kAdd, RASTER_STATE::FogVertex>(linear);
+    default: return PickFilter<kTarget, kAdd, RASTER_STATE::FogNone>(linear);
+  }
+}
+
+template <int kTarget>
+FastSpanFn PickBlend(bool add, int fog, bool linear) {
+  return add ? PickFog<kTarget, true>(fog, linear) : PickFog<kTarget, false>(fog, linear);
+}
+
+FastSpanFn PickSpan(int target, bool add, int fog, bool linear) {
+  switch (target) {
+    case T565: return PickBlend<T565>(add, fog, linear);
+    case TX888: return PickBlend<TX888>(add, fog, linear);
+    default: return PickBlend<TA888>(add, fog, linear);
+  }
+}
