@@ -45,8 +45,3 @@ void KREPA_SwitchPlayMode(int, int) {}
 void KREPA_ApplyVideoMode() {}
 void KREPA_LoadSpellTable() {}
 void KREPA_FreeSpellTable() {}
-void ORV_TEXT_CreateFonts() {}
-void ORV_TEXT_ReleaseLibrary() {}
-bool ORV_TEXT_HasTimedTexts() { return false; }
-void ORV_TEXT_ListAge(float) {}
-void ORV_TEXT_ListDraw() {}

@@ -50,9 +50,3 @@ void KREPA_SwitchPlayMode(int play, int reset);
 void KREPA_ApplyVideoMode();
 void KREPA_LoadSpellTable();
 void KREPA_FreeSpellTable();
-// Text layer: fonts and timed texts.
-void ORV_TEXT_CreateFonts();
-void ORV_TEXT_ReleaseLibrary();
-bool ORV_TEXT_HasTimedTexts();
-void ORV_TEXT_ListAge(float ms);
-void ORV_TEXT_ListDraw();

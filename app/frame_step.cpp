@@ -11,6 +11,7 @@
 #include "app/frame_services.h"
 #include "app/game_clock.h"
 #include "app/input_object.h"
+#include "app/timed_texts.h"
 #include "app/screen_metrics.h"
 #include "app/sound_layer.h"
 #include "app/speech.h"
@@ -297,10 +298,10 @@ HRESULT KREPA_FrameStep() {
     ORV_SPEECH_UpdateFrame();
   }
   ProfileSlot(4);
-  if (ORV_TEXT_HasTimedTexts()) {
+  if (orv_timed_texts != nullptr && !orv_timed_texts->entries.empty()) {
     D().end_scene();
-    ORV_TEXT_ListAge(FrameDelta);
-    ORV_TEXT_ListDraw();
+    ORV_TEXT_ListAge(orv_timed_texts, static_cast<s32>(FrameDelta));
+    ORV_TEXT_ListDraw(orv_timed_texts);
     D().begin_scene();
   }
   ORV_INTERFACE_DrawHaloQueue();

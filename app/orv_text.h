@@ -21,13 +21,10 @@ constexpr int ORV_TEXT_BUFFER_SIZE = 8192;          // wide characters of the wo
 extern HFONT orv_font_mainmenu, orv_font_menu, orv_font_menucontrols, orv_font_credits, orv_font_redist,
     orv_font_book, orv_font_note, orv_font_general;
 
-// Set by the localisation load when its "unicode" entry reads "chinese": lines break between
-// any two characters and font sizes snap to a few heights.
-extern bool ORV_TEXT_ChineseText;
-
-// The game directory with its trailing backslash that the font path starts with ("" until set:
-// then the file lookup resolves "misc\..." under the game directory).
-void ORV_TEXT_SetRootDirectory(const char* root);
+// With the Chinese localisation (KREPA_IsChineseLocalisation) lines break between any two
+// characters and font sizes snap to a few heights. The font path starts with the root
+// directory (KREPA_RootDirectory; while it is empty the file lookup resolves "misc\..."
+// under the game directory).
 
 void ORV_TEXT_CreateFonts();
 void ORV_TEXT_ReleaseFonts();

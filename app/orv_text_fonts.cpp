@@ -5,6 +5,7 @@
 #include "app/localisation.h"
 #include "app/orv_text.h"
 #include "app/pak_lookup.h"
+#include "app/root_directory.h"
 #include "app/screen_metrics.h"
 #include "app/timed_texts.h"
 
@@ -13,17 +14,15 @@ namespace gdi = platform::gdi;
 HFONT orv_font_mainmenu = nullptr, orv_font_menu = nullptr, orv_font_menucontrols = nullptr,
       orv_font_credits = nullptr, orv_font_redist = nullptr, orv_font_book = nullptr, orv_font_note = nullptr,
       orv_font_general = nullptr;
-bool ORV_TEXT_ChineseText = false;
 
 namespace {
 
-std::string g_root;
 char16_t* g_family[2] = {nullptr, nullptr};        // one per registration, as the file was read
 gdi::HANDLE g_registration[2] = {nullptr, nullptr};  // the font file, registered twice
 
 std::string FontPath() {
-  std::string path = g_root + "misc\\orv.ttf";
-  if (!PAK_FileExists(path)) path = g_root + "misc\\orv_default.ttf";
+  std::string path = KREPA_RootDirectory + "misc\\orv.ttf";
+  if (!PAK_FileExists(path)) path = KREPA_RootDirectory + "misc\\orv_default.ttf";
   return path;
 }
 
@@ -58,11 +57,10 @@ void Delete(HFONT* font) {
 
 }  // namespace
 
-void ORV_TEXT_SetRootDirectory(const char* root) { g_root = root ? root : ""; }
 
 int ORV_TEXT_FontSizeFromLocalised(int size) {
   const int px = static_cast<int>(static_cast<float>(size) * screen_metrics.scale_y);
-  if (!ORV_TEXT_ChineseText) return px;
+  if (!KREPA_IsChineseLocalisation()) return px;
   if (px < 14) return 12;
   if (px == 14) return 14;
   if (px < 18) return 15;

@@ -1,4 +1,5 @@
 // Wrapped drawing and measuring.
+#include "app/localisation.h"
 #include "app/orv_text_internal.h"
 
 namespace gdi = platform::gdi;
@@ -13,7 +14,7 @@ LINE NextLine(const char16_t* text, int length, int start, int x, int right,
     if (c == u'\n' || c == u'*') return {start, i, i + 1};
     width += width_of(c);
     if (x + width <= right) continue;
-    if (!ORV_TEXT_ChineseText) {
+    if (!KREPA_IsChineseLocalisation()) {
       for (int j = i - 1; j >= start; --j)
         if (text[j] == u' ') return {start, j, j + 1};
     }

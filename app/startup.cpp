@@ -13,6 +13,7 @@
 #include "app/error_boxes.h"
 #include "app/exit_routine.h"
 #include "app/frame_services.h"
+#include "app/orv_text.h"
 #include "app/frame_step.h"
 #include "app/game_clock.h"
 #include "app/input_object.h"
@@ -204,7 +205,7 @@ void KREPA_AtExit() {
   HOLVA_DeleteAllTextures();
   ORV_SCRIPT_FreeGlobalVariables();
   ORV_TIMER_ClearAll();
-  ORV_TEXT_ReleaseLibrary();
+  ORV_TEXT_ReleaseFonts();
   ORV_LOCALISATION_Release();
   PAK_ManagerDestroy();
   ORV_NODES_Release();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/localisation.h"
 #include "app/orv_text.h"
 #include "app/pak_lookup.h"
 #include "app/timed_texts.h"
@@ -27,10 +28,10 @@ class Text : public drawtest::DrawState {
     reg_ = gdi::AddFontMemResource(bytes_.data(), bytes_.size());
     font_ = gdi::CreateFontW(20, 0, 0, 0, 400, 0, 0, 0, 1, 0, 0, 4, 2, u"DejaVu Sans");
     ASSERT_NE(font_, nullptr);
-    ORV_TEXT_ChineseText = false;
+    LocalisationChinese = false;
   }
   void TearDown() override {
-    ORV_TEXT_ChineseText = false;
+    LocalisationChinese = false;
     gdi::DeleteObject(font_);
     gdi::RemoveFontMemResource(reg_);
     DrawState::TearDown();
@@ -68,7 +69,7 @@ TEST_F(Text, LineFeedAndAsteriskEndLinesAndLongLinesBreakAtTheLastSpace) {
 }
 
 TEST_F(Text, ChineseTextBreaksBetweenAnyTwoCharacters) {
-  ORV_TEXT_ChineseText = true;
+  LocalisationChinese = true;
   const char16_t* words = u"one two three";
   EXPECT_EQ(FirstLine(words, Width(u"one two thr")), 11);
   EXPECT_EQ(FirstLine(u"\u4E00\u4E8C\u4E09", Width(u"\u4E00\u4E8C")), 2);
@@ -108,7 +109,7 @@ TEST_F(Text, LocalisedSizesScaleAndSnapForChineseText) {
                         {18, 600, false, 22}};
   for (const Case& c : cases) {
     KREPA_SetScreenMetrics(c.height * 4 / 3, c.height);
-    ORV_TEXT_ChineseText = c.chinese;
+    LocalisationChinese = c.chinese;
     EXPECT_EQ(ORV_TEXT_FontSizeFromLocalised(c.size), c.px) << c.size << " at " << c.height;
   }
 }
