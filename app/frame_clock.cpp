@@ -5,7 +5,7 @@
 #include "app/game_clock.h"
 #include "editor/editor_services.h"
 #include "game/menus/menu_services.h"
-#include "game/spells/spell_services.h"
+#include "game/magic/spell_services.h"
 
 float FrameTime = 0.0f;
 float LastFrameTime = 0.0f;

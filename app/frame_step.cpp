@@ -19,12 +19,12 @@
 #include "engine/scene/holva_camera.h"
 #include "engine/scene/level_services.h"
 #include "game/characters/character_services.h"
-#include "game/cinematic/cinematic_services.h"
+#include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
-#include "game/save/level_services.h"
-#include "game/spells/spell_services.h"
+#include "game/persistence/level_services.h"
+#include "game/magic/spell_services.h"
 
 FRAME_STEP_STATE frame_step;
 s32 ProfilerMeasured[6] = {};

@@ -4,6 +4,7 @@
 #include "app/sound_services.h"
 
 #include "app/exit_routine.h"
+#include "app/root_directory.h"
 #include "app/sound_files.h"
 #include "game/menus/menu_config.h"
 #include "platform/random/random.h"
@@ -17,7 +18,7 @@ SOUND_SERVICES Defaults() {
   s.file_exists = ORV_SOUND_GameFileExists;
   s.list_environments = ORV_SOUND_ListEnvironments;
   s.library_files = ORV_SOUND_LibraryFiles;
-  s.root = [] { return std::string(); };
+  s.root = [] { return KREPA_RootDirectory; };
   s.config_misc = [](const char* key) {
     std::string value;
     if (g_menu_config != nullptr) g_menu_config->ReadString("MISC", key, &value);

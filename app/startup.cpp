@@ -21,6 +21,7 @@
 #include "app/pak_lookup.h"
 #include "app/root_directory.h"
 #include "app/sound_layer.h"
+#include "app/sound_services.h"
 #include "app/sys_console.h"
 #include "app/sys_files.h"
 #include "app/sys_paths.h"
@@ -28,13 +29,13 @@
 #include "engine/scene/holva_camera.h"
 #include "engine/scene/level_services.h"
 #include "game/characters/character_services.h"
-#include "game/cinematic/cinematic_services.h"
+#include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_config.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
-#include "game/save/level_services.h"
-#include "game/spells/spell_services.h"
+#include "game/persistence/level_services.h"
+#include "game/magic/spell_services.h"
 #include "platform/base/log.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
@@ -275,7 +276,7 @@ int KREPA_WinMain(const char* command_line) {
   win::ShowWindow(window, win::SW_HIDE);
 
   if (krepa_switches.sound_start && krepa_switches.sound_enabled) {
-    KREPA_WireSoundServices([](const char* text, const char* caption) { StartupFailure(text, caption); });
+    ORV_SOUND_Services().fatal_box = [](const char* text, const char* caption) { StartupFailure(text, caption); };
     ORV_SOUND_Startup(window);
   }
   ORV_INPUT_SetDefaultKeys();

@@ -45,10 +45,6 @@ std::string KREPA_ConfigFileName();
 // start answers 1 on success. True when a try succeeded.
 bool KREPA_StartInput(int (*start)(void* instance, HWND window), HWND window);
 
-// Points the sound layer's hooks at the file lookup, the archives, the root, the settings and
-// the given fatal box.
-void KREPA_WireSoundServices(void (*fatal_box)(const char* text, const char* caption));
-
 void KREPA_InitAfterWindow();
 void KREPA_AtExit();  // registered with the exit routine; runs once
 [[noreturn]] void KREPA_OutOfMemoryHandler();

@@ -6,6 +6,6 @@ root="$(pwd)"
 tools/setup.sh
 cmake -S . -B build -G Ninja
 cmake --build build -j "$(nproc)"
-# The build writes the sample game directory into build/game; the game runs in it.
-cd build/game
+# The build writes the sample game directory into build/sample-game; the game runs in it.
+cd build/sample-game
 exec "$root/build/bin/orv" "$@"

@@ -12,6 +12,7 @@
 
 #include "platform/strings/strings.h"
 #include "tools/orv-pak/pak_writer.h"
+#include "tools/sample_sounds/sample_sounds.h"
 
 namespace fs = std::filesystem;
 
@@ -88,13 +89,21 @@ int main(int argc, char** argv) {
     return 1;
   }
   fs::create_directories(out);
-  bool ok = WritePak(out / "data.pak", {{"misc\\sample.txt", Bytes("Orv Doltrin sample game data\r\n")}}) &&
-            WritePak(out / "loc.pak", {{"localisation\\utext_english.ini", EnglishTable()}}) &&
+  // The synthesised sounds go to the sound archive, their tables beside the localisation.
+  std::vector<std::pair<std::string, std::vector<u8>>> sfx, loc{{"localisation\\utext_english.ini", EnglishTable()}};
+  for (SAMPLE_MEMBER& m : SAMPLE_BuildSounds()) {
+    if (m.path.rfind("sfx\\", 0) == 0) {
+      sfx.emplace_back(m.path, std::move(m.bytes));
+    } else {
+      loc.emplace_back(m.path, std::move(m.bytes));
+    }
+  }
+  bool ok = WritePak(out / "data.pak", {{"misc\\orv.ttf", font}, {"misc\\orv_default.ttf", font}}) &&
+            WritePak(out / "loc.pak", loc) &&
             WritePak(out / "data2.pak", {{"misc\\sample2.txt", Bytes("Orv Doltrin sample game data, part 2\r\n")}}) &&
-            WritePak(out / "sfx.pak", {{"sfx\\readme.txt", Bytes("Orv Doltrin sample sounds\r\n")}}) &&
+            WritePak(out / "sfx.pak", sfx) &&
             WritePak(out / "speech.pak", {{"speech\\english\\readme.txt", Bytes("Orv Doltrin sample speech\r\n")}}) &&
-            WriteFile(out / "cfg_default.ini", Bytes(kConfig)) && WriteFile(out / "misc" / "orv.ttf", font) &&
-            WriteFile(out / "misc" / "orv_default.ttf", font);
+            WriteFile(out / "cfg_default.ini", Bytes(kConfig));
   if (!ok) return 1;
   std::printf("make-sample-game: wrote %s\n", out.string().c_str());
   return 0;

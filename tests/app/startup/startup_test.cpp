@@ -12,7 +12,7 @@
 #include "app/startup.h"
 #include "editor/editor_services.h"
 #include "game/menus/menu_services.h"
-#include "game/spells/spell_services.h"
+#include "game/magic/spell_services.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
 #include "tests/app/pak/pak_fixture.h"
@@ -139,7 +139,7 @@ int Count(const std::string& text, const std::string& what) {
 
 TEST(GameRun, SampleGameRunsFramesAndShutsDownOnce) {
   pak_test::TempDir dir;
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "game", dir.path(), stdfs::copy_options::recursive);
+  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
   std::string out;
   EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=12", &out), 0) << out;
   EXPECT_EQ(Count(out, "shutdown: exit handler"), 1) << out;

@@ -1,5 +1,5 @@
 // Stand-ins of the spell, rune and particle services.
-#include "game/spells/spell_services.h"
+#include "game/magic/spell_services.h"
 
 s32 flying_eye_state = 0;
 bool magic_sight = false;

@@ -1,5 +1,5 @@
 // Stand-ins of the cinematic player.
-#include "game/cinematic/cinematic_services.h"
+#include "game/cinematics/cinematic_services.h"
 
 void ORV_CINEMATIC_CreatePlayer() {}
 void ORV_CINEMATIC_DeletePlayer() {}

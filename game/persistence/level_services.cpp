@@ -1,5 +1,5 @@
 // The working save folder, and stand-ins of the level change and level files.
-#include "game/save/level_services.h"
+#include "game/persistence/level_services.h"
 
 #include <cstdio>
 
