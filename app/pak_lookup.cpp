@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/pak_source.h"
+#include "app/sys_files.h"
 #include "platform/strings/strings.h"
 
 namespace fs = platform::fs;
@@ -116,30 +117,12 @@ s64 PAK_PackedTell(PAK_ARCHIVE_HANDLE h) { return PAK_ManagerFtell(h); }
 int PAK_PackedClose(PAK_ARCHIVE_HANDLE h) { return PAK_ManagerFclose(h); }
 
 // ---- Loose side ----
-// Whole-file loads of loose files (the system utilities' FileLoadMalloc reads the same way;
-// a failure is silent, as its error box at level 4 answers Ignore without showing).
+// Loose files are the system utilities' (a failed load is silent: its error box at level 4
+// answers Ignore without showing).
 
 static void* LooseLoad(std::string_view path, size_t extra, size_t* out_size) {
-  if (out_size) *out_size = 0;
-  fs::RawHandle h = fs::Open(path, fs::OpenMode::Read);
-  if (!h) return nullptr;
-  s64 size = fs::FileSize(h);
-  u8* buf = nullptr;
-  if (size >= 0) buf = static_cast<u8*>(std::malloc(static_cast<size_t>(size) + extra + 1));
-  if (buf && !PAK_ReadFully(h, buf, static_cast<size_t>(size))) {
-    std::free(buf);
-    buf = nullptr;
-  }
-  fs::Close(h);
-  if (!buf) return nullptr;
-  std::memset(buf + size, 0, extra);
-  if (out_size) *out_size = static_cast<size_t>(size) + extra;
-  return buf;
+  return extra ? FileLoadMallocText(path, out_size) : FileLoadMalloc(path, out_size);
 }
-
-static bool LooseExists(std::string_view path) { return fs::FileExists(path); }
-// An existing plain file of that name counts as well.
-static bool LooseDirectoryExists(std::string_view path) { return fs::DirectoryExists(path) || fs::FileExists(path); }
 
 // ---- Mode dispatch ----
 
@@ -175,7 +158,7 @@ static auto InModeOrder(Loose loose, Packed packed) -> decltype(loose()) {
 }
 
 int PAK_FileExists(std::string_view path) {
-  return InModeOrder([&] { return LooseExists(path) ? 1 : 0; }, [&] { return PAK_PackedFileExists(path); });
+  return InModeOrder([&] { return LooseFileExists(path) ? 1 : 0; }, [&] { return PAK_PackedFileExists(path); });
 }
 
 static void* Load(std::string_view path, size_t* out_size, bool text) {
