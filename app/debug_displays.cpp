@@ -22,7 +22,7 @@ void Text(s32 x, s32 y, const char* text) { KREPA_FrameDisplay().draw_debug_text
 }  // namespace
 
 void KREPA_DrawDebugOverlay() {
-  char line[256];
+  char line[320];  // room for the longest label with a 255-character sequence name
   std::snprintf(line, sizeof(line), "Version : Final 1.00 - Build n%02.3f", 1.864);
   Text(0, 16, line);
   std::snprintf(line, sizeof(line), "Level : %s", "NONE");

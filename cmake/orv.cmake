@@ -6,9 +6,10 @@
 #       "platform/fs/fs.h", "app/...".
 #   orv_shared_library(<target> ...)   the same, as a shared library.
 #   orv_executable(<target> [SOURCES ...] [DEPS ...])
-#   orv_test(<target> [SOURCES ...] [DEPS ...] [ENV VAR=VALUE...])
+#   orv_test(<target> [SOURCES ...] [DEPS ...] [ENV VAR=VALUE...] [NEEDS targets...])
 #       A GoogleTest executable registered with CTest. Tests run headless:
 #       SDL's dummy drivers and the non-blocking message boxes are set for them.
+#       NEEDS names executables or generated data the tests run or read (built first).
 #   orv_bench(<target> [SOURCES ...] [DEPS ...])      Google Benchmark.
 #   orv_fuzzer(<target> SOURCES ... [DEPS ...])       libFuzzer, only with ORV_FUZZ.
 
@@ -95,9 +96,12 @@ function(orv_test name)
   if(NOT ORV_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;ENV;NEEDS" ${ARGN})
   _orv_sources(src SOURCES ${A_SOURCES})
   add_executable(${name} ${src})
+  if(A_NEEDS)
+    add_dependencies(${name} ${A_NEEDS})
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
