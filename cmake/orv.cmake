@@ -98,19 +98,24 @@ function(orv_test name)
   endif()
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;ENV;NEEDS" ${ARGN})
   _orv_sources(src SOURCES ${A_SOURCES})
-  add_executable(${name} ${src})
+  add_executable(${name} ${src} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   if(A_NEEDS)
     add_dependencies(${name} ${A_NEEDS})
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock Threads::Threads)
+  # The environment is set by the executable's own entry point (tests/support/test_main.cpp),
+  # so a test run outside CTest is headless too.
+  set(env ${ORV_TEST_ENV} ${A_ENV})
+  string(REPLACE ";" "\\;" env "${env}")
   target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-                                             ORV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+                                             ORV_BINARY_DIR="${CMAKE_BINARY_DIR}"
+                                             "ORV_TEST_ENVIRONMENT=\"${env}\"")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${ORV_TEST_ENV};${A_ENV}" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
 
 function(orv_bench name)
