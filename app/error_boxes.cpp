@@ -122,6 +122,11 @@ bool AskOkCancel(const char* text, const char* caption) {
   return win::MessageBox(pause.Owner(), text, caption, win::MB_OKCANCEL | win::MB_ICONQUESTION) != win::IDCANCEL;
 }
 
+bool AskRetryCancel(const char* text, const char* caption) {
+  ApplicationPause pause;
+  return win::MessageBox(pause.Owner(), text, caption, win::MB_RETRYCANCEL | win::MB_ICONERROR) == win::IDRETRY;
+}
+
 void ShowInfoPopup(const char* text) {
   if (KREPA_IsGameConfiguration()) return;
   ApplicationPause pause;

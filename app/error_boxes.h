@@ -35,6 +35,9 @@ size_t ReserveBlockSize();  // 0 while none is held
 // OK/Cancel question with a question icon: true unless Cancel was pressed.
 bool AskOkCancel(const char* text, const char* caption);
 
+// Retry/Cancel question with an error icon: true when Retry was pressed.
+bool AskRetryCancel(const char* text, const char* caption);
+
 // Information box "ORLI popup"; shows nothing in the game configuration.
 void ShowInfoPopup(const char* text);
 

@@ -6,9 +6,8 @@
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cstdlib>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,17 +53,13 @@ u16 TexelOf(int x, int y) {
   return static_cast<u16>((r << 11) | (g << 5) | b);
 }
 
-std::map<std::string, double>& Times() {
-  static std::map<std::string, double> t;
-  return t;
-}
-
 std::string Key(const SCENE& s) {
   return std::to_string(s.w) + "x" + std::to_string(s.h) + "/" + std::to_string(s.size) + (s.additiveFog ? "/add+fog" : "/opaque");
 }
 
 void OursBench(benchmark::State& state, SCENE sc) {
-  SetRasterThreadCount(static_cast<int>(std::thread::hardware_concurrency()));
+  // As many threads as llvmpipe takes by default (one per CPU), unless ORV_D3D_THREADS says.
+  if (!std::getenv("ORV_D3D_THREADS")) SetRasterThreadCount(static_cast<int>(std::thread::hardware_concurrency()));
   IDirect3D7* d3d = nullptr;
   CreateDirect3D(&d3d);
   auto make = [](int w, int h, PixelKind k, DWORD caps) {
@@ -117,8 +112,6 @@ void OursBench(benchmark::State& state, SCENE sc) {
                          static_cast<DWORD>(std::min<size_t>(batch, v.size() - i)), 0);
     dev->EndScene();
   }
-  const double per = state.iterations() ? 1.0 : 0.0;
-  (void)per;
   dev->Release();
   tex->Release();
   z->Release();

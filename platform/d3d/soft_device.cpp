@@ -219,6 +219,7 @@ void CSoftwareDevice::BuildState(DWORD fvf, RASTER_STATE* rs) {
   }
   if (rs->fog == RASTER_STATE::FogVertex) rs->planeFog = idx++;
   rs->nPlanes = idx;
+  soft::ChooseFastPath(rs, frame_.target);
 }
 
 u16 CSoftwareDevice::CurrentState(DWORD fvf) {

@@ -81,7 +81,12 @@ struct RASTER_STATE {
   bool blend = false;
   u8 srcBlend = D3DBLEND_ONE, dstBlend = D3DBLEND_ZERO;
   u32 tfactor = 0xFFFFFFFFu;
-  bool fastModulate = false;  // one stage: texture * diffuse in colour and alpha (or select)
+  // The fused span loop applies (see soft_fast.cpp): one wrapped, unmipmapped texture stage
+  // modulating or selecting, no specular, no alpha test, opaque or ONE/ONE blending, a
+  // 565 or 32-bit target. It computes exactly what the general loops compute.
+  bool fast = false;
+  u8 fastColour = 0;  // 0 texture * diffuse, 1 texture
+  u8 fastAlpha = 0;   // 0 texture * diffuse, 1 texture, 2 diffuse
   // Plane layout: W, then U/V per set, then diffuse r g b a, then specular r g b, then fog.
   u8 nPlanes = 0, planeW = 0, planeUV = 0, planeColour = 0, planeSpec = 0, planeFog = 0;
 };
@@ -146,6 +151,10 @@ void RenderTile(const FRAME& f, int t);
 // Runs fn(0..count-1) on the pool and the calling thread; returns when all are done.
 void ParallelFor(int count, int threads, void (*fn)(void* ctx, int i), void* ctx);
 int EffectiveThreads();
+
+// Whether the fused loop can draw with rs into target t; sets rs->fast and its modes.
+void ChooseFastPath(RASTER_STATE* rs, const TARGET& t);
+void ShadeSpanFast(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n);
 
 // Shades pixels x0 .. x0 + n - 1 of row y of primitive p (n <= kTileSize; mask 1 = covered).
 void ShadeSpan(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n);

@@ -267,6 +267,10 @@ void CSoftwareDevice::EmitLine(const VTX& a, const VTX& b, const VTX& flat, bool
 void CSoftwareDevice::EmitTriangle(const VTX& a0, const VTX& b0, const VTX& c0, const VTX& flat, bool flip) {
   const RASTER_STATE& rs = frame_.states[currentState_];
   const VTX* v[3] = {&a0, &b0, &c0};
+  // Clipping keeps positions inside the guard band; anything else (NaN from bad input) is
+  // dropped before the fixed-point set-up could overflow.
+  for (const VTX* p : v)
+    if (!(std::fabs(p->x) <= 2 * kGuardBand && std::fabs(p->y) <= 2 * kGuardBand)) return;
   s32 X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
     X[i] = static_cast<s32>(std::lrint(v[i]->x * 16.0f));

@@ -18,18 +18,21 @@ namespace platform::dcl {
 constexpr u32 CMP_BINARY = 0;
 constexpr u32 CMP_ASCII = 1;  // read as an error: the program only writes binary streams
 
-// Results.
+// Results. Every non-zero result is a failure; nothing decoded before it is to be trusted.
 constexpr u32 CMP_NO_ERROR = 0;
-constexpr u32 CMP_INVALID_DICTSIZE = 1;
-constexpr u32 CMP_INVALID_MODE = 2;
-constexpr u32 CMP_BAD_DATA = 3;  // bad header, impossible code, distance before the start, truncated
-constexpr u32 CMP_ABORT = 4;     // the write callback asked to stop
+constexpr u32 CMP_INVALID_DICTSIZE = 1;  // header (or caller) names no 1024/2048/4096 dictionary
+constexpr u32 CMP_INVALID_MODE = 2;      // header (or caller) asks for a mode other than binary
+constexpr u32 CMP_BAD_DATA = 3;  // truncated header or stream, distance before the start, null arguments
+constexpr u32 CMP_ABORT = 4;     // the write callback asked to stop, or the output did not fit
 
-// Size of the work areas the caller supplies (bytes).
+// Size of the work areas the caller supplies (bytes, any alignment). The implode area
+// holds the input window, the match tables and the parse; the explode area an input
+// buffer and the output window.
 extern const size_t kImplodeWorkSize;
 extern const size_t kExplodeWorkSize;
 
-// Hands up to `size` bytes of input into buf; returns how many (0 at the end of the input).
+// Hands up to `size` bytes of input into buf; returns how many (0 at the end of the input;
+// a short count is not the end, the coder asks again).
 using ReadFn = u32 (*)(u8* buf, u32 size, void* param);
 // Takes `size` bytes of output. Returning false stops the coder with CMP_ABORT.
 using WriteFn = bool (*)(const u8* buf, u32 size, void* param);
@@ -39,7 +42,10 @@ using WriteFn = bool (*)(const u8* buf, u32 size, void* param);
 u32 Implode(ReadFn read, WriteFn write, u8* work, void* param, u32 type, u32 dict_size);
 
 // Decompresses one stream; stops at its end marker. Never reads past what the read
-// callback supplied and never hands out more than was decoded.
+// callback supplied and never hands out more than was decoded. Output goes to the write
+// callback in pieces of at most 36 KiB as it is decoded, so a caller that needs
+// all-or-nothing keeps what it got only when the result is CMP_NO_ERROR. Input read
+// beyond the end marker is consumed and ignored.
 u32 Explode(ReadFn read, WriteFn write, u8* work, void* param);
 
 // Memory to memory, bounded: decodes `in` into `out` (capacity out_cap). Fails with

@@ -251,3 +251,54 @@ TEST(Device, AdjacentTrianglesCoverEachPixelOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Queued work is settled before anyone touches a surface it uses: a lock of the target in
+// the middle of a scene sees what was drawn, and a texture changed between two draws of
+// one scene gives each draw the content it had when it was drawn.
+TEST(Device, SurfaceAccessSettlesQueuedWork) {
+  Scene s(16, 8);
+  IDirectDrawSurface7* tex = MakeTexture(1, 1, PixelKind::XRGB8888, [](int, int, int) { return 0xFFFF0000u; });
+  s.Begin();
+  s.dev->SetTexture(0, tex);
+  s.TSS(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  s.Quad(0, 0, 8, 8, 0.5f, 0xFFFFFFFFu);
+  platform::ddraw::DDSURFACEDESC2 d;
+  ASSERT_EQ(tex->Lock(nullptr, &d, 0, nullptr), D3D_OK);
+  *static_cast<u32*>(d.lpSurface) = 0x0000FF00u;
+  tex->Unlock(nullptr);
+  s.Quad(8, 0, 16, 8, 0.5f, 0xFFFFFFFFu);
+  ASSERT_EQ(s.target->Lock(nullptr, &d, platform::ddraw::DDLOCK_READONLY, nullptr), D3D_OK);
+  const u32* row = static_cast<const u32*>(d.lpSurface);
+  EXPECT_EQ(row[0] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(row[15] & 0xFFFFFF, 0x00FF00u);
+  s.target->Unlock(nullptr);
+  s.End();
+  tex->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// Vertices with NaN or huge coordinates are clipped or dropped, never drawn wildly.
+TEST(Device, BadCoordinatesDrawNothingWrong) {
+  Scene s(16, 16);
+  s.Begin(0);
+  const float nan = std::nanf("");
+  D3DTLVERTEX v[3] = {{nan, 0, 0.5f, 1, 0xFFFFFFFFu, 0, 0, 0}, {1e30f, 5, 0.5f, 1, 0xFFFFFFFFu, 0, 0, 0},
+                      {3, -1e30f, 0.5f, nan, 0xFFFFFFFFu, 0, 0, 0}};
+  EXPECT_EQ(s.dev->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0), D3D_OK);
+  EXPECT_EQ(s.dev->DrawPrimitive(D3DPT_LINESTRIP, D3DFVF_TLVERTEX, v, 3, 0), D3D_OK);
+  EXPECT_EQ(s.dev->DrawPrimitive(D3DPT_POINTLIST, D3DFVF_TLVERTEX, v, 3, 0), D3D_OK);
+  // A huge but finite triangle is clipped to the guard band and covers the target.
+  D3DTLVERTEX big[3] = {{-1e6f, -1e6f, 0.5f, 1, 0xFF00FF00u, 0, 0, 0}, {1e6f, -1e6f, 0.5f, 1, 0xFF00FF00u, 0, 0, 0},
+                        {0, 1e6f, 0.5f, 1, 0xFF00FF00u, 0, 0, 0}};
+  s.dev->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, big, 3, 0);
+  s.End();
+  EXPECT_EQ(s.Pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(s.Pixel(15, 15) & 0xFFFFFF, 0x00FF00u);
+}
+
+}  // namespace

@@ -1,0 +1,411 @@
+// The encoder. Matches come from two structures over the last dictionary's worth of
+// input: a binary search tree of the positions sharing a three-byte key, newest at the
+// root (one walk both inserts the position and lists, for every length it reaches, the
+// nearest position giving it), and the most recent position of every two-byte key for
+// length-2 copies (which reach only 256 bytes back). Since the stream's codes are fixed,
+// the exact bit cost of every literal and copy is known in advance, and the parse is a
+// shortest-path pass over segments of the input (each position: a literal, or a copy of
+// any length up to the longest found). Very long copies are taken at once.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "platform/dcl/dcl.h"
+#include "platform/dcl/dcl_tables.h"
+
+namespace platform::dcl {
+
+using namespace detail;
+
+namespace {
+
+constexpr u32 kBlock = 64 * 1024;                      // new input per window fill
+constexpr u32 kWinSize = kMaxDict + kBlock + kMaxMatch;
+constexpr u32 kWinPad = 16;
+constexpr u32 kHashBitsMax = 13;  // tables are sized by the dictionary: small ones stay in cache
+constexpr u32 kPairBits = 16;  // exact: every two-byte key has its own entry
+constexpr u32 kSeg = 4 * 1024;                         // positions per shortest-path pass
+constexpr u32 kOutSize = 16 * 1024;                    // output handed to the write callback
+// Search effort by dictionary: tree nodes visited per position at most, and the copy
+// length taken at once (also where the tree stops comparing). Chosen so that the output
+// on text and binary records stays below that of the independent implementation.
+struct Effort {
+  u32 depth;
+  u32 nice;
+};
+constexpr Effort kEffort1024 = {24, 32};
+constexpr Effort kEffort2048 = {32, 48};
+constexpr Effort kEffort4096 = {48, 48};
+constexpr u32 kTreeDepthMax = 48;
+constexpr u32 kCopyHead = 16;  // positions after the start of a long copy still inserted
+constexpr u32 kTreeSlots = 2 * kMaxDict;  // power of two above the largest distance
+constexpr u32 kLiteralCost = 9;
+constexpr u32 kInfinity = 0xFFFFFFFFu;
+
+struct Work {
+  u8 win[kWinSize + kWinPad];
+  u32 head3[1u << kHashBitsMax];  // absolute position + 1 of the newest 3-byte key, 0 none
+  u32 tree[2 * kTreeSlots];       // smaller and larger child of each position, by position + 1
+  u16 head2[1u << kPairBits];     // (absolute position + 1) mod 65536 by hashed 2-byte key
+  u32 cost[kSeg + 2];             // shortest-path cost (bits) to each position of a segment
+  u32 step[kSeg + 2];             // how that position is reached: length | distance << 16
+  u16 path_len[kSeg];
+  u16 path_dist[kSeg];
+  u8 out[kOutSize + 16];
+};
+
+// Cost in bits of the flag, length code and extra bits of a copy of each length.
+constexpr std::array<u8, kEndLength + 1> MakeLenCost() {
+  std::array<u8, kEndLength + 1> c{};
+  for (u32 l = kMinMatch; l <= kEndLength; ++l) {
+    const u32 s = kLengthSymbol[l];
+    c[l] = static_cast<u8>(1 + kLenBits[s] + kLenExtra[s]);
+  }
+  return c;
+}
+constexpr auto kLenCost = MakeLenCost();
+
+inline u64 Load64(const u8* p) {
+  u64 v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+inline u32 Load32(const u8* p) {
+  u32 v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+inline u32 PairKey(const u8* p) {
+  return ((static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8)) * 0x9E37u) >> (16 - kPairBits) &
+         ((1u << kPairBits) - 1);
+}
+
+inline u32 MatchLength(const u8* a, const u8* b, u32 max) {
+  u32 n = 0;
+  while (n + 8 <= max) {
+    const u64 x = Load64(a + n) ^ Load64(b + n);
+    if (x != 0) return n + static_cast<u32>(__builtin_ctzll(x) >> 3);
+    n += 8;
+  }
+  while (n < max && a[n] == b[n]) ++n;
+  return n;
+}
+
+class Encoder {
+ public:
+  Encoder(Work* w, ReadFn read, WriteFn write, void* param, u32 dict_size)
+      : w_(w), read_(read), write_(write), param_(param), dict_(dict_size), low_bits_(DictCode(dict_size)) {
+    const Effort e = dict_size == 1024 ? kEffort1024 : dict_size == 2048 ? kEffort2048 : kEffort4096;
+    depth_ = e.depth;
+    nice_ = e.nice;
+  }
+
+  u32 Run();
+
+ private:
+  void Fill();
+  void Slide(u32 i);
+  u32 Insert(u32 i, u32* lens, u32* dists);
+  u32 Pair(u32 i) const;
+  u32 Segment(u32 s, u32 e);
+  void EmitPath(u32 s, u32 e);
+  void EmitLength(u32 len);
+  void EmitCopy(u32 len, u32 dist);
+  void EmitLiteral(u8 c) { Put(static_cast<u32>(c) << 1, kLiteralCost); }
+  void Put(u32 v, u32 n) {
+    acc_ |= static_cast<u64>(v) << nbits_;
+    nbits_ += n;
+    if (nbits_ >= 32) {
+      std::memcpy(w_->out + out_pos_, &acc_, 4);
+      out_pos_ += 4;
+      acc_ >>= 32;
+      nbits_ -= 32;
+      if (out_pos_ >= kOutSize) Flush();
+    }
+  }
+  void Flush() {
+    if (out_pos_ != 0 && !aborted_ && !write_(w_->out, out_pos_, param_)) aborted_ = true;
+    out_pos_ = 0;
+  }
+  // Branch-free: which of the two costs wins is not predictable.
+  void Relax(u32 k, u32 c, u32 how) {
+    const u32 old = w_->cost[k];
+    const bool better = c < old;
+    w_->cost[k] = better ? c : old;
+    w_->step[k] = better ? how : w_->step[k];
+  }
+  u32 DistCost(u32 dist, u32 low) const { return kDistBits[(dist - 1) >> low] + low; }
+
+  Work* w_;
+  ReadFn read_;
+  WriteFn write_;
+  void* param_;
+  u32 dict_;
+  u32 low_bits_;
+  u32 depth_;
+  u32 nice_;
+  u32 hash_shift_ = 32 - kHashBitsMax;
+  u32 tree_mask_ = kTreeSlots - 1;  // 2 x dictionary - 1
+  u32 base_ = 0;    // absolute position of win[0]
+  u32 filled_ = 0;  // bytes of win holding input
+  bool eof_ = false;
+  bool aborted_ = false;
+  u64 acc_ = 0;
+  u32 nbits_ = 0;
+  u32 out_pos_ = 0;
+};
+
+void Encoder::Fill() {
+  while (!eof_ && filled_ < kWinSize) {
+    const u32 want = kWinSize - filled_;
+    u32 got = read_(w_->win + filled_, want, param_);
+    if (got > want) got = want;
+    if (got == 0) eof_ = true;
+    filled_ += got;
+  }
+  std::memset(w_->win + filled_, 0, kWinPad);
+}
+
+// Keeps the last dictionary's worth of input before i and refills behind it.
+void Encoder::Slide(u32 i) {
+  const u32 from = i > kMaxDict ? i - kMaxDict : 0;
+  std::memmove(w_->win, w_->win + from, filled_ - from);
+  base_ += from;
+  filled_ -= from;
+  Fill();
+}
+
+// Inserts position i into the tree of its key and head2. Lists the copies of 3 bytes and
+// more available at i as pairs (lens[k], dists[k]) of strictly growing lengths, each from
+// the nearest position giving that length, and returns their number; lengths stop at
+// nice_ (the caller extends such a copy). The nearest position with a common prefix
+// of at least L always lies on the walk: every newer node left behind differs from i
+// before L, so it sends the walk the same way as that position.
+u32 Encoder::Insert(u32 i, u32* lens, u32* dists) {
+  const u8* p = w_->win + i;
+  const u32 cur = base_ + i + 1;
+  w_->head2[PairKey(p)] = static_cast<u16>(cur);
+  const u32 limit = std::min(nice_, filled_ - i);
+  const u32 h = ((Load32(p) & 0xFFFFFF) * 2654435761u) >> hash_shift_;
+  u32 match = w_->head3[h];
+  w_->head3[h] = cur;
+  u32* tree = w_->tree;
+  u32* smaller = &tree[2 * (cur & tree_mask_)];
+  u32* larger = smaller + 1;
+  u32 len_smaller = 0;  // common prefix with every node of the smaller side so far
+  u32 len_larger = 0;
+  const u32 max_dist = std::min(dict_, i);
+  u32 best = 2;
+  u32 n = 0;
+  for (u32 depth = depth_;; --depth) {
+    const u32 dist = cur - match;
+    if (dist > max_dist || depth == 0) {
+      *smaller = *larger = 0;
+      break;
+    }
+    u32* node = &tree[2 * (match & tree_mask_)];
+    const u8* c = p - dist;
+    u32 len = std::min(len_smaller, len_larger);
+    len += MatchLength(c + len, p + len, limit - len);
+    lens[n] = len;  // kept only when longer than every earlier one
+    dists[n] = dist;
+    n += len > best ? 1 : 0;
+    best = std::max(best, len);
+    if (len == limit) {  // treated as equal: i takes over the node's children
+      *smaller = node[0];
+      *larger = node[1];
+      break;
+    }
+    // Branch-free descent: the side taken is not predictable.
+    const bool below = c[len] < p[len];
+    *(below ? smaller : larger) = match;
+    smaller = below ? node + 1 : smaller;
+    larger = below ? larger : node;
+    match = node[below ? 1 : 0];
+    len_smaller = below ? len : len_smaller;
+    len_larger = below ? len_larger : len;
+  }
+  return n;
+}
+
+// The nearest length-2 copy at i (0 none); i is not yet in head2. Branch-free: whether
+// a pair repeats is not predictable.
+u32 Encoder::Pair(u32 i) const {
+  const u8* p = w_->win + i;
+  const u32 d = static_cast<u16>(base_ + i + 1 - w_->head2[PairKey(p)]);
+  const bool near = d - 1 < kLen2MaxDist && d <= i;
+  const u32 safe = near ? d : 0;
+  u16 a, b;
+  std::memcpy(&a, p - safe, 2);
+  std::memcpy(&b, p, 2);
+  return near && a == b ? d : 0;
+}
+
+void Encoder::EmitLength(u32 len) {
+  const u32 s = kLengthSymbol[len];
+  Put(1u | (static_cast<u32>(kLenCode[s]) << 1) | ((len - kLenBase[s]) << (1 + kLenBits[s])),
+      1 + kLenBits[s] + kLenExtra[s]);
+}
+
+void Encoder::EmitCopy(u32 len, u32 dist) {
+  EmitLength(len);
+  const u32 low = len == 2 ? 2 : low_bits_;
+  const u32 sym = (dist - 1) >> low;
+  Put(static_cast<u32>(kDistCode[sym]) | (((dist - 1) & ((1u << low) - 1)) << kDistBits[sym]),
+      kDistBits[sym] + low);
+}
+
+// Emits the cheapest path from s to e found by Segment.
+void Encoder::EmitPath(u32 s, u32 e) {
+  u32 n = 0;
+  for (u32 k = e - s; k != 0;) {
+    const u32 len = w_->step[k] & 0xFFFF;
+    w_->path_len[n] = static_cast<u16>(len);
+    w_->path_dist[n] = static_cast<u16>(w_->step[k] >> 16);
+    ++n;
+    k -= len;
+  }
+  u32 i = s;
+  while (n != 0) {
+    --n;
+    const u32 len = w_->path_len[n];
+    if (len == 1) {
+      EmitLiteral(w_->win[i]);
+    } else {
+      EmitCopy(len, w_->path_dist[n]);
+    }
+    i += len;
+  }
+}
+
+// Parses positions s..e (window indexes); returns where the next segment starts.
+u32 Encoder::Segment(u32 s, u32 e) {
+  u32* const cost = w_->cost;
+  u32 lens[kTreeDepthMax + 1];
+  u32 dists[kTreeDepthMax + 1];
+  cost[0] = 0;
+  u32 reach = 0;  // cost[0..reach] are set
+  for (u32 i = s; i < e; ++i) {
+    const u32 k = i - s;
+    const u32 max_len = std::min(kMaxMatch, e - i);
+    u32 d2 = 0;
+    u32 n = 0;
+    if (i + 1 < filled_) d2 = Pair(i);
+    if (i + 2 < filled_) n = Insert(i, lens, dists);
+    if (n != 0 && d2 == 0 && dists[0] <= kLen2MaxDist) d2 = dists[0];
+    if (n != 0 && lens[n - 1] >= nice_ && lens[n - 1] <= max_len) {
+      EmitPath(s, i);
+      const u32 dist = dists[n - 1];
+      const u32 len = nice_ + MatchLength(w_->win + i + nice_ - dist, w_->win + i + nice_,
+                                                max_len - nice_);
+      EmitCopy(len, dist);
+      // Inside a long copy only its first and last positions go into the tree: they are
+      // the ones later copies need, and inserting every byte of a long run costs a walk each.
+      const u32 skip_from = i + kCopyHead;
+      const u32 skip_to = i + len > nice_ ? i + len - nice_ : 0;
+      for (u32 j = i + 1; j < i + len; ++j) {
+        if (j >= skip_from && j < skip_to) {
+          j = skip_to - 1;
+          continue;
+        }
+        if (j + 2 < filled_) {
+          Insert(j, lens, dists);
+        } else if (j + 1 < filled_) {
+          w_->head2[PairKey(w_->win + j)] = static_cast<u16>(base_ + j + 1);
+        }
+      }
+      return i + len;
+    }
+    while (n != 0 && lens[n - 1] > max_len) {
+      // Copies reaching past the segment end are cut there.
+      if (n >= 2 && lens[n - 2] >= max_len) {
+        --n;
+      } else {
+        lens[n - 1] = max_len;
+        break;
+      }
+    }
+    if (max_len < 2) d2 = 0;
+    const u32 top = n != 0 ? k + std::max(lens[n - 1], 2u) : k + 2;
+    while (reach < top) cost[++reach] = kInfinity;
+    const u32 c = cost[k];
+    Relax(k + 1, c + kLiteralCost, 1);
+    // Always relaxed, at no gain when there is no pair: a branch here mispredicts.
+    Relax(k + 2, d2 != 0 ? c + kLenCost[2] + DistCost(d2, 2) : kInfinity, 2 | (d2 << 16));
+    // One loop over the lengths (its exit is the only branch to mispredict); m moves to
+    // the next pair once a length passes the current one.
+    if (n != 0) {
+      u32 m = 0;
+      const u32 longest = lens[n - 1];
+      for (u32 len = 3; len <= longest; ++len) {
+        m += len > lens[m] ? 1 : 0;
+        const u32 dist = dists[m];
+        Relax(k + len, c + DistCost(dist, low_bits_) + kLenCost[len], len | (dist << 16));
+      }
+    }
+  }
+  EmitPath(s, e);
+  return e;
+}
+
+u32 Encoder::Run() {
+  Fill();
+  // Twice as many keys as the dictionary holds positions; small inputs need fewer.
+  u32 bits = 9;
+  while (bits < kHashBitsMax && (1u << bits) < 2 * dict_ && (!eof_ || (1u << bits) < filled_)) ++bits;
+  hash_shift_ = 32 - bits;
+  tree_mask_ = 2 * dict_ - 1;
+  std::memset(w_->head3, 0, sizeof(u32) << bits);
+  std::memset(w_->head2, 0, sizeof w_->head2);
+  std::memset(w_->tree, 0, 2 * sizeof(u32) * (tree_mask_ + 1));
+
+  w_->out[0] = static_cast<u8>(CMP_BINARY);
+  w_->out[1] = static_cast<u8>(low_bits_);
+  out_pos_ = 2;
+
+  u32 i = 0;
+  for (;;) {
+    const u32 limit = eof_ ? filled_ : filled_ - kMaxMatch;
+    if (i >= limit) {
+      if (eof_) break;
+      const u32 before = base_;
+      Slide(i);
+      i -= base_ - before;
+      continue;
+    }
+    i = Segment(i, std::min(limit, i + kSeg));
+    if (aborted_) return CMP_ABORT;
+  }
+  EmitLength(kEndLength);  // the end marker has no distance
+  // Zero-pad the last byte.
+  while (nbits_ != 0) {
+    w_->out[out_pos_++] = static_cast<u8>(acc_);
+    acc_ >>= 8;
+    nbits_ = nbits_ > 8 ? nbits_ - 8 : 0;
+  }
+  // The stream of an empty input is 4 bytes; other readers of the format refuse streams
+  // that short, so one byte of padding after the end marker follows (readers ignore it).
+  if (base_ + filled_ == 0) w_->out[out_pos_++] = 0;
+  Flush();
+  return aborted_ ? CMP_ABORT : CMP_NO_ERROR;
+}
+
+}  // namespace
+
+const size_t kImplodeWorkSize = sizeof(Work) + alignof(Work);
+
+u32 Implode(ReadFn read, WriteFn write, u8* work, void* param, u32 type, u32 dict_size) {
+  if (type != CMP_BINARY) return CMP_INVALID_MODE;
+  if (DictCode(dict_size) == 0) return CMP_INVALID_DICTSIZE;
+  if (read == nullptr || write == nullptr || work == nullptr) return CMP_BAD_DATA;
+  void* aligned = work;
+  size_t space = kImplodeWorkSize;
+  if (std::align(alignof(Work), sizeof(Work), aligned, space) == nullptr) return CMP_BAD_DATA;
+  Work* w = new (aligned) Work;
+  Encoder enc(w, read, write, param, dict_size);
+  return enc.Run();
+}
+
+}  // namespace platform::dcl

@@ -1,0 +1,39 @@
+// Feeds arbitrary bytes to the archive reader as an archive: opening, every lookup of every
+// entry, whole reads, handle reads and seeks must never crash, hang or read outside a buffer.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/pak_archive.h"
+
+static void Visit(PAK_ARCHIVE* a, PAK_DIRECTORY* d, int depth) {
+  if (depth > 64) return;
+  std::string dir;
+  PAK_DirectoryBuildPath(d, dir);
+  for (PAK_ENTRY* e : PAK_DirectoryFiles(d)) {
+    std::string path = dir + e->name;
+    size_t size = 0;
+    if (void* buf = PAK_ArchiveReadAlloc(a, path, &size)) std::free(buf);
+    PAK_ArchiveGetSize(a, path);
+    PAK_ARCHIVE_HANDLE h = PAK_ArchiveFopen(a, path, "rb");
+    if (!h) continue;
+    u8 piece[64];
+    PAK_ArchiveFread(a, piece, 1, sizeof piece, h);
+    PAK_ArchiveFseek(a, h, 3, 2);
+    PAK_ArchiveFread(a, piece, 7, 9, h);
+    PAK_ArchiveFseek(a, h, -1, 1);
+    PAK_ArchiveFtell(a, h);
+    PAK_ArchiveFclose(a, h);
+  }
+  for (PAK_DIRECTORY* c : PAK_DirectoryChildren(d)) Visit(a, c, depth + 1);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
+  auto a = PAK_ArchiveCreate();
+  if (PAK_ArchiveOpenSource(a.get(), std::make_unique<CPakMemorySource>(data, size), "fuzz.pak")) {
+    Visit(a.get(), a->root.get(), 0);
+    PAK_ArchiveFindEntry(a.get(), "graph\\obj3d\\x.ftl");
+  }
+  PAK_ArchiveClose(a.get());
+  return 0;
+}
