@@ -52,6 +52,13 @@ void CD3DApplication::ReleaseGammaControl(bool restore_saved) {
   gamma_control = nullptr;
 }
 
+void CD3DApplication::ForgetDisplayObjects() {
+  ddraw = nullptr;
+  d3d = nullptr;
+  device = nullptr;
+  back_buffer = back_buffer_left = nullptr;
+}
+
 HRESULT CD3DApplication::Create(void*, const char*) {
   if (!ApplicationObject) ApplicationObject = this;
   HRESULT hr = HOLVA_EnumerateDevices(confirm_device);
@@ -144,10 +151,7 @@ HRESULT CD3DApplication::InitEnvironment() {
       ReleaseDeviceObjects();
       framework->ReleaseAll();
     }
-    ddraw = nullptr;
-    d3d = nullptr;
-    device = nullptr;
-    back_buffer = back_buffer_left = nullptr;
+    ForgetDisplayObjects();
     if (!current_device->hardware) return hr;
     ShowFrameworkError(hr, MSGWARN_SWITCHEDTOSOFTWARE);
     // With no software device to fall back on, the failure stands.
@@ -164,10 +168,7 @@ void CD3DApplication::CleanupEnvironment() {
     framework->Destroy();
     delete framework;
     framework = nullptr;
-    ddraw = nullptr;
-    d3d = nullptr;
-    device = nullptr;
-    back_buffer = back_buffer_left = nullptr;
+    ForgetDisplayObjects();
     Cleanup();
   }
   HOLVA_FreeDeviceModes();
@@ -179,10 +180,7 @@ HRESULT CD3DApplication::ResetDisplay() {
   ReleaseGammaControl(true);
   ReleaseDeviceObjects();
   HRESULT hr = framework->ReleaseAll();
-  ddraw = nullptr;
-  d3d = nullptr;
-  device = nullptr;
-  back_buffer = back_buffer_left = nullptr;
+  ForgetDisplayObjects();
   if (FAILED(hr)) {
     ShowFrameworkError(hr, MSGERR_APPMUSTEXIT);
     win::PostMessage(main_window, win::WM_CLOSE, 0, 0);

@@ -125,6 +125,7 @@ class CD3DApplication {
 
  private:
   void ReleaseGammaControl(bool restore_saved);
+  void ForgetDisplayObjects();  // the copies of the framework's objects, after a release
   BOOL ready_before_pause_ = 0;
 };
 

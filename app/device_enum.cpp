@@ -185,7 +185,10 @@ HRESULT HOLVA_PickDefaultDevice(D3D_DEVICE_INFO** out, bool software_only) {
     if (d.hardware) {
       if (IsGuid(d.device_guid, d3d::IID_IDirect3DTnLHalDevice)) {
         tnl = &d;
-        break;
+        // Ends the scan, except for the software fallback: a failed transform-and-light
+        // device must still find the software records behind it.
+        if (!software_only) break;
+        continue;
       }
       hw = &d;
     } else if (IsGuid(d.device_guid, d3d::IID_IDirect3DRefDevice)) {
