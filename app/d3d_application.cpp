@@ -21,6 +21,7 @@ CD3DApplication::CD3DApplication() {
 
 CD3DApplication::~CD3DApplication() {
   if (ApplicationObject == this) ApplicationObject = nullptr;
+  ReleaseGammaControl(false);
   delete framework;
 }
 
