@@ -3,13 +3,18 @@
 // Game paths use backslashes (forward slashes are accepted too) and are compared without
 // case. Each is resolved to a real file under the game directory segment by segment,
 // matching names without case (directory listings are cached; what this module itself
-// creates, renames or deletes updates the cache). A path that is absolute must start with
+// creates, renames or deletes updates the cache, and a name not found reads its folder
+// again when the folder changed since it was read, so entries made by others are found;
+// when two names differ only by case the exact spelling wins, else the first by bytes).
+// ListDirectory always reads the folder afresh. A path that is absolute must start with
 // the game directory's game form (see CurrentDirectoryGamePath, compared without case);
 // a relative one is taken from the game directory. A path that leaves the game directory
 // once ".." is applied is refused: lookups report "not found", writes fail.
 //
-// Only regular files count as files. Files and folders the program creates keep the case
-// the caller gives for the segments that do not exist yet.
+// Only regular files count as files (opening a folder, device or pipe fails). Files and
+// folders the program creates keep the case the caller gives for the segments that do
+// not exist yet. A drive ("c:") names no folder here and is refused. The game directory
+// itself is never deleted, removed or renamed through this module.
 //
 // Thread-safe: the cache is guarded; the audio and pathfinder threads may look files up.
 #pragma once

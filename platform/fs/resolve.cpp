@@ -99,9 +99,11 @@ bool ReadListing(const std::string& dir, Listing& out) {
   return true;
 }
 
-Listing* GetListing(const std::string& dir) {
+// The cached listing of dir, read now when it is not cached (then *just_read is set).
+Listing* GetListing(const std::string& dir, bool* just_read = nullptr) {
   State& st = S();
   auto it = st.cache.find(dir);
+  if (just_read) *just_read = it == st.cache.end();
   if (it != st.cache.end()) return &it->second;
   Listing l;
   if (!ReadListing(dir, l)) return nullptr;
@@ -113,14 +115,15 @@ Listing* GetListing(const std::string& dir) {
 std::string FindInDir(const std::string& dir, const std::string& segment) {
   const std::string key = ps::LowerAscii(segment);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    Listing* l = GetListing(dir);
+    bool just_read = false;
+    Listing* l = GetListing(dir, &just_read);
     if (!l) return {};
     auto it = l->names.find(key);
     if (it != l->names.end() && !it->second.empty()) {
       const auto& v = it->second;
       return std::find(v.begin(), v.end(), segment) != v.end() ? segment : v.front();
     }
-    if (attempt == 1) break;
+    if (attempt == 1 || just_read) break;
     // A miss: read the folder again when it changed behind our back.
     timespec m;
     if (!DirMtime(dir, m)) {
@@ -135,12 +138,16 @@ std::string FindInDir(const std::string& dir, const std::string& segment) {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Splits a game path into segments below the game directory, applying "." and "..".
-// False when it leaves the game directory or names something outside it.
+// Splits a game path into segments below the game directory, applying "." and "..". A
+// relative path starts from the game directory. False when the result lies outside the
+// game directory (a path that steps out and back in is inside) or names a drive.
 bool RelativeSegments(std::string_view path, std::vector<std::string>& out) {
   if (path.find('\0') != std::string_view::npos) return false;
+  const auto& game = S().game_segments;
   const bool absolute = !path.empty() && IsSeparator(path[0]);
   std::vector<std::string> stack;
+  if (!absolute) stack = game;
+  bool first = true;
   size_t i = 0;
   while (i < path.size()) {
     size_t j = i;
@@ -148,23 +155,15 @@ bool RelativeSegments(std::string_view path, std::vector<std::string>& out) {
     std::string_view seg = path.substr(i, j - i);
     i = j + 1;
     if (seg.empty() || seg == ".") continue;
+    // A drive ("c:") names another file system than ours.
+    if (first && !absolute && seg.size() == 2 && seg[1] == ':') return false;
+    first = false;
     if (seg == "..") {
-      if (stack.empty()) {
-        if (!absolute) return false;  // above the game directory
-        continue;                     // above the file system's root stays there
-      }
-      stack.pop_back();
+      if (!stack.empty()) stack.pop_back();  // above the file system's root stays there
       continue;
     }
-    // A drive ("c:") names another file system than ours.
-    if (stack.empty() && !absolute && seg.size() == 2 && seg[1] == ':') return false;
     stack.emplace_back(seg);
   }
-  if (!absolute) {
-    out = std::move(stack);
-    return true;
-  }
-  const auto& game = S().game_segments;
   if (stack.size() < game.size()) return false;
   for (size_t k = 0; k < game.size(); ++k)
     if (!ps::EqualsNoCase(stack[k], game[k])) return false;

@@ -61,7 +61,7 @@ std::optional<std::string> SetString(std::string_view text, std::string_view sec
       if (!lines[k].blank) last = k;
     const Line& l = lines[last];
     std::string out(text.substr(0, l.next));
-    if (l.next == l.end) out.append(nl);  // the last line had no line end
+    if (l.next == 0 || text[l.next - 1] != '\n') out.append(nl);  // the last line had no line end
     out.append(entry).append(nl);
     out.append(text.substr(l.next));
     return out;

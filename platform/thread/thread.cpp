@@ -50,17 +50,23 @@ bool Event::Wait(u32 timeout_ms) {
 bool Thread::Start(std::function<void()> fn) {
   if (thread_.joinable()) return false;
   auto done = std::make_shared<Event>(true, false);
+  // The new thread waits until this object is fully set up, so that it may ask
+  // IsCurrent, Running or Join of its own Thread from its first line.
+  auto go = std::make_shared<Event>(true, false);
+  done_ = done;
   // std::thread reports a failure to create the thread by an exception; the program's
   // own code answers false instead.
   try {
-    thread_ = std::thread([fn = std::move(fn), done] {
+    thread_ = std::thread([fn = std::move(fn), done, go] {
+      go->Wait();
       fn();
       done->Set();
     });
   } catch (const std::system_error&) {
+    done_.reset();
     return false;
   }
-  done_ = std::move(done);
+  go->Set();
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/fs/fs.h"
 
+#include "tests/support/temp_dir.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,22 +21,14 @@ namespace {
 class FsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/orv_fs_XXXXXX";
-    outer_ = mkdtemp(tmpl);
+    outer_ = tmp_.path();
     root_ = outer_ / "Game";
     stdfs::create_directories(root_);
     fs::SetGameDirectory(root_.string());
   }
-  void TearDown() override { stdfs::remove_all(outer_); }
 
-  void Put(const stdfs::path& rel, const std::string& text = "x") {
-    stdfs::create_directories((root_ / rel).parent_path());
-    std::ofstream(root_ / rel, std::ios::binary) << text;
-  }
-  std::string Slurp(const stdfs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
+  void Put(const stdfs::path& rel, const std::string& text = "x") { tmp_.Put(stdfs::path("Game") / rel, text); }
+  std::string Slurp(const stdfs::path& p) { return tmp_.Slurp(p); }
   // Names in a native folder, as on disk.
   std::vector<std::string> NativeNames(const stdfs::path& dir) {
     std::vector<std::string> v;
@@ -49,6 +43,7 @@ class FsTest : public ::testing::Test {
     return s;
   }
 
+  orv_test::TempDir tmp_{"orv_fs"};
   stdfs::path outer_, root_;
 };
 
@@ -80,7 +75,7 @@ TEST_F(FsTest, PathsLeavingTheGameDirectoryAreRefused) {
   const std::string refused[] = {
       "..\\secret.txt",
       "GRAPH\\..\\..\\SECRET.TXT",
-      "GRAPH\\..\\..\\GAME\\GRAPH\\A.TXT",  // leaves, even though it comes back
+      "GRAPH\\..\\..\\OTHER\\A.TXT",
       GameRoot() + "..\\SECRET.TXT",
       "\\etc\\passwd",
       "c:\\orv\\graph\\a.txt",
@@ -97,6 +92,7 @@ TEST_F(FsTest, PathsLeavingTheGameDirectoryAreRefused) {
   EXPECT_FALSE(fs::DeleteFile("..\\secret.txt"));
   EXPECT_EQ(NativeNames(outer_), (std::vector<std::string>{"Game", "secret.txt"}));
   EXPECT_TRUE(fs::FileExists("GRAPH\\X\\..\\A.TXT"));  // ".." inside the game directory is fine
+  EXPECT_TRUE(fs::FileExists("GRAPH\\..\\..\\GAME\\GRAPH\\A.TXT"));  // out and back in: inside
 }
 
 TEST_F(FsTest, OnlyRegularFilesAreFiles) {

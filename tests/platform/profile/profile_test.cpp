@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/fs/fs.h"
+#include "tests/support/temp_dir.h"
 
 namespace pp = platform::profile;
 
@@ -92,6 +93,7 @@ TEST(ProfileWrite, EditsKeepEveryOtherLine) {
       {"", "S", "k", "v", "[S]\r\nk=v\r\n"},
       {"[A]\r\nx=1", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n"},  // no line end at the end
       {"[A]", "A", "y", "2", "[A]\r\ny=2\r\n"},
+      {"[A]\r\nx=1\r", "A", "y", "2", "[A]\r\nx=1\r\r\ny=2\r\n"},  // a lone CR is no line end
       // a value cannot forge lines
       {"[A]\n", "A", "k", "v\r\n[EVIL]\r\nx=1", "[A]\nk=v\n"},
       {"[A]\n", "A", "lang", "\"english\"", "[A]\nlang=\"english\"\n"},
@@ -115,22 +117,14 @@ TEST(ProfileWrite, RemovesKeysAndSections) {
 
 class ProfileFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/orv_profile_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    platform::fs::SetGameDirectory(dir_.string());
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Slurp(const char* name) {
-    std::ifstream f(dir_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-  }
-  std::filesystem::path dir_;
+  void SetUp() override { platform::fs::SetGameDirectory(dir_.path().string()); }
+  std::string Slurp(const char* name) { return dir_.Slurp(name); }
+  orv_test::TempDir dir_{"orv_profile"};
 };
 
 TEST_F(ProfileFileTest, ReadsAndRewritesAFileOnAGamePath) {
   EXPECT_EQ(pp::ReadString("CFG.INI", "VIDEO", "bpp", "16"), "16");  // a missing file reads as empty
-  std::ofstream(dir_ / "cfg.ini", std::ios::binary) << "[VIDEO]\r\nbpp=32\r\n";
+  dir_.Put("cfg.ini", "[VIDEO]\r\nbpp=32\r\n");
   EXPECT_EQ(pp::ReadInt("CFG.INI", "video", "BPP", 16), 32);
   ASSERT_TRUE(pp::WriteString("CFG.INI", "VIDEO", "bpp", "24"));
   ASSERT_TRUE(pp::WriteString("CFG.INI", "MISC", "softfog", "1"));

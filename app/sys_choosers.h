@@ -1,0 +1,54 @@
+// The folder, open-file and save-file choosers of the editing configuration.
+//
+// The choosers themselves belong to the editor's interface, which installs them with
+// SetChooserInterface; until it does (and always in the game configuration, which never
+// calls these) every chooser answers as if the user cancelled. Paths are game paths of at
+// most kChooserPathSize - 1 characters; a longer answer counts as a cancel.
+//
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/types.h"
+
+constexpr size_t kChooserPathSize = 260;
+
+// Flags of the file dialogs, as their owner reads them.
+constexpr DWORD kFileDialogOverwritePrompt = 0x0002;
+constexpr DWORD kFileDialogHideReadOnly = 0x0004;
+constexpr DWORD kFileDialogCreatePrompt = 0x2000;
+
+// What a file dialog is asked; the same record serves both dialogs.
+struct FILE_DIALOG_REQUEST {
+  std::string title;
+  std::string filter;             // pairs of description and pattern, each ending in NUL
+  HWND owner = nullptr;
+  std::string initial_directory;  // the current directory, game form with a trailing '\'
+  std::string default_extension = "txt";
+  DWORD flags = 0;                // open: create prompt | hide read-only; save: overwrite prompt
+  bool save = false;
+};
+
+struct CHOOSER_INTERFACE {
+  // Each answers true with the chosen path, false when the user cancelled.
+  std::function<bool(std::string_view title, std::string& chosen_folder)> choose_folder;
+  // file holds the initial name on entry and the chosen file on a true answer.
+  std::function<bool(const FILE_DIALOG_REQUEST& request, std::string& file)> choose_file;
+};
+// Installs the choosers (an empty member keeps that chooser cancelling).
+void SetChooserInterface(CHOOSER_INTERFACE choosers);
+
+// The folder chooser; on success the chosen folder is in ChosenFolder().
+bool ChooseFolder(std::string_view title);
+const std::string& ChosenFolder();
+// On success writes the chosen folder with a trailing backslash into destination; when
+// cancelled writes a single space.
+bool ChooseFolderInto(std::string& destination, std::string_view title);
+
+// The open and save dialogs; file is the 260-character file buffer (initial name in,
+// chosen file out; unchanged when cancelled).
+bool FileDialogOpen(std::string& file, std::string_view title, std::string_view filter, HWND owner);
+bool FileDialogSave(std::string& file, std::string_view title, std::string_view filter, HWND owner);
