@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/sys_choosers.h"
 #include "platform/d3d/d3d.h"
 
 namespace dd = platform::ddraw;
@@ -15,7 +16,6 @@ D3D_DEVICE_INFO g_devices[D3D_MAX_DEVICES];
 DWORD g_device_count = 0;
 int g_offered = 0;
 D3D_CONFIRM_DEVICE g_confirm = nullptr;
-MODE_CHANGE_DIALOG g_mode_dialog = nullptr;
 
 void CopyName(char (&out)[D3D_DEVICE_NAME_MAX + 1], const std::string& text) {
   // Cut to the field: a longer name never runs past it.
@@ -213,17 +213,15 @@ void HOLVA_FreeDeviceModes() {
   for (D3D_DEVICE_INFO& d : g_devices) FreeModes(d);
 }
 
-void HOLVA_SetModeChangeDialog(MODE_CHANGE_DIALOG dialog) { g_mode_dialog = dialog; }
-
 HRESULT HOLVA_ChooseDeviceDialog(D3D_DEVICE_INFO** current) {
-  if (!current || !*current || !g_mode_dialog) return E_FAIL;
+  if (!current || !*current) return E_FAIL;
   D3D_DEVICE_INFO* before = *current;
   MODE_CHANGE_CHOICE choice;
   choice.device = static_cast<DWORD>(before - g_devices);
   choice.mode = before->current_mode_index;
   choice.windowed = before->windowed != 0;
   choice.stereo = before->stereo != 0;
-  if (!g_mode_dialog(g_devices, g_device_count, before, &choice) || !choice.ok) return E_FAIL;
+  if (!ChooseDeviceMode(g_devices, g_device_count, before, choice) || !choice.ok) return E_FAIL;
   if (choice.device >= g_device_count) return E_FAIL;
   D3D_DEVICE_INFO& chosen = g_devices[choice.device];
   if (choice.mode >= chosen.mode_count) return E_FAIL;

@@ -90,11 +90,7 @@ struct MODE_CHANGE_CHOICE {
   bool windowed = false;
   bool stereo = false;
 };
-// The dialog: given the table and the current device, fills the choice; false when no dialog
-// can be shown. Installed by the editor's interface; none in the game configuration.
-using MODE_CHANGE_DIALOG = bool (*)(const D3D_DEVICE_INFO* table, DWORD count, const D3D_DEVICE_INFO* current,
-                                    MODE_CHANGE_CHOICE* choice);
-void HOLVA_SetModeChangeDialog(MODE_CHANGE_DIALOG dialog);
-// Runs the dialog: 0 when it ended with OK and changed something (current then names the new
+// Runs the dialog (ChooseDeviceMode of the choosers, sys_choosers.h, which the editor's
+// interface supplies; none in the game configuration): 0 when it ended with OK and changed something (current then names the new
 // device with its mode), else E_FAIL.
 HRESULT HOLVA_ChooseDeviceDialog(D3D_DEVICE_INFO** current);

@@ -4,6 +4,7 @@
 
 #include "app/device_enum.h"
 #include "app/display_framework.h"
+#include "app/sys_choosers.h"
 #include "platform/window/window.h"
 
 namespace d3d = platform::d3d;
@@ -146,5 +147,28 @@ TEST(DeviceEnumeration, WithoutA640x480x16ModeTheModeIsEmptyAndFullScreenSetUpFa
   EXPECT_EQ(fw.Present(), D3DFWERR_NOFRONTBUFFER);
   EXPECT_EQ(fw.Setup(w, nullptr, nullptr, &dev->current_mode, 0), E_INVALIDARG);
   platform::window::DestroyWindow(w);
+  HOLVA_FreeDeviceModes();
+}
+
+TEST(DeviceEnumeration, ModeChangeDialogGoesThroughTheChoosers) {
+  ENUM_DRIVER p = Primary();
+  p.devices = {Device("RGB Emulation", d3d::IID_IDirect3DRGBDevice, false)};
+  ASSERT_EQ(HOLVA_EnumerateDriverList({p}, nullptr), S_OK);
+  D3D_DEVICE_INFO* dev = nullptr;
+  ASSERT_EQ(HOLVA_PickDefaultDevice(&dev, false), S_OK);
+  EXPECT_EQ(HOLVA_ChooseDeviceDialog(&dev), E_FAIL);  // no dialog installed: as Cancel
+  CHOOSER_INTERFACE choosers;
+  choosers.choose_device_mode = [](const D3D_DEVICE_INFO*, DWORD, const D3D_DEVICE_INFO*, MODE_CHANGE_CHOICE& c) {
+    c.ok = true;
+    c.mode = 2;  // 800 x 600 x 32
+    c.windowed = false;
+    return true;
+  };
+  SetChooserInterface(choosers);
+  ASSERT_EQ(HOLVA_ChooseDeviceDialog(&dev), S_OK);
+  EXPECT_EQ(dev->current_mode.dwWidth, 800u);
+  EXPECT_FALSE(dev->windowed);
+  EXPECT_EQ(HOLVA_ChooseDeviceDialog(&dev), E_FAIL);  // the same choice again changes nothing
+  SetChooserInterface({});
   HOLVA_FreeDeviceModes();
 }
