@@ -22,6 +22,11 @@
 
 extern char** environ;
 
+// The desktop bus library keeps a block for the process's life once SDL's X11 video has asked
+// it about the screen saver; it is not ours to free. (Read by the leak checker of sanitizer
+// builds only.)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace win = platform::window;
 
 namespace {
