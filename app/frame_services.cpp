@@ -42,6 +42,5 @@ void KREPA_ManagePlayerFight() {}
 void KREPA_ManageWeaponReady() {}
 void KREPA_MapActionButtons() {}
 void KREPA_SwitchPlayMode(int, int) {}
-void KREPA_ApplyVideoMode() {}
 void KREPA_LoadSpellTable() {}
 void KREPA_FreeSpellTable() {}

@@ -47,6 +47,5 @@ void KREPA_ManageWeaponReady();
 void KREPA_MapActionButtons();
 // Application operations.
 void KREPA_SwitchPlayMode(int play, int reset);
-void KREPA_ApplyVideoMode();
 void KREPA_LoadSpellTable();
 void KREPA_FreeSpellTable();

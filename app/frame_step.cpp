@@ -10,6 +10,7 @@
 #include "app/debug_displays.h"
 #include "app/frame_services.h"
 #include "app/game_clock.h"
+#include "app/holva_draw.h"
 #include "app/input_object.h"
 #include "app/timed_texts.h"
 #include "app/screen_metrics.h"
@@ -18,6 +19,7 @@
 #include "editor/editor_services.h"
 #include "engine/scene/holva_camera.h"
 #include "engine/scene/level_services.h"
+#include "engine/scene/room_buffers.h"
 #include "game/characters/character_services.h"
 #include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
@@ -165,7 +167,7 @@ HRESULT KREPA_FrameStep() {
   if (g_direct_input && g_direct_input->IsKeyNowPressed(kKeyF12)) {
     frame_step.portal_merge_vertex = !frame_step.portal_merge_vertex;
     HOLVA_ReleaseRoomBuffers();
-    HOLVA_BuildRoomBuffers();
+    HOLVA_BuildRoomBuffers(HOLVA_CurrentDevice());
   }
   HOLVA_SetActiveCamera(&main_camera);  // the player camera
   if (D().display_changed()) {
@@ -248,7 +250,7 @@ HRESULT KREPA_FrameStep() {
     ORV_PLAYER_ManageAnimations();
     if (NoScriptCamera()) ORV_MINIMAP_CheckPlayerMoved();
     ProfileSlot(1);
-    D().clear(3, 0xFF000000, 1.0f, nullptr);
+    D().clear(3, 0xFF000000 | FrameStepClearColour, 1.0f, nullptr);
     if (!D().begin_scene()) return kFail;
 
     // H: player body and cameras.

@@ -62,3 +62,14 @@ void KREPA_ComputeTimeWaves();
 // step J6 that arms it.
 void KREPA_QuickSaveStep();
 void KREPA_ArmQuickSave();
+
+class CD3DApplication;
+
+// The colour the frame is cleared to (0x00RRGGBB).
+extern u32 FrameStepClearColour;
+// While on, the window's mouse-button messages are kept in the button flags (on at start).
+extern u8 FrameStepMessageMouse;
+
+// One frame on the application object: the frame step with its display hooks on the
+// object's framework and device. 0, or the failure that ends the program.
+HRESULT KREPA_RunFrameStep(CD3DApplication* app);

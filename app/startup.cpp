@@ -7,12 +7,12 @@
 #include <sstream>
 #include <vector>
 
-#include "app/application_loop.h"
 #include "app/build_config.h"
 #include "app/debug_displays.h"
 #include "app/error_boxes.h"
 #include "app/exit_routine.h"
 #include "app/frame_services.h"
+#include "app/krepa.h"
 #include "app/orv_text.h"
 #include "app/frame_step.h"
 #include "app/game_clock.h"
@@ -59,7 +59,7 @@ constexpr const char* kDataBox = "Unable to Find Data File\nPlease Reinstall ORV
 
 [[noreturn]] void KREPA_OutOfMemoryHandler() {
   ReserveBlockFree();  // room for the box itself
-  if (HWND w = KREPA_MainWindow()) win::ShowWindow(w, win::SW_MINIMIZE);
+  if (ApplicationObject && ApplicationObject->main_window) win::ShowWindow(ApplicationObject->main_window, win::SW_MINIMIZE);
   win::MessageBox(nullptr, "Fatal memory error!!!", "Orv doltrin", win::MB_OK | win::MB_ICONERROR);
   KREPA_Exit(-1);
 }
@@ -271,8 +271,14 @@ int KREPA_WinMain(const char* command_line) {
     platform::fs::CreateDirectories(cur);
   }
 
-  if (!KREPA_CreateMainWindow("ORV Doltrin", 648, 552)) return 0;
-  HWND window = KREPA_MainWindow();
+  // The window request: 648 x 552, style bits 4 (20 in the editor: bit 4 accepts dropped files).
+  Krepa& app = KREPA_Application();
+  app.window_width = 648;
+  app.window_height = 552;
+  app.window_style = game ? 4 : 20;
+  ApplicationObject = &app;
+  if (FAILED(app.Create(nullptr, nullptr))) return 0;
+  HWND window = app.main_window;
   win::ShowWindow(window, win::SW_HIDE);
 
   if (krepa_switches.sound_start && krepa_switches.sound_enabled) {
@@ -300,5 +306,5 @@ int KREPA_WinMain(const char* command_line) {
   if (std::getenv("ORV_PROFILER")) frame_step.profiler = ProfilingTimersEnabled = true;
   first_frame_pending = true;
   KREPA_InitAfterWindow();
-  return KREPA_RunMainLoop();
+  return app.Run();
 }

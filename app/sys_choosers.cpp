@@ -54,3 +54,8 @@ bool FileDialogOpen(std::string& file, std::string_view title, std::string_view 
 bool FileDialogSave(std::string& file, std::string_view title, std::string_view filter, HWND owner) {
   return RunFileDialog(file, title, filter, owner, true);
 }
+
+bool ChooseDeviceMode(const D3D_DEVICE_INFO* table, DWORD count, const D3D_DEVICE_INFO* current,
+                      MODE_CHANGE_CHOICE& choice) {
+  return g_choosers.choose_device_mode && g_choosers.choose_device_mode(table, count, current, choice);
+}

@@ -32,11 +32,18 @@ struct FILE_DIALOG_REQUEST {
   bool save = false;
 };
 
+struct D3D_DEVICE_INFO;
+struct MODE_CHANGE_CHOICE;
+
 struct CHOOSER_INTERFACE {
   // Each answers true with the chosen path, false when the user cancelled.
   std::function<bool(std::string_view title, std::string& chosen_folder)> choose_folder;
   // file holds the initial name on entry and the chosen file on a true answer.
   std::function<bool(const FILE_DIALOG_REQUEST& request, std::string& file)> choose_file;
+  // The "Mode Change" dialog over the device table: fills choice (see device_enum.h).
+  std::function<bool(const D3D_DEVICE_INFO* table, DWORD count, const D3D_DEVICE_INFO* current,
+                     MODE_CHANGE_CHOICE& choice)>
+      choose_device_mode;
 };
 // Installs the choosers (an empty member keeps that chooser cancelling).
 void SetChooserInterface(CHOOSER_INTERFACE choosers);
@@ -52,3 +59,7 @@ bool ChooseFolderInto(std::string& destination, std::string_view title);
 // chosen file out; unchanged when cancelled).
 bool FileDialogOpen(std::string& file, std::string_view title, std::string_view filter, HWND owner);
 bool FileDialogSave(std::string& file, std::string_view title, std::string_view filter, HWND owner);
+
+// The "Mode Change" dialog; false when it cannot be shown or was cancelled.
+bool ChooseDeviceMode(const D3D_DEVICE_INFO* table, DWORD count, const D3D_DEVICE_INFO* current,
+                      MODE_CHANGE_CHOICE& choice);

@@ -7,8 +7,6 @@ void HOLVA_FreeBackground() {}
 void HOLVA_ResetTileLights() {}
 void HOLVA_FreeTileLights() {}
 void HOLVA_FreeRoomVisibility() {}
-void HOLVA_ReleaseRoomBuffers() {}
-void HOLVA_BuildRoomBuffers() {}
 void HOLVA_SelectLightsForPos(const float*, float) {}
 void HOLVA_RenderBackground(int, int) {}
 void HOLVA_ReloadAllTextures() {}

@@ -11,8 +11,6 @@ void HOLVA_FreeBackground();
 void HOLVA_ResetTileLights();
 void HOLVA_FreeTileLights();
 void HOLVA_FreeRoomVisibility();
-void HOLVA_ReleaseRoomBuffers();
-void HOLVA_BuildRoomBuffers();
 void HOLVA_SelectLightsForPos(const float pos[3], float radius);
 void HOLVA_RenderBackground(int mode, int flags);  // the level renderer's RenderBackground
 void HOLVA_ReloadAllTextures();

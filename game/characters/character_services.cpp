@@ -27,3 +27,6 @@ void ORV_EQUIPMENT_Init() {}
 void ORV_INVENTORY_ClearPlayerBags() {}
 bool ORV_INVENTORY_IsMouseOverContainer(const POINT&) { return false; }
 bool ORV_INVENTORY_IsMouseOverPlayerBags(const POINT&) { return false; }
+
+// No player object exists before the first level: nothing to choose yet.
+void ORV_PLAYER_UpdateHeroHead() {}

@@ -17,6 +17,8 @@ extern bool player_paralysed;
 extern bool game_exiting;  // set by the exit handler; read by the equipment code
 
 void ORV_PLAYER_Init();
+// Chooses the player's head texture again (after the textures were rebuilt on a new device).
+void ORV_PLAYER_UpdateHeroHead();
 void ORV_PLAYER_PrepareFrame();
 void ORV_PLAYER_FrameMovement();
 void ORV_PLAYER_ManageAnimations();

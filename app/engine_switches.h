@@ -1,0 +1,16 @@
+// The engine switches: program-wide switches of the display and the engine, set at start-up
+// and by the editor's dialogs, read by the display framework and the renderers.
+// Main thread only.
+#pragma once
+
+#include "platform/base/types.h"
+
+struct ENGINE_SWITCHES {
+  s32 display_depth = 16;          // bits per pixel asked for the full-screen display
+  u8 vsync = 1;                    // presentation flips (full screen) only while on
+  u8 mouse_interpolation = 1;
+  u8 sound_start = 1;
+  s32 level_folder = 0;
+  float torch_colour[3] = {1.0f, 1.0f, 1.0f};
+};
+extern ENGINE_SWITCHES EngineSwitches;

@@ -1,0 +1,3 @@
+#include "engine/scene/atmosphere.h"
+
+ATMOSPHERE_STATE CurrentAtmosphere;

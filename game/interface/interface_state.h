@@ -1,0 +1,11 @@
+// Shared values of the in-game interface that the application and renderers read. The
+// interface owns them (main thread only).
+#pragma once
+
+#include "platform/base/types.h"
+
+constexpr s32 INTERFACE_BOOK_MAP_PAGE = 2;
+constexpr u16 INTERFACE_FLAG_BOOK_OPEN = 0x1;
+
+extern s32 g_book_page;             // the book's current page
+extern u16 g_player_interface_flags;  // the player's interface flags (0x1 book open, 0x40 combat)
