@@ -1,0 +1,50 @@
+// The game itself on a real X server: started in a copy of the sample game directory, its
+// window appears on the server, a screenshot of it is taken while it runs, and it ends by
+// itself with code 0 after its frames.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/app/xvfb/xvfb_support.h"
+#include "tests/support/temp_dir.h"
+
+using namespace xvfb_test;
+namespace stdfs = std::filesystem;
+
+TEST(XvfbGame, TheGameRunsInAWindowOnARealServer) {
+  if (!OnPath("Xvfb") || !OnPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
+  ServerGuard server;
+  std::string name;
+  ASSERT_TRUE(StartServer(&server, &name, 280)) << "Xvfb did not start on " << name;
+
+  orv_test::TempDir dir;
+  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+  const std::string game = std::string(ORV_BINARY_DIR) + "/bin/orv";
+  const std::string shot = (dir.path() / "shot.ppm").string();
+  // The game runs in its own folder with the server as its display and no headless switch.
+  pid_t pid = Spawn({"env", "-C", dir.path().string(), "-u", "ORV_HEADLESS", "DISPLAY=" + name, "SDL_VIDEODRIVER=x11",
+                     "ORV_MSGBOX_ANSWER=ok", "ORV_CLOSE_AFTER_FRAMES=1000", game});
+  ASSERT_GT(pid, 0);
+  // The screenshot is taken as soon as the window is there (until then import waits, so it
+  // gets a time limit).
+  bool taken = false;
+  for (int i = 0; i < 20 && !taken; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pid_t import = Spawn({"timeout", "2", "import", "-display", name, "-window", "ORV Doltrin", "-depth", "8", "ppm:" + shot});
+    taken = import > 0 && Wait(import) == 0;
+  }
+  EXPECT_TRUE(taken) << "no window named ORV Doltrin appeared on " << name;
+  EXPECT_EQ(Wait(pid), 0) << "the game ends by itself after its frames";
+  if (taken) {
+    int w = 0, h = 0;
+    std::vector<u32> px;
+    ASSERT_TRUE(ReadPpm(shot, &w, &h, &px));
+    // The window the start-up asks for: 648 x 552 before a configured mode applies.
+    EXPECT_EQ(w, 648);
+    EXPECT_EQ(h, 552);
+  }
+}
