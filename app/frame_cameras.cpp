@@ -168,7 +168,7 @@ bool KREPA_CameraConversation(CAMERA_STATE* cam, float (*random)()) {
   c.previous_conversation = now;
   if (!now) {
     conv.current_speaker = -1;
-    c.last_speaker_slot = -1;
+    c.last_speaker_slot = FRAME_CAMERAS::kNoConversation;
     if (before) ORV_PLAYER_RestartWaitAnimation();
     return false;
   }

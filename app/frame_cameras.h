@@ -10,8 +10,10 @@
 
 struct FRAME_CAMERAS {
   CAMERA_STATE conversation = HOLVA_DefaultCamera();  // aimed, then copied to the player camera
-  int speaker_slot = -1;       // the conversation's speech slot, -1 none
-  int last_speaker_slot = -1;  // at the last camera move
+  // The speaker slot of the last camera move; kNoConversation before a conversation's first
+  // frame, so that every conversation starts with a fresh move (even without a speaker).
+  static constexpr int kNoConversation = -2;
+  int last_speaker_slot = kNoConversation;
   float yaw_offset = 0, height_offset = 0, distance_offset = 0;
   float yaw_speed = 0, height_speed = 0, distance_speed = 0;
   bool previous_conversation = false;
