@@ -1,6 +1,9 @@
 // Default display hooks and the stand-ins of the application's other frame services.
 #include "app/frame_services.h"
 
+#include "game/characters/character_services.h"
+#include "game/objects/object_services.h"
+
 namespace {
 FRAME_DISPLAY Defaults() {
   FRAME_DISPLAY d;
@@ -40,7 +43,14 @@ void KREPA_DrawLightFlares() {}
 void KREPA_UpdatePlayerShield() {}
 void KREPA_ManagePlayerFight() {}
 void KREPA_ManageWeaponReady() {}
+bool KREPA_StrikeWindowWasOpen() { return false; }
 void KREPA_MapActionButtons() {}
 void KREPA_SwitchPlayMode(int, int) {}
 void KREPA_LoadSpellTable() {}
 void KREPA_FreeSpellTable() {}
+
+IO_RECORD* KREPA_GetObjectUnderCursor(const POINT& position, int flags) {
+  if (IO_RECORD* shown = ORV_INVENTORY_GetIOAtPos(position)) return shown;
+  if (ORV_INVENTORY_IsMouseOverInventory(position)) return nullptr;
+  return ORV_INTERACTIVE_GetIOUnderCursor(position, flags);
+}

@@ -44,8 +44,13 @@ void KREPA_DrawLightFlares();
 void KREPA_UpdatePlayerShield();
 void KREPA_ManagePlayerFight();
 void KREPA_ManageWeaponReady();
+bool KREPA_StrikeWindowWasOpen();  // the strike window of the previous frame was open
 void KREPA_MapActionButtons();
 // Application operations.
+struct IO_RECORD;
+// An object shown in an inventory at the position, else null over an inventory, else the
+// object under the cursor in the world. Flag bit 0 asks for the depth-tested search.
+IO_RECORD* KREPA_GetObjectUnderCursor(const POINT& position, int flags);
 void KREPA_SwitchPlayMode(int play, int reset);
 void KREPA_LoadSpellTable();
 void KREPA_FreeSpellTable();

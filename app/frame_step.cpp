@@ -8,7 +8,9 @@
 
 #include "app/build_config.h"
 #include "app/debug_displays.h"
+#include "app/frame_cameras.h"
 #include "app/frame_services.h"
+#include "app/root_directory.h"
 #include "app/game_clock.h"
 #include "app/holva_draw.h"
 #include "app/input_object.h"
@@ -39,6 +41,10 @@ constexpr HRESULT kFail = static_cast<HRESULT>(0x80004005);
 constexpr int kKeyEscape = 1, kKeyF10 = 0x44, kKeyF12 = 0x58;
 constexpr int kActionQuickLoad = 25, kActionQuickSave = 26;
 constexpr int kEventKeyPressed = 61;
+constexpr int kKeyPortalView = 0x19;  // P, editing configuration only
+constexpr u16 kCombatMode = 0x40;
+constexpr s32 kInterfaceOwnsCursor = 11;
+constexpr float kDeathOverlayMs = 2000;
 
 FRAME_DISPLAY& D() { return KREPA_FrameDisplay(); }
 bool MenuShown() { return menu_state.menu_mode != 0; }
@@ -50,6 +56,8 @@ void ProfileSlot(int slot) {
   ProfilerMeasured[slot] = GetCounterElapsed();
   GetPerformanceCounter();
 }
+
+void PortalTexts();
 
 // K: after rendering; every early way out of the frame comes here.
 HRESULT AfterRendering() {
@@ -99,6 +107,7 @@ HRESULT Overlays() {
     else if (FrameStatisticsShown || DevelopersSwitch)
       KREPA_DrawFrameStatistics();
   }
+  PortalTexts();
   if (!ORV_CINEMATIC_IsActive() && !cinemascope && ControlsOn() && !MenuShown()) {
     if (ORV_INPUT_ActionNowPressed(kActionQuickLoad)) frame_step.quick_load_request = true;
     if (ORV_INPUT_ActionNowPressed(kActionQuickSave)) KREPA_ArmQuickSave();
@@ -123,13 +132,17 @@ void Escape() {
 void IdleDemo() {
   KREPA_SwitchPlayMode(0, 1);
   script_requests.player_controls_off = true;
+  ORV_INTERFACE_SetVisible(0, 0);
   ORV_MENU_Release(1);
   menu_state.menu_mode = 0;
   ORV_TIME_Resume();
+  startup_movie_state = 14;
   menu_state.idle_demo_request = false;
   menu_state.no_game_running = true;
+  ORV_INTERFACE_LoadingScreen(-2, 0);  // a fresh bar: position 0 of 108
+  ORV_INTERFACE_LoadingScreen(10, 0);
   char path[512];
-  std::snprintf(path, sizeof(path), "%sGraph\\Levels\\Level10\\level10.klf", "");
+  std::snprintf(path, sizeof(path), "%sGraph\\Levels\\Level10\\level10.klf", KREPA_RootDirectory.c_str());
   ORV_LEVELFILE_Load(path);
   first_frame_pending = true;
   startup_movie_state = 0;
@@ -145,11 +158,36 @@ void ScreenMetrics() {
   if (frame_step.edit_mode) script_requests.player_controls_off = false;
 }
 
-void PlaceListener() {
-  const CAMERA_STATE* cam = active_camera;
-  const float yaw = cam->angle.y * 0.017453292f;
-  SOUND_VEC front{-std::sin(yaw), 0.0f, std::cos(yaw)};
-  ORV_SOUND_PlaceListener(cam->transform.pos, front, SOUND_VEC{0.0f, 1.0f, 0.0f});
+// E3: the object under the cursor, read by the interface.
+void LookUpObjectUnderCursor(u32 zone_flags) {
+  if ((player.interface_flags & kCombatMode) || inventory_drag_starting) {
+    object_under_cursor = nullptr;
+    return;
+  }
+  if (dragged_object || script_requests.script_camera > 0) return;
+  if (ControlsOn() && !mouse_look && !(zone_flags & 1) && interface_state != kInterfaceOwnsCursor && g_direct_input) {
+    object_under_cursor = KREPA_GetObjectUnderCursor(POINT{g_direct_input->mouse_x, g_direct_input->mouse_y}, 0);
+  } else {
+    object_under_cursor = nullptr;
+  }
+}
+
+// J5: the editor's portal displays name their mode and counters.
+void PortalTexts() {
+  if (editor_switches.portal_view_mode < 1 || editor_switches.portal_view_mode > 4 || !frame_step.debug_overlay) return;
+  static const char* const kModes[4] = {"2DPortals_ROOM: %d", "3DPortals_ROOM: %d - Vis %d",
+                                        "3DPortals_ROOM(Transform): %d - Vis %d",
+                                        "3DPortals_ROOM(TransformSC): %d - Vis %d"};
+  char text[96];
+  std::snprintf(text, sizeof(text), kModes[editor_switches.portal_view_mode - 1], portal_stats.rooms,
+                portal_stats.visible);
+  D().draw_debug_text(320, 240, text);
+  if (portal_stats.batches > 0) {
+    std::snprintf(text, sizeof(text), "Batches: %d", portal_stats.batches);
+    D().draw_debug_text(320, 257, text);
+  }
+  D().draw_debug_text(0, 284, frame_step.portal_merge_vertex ? "Portal MergeVertex" : "Portal Non MergeVertex");
+  if (portal_stats.new_clipper) D().draw_debug_text(0, frame_step.portal_merge_vertex ? 274 : 240, "New Clipp");
 }
 }  // namespace
 
@@ -209,13 +247,20 @@ HRESULT KREPA_FrameStep() {
     KREPA_FirstFrame();
     return AfterRendering();
   }
+  u32 zone_flags = 0;
   if (!frame_step.edit_mode && !MenuShown() && g_direct_input) {
     const POINT mouse{g_direct_input->mouse_x, g_direct_input->mouse_y};
-    if (!ORV_INTERFACE_MouseOverBook() && !ORV_INVENTORY_IsMouseOverContainer(mouse))
-      ORV_INVENTORY_IsMouseOverPlayerBags(mouse);
+    if (ORV_INTERFACE_MouseOverBook()) zone_flags = 1;
+    else if (ORV_INVENTORY_IsMouseOverContainer(mouse)) zone_flags = 4;
+    else if (ORV_INVENTORY_IsMouseOverPlayerBags(mouse)) zone_flags = 2;
   }
+  LookUpObjectUnderCursor(zone_flags);
   if (!(player_paralysed && !MenuShown())) ORV_INTERFACE_HandleWorldMouse();
-  frame_step.external_camera = false;
+  if (!KREPA_IsGameConfiguration() && g_direct_input && g_direct_input->IsKeyNowPressed(kKeyPortalView)) {
+    static const s32 kNext[5] = {2, 2, 3, 4, 0};  // 0 -> 2 -> 3 -> 4 -> 0
+    editor_switches.portal_view_mode = kNext[editor_switches.portal_view_mode % 5];
+  }
+  frame_step.external_camera = editor_switches.third_person;
   D().set_render_state(RS_FOGENABLE, 0);
 
   // F: menu, quick save and quick load.
@@ -254,15 +299,7 @@ HRESULT KREPA_FrameStep() {
     if (!D().begin_scene()) return kFail;
 
     // H: player body and cameras.
-    KREPA_UpdatePlayerShield();
-    if (frame_step.bow_charge > 0) frame_step.bow_charge = std::fmax(0.0f, frame_step.bow_charge - RealFrameDelta);
-    if (!first_frame_pending) ORV_SCRIPT_RunTimers();
-    ORV_INTERACTIVE_UpdateAll();
-    ORV_PLAYER_ManageHungerAndRegen(RealFrameDelta);
-    ORV_ATMOSPHERE_Apply();
-    KREPA_ApplyScreenShake();
-    HOLVA_PrepareCamera(active_camera);
-    PlaceListener();
+    KREPA_UpdatePlayerAndCameras();
   } else {
     if (!D().begin_scene()) return kFail;
   }
@@ -278,6 +315,11 @@ HRESULT KREPA_FrameStep() {
   ORV_PARTICLES_UpdateAndDraw();
   ORV_PARTICLES_DrawObjectEffects();
   ProfileSlot(3);
+  if (frame_step.edit_mode) {
+    char text[48];
+    std::snprintf(text, sizeof(text), "EDIT MODE - Selected %d", editor_switches.selected_objects);
+    D().draw_debug_text(100, 2, text);
+  }
   if (!frame_step.edit_mode && !player_paralysed) {
     ORV_SPELLS_LaunchPrecast();
     ORV_RUNES_ManageMagicMode();
@@ -287,7 +329,7 @@ HRESULT KREPA_FrameStep() {
   ORV_DAMAGE_DrawFlash();
   ORV_INTERFACE_DrawNote();
   ORV_SPELLS_Update();
-  if (player.life <= 0) ORV_PLAYER_DrawTimedOverlay();
+  if (player_death_time > kDeathOverlayMs) ORV_PLAYER_DrawTimedOverlay();
   if (!MenuShown() && !cinemascope) {
     ORV_INTERFACE_DrawHud();
     ORV_INTERFACE_DrawActiveSpellIcons();

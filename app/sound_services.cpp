@@ -1,12 +1,15 @@
-// Defaults of the sound layer's hooks: files, configuration, boxes and the random generator
-// are the program's own; a program with no objects or camera wired in plays no sound of
-// objects, and nothing fails.
+// Defaults of the sound layer's hooks: files, configuration, boxes, the random generator,
+// the active camera and the player's table slot are the program's own; until the objects
+// are wired in no object has a place, and nothing fails.
 #include "app/sound_services.h"
 
 #include "app/exit_routine.h"
+#include "app/frame_step.h"
 #include "app/root_directory.h"
 #include "app/sound_files.h"
+#include "engine/scene/holva_camera.h"
 #include "game/menus/menu_config.h"
+#include "game/objects/interactive_table.h"
 #include "platform/random/random.h"
 #include "platform/window/msgbox.h"
 
@@ -33,12 +36,19 @@ SOUND_SERVICES Defaults() {
   s.message_box = [](const char* text, const char* caption) {
     platform::window::MessageBox(nullptr, text, caption, platform::window::MB_OK);
   };
-  s.camera = [](SOUND_VEC*, float*) { return false; };
-  s.camera_is_player_eye = [] { return false; };
-  s.player = []() -> IO_RECORD* { return nullptr; };
+  s.camera = [](SOUND_VEC* position, float* yaw) {
+    *position = active_camera->transform.pos;
+    *yaw = active_camera->angle.y;
+    return true;
+  };
+  s.camera_is_player_eye = [] { return active_camera == &main_camera && !frame_step.external_camera; };
+  s.player = []() -> IO_RECORD* {
+    return interactive_table.io && interactive_table.count > 0 ? interactive_table.io[0] : nullptr;
+  };
   s.object_valid = [](IO_RECORD* io) { return io != nullptr; };
   s.object_position = [](IO_RECORD*) { return SOUND_VEC{}; };
   s.object_yaw = [](IO_RECORD*) { return 0.0f; };
+  s.object_pitch = [](IO_RECORD*) { return 0.0f; };
   s.object_owns_view = [](IO_RECORD*) { return false; };
   s.object_is_character = [](IO_RECORD*) { return false; };
   s.object_voice_pitch = [](IO_RECORD*) { return 1.0f; };

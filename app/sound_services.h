@@ -49,6 +49,7 @@ struct SOUND_SERVICES {
   bool (*object_valid)(IO_RECORD* io);          // still one of the table's objects
   SOUND_VEC (*object_position)(IO_RECORD* io);
   float (*object_yaw)(IO_RECORD* io);           // degrees
+  float (*object_pitch)(IO_RECORD* io);         // degrees
   bool (*object_owns_view)(IO_RECORD* io);      // camera-owner kind and the view is its own
   bool (*object_is_character)(IO_RECORD* io);
   float (*object_voice_pitch)(IO_RECORD* io);   // a character's pitch factor (1 by default)

@@ -6,6 +6,7 @@
 #include "platform/window/window.h"
 
 SNAPSHOT_SETTINGS snapshot_settings;
+EDITOR_SWITCHES editor_switches;
 s32 snapshots_written = 0;
 
 void ORV_EDITOR_SetWindowTitle(HWND window, const char* text) {

@@ -10,6 +10,15 @@
 void ORV_EDITOR_SetWindowTitle(HWND window, const char* text);
 void ORV_EDITOR_FeedScriptDebugger();
 
+// Switches only the editor's dialogs and keys set (all off in the game configuration).
+struct EDITOR_SWITCHES {
+  bool hide_speech = false;    // speech subtitles are not drawn
+  bool third_person = false;   // the camera follows behind the player
+  s32 portal_view_mode = 0;    // 0 off, 1..4 the portal displays
+  s32 selected_objects = 0;
+};
+extern EDITOR_SWITCHES editor_switches;
+
 struct SNAPSHOT_SETTINGS {
   s32 bits = 16;
   char base_name[32] = "snap";

@@ -19,3 +19,9 @@ void ORV_FTL_ClearCache() {}
 void ORV_FOG_SetDefault() {}
 void ORV_FOG_Update() {}
 void ORV_ATMOSPHERE_Apply() {}
+
+BKG_POLY* HOLVA_GetPolyBelowV(const float*, float* height) {
+  if (height) *height = 0;
+  return nullptr;
+}
+PORTAL_STATS portal_stats;

@@ -5,6 +5,8 @@
 
 #include "platform/base/types.h"
 
+struct BKG_POLY;  // a background polygon, owned by the background grid
+
 void HOLVA_InitLights();
 void HOLVA_InitBackground(s32 tiles_x, s32 tiles_z, s32 tile_size_x, s32 tile_size_z);
 void HOLVA_FreeBackground();
@@ -23,3 +25,14 @@ void ORV_FTL_ClearCache();
 void ORV_FOG_SetDefault();
 void ORV_FOG_Update();
 void ORV_ATMOSPHERE_Apply();
+// The nearest background polygon below the point (y grows downwards) and its height there;
+// null while no background exists.
+BKG_POLY* HOLVA_GetPolyBelowV(const float point[3], float* height);
+// Portal visibility counters of the last frame, shown by the editor's portal displays.
+struct PORTAL_STATS {
+  s32 rooms = 0;          // rooms drawn
+  s32 visible = 0;        // portals found visible
+  s32 batches = 0;        // texture batches of the rooms
+  bool new_clipper = false;
+};
+extern PORTAL_STATS portal_stats;

@@ -5,6 +5,13 @@ PLAYER_STATE player;
 float player_push[3] = {0, 0, 0};
 bool player_paralysed = false;
 bool game_exiting = false;
+float player_death_time = 0;
+
+bool ORV_PLAYER_GetBody(PLAYER_BODY*) { return false; }
+bool ORV_PLAYER_BodyHidden() { return false; }
+void ORV_PLAYER_AnimateBody(float) {}
+void ORV_PLAYER_DrawBody(float) {}
+void ORV_PLAYER_RestartWaitAnimation() {}
 
 void ORV_PLAYER_Init() { player = PLAYER_STATE{}; }
 void ORV_PLAYER_PrepareFrame() {}
@@ -27,6 +34,8 @@ void ORV_EQUIPMENT_Init() {}
 void ORV_INVENTORY_ClearPlayerBags() {}
 bool ORV_INVENTORY_IsMouseOverContainer(const POINT&) { return false; }
 bool ORV_INVENTORY_IsMouseOverPlayerBags(const POINT&) { return false; }
+bool ORV_INVENTORY_IsMouseOverInventory(const POINT&) { return false; }
+IO_RECORD* ORV_INVENTORY_GetIOAtPos(const POINT&) { return nullptr; }
 
 // No player object exists before the first level: nothing to choose yet.
 void ORV_PLAYER_UpdateHeroHead() {}

@@ -12,6 +12,31 @@ struct PLAYER_STATE {
   u16 interface_flags = 0;  // 0x1 book open, 0x40 combat mode
 };
 extern PLAYER_STATE player;
+
+// The player's eyes above its position (y grows downwards).
+constexpr float PLAYER_EYE_HEIGHT = -170.0f;
+
+// The player's object as the frame step reads it each frame (ORV_PLAYER_GetBody): which
+// animation layers hold an animation, the summed speed factor and modifier, and the world
+// positions of the mesh's view vertex and its "Chest2Leggings" vertex when it has them.
+struct PLAYER_BODY {
+  bool has_mesh = false;
+  bool layer0_animated = false;
+  bool layer1_animated = false;
+  bool layer1_bow_aim = false;  // layer 1 plays one of the three bow-aim animations
+  float speed = 1.0f;           // speed factor + speed modifier
+  bool has_view_vertex = false;
+  float view_vertex[3] = {0, 0, 0};
+  bool has_chest_vertex = false;
+  float chest_vertex[3] = {0, 0, 0};
+};
+// False (body untouched) while the player has no object.
+bool ORV_PLAYER_GetBody(PLAYER_BODY* body);
+bool ORV_PLAYER_BodyHidden();            // object flag 0x2
+void ORV_PLAYER_AnimateBody(float ms);   // layer 0 advanced by ms and drawn (drawing flags 4)
+void ORV_PLAYER_DrawBody(float max_transparency);  // first-person arms and weapon, draw only
+void ORV_PLAYER_RestartWaitAnimation();  // stamps the times; layer 1 loops the WAIT animation
+extern float player_death_time;          // ms since the player died; 0 while alive
 extern float player_push[3];
 extern bool player_paralysed;
 extern bool game_exiting;  // set by the exit handler; read by the equipment code
@@ -38,4 +63,7 @@ void ORV_ATTRACTOR_ClearAll();
 void ORV_EQUIPMENT_Init();
 void ORV_INVENTORY_ClearPlayerBags();
 bool ORV_INVENTORY_IsMouseOverContainer(const POINT& p);
+bool ORV_INVENTORY_IsMouseOverInventory(const POINT& p);
+struct IO_RECORD;
+IO_RECORD* ORV_INVENTORY_GetIOAtPos(const POINT& p);  // the object shown in a bag or container cell
 bool ORV_INVENTORY_IsMouseOverPlayerBags(const POINT& p);

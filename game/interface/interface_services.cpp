@@ -2,7 +2,13 @@
 #include "game/interface/interface_services.h"
 
 bool cinemascope = false;
+float cinemascope_opening = 0;
 bool mouse_look = false;
+s32 interface_state = 0;
+IO_RECORD* object_under_cursor = nullptr;
+IO_RECORD* dragged_object = nullptr;
+bool inventory_drag_starting = false;
+void ORV_INTERFACE_SetVisible(int, int) {}
 
 void ORV_INTERFACE_ResetNote() {}
 void ORV_INTERFACE_LoadBitmaps() {}
@@ -20,3 +26,21 @@ void ORV_MINIMAP_Init() {}
 void ORV_MINIMAP_FreeAll() {}
 void ORV_MINIMAP_ClearMarkers() {}
 void ORV_MINIMAP_CheckPlayerMoved() {}
+
+LOADING_BAR loading_bar;
+
+float ORV_INTERFACE_LoadingFraction() {
+  if (!(loading_bar.total > 0)) return 0;
+  const float f = loading_bar.position / loading_bar.total;
+  return f < 0 ? 0 : f > 1 ? 1 : f;
+}
+
+void ORV_INTERFACE_LoadingScreen(s32 level, float position) {
+  if (level <= -2) {
+    loading_bar = LOADING_BAR{};
+    return;
+  }
+  if (level >= 0) loading_bar.level = level;
+  loading_bar.position = position;
+  ++loading_bar.shown;
+}

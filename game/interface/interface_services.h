@@ -4,8 +4,32 @@
 
 #include "platform/base/types.h"
 
+struct IO_RECORD;
+
 extern bool cinemascope;
+extern float cinemascope_opening;  // the borders' opening, 0..100 (100 fully open)
 extern bool mouse_look;
+extern s32 interface_state;            // 11 while the interface keeps the cursor to itself
+extern IO_RECORD* object_under_cursor;  // looked up by the frame step, read by the interface
+extern IO_RECORD* dragged_object;       // null when nothing is dragged
+extern bool inventory_drag_starting;
+
+// The loading bar: program-wide values the callers set (total 108 at a fresh start).
+struct LOADING_BAR {
+  float position = 0;
+  float second = 0;
+  float total = 108;
+  s32 level = -1;   // the level whose screen is shown
+  s32 shown = 0;    // screens drawn (diagnostics)
+};
+extern LOADING_BAR loading_bar;
+constexpr float LOADING_BAR_TOTAL = 108.0f;
+// The bar's filled part, 0..1 (0 for a total of 0 or less).
+float ORV_INTERFACE_LoadingFraction();
+// Draws the loading screen for the level with its bar: -1 keeps the current level and only
+// advances the bar, -2 and below reset it.
+void ORV_INTERFACE_LoadingScreen(s32 level, float position);
+void ORV_INTERFACE_SetVisible(int show, int at_once);
 
 void ORV_INTERFACE_ResetNote();
 void ORV_INTERFACE_LoadBitmaps();

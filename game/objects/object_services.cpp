@@ -12,6 +12,15 @@ void ORV_INTERACTIVE_Init(s32 n) {
   interactive_table.count = count;
 }
 void ORV_INTERACTIVE_UpdateAll() {}
+int ORV_INTERACTIVE_ValidIONum(s32 index) {
+  return interactive_table.io && index >= 0 && index < interactive_table.count && interactive_table.io[index] ? 1 : 0;
+}
+bool ORV_INTERACTIVE_ValidIOAddress(const IO_RECORD* io) {
+  for (s32 i = 0; io && interactive_table.io && i < interactive_table.count; ++i)
+    if (interactive_table.io[i] == io) return true;
+  return false;
+}
+IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT&, int) { return nullptr; }
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD*, int) {}
 void ORV_INTERACTIVE_ReleaseIO(IO_RECORD*) {}
 void ORV_TREATZONE_Update(int) {}

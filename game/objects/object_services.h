@@ -10,6 +10,11 @@ struct IO_RECORD;
 
 void ORV_INTERACTIVE_Init(s32 n);  // the object table with max(n, 10) empty slots
 void ORV_INTERACTIVE_UpdateAll();
+// 1 when 0 <= index < the object count, the table exists and the slot holds an object.
+int ORV_INTERACTIVE_ValidIONum(s32 index);
+bool ORV_INTERACTIVE_ValidIOAddress(const IO_RECORD* io);  // one of the table's entries
+// The object under a screen point unless the interface covers it (null without objects).
+IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT& position, int flags);
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
 void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io);
 void ORV_TREATZONE_Update(int whole_level);
@@ -32,8 +37,7 @@ struct SCRIPT_REQUESTS {
   float level_change_angle = 0;
   s32 level_change_trigger = -1;  // the change fires at 200
   bool player_controls_off = false;
-  bool conversation = false;
-  s32 conversation_actors[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  // The conversation switch and its actors live with the speech (ORV_SPEECH_Conversation).
   s32 script_camera = -1;  // -1 or 0: none
   bool cinematic_playing = false;
 };
