@@ -154,13 +154,15 @@ void HOLVA_DrawPolyOutline(IDirect3DDevice7* device, const BKG_POLY* poly, DWORD
 }
 
 namespace {
-// A line from a along 10 x direction, drawn only when both ends project in front.
+// A line from a along 10 x direction, drawn only when both ends have a positive depth. A
+// point behind the camera projects to a positive depth too (mirrored); its negative rhw
+// rejects it.
 void DrawNormalLine(IDirect3DDevice7* device, const HOLVA_VEC3& a, const HOLVA_VEC3& direction, DWORD colour) {
   const HOLVA_VEC3 b{a.x + direction.x * 10.0f, a.y + direction.y * 10.0f, a.z + direction.z * 10.0f};
   D3DTLVERTEX v[2];
   HOLVA_TransformVertex(&a, &v[0]);
   HOLVA_TransformVertex(&b, &v[1]);
-  if (!(v[0].sz > 0.0f && v[1].sz > 0.0f)) return;
+  if (!(v[0].sz > 0.0f && v[1].sz > 0.0f && v[0].rhw > 0.0f && v[1].rhw > 0.0f)) return;
   for (D3DTLVERTEX& e : v) e.color = colour, e.specular = 0xFF000000u;
   device->SetTexture(0, nullptr);
   HOLVA_DrawPrimitiveCounted(device, D3DPT_LINELIST, D3DFVF_TLVERTEX, v, 2, 0);
