@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -97,6 +98,13 @@ int FatalAllocationError(s64 size, const char* detail) {
   const int answer = win::MessageBox(nullptr, message.c_str(), "ORV Doltrin", win::MB_RETRYCANCEL | win::MB_ICONERROR);
   if (answer == win::IDRETRY && size > 0) return 1;
   KREPA_Exit(0);
+}
+
+void* ReallocOrFatal(void* block, size_t size, const char* detail) {
+  for (;;) {
+    if (void* grown = std::realloc(block, size ? size : 1)) return grown;
+    FatalAllocationError(static_cast<s64>(size), detail);  // answers only for a retry
+  }
 }
 
 bool ReserveBlockAllocate(size_t size) {

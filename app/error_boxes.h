@@ -25,6 +25,9 @@ int ShowErrorBox(const char* function_name, const char* text, int level);
 // box itself can be shown. Answers 1 when the caller should retry (Retry pressed and size
 // above 0); otherwise ends the program with code 0 (KREPA_Exit). detail may be null.
 int FatalAllocationError(s64 size, const char* detail);
+// Resizes a block allocated with malloc (null: a new block), asking the fatal allocation
+// box with detail while it fails and Retry is pressed. Never answers null for size > 0.
+void* ReallocOrFatal(void* block, size_t size, const char* detail);
 
 // Holds a block of the larger of size and 128000 bytes until ReserveBlockFree or the first
 // fatal allocation box. Allocating again replaces the block. False when it cannot be had.

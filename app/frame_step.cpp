@@ -19,6 +19,8 @@
 #include "app/sound_layer.h"
 #include "app/speech.h"
 #include "editor/editor_services.h"
+#include "app/holva_draw.h"
+#include "engine/mesh/holva_texture.h"
 #include "engine/scene/holva_camera.h"
 #include "engine/scene/level_services.h"
 #include "engine/scene/room_buffers.h"
@@ -223,7 +225,7 @@ HRESULT KREPA_FrameStep() {
   if (!first_frame_pending) ORV_PLAYER_PrepareFrame();
   if (g_direct_input && g_direct_input->IsKeyNowReleased(kKeyEscape) && !MenuShown()) Escape();
   if (menu_state.texture_reload_request) {
-    HOLVA_ReloadAllTextures();
+    HOLVA_ReloadAllTextures(HOLVA_CurrentDevice());
     ORV_CINEMATIC_RestoreBitmaps();
     menu_state.texture_reload_request = false;
   }

@@ -13,7 +13,7 @@
 #include "app/screen_metrics.h"
 #include "app/sound_layer.h"
 #include "editor/object_tree.h"
-#include "engine/mesh/texture_list.h"
+#include "engine/mesh/holva_texture.h"
 #include "engine/scene/atmosphere.h"
 #include "engine/scene/dynamic_vertex_buffer.h"
 #include "engine/scene/path_queue.h"

@@ -26,8 +26,11 @@
 #include "app/sys_files.h"
 #include "app/sys_paths.h"
 #include "editor/editor_services.h"
+#include "engine/mesh/holva_texture.h"
+#include "engine/scene/holva_background.h"
 #include "engine/scene/holva_camera.h"
 #include "engine/scene/level_services.h"
+#include "engine/scene/path_queue.h"
 #include "game/characters/character_services.h"
 #include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
@@ -155,7 +158,9 @@ void KREPA_InitAfterWindow() {
   ORV_PARTICLES_ClearAll();
   ORV_PARTICLES_ClearAuxTable();
   ORV_FLARES_Init();
-  HOLVA_InitBackground(160, 160, 100, 100);
+  // The level's background made current, as an empty grid until the first level.
+  active_background = &level_background;
+  HOLVA_InitBackground(active_background, 160, 160, 100, 100);
   ORV_NODES_Init(1);
   // The player camera.
   CAMERA_STATE& cam = main_camera;
@@ -182,7 +187,7 @@ void KREPA_AtExit() {
   ++g_at_exit_runs;
   plog::Write(plog::Level::Info, "shutdown: exit handler");
   // The pathfinder and the audio thread stop before anything they read is freed.
-  HOLVA_PathfinderStop();
+  HOLVA_PathQueueStop();
   if (ORV_SOUND_IsInitialised()) ORV_SOUND_Shutdown();
   ORV_MENU_Release(1);
   if (g_menu_config) {
@@ -201,9 +206,9 @@ void KREPA_AtExit() {
   ORV_PARTICLES_DeleteManager();
   ORV_FTL_ClearCache();
   ORV_PATHS_FreeAll();
-  HOLVA_FreeBackground();
+  HOLVA_FreeBackground(active_background);
   HOLVA_FreeAllAnimations();
-  HOLVA_DeleteAllTextures();
+  Tex_DeleteAll();
   ORV_SCRIPT_FreeGlobalVariables();
   ORV_TIMER_ClearAll();
   ORV_TEXT_ReleaseFonts();

@@ -32,3 +32,9 @@ void ORV_SNAPSHOT_DestroyGlobal();
 void ORV_SNAPSHOT_FrameHook();
 // A snapshot of width x height named name (the save thumbnail "sct", 160 x 100).
 void ORV_SNAPSHOT_Take(const char* name, s32 width, s32 height);
+
+// The editor's display options read by the renderers; all off in the game configuration.
+struct EDITOR_VIEW_SWITCHES {
+  bool textures_off = false;  // background drawn without textures
+};
+extern EDITOR_VIEW_SWITCHES editor_view;

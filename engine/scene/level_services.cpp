@@ -1,20 +1,18 @@
-// Stand-ins of the level scene, renderer, texture, animation and pathfinder services.
+// Stand-ins of the lights, rooms, renderer, texture batches, animation and pathfinder services.
 #include "engine/scene/level_services.h"
 
 void HOLVA_InitLights() {}
-void HOLVA_InitBackground(s32, s32, s32, s32) {}
-void HOLVA_FreeBackground() {}
 void HOLVA_ResetTileLights() {}
 void HOLVA_FreeTileLights() {}
 void HOLVA_FreeRoomVisibility() {}
+void HOLVA_ReleasePortals() {}
+void HOLVA_FreeRoomDistances() {}
+void HOLVA_AddRoomPolygon(BKG_POLY*, const char*, s32, s32, s32) {}
 void HOLVA_SelectLightsForPos(const float*, float) {}
 void HOLVA_RenderBackground(int, int) {}
-void HOLVA_ReloadAllTextures() {}
-void HOLVA_DeleteAllTextures() {}
 void HOLVA_RenderAllTextureBatches() {}
 void HOLVA_FreeAllAnimations() {}
 void HOLVA_ClearAnimationCache() {}
-void HOLVA_PathfinderStop() {}
 void ORV_FTL_ClearCache() {}
 void ORV_FOG_SetDefault() {}
 void ORV_FOG_Update() {}
