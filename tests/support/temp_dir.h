@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace orv_test {
 
@@ -34,6 +36,16 @@ class TempDir {
   std::string Slurp(const std::filesystem::path& rel) const {
     std::ifstream f(path_ / rel, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  // The same for bytes.
+  void Write(const std::filesystem::path& rel, const std::vector<unsigned char>& data) const {
+    std::filesystem::create_directories((path_ / rel).parent_path());
+    std::ofstream o(path_ / rel, std::ios::binary);
+    o.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  }
+  std::vector<unsigned char> Read(const std::filesystem::path& rel) const {
+    std::ifstream in(path_ / rel, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
  private:

@@ -13,6 +13,7 @@
 
 #include "app/pak_format.h"
 #include "platform/base/le.h"
+#include "tests/support/temp_dir.h"
 
 namespace pak_test {
 
@@ -60,35 +61,6 @@ inline std::vector<u8> Pattern(size_t n, u32 seed = 1) {
 }
 
 // A fresh folder removed at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    static int counter = 0;
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            ("orv-" + std::string(info ? info->name() : "test") + "-" + std::to_string(getpid()) + "-" +
-             std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-  void Write(const std::string& rel, const std::vector<u8>& data) const {
-    std::filesystem::path p = path_ / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream o(p, std::ios::binary);
-    o.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  }
-  std::vector<u8> Read(const std::string& rel) const {
-    std::ifstream in(path_ / rel, std::ios::binary);
-    return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = orv_test::TempDir;
 
 }  // namespace pak_test
