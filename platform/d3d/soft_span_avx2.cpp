@@ -63,7 +63,12 @@ struct V {
     _mm_storeu_si128(static_cast<__m128i*>(p),
                      _mm_packus_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1)));
   }
-  static I Gather(const u32* base, I idx) { return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4); }
+  static I Gather(const u32* base, I idx) {
+    alignas(32) s32 k[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(k), idx);
+    return _mm256_setr_epi32(base[k[0]], base[k[1]], base[k[2]], base[k[3]], base[k[4]], base[k[5]], base[k[6]],
+                             base[k[7]]);
+  }
   static I GatherBytes(const u8* base, I idx) {
     alignas(32) s32 k[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(k), idx);

@@ -98,16 +98,17 @@ void Span(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
   const s64 bias = rs.zBias;
   const s64 zEnd = z + dz * (n - 1);
   const bool zSimple = (z < zEnd ? z : zEnd) >= bias && (z > zEnd ? z : zEnd) <= 0xFFFFFFFFll;
-  alignas(32) u32 zsArr[kTileSize + 8], zfArr[kTileSize + 8];
+  // Pixel i of the span is at [W + i]: groups may start up to W - 1 pixels before it.
+  alignas(32) u32 zsArr[kTileSize + 3 * W], zfArr[kTileSize + 3 * W];
   if (needDepth && !zSimple) {
+    for (s32 i = 0; i < kTileSize + 3 * W; ++i) zsArr[i] = zfArr[i] = 0;
     s64 zi = z;
     for (s32 i = 0; i < n; ++i, zi += dz) {
       const s64 zc = zi < 0 ? 0 : (zi > 0xFFFFFFFFll ? 0xFFFFFFFFll : zi);
       const s64 zb = zc - bias;
-      zfArr[i] = static_cast<u32>(zc);
-      zsArr[i] = static_cast<u32>(zb < 0 ? 0 : zb) >> t.depthShift;
+      zfArr[W + i] = static_cast<u32>(zc);
+      zsArr[W + i] = static_cast<u32>(zb < 0 ? 0 : zb) >> t.depthShift;
     }
-    for (s32 i = n; i < kTileSize + 8; ++i) zsArr[i] = zfArr[i] = 0;
   }
   const u32 dz32 = static_cast<u32>(dz);
   I laneDz = V::Set(0);
@@ -116,8 +117,13 @@ void Span(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
     for (int k = 0; k < W; ++k) lanes[k] = dz32 * static_cast<u32>(k);
     laneDz = V::Load(lanes);
   }
-  I zsStep = V::Add(V::Set(static_cast<s32>(static_cast<u32>(z - bias))), laneDz);
-  I zfStep = V::Add(V::Set(static_cast<s32>(static_cast<u32>(z))), laneDz);
+  // Groups are aligned to W pixels of the target, so that they never straddle two tiles:
+  // their pixels outside the span (same tile, same thread) are read and written back as
+  // they were. The first group starts i0 <= 0 pixels from the span.
+  const s32 i0 = -(x0 & (W - 1));
+  const u32 di0 = dz32 * static_cast<u32>(i0);
+  I zsStep = V::Add(V::Set(static_cast<s32>(static_cast<u32>(z - bias) + di0)), laneDz);
+  I zfStep = V::Add(V::Set(static_cast<s32>(static_cast<u32>(z) + di0)), laneDz);
   const I zStepW = V::Set(static_cast<s32>(dz32 * static_cast<u32>(W)));
   const int zShift = static_cast<int>(t.depthShift);
   const I zMask = V::Set(t.depthShift == 8 ? 0x00FFFFFF : -1);
@@ -145,30 +151,32 @@ void Span(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
   u8* crow = t.colour + static_cast<size_t>(y) * t.colourPitch + static_cast<size_t>(x0) * kPixelBytes;
   const F tw = V::SetF(static_cast<float>(L.w)), th = V::SetF(static_cast<float>(L.h));
   const I wmask = V::Set(L.w - 1), hmask = V::Set(L.h - 1);
-  int wshift = 0;
-  while ((1 << wshift) < L.w) ++wshift;
+  const int wshift = __builtin_ctz(static_cast<u32>(L.w));
   const u32* texels = L.texels;
   const F laneF = V::LaneF();
   const I lane = V::Lane();
 
-  for (s32 i = 0; i < n; i += W) {
-    const s32 rem = n - i;
-    const bool full = rem >= W;
+  const s32 zBytes = static_cast<s32>(t.depthBytes);
+  const s32 rowEnd = t.width - x0;  // pixels of the row from the span's start
+  for (s32 i = i0; i < n; i += W) {
+    const s32 inRow = rowEnd - i;
+    const bool full = inRow >= W;
     alignas(32) u8 tmpC[4 * W];
     alignas(32) u8 tmpZ[4 * W];
     u8* cp = crow + kPixelBytes * i;
-    u8* zp = zrow ? zrow + t.depthBytes * i : nullptr;
-    if (!full) {  // the tail: work on copies, so that no read or write passes the span
+    u8* zp = zrow ? zrow + zBytes * i : nullptr;
+    if (!full) {  // the group passes the row's end: work on copies
       std::memset(tmpC, 0, sizeof tmpC);
       std::memset(tmpZ, 0, sizeof tmpZ);
-      std::memcpy(tmpC, cp, static_cast<size_t>(kPixelBytes * rem));
+      std::memcpy(tmpC, cp, static_cast<size_t>(kPixelBytes * inRow));
       cp = tmpC;
       if (zp) {
-        std::memcpy(tmpZ, zp, static_cast<size_t>(t.depthBytes * rem));
+        std::memcpy(tmpZ, zp, static_cast<size_t>(zBytes * inRow));
         zp = tmpZ;
       }
     }
-    I live = full ? V::Set(-1) : V::Gt(V::Set(rem), lane);
+    const I at = V::Add(V::Set(i), lane);
+    I live = V::AndNot(V::Gt(V::Set(0), at), V::Gt(V::Set(n), at));  // 0 <= i + lane < n
 
     I zs = zero, zf = zero, zOld = zero;
     if (needDepth) {
@@ -178,8 +186,8 @@ void Span(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
         zsStep = V::Add(zsStep, zStepW);
         zfStep = V::Add(zfStep, zStepW);
       } else {
-        zs = V::Load(zsArr + i);
-        zf = V::Load(zfArr + i);
+        zs = V::Load(zsArr + W + i);
+        zf = V::Load(zfArr + W + i);
       }
     }
     if (needZ) zOld = t.depthBytes == 2 ? V::Load16(zp) : V::Load(zp);
@@ -269,8 +277,8 @@ void Span(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
       else V::Store(zp, V::Select(live, zs, zOld));
     }
     if (!full) {
-      std::memcpy(crow + kPixelBytes * i, tmpC, static_cast<size_t>(kPixelBytes * rem));
-      if (zWrite) std::memcpy(zrow + t.depthBytes * i, tmpZ, static_cast<size_t>(t.depthBytes * rem));
+      std::memcpy(crow + kPixelBytes * i, tmpC, static_cast<size_t>(kPixelBytes * inRow));
+      if (zWrite) std::memcpy(zrow + zBytes * i, tmpZ, static_cast<size_t>(zBytes * inRow));
     }
   }
 }
