@@ -295,7 +295,6 @@ void CSoftwareDevice::OnEndScene() { Flush(); }
 void CSoftwareDevice::OnTargetChanging() { Flush(); }
 
 HRESULT CSoftwareDevice::OnClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z) {
-  Flush();
   IDirectDrawSurface7* target = Target();
   IDirectDrawSurface7* zbuf = ZBuffer();
   if ((flags & D3DCLEAR_TARGET) && target && target->Lost()) return ddraw::DDERR_SURFACELOST;
@@ -306,6 +305,27 @@ HRESULT CSoftwareDevice::OnClear(DWORD count, const D3DRECT* rects, DWORD flags,
     if (zbuf->Format().kind == ddraw::PixelKind::Z16) depthValue >>= 16;
     else if (zbuf->Format().kind == ddraw::PixelKind::Z24) depthValue >>= 8;
   }
+  // Queued with the draws (done tile by tile on the workers) when the target and z-buffer
+  // cover the same pixels; otherwise filled here, each surface to its own size.
+  if (target && (!zbuf || (zbuf->Width() == target->Width() && zbuf->Height() == target->Height()))) {
+    if (frame_.prims.size() > kFlushPrims) Flush();
+    if (!framePrepared_) PrepareFrame();
+    const soft::TARGET& t = frame_.target;
+    for (DWORD i = 0; i < count; ++i) {
+      soft::PRIM p;
+      p.kind = soft::PrimClear;
+      p.minx = std::max<s32>(rects[i].x1, 0);
+      p.miny = std::max<s32>(rects[i].y1, 0);
+      p.maxx = std::min<s32>(rects[i].x2, t.width) - 1;
+      p.maxy = std::min<s32>(rects[i].y2, t.height) - 1;
+      p.clearFlags = static_cast<u8>(((flags & D3DCLEAR_TARGET) ? 1 : 0) | ((flags & D3DCLEAR_ZBUFFER) && zbuf ? 2 : 0));
+      p.clearColour = colourValue;
+      p.clearDepth = depthValue;
+      if (p.minx <= p.maxx && p.miny <= p.maxy && p.clearFlags) BinPrim(p);
+    }
+    return D3D_OK;
+  }
+  Flush();
   auto fill = [](IDirectDrawSurface7* s, const D3DRECT& r, u32 value) {
     const s32 x1 = std::min<s32>(r.x2, static_cast<s32>(s->Width()));
     const s32 y1 = std::min<s32>(r.y2, static_cast<s32>(s->Height()));

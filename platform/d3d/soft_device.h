@@ -95,7 +95,9 @@ struct RASTER_STATE {
   u8 nPlanes = 0, planeW = 0, planeUV = 0, planeColour = 0, planeSpec = 0, planeFog = 0;
 };
 
-enum PrimKind : u8 { PrimTriangle, PrimLine, PrimPoint };
+// PrimClear fills its box (clearFlags: 1 colour, 2 depth) inside each tile, in order with
+// the draws, so that a frame's clear costs no pass of its own over memory.
+enum PrimKind : u8 { PrimTriangle, PrimLine, PrimPoint, PrimClear };
 
 struct EDGE {
   s32 dx, dy, xa, ya;  // fixed-point 1/16 pixel
@@ -115,6 +117,8 @@ struct PRIM {
   s32 ox = 0, oy = 0;       // plane origin (pixel)
   double z0 = 0, zx = 0, zy = 0;
   u32 planes = 0;           // offset of the attribute planes (3 floats each)
+  u8 clearFlags = 0;        // PrimClear: the stored colour and depth values
+  u32 clearColour = 0, clearDepth = 0;
 };
 
 struct TARGET {

@@ -61,6 +61,28 @@ void RenderLine(const FRAME& f, const PRIM& p, s32 tx0, s32 ty0, s32 tx1, s32 ty
   }
 }
 
+void FillBox(u8* base, s32 pitch, u32 bytes, s32 x0, s32 y0, s32 x1, s32 y1, u32 value) {
+  for (s32 y = y0; y <= y1; ++y) {
+    u8* row = base + static_cast<size_t>(y) * pitch;
+    if (bytes == 4) {
+      u32* p = reinterpret_cast<u32*>(row);
+      std::fill(p + x0, p + x1 + 1, value);
+    } else {
+      u16* p = reinterpret_cast<u16*>(row);
+      std::fill(p + x0, p + x1 + 1, static_cast<u16>(value));
+    }
+  }
+}
+
+void RenderClear(const FRAME& f, const PRIM& p, s32 tx0, s32 ty0, s32 tx1, s32 ty1) {
+  const s32 x0 = std::max(p.minx, tx0), x1 = std::min(p.maxx, tx1);
+  const s32 y0 = std::max(p.miny, ty0), y1 = std::min(p.maxy, ty1);
+  if (x0 > x1 || y0 > y1) return;
+  const TARGET& t = f.target;
+  if (p.clearFlags & 1) FillBox(t.colour, t.colourPitch, t.colourFormat->bytes, x0, y0, x1, y1, p.clearColour);
+  if ((p.clearFlags & 2) && t.depthBytes) FillBox(t.depth, t.depthPitch, t.depthBytes, x0, y0, x1, y1, p.clearDepth);
+}
+
 }  // namespace
 
 void RenderTile(const FRAME& f, int t) {
@@ -71,6 +93,7 @@ void RenderTile(const FRAME& f, int t) {
     switch (p.kind) {
       case PrimTriangle: RenderTriangle(f, p, tx0, ty0, tx1, ty1); break;
       case PrimLine: RenderLine(f, p, tx0, ty0, tx1, ty1); break;
+      case PrimClear: RenderClear(f, p, tx0, ty0, tx1, ty1); break;
       case PrimPoint:
         if (p.minx >= tx0 && p.minx <= tx1 && p.miny >= ty0 && p.miny <= ty1) ShadeSpan(f, p, p.miny, p.minx, 1);
         break;

@@ -279,6 +279,28 @@ TEST(Device, SurfaceAccessSettlesQueuedWork) {
   tex->Release();
 }
 
+// Clears are queued with the draws; locking the target or the z-buffer settles them, and a
+// clear with rectangles touches only those (here across tile borders).
+TEST(Device, QueuedClearsAreSettledByAccess) {
+  Scene s(150, 90, PixelKind::RGB565, PixelKind::Z16);
+  s.dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FFu, 1.0f, 0);
+  D3DRECT r{60, 10, 131, 70};
+  s.dev->Clear(1, &r, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFF0000u, 0.5f, 0);
+  platform::ddraw::DDSURFACEDESC2 d;
+  ASSERT_EQ(s.zbuffer->Lock(nullptr, &d, platform::ddraw::DDLOCK_READONLY, nullptr), D3D_OK);
+  auto depth = [&](int x, int y) { return static_cast<const u16*>(d.lpSurface)[y * d.lPitch / 2 + x]; };
+  EXPECT_EQ(depth(0, 0), 0xFFFF);
+  EXPECT_EQ(depth(60, 10), 0x7FFF);
+  EXPECT_EQ(depth(130, 69), 0x7FFF);
+  EXPECT_EQ(depth(131, 69), 0xFFFF);
+  EXPECT_EQ(depth(130, 70), 0xFFFF);
+  s.zbuffer->Unlock(nullptr);
+  EXPECT_EQ(s.Pixel(149, 89), 0xFF0000FFu);
+  EXPECT_EQ(s.Pixel(59, 10), 0xFF0000FFu);
+  EXPECT_EQ(s.Pixel(60, 10), 0xFFFF0000u);
+  EXPECT_EQ(s.Pixel(130, 69), 0xFFFF0000u);
+}
+
 }  // namespace
 
 namespace {
