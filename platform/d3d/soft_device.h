@@ -89,6 +89,8 @@ struct RASTER_STATE {
   // 565 or 32-bit target. It computes exactly what the general loops compute.
   bool fast = false;
   void (*fastSpan)(const FRAME&, const PRIM&, s32 y, s32 x0, s32 n) = nullptr;  // set when fast
+  // The same loop over a triangle's rows y0..y1 within columns x0..x1 (one tile).
+  void (*fastTriangle)(const FRAME&, const PRIM&, s32 y0, s32 y1, s32 x0, s32 x1) = nullptr;
   u8 fastColour = 0;  // 0 texture * diffuse, 1 texture
   u8 fastAlpha = 0;   // 0 texture * diffuse, 1 texture, 2 diffuse
   // Plane layout: W, then U/V per set, then diffuse r g b a, then specular r g b, then fog.
@@ -168,8 +170,13 @@ void ChooseFastPath(RASTER_STATE* rs, const TARGET& t);
 // blending, fog kind and bilinear filtering. Same pixels from each.
 enum FastTarget { T565, TX888, TA888 };
 using FastSpanFn = void (*)(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n);
-FastSpanFn FastSpanSse2(int target, bool add, int fog, bool linear);
-FastSpanFn FastSpanAvx2(int target, bool add, int fog, bool linear);
+using FastTriangleFn = void (*)(const FRAME& f, const PRIM& p, s32 y0, s32 y1, s32 x0, s32 x1);
+struct FAST_LOOPS {
+  FastSpanFn span;
+  FastTriangleFn triangle;
+};
+FAST_LOOPS FastLoopsSse2(int target, bool add, int fog, bool linear);
+FAST_LOOPS FastLoopsAvx2(int target, bool add, int fog, bool linear);
 
 // Which loops states built from now on use; tests compare them. Auto is the default.
 enum class SpanPath { Auto, General, Sse2, Avx2 };

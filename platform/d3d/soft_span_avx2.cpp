@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/d3d/soft_device.h"
+#include "platform/d3d/soft_edge.h"
 
 namespace platform::d3d::soft {
 namespace {
@@ -81,6 +81,6 @@ struct V {
 
 }  // namespace
 
-FastSpanFn FastSpanAvx2(int target, bool add, int fog, bool linear) { return PickSpan(target, add, fog, linear); }
+FAST_LOOPS FastLoopsAvx2(int target, bool add, int fog, bool linear) { return PickLoops(target, add, fog, linear); }
 
 }  // namespace platform::d3d::soft

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/d3d/soft_device.h"
+#include "platform/d3d/soft_edge.h"
 
 namespace platform::d3d::soft {
 namespace {
@@ -79,6 +79,6 @@ struct V {
 
 }  // namespace
 
-FastSpanFn FastSpanSse2(int target, bool add, int fog, bool linear) { return PickSpan(target, add, fog, linear); }
+FAST_LOOPS FastLoopsSse2(int target, bool add, int fog, bool linear) { return PickLoops(target, add, fog, linear); }
 
 }  // namespace platform::d3d::soft
