@@ -55,5 +55,20 @@ struct EDGE_WALK {
   }
 };
 
+// Calls span(y, x, n) for the covered pixels of triangle p in rows y0..y1, columns xl..xr.
+template <class Fn>
+inline void ForEachSpan(const PRIM& p, s32 y0, s32 y1, s32 xl, s32 xr, Fn&& span) {
+  EDGE_WALK w[3];
+  for (int k = 0; k < 3; ++k) w[k].Start(p.e[k], y0);
+  for (s32 y = y0; y <= y1; ++y) {
+    s32 lo = xl, hi = xr;
+    w[0].Clip(&lo, &hi);
+    w[1].Clip(&lo, &hi);
+    w[2].Clip(&lo, &hi);
+    if (lo <= hi) span(y, lo, hi - lo + 1);
+    for (EDGE_WALK& e : w) e.Next();
+  }
+}
+
 }  // namespace
 }  // namespace platform::d3d::soft

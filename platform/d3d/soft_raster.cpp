@@ -17,16 +17,7 @@ void RenderTriangle(const FRAME& f, const PRIM& p, s32 tx0, s32 ty0, s32 tx1, s3
     rs.fastTriangle(f, p, y0, y1, xl, xr);
     return;
   }
-  EDGE_WALK w[3];
-  for (int k = 0; k < 3; ++k) w[k].Start(p.e[k], y0);
-  for (s32 y = y0; y <= y1; ++y) {
-    s32 lo = xl, hi = xr;
-    w[0].Clip(&lo, &hi);
-    w[1].Clip(&lo, &hi);
-    w[2].Clip(&lo, &hi);
-    if (lo <= hi) ShadeSpan(f, p, y, lo, hi - lo + 1);
-    for (EDGE_WALK& e : w) e.Next();
-  }
+  ForEachSpan(p, y0, y1, xl, xr, [&](s32 y, s32 x, s32 n) { ShadeSpan(f, p, y, x, n); });
 }
 
 void RenderLine(const FRAME& f, const PRIM& p, s32 tx0, s32 ty0, s32 tx1, s32 ty1) {

@@ -45,6 +45,9 @@ struct V {
   static I SrlN(I a, int k) { return _mm256_srl_epi32(a, _mm_cvtsi32_si128(k)); }
   static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
   static I Mul16(I a, I b) { return _mm256_mullo_epi16(a, b); }
+  static I MulHi16(I a, I b) { return _mm256_mulhi_epi16(a, b); }  // signed
+  static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+  static I Sll16(I a, int k) { return _mm256_slli_epi16(a, k); }
   static I Srl16(I a, int k) { return _mm256_srli_epi16(a, k); }
   // The unpacks and the pack work within each 128-bit half; used in pairs they keep the order.
   static I UnpackLo8(I a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }

@@ -54,24 +54,25 @@ inline typename V::I Div255x16(typename V::I x) {
 // channel lanes of the low / high pixels (matching UnpackLo8 / UnpackHi8).
 inline typename V::I Pair16(typename V::I w) { return V::Or(w, V::Sll(w, 16)); }
 
-// (a * (256 - f) + b * f) >> 8 per channel, a and b unpacked texels, f and g = 256 - f spread.
-inline typename V::I Lerp16(typename V::I a, typename V::I b, typename V::I f, typename V::I g) {
-  return V::Srl16(V::Add16(V::Mul16(a, g), V::Mul16(b, f)), 8);
+// (a * (256 - f) + b * f) >> 8 per channel (a, b unpacked texels, f2 = 2 f spread), done
+// as a + floor((b - a) * f / 256), which is the same number: (b - a) << 7 and 2 f fit
+// 16 bits, and the high half of their product is exactly that floor.
+inline typename V::I Lerp16(typename V::I a, typename V::I b, typename V::I f2) {
+  return V::Add16(a, V::MulHi16(V::Sll16(V::Sub16(b, a), 7), f2));
 }
 
 // Bilinear mix of four texel vectors with weights au, av (0..255 per lane), packed 0xAARRGGBB.
 inline void Bilinear(typename V::I t00, typename V::I t01, typename V::I t10, typename V::I t11, typename V::I au,
                      typename V::I av, typename V::I* lo, typename V::I* hi) {
-  const typename V::I fu = Pair16(au), gu = Pair16(V::Sub(V::Set(256), au));
-  const typename V::I fv = Pair16(av), gv = Pair16(V::Sub(V::Set(256), av));
-  const typename V::I fuL = V::UnpackLo32(fu), fuH = V::UnpackHi32(fu), guL = V::UnpackLo32(gu), guH = V::UnpackHi32(gu);
-  const typename V::I fvL = V::UnpackLo32(fv), fvH = V::UnpackHi32(fv), gvL = V::UnpackLo32(gv), gvH = V::UnpackHi32(gv);
-  const typename V::I topL = Lerp16(V::UnpackLo8(t00), V::UnpackLo8(t01), fuL, guL);
-  const typename V::I topH = Lerp16(V::UnpackHi8(t00), V::UnpackHi8(t01), fuH, guH);
-  const typename V::I botL = Lerp16(V::UnpackLo8(t10), V::UnpackLo8(t11), fuL, guL);
-  const typename V::I botH = Lerp16(V::UnpackHi8(t10), V::UnpackHi8(t11), fuH, guH);
-  *lo = Lerp16(topL, botL, fvL, gvL);
-  *hi = Lerp16(topH, botH, fvH, gvH);
+  const typename V::I fu = Pair16(V::Add(au, au)), fv = Pair16(V::Add(av, av));
+  const typename V::I fuL = V::UnpackLo32(fu), fuH = V::UnpackHi32(fu);
+  const typename V::I fvL = V::UnpackLo32(fv), fvH = V::UnpackHi32(fv);
+  const typename V::I topL = Lerp16(V::UnpackLo8(t00), V::UnpackLo8(t01), fuL);
+  const typename V::I topH = Lerp16(V::UnpackHi8(t00), V::UnpackHi8(t01), fuH);
+  const typename V::I botL = Lerp16(V::UnpackLo8(t10), V::UnpackLo8(t11), fuL);
+  const typename V::I botH = Lerp16(V::UnpackHi8(t10), V::UnpackHi8(t11), fuH);
+  *lo = Lerp16(topL, botL, fvL);
+  *hi = Lerp16(topH, botH, fvH);
 }
 
 // What a primitive's rows share, set up once per primitive and tile.
@@ -355,16 +356,7 @@ template <int kTarget, bool kAdd, int kFog, bool kLinear>
 void Triangle(const FRAME& f, const PRIM& p, s32 y0, s32 y1, s32 xl, s32 xr) {
   PRIM_SETUP c;
   Setup<kFog>(f, p, &c);
-  EDGE_WALK e[3];
-  for (int k = 0; k < 3; ++k) e[k].Start(p.e[k], y0);
-  for (s32 y = y0; y <= y1; ++y) {
-    s32 lo = xl, hi = xr;
-    e[0].Clip(&lo, &hi);
-    e[1].Clip(&lo, &hi);
-    e[2].Clip(&lo, &hi);
-    if (lo <= hi) Row<kTarget, kAdd, kFog, kLinear>(c, y, lo, hi - lo + 1);
-    for (EDGE_WALK& k : e) k.Next();
-  }
+  ForEachSpan(p, y0, y1, xl, xr, [&](s32 y, s32 x, s32 n) { Row<kTarget, kAdd, kFog, kLinear>(c, y, x, n); });
 }
 
 template <int kTarget, bool kAdd, int kFog>
