@@ -68,10 +68,10 @@ class IDirectDrawSurface7 {
   virtual HRESULT ReleaseDC(void* dc);
 
   // ---- direct access for the platform layer (not the game) --------------------------------
-  u8* Bits() { return bits_.data(); }
+  u8* Bits() { return bits_.data() + bitsOffset_; }
   // Attached surfaces in attachment order (no references handed out).
   const std::vector<IDirectDrawSurface7*>& Attached() const { return attached_; }
-  const u8* Bits() const { return bits_.data(); }
+  const u8* Bits() const { return bits_.data() + bitsOffset_; }
   s32 Pitch() const { return pitch_; }
   u32 Width() const { return width_; }
   u32 Height() const { return height_; }
@@ -109,6 +109,7 @@ class IDirectDrawSurface7 {
   friend HRESULT InitMemorySurface(IDirectDrawSurface7* s, const DDSURFACEDESC2& desc, const FormatInfo& info);
 
   std::vector<u8> bits_;
+  size_t bitsOffset_ = 0;  // Bits() starts on a 64-byte boundary (no cache line shared by two tiles)
   s32 pitch_ = 0;
   u32 width_ = 0, height_ = 0;
   FormatInfo info_;
