@@ -160,6 +160,18 @@ void RenderTile(const FRAME& f, int t);
 
 // Runs fn(0..count-1) on the pool and the calling thread; returns when all are done.
 void ParallelFor(int count, int threads, void (*fn)(void* ctx, int i), void* ctx);
+// The same started on `threads` workers, returning at once with a ticket; ParallelFinish
+// helps and waits (nothing left to do when a later start already completed it).
+u64 ParallelStart(int count, int threads, void (*fn)(void* ctx, int i), void* ctx);
+void ParallelFinish(u64 ticket);
+
+// The tiles of a frame to render.
+struct TILE_JOB {
+  const FRAME* frame = nullptr;
+  std::vector<int> tiles;
+  size_t work = 0;  // bin entries in them
+  void Collect(const FRAME& f);
+};
 int EffectiveThreads();
 
 // Whether the fused loop can draw with rs into target t; sets rs->fast, its modes and the
@@ -218,6 +230,9 @@ class CSoftwareDevice final : public CDeviceCommon {
   void EmitLine(const VTX& a, const VTX& b, const VTX& flat, bool lastPixel);
   void EmitPoint(const VTX& a);
   void BinPrim(const soft::PRIM& p);
+  void StartBatch();
+  void FinishBatch();
+  void Retire(soft::FRAME& f, IDirectDrawSurface7** target, IDirectDrawSurface7** depth);
 
   soft::FRAME frame_;
   // Vertices of the draw being processed: clip space (or screen space when pre-transformed),
@@ -234,6 +249,13 @@ class CSoftwareDevice final : public CDeviceCommon {
   IDirectDrawSurface7* frameTarget_ = nullptr;  // held by frame_.held while set
   IDirectDrawSurface7* frameDepth_ = nullptr;
   float lastFogKey_[4] = {};
+  // A large queue is rendered on the workers while the next draws are set up into frame_;
+  // it is finished before the next batch starts and at every Flush.
+  soft::FRAME pending_;
+  soft::TILE_JOB pendingJob_;
+  u64 pendingTicket_ = 0;
+  IDirectDrawSurface7* pendingTarget_ = nullptr;
+  IDirectDrawSurface7* pendingDepth_ = nullptr;
 };
 
 }  // namespace platform::d3d

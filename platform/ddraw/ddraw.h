@@ -91,8 +91,9 @@ class IDirectDrawSurface7 {
   // access from outside first calls the access hook so the renderer can finish that work.
   using AccessHook = void (*)(IDirectDrawSurface7* s);
   static void SetAccessHook(AccessHook hook);
-  void MarkPendingUse() { pendingUse_.store(true, std::memory_order_relaxed); }
-  void ClearPendingUse() { pendingUse_.store(false, std::memory_order_relaxed); }
+  // Counted: one Mark per queued holder, each holder Clears once when its work is done.
+  void MarkPendingUse() { pendingUse_.fetch_add(1, std::memory_order_relaxed); }
+  void ClearPendingUse() { pendingUse_.fetch_sub(1, std::memory_order_relaxed); }
   void SettlePendingWork();  // calls the hook when marked
 
   // Data a renderer derives from the pixels (a converted texture), owned by the surface and
@@ -118,7 +119,7 @@ class IDirectDrawSurface7 {
   std::unique_ptr<RendererData> rendererData_;
   IDirectDraw7* dd_ = nullptr;
   std::atomic<u32> refs_{1};
-  std::atomic<bool> pendingUse_{false};
+  std::atomic<int> pendingUse_{0};
   u32 generation_ = 1;
   bool locked_ = false;
   bool lockReadOnly_ = false;

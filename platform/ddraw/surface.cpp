@@ -30,7 +30,7 @@ void SetDefaultPixelFormat(const DDPIXELFORMAT& pf) { g_defaultFormat = pf; }
 DDPIXELFORMAT DefaultPixelFormat() { return g_defaultFormat; }
 
 void IDirectDrawSurface7::SettlePendingWork() {
-  if (pendingUse_.load(std::memory_order_relaxed) && g_accessHook) g_accessHook(this);
+  if (pendingUse_.load(std::memory_order_relaxed) > 0 && g_accessHook) g_accessHook(this);
 }
 
 IDirectDrawSurface7::~IDirectDrawSurface7() {
