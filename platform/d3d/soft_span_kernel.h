@@ -9,9 +9,11 @@
 // Lanes whose pixel fails the depth test (or lies past the span) are computed but never
 // stored; all their memory reads stay inside the texture, the fog table and the span.
 //
-// This file is compiled with different instruction sets: it must not instantiate templates
-// from outside (the linker would merge copies built for different machines), which is why
-// it has its own small helpers in place of std::min and the like.
+// This file is compiled with different instruction sets, and the linker keeps one copy of
+// every inline function or template instantiated in several files: so it uses no outside
+// templates except the element access of std::vector (plain address arithmetic, no vector
+// instructions in any build), and has its own small helpers in place of std::min and the
+// like; everything of its own has internal linkage.
 
 constexpr int W = V::W;
 
