@@ -17,6 +17,7 @@ using soft::STAGE;
 namespace {
 
 constexpr size_t kFlushPrims = 1u << 18;
+constexpr size_t kBatchPrims = 1u << 13;  // queued primitives worth rendering while set-up goes on
 constexpr size_t kFlushPlanes = 1u << 24;
 
 // Every live software device, so that the surface access hook can settle their work.
@@ -238,6 +239,7 @@ HRESULT CSoftwareDevice::OnDraw(const DRAW_CALL& d) {
   if (!Target()) return ddraw::DDERR_INVALIDOBJECT;
   if (Target()->Lost() || (ZBuffer() && ZBuffer()->Lost())) return ddraw::DDERR_SURFACELOST;
   if (frame_.prims.size() > kFlushPrims || frame_.planes.size() > kFlushPlanes || frame_.states.size() > 60000) Flush();
+  else if (frame_.prims.size() >= kBatchPrims) StartBatch();
   if (!framePrepared_) PrepareFrame();
   const u16 state = CurrentState(d.fvf);
   FetchVertices(d, frame_.states[state]);
@@ -247,46 +249,74 @@ HRESULT CSoftwareDevice::OnDraw(const DRAW_CALL& d) {
 
 namespace {
 
-struct TILE_JOB {
-  const soft::FRAME* frame;
-  std::vector<int> tiles;
-};
-
 void RunTile(void* ctx, int i) {
-  auto* job = static_cast<TILE_JOB*>(ctx);
+  auto* job = static_cast<soft::TILE_JOB*>(ctx);
   soft::RenderTile(*job->frame, job->tiles[i]);
 }
 
 }  // namespace
 
-void CSoftwareDevice::Flush() {
-  if (!frame_.prims.empty()) {
-    TILE_JOB job{&frame_, {}};
-    size_t work = 0;
-    for (size_t t = 0; t < frame_.bins.size(); ++t)
-      if (!frame_.bins[t].empty()) {
-        job.tiles.push_back(static_cast<int>(t));
-        work += frame_.bins[t].size();
-      }
-    // Small flushes stay on this thread: waking the pool costs more than they do.
-    const int threads = (job.tiles.size() >= 4 && work >= 16) ? soft::EffectiveThreads() : 1;
-    soft::ParallelFor(static_cast<int>(job.tiles.size()), threads, &RunTile, &job);
-  }
-  const bool drew = !frame_.prims.empty();
-  frame_.prims.clear();
-  frame_.planes.clear();
-  frame_.states.clear();
-  frame_.fogLuts.clear();
-  for (auto& b : frame_.bins) b.clear();
+void soft::TILE_JOB::Collect(const FRAME& f) {
+  frame = &f;
+  tiles.clear();
+  work = 0;
+  for (size_t t = 0; t < f.bins.size(); ++t)
+    if (!f.bins[t].empty()) {
+      tiles.push_back(static_cast<int>(t));
+      work += f.bins[t].size();
+    }
+}
+
+// Empties frame f after its rendering, releasing what it held.
+void CSoftwareDevice::Retire(soft::FRAME& f, IDirectDrawSurface7** target, IDirectDrawSurface7** depth) {
+  const bool drew = !f.prims.empty();
+  f.prims.clear();
+  f.planes.clear();
+  f.states.clear();
+  f.fogLuts.clear();
+  for (auto& b : f.bins) b.clear();
   std::vector<IDirectDrawSurface7*> held;
-  held.swap(frame_.held);
+  held.swap(f.held);
   for (IDirectDrawSurface7* s : held) s->ClearPendingUse();
   if (drew) {
-    if (frameTarget_) frameTarget_->MarkWritten();
-    if (frameDepth_) frameDepth_->MarkWritten();
+    if (*target) (*target)->MarkWritten();
+    if (*depth) (*depth)->MarkWritten();
   }
-  frameTarget_ = frameDepth_ = nullptr;
+  *target = *depth = nullptr;
   for (IDirectDrawSurface7* s : held) s->Release();
+}
+
+void CSoftwareDevice::StartBatch() {
+  const int threads = soft::EffectiveThreads();
+  if (threads < 2) return;
+  FinishBatch();
+  std::swap(frame_, pending_);
+  pendingTarget_ = frameTarget_;
+  pendingDepth_ = frameDepth_;
+  frameTarget_ = frameDepth_ = nullptr;
+  pendingJob_.Collect(pending_);
+  pendingTicket_ = soft::ParallelStart(static_cast<int>(pendingJob_.tiles.size()), threads - 1, &RunTile, &pendingJob_);
+  haveState_ = false;
+  framePrepared_ = false;
+}
+
+void CSoftwareDevice::FinishBatch() {
+  if (!pendingTicket_) return;
+  soft::ParallelFinish(pendingTicket_);
+  pendingTicket_ = 0;
+  Retire(pending_, &pendingTarget_, &pendingDepth_);
+}
+
+void CSoftwareDevice::Flush() {
+  FinishBatch();
+  if (!frame_.prims.empty()) {
+    soft::TILE_JOB job;
+    job.Collect(frame_);
+    // Small flushes stay on this thread: waking the pool costs more than they do.
+    const int threads = (job.tiles.size() >= 4 && job.work >= 16) ? soft::EffectiveThreads() : 1;
+    soft::ParallelFor(static_cast<int>(job.tiles.size()), threads, &RunTile, &job);
+  }
+  Retire(frame_, &frameTarget_, &frameDepth_);
   haveState_ = false;
   framePrepared_ = false;
 }
@@ -295,7 +325,6 @@ void CSoftwareDevice::OnEndScene() { Flush(); }
 void CSoftwareDevice::OnTargetChanging() { Flush(); }
 
 HRESULT CSoftwareDevice::OnClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z) {
-  Flush();
   IDirectDrawSurface7* target = Target();
   IDirectDrawSurface7* zbuf = ZBuffer();
   if ((flags & D3DCLEAR_TARGET) && target && target->Lost()) return ddraw::DDERR_SURFACELOST;
@@ -306,6 +335,27 @@ HRESULT CSoftwareDevice::OnClear(DWORD count, const D3DRECT* rects, DWORD flags,
     if (zbuf->Format().kind == ddraw::PixelKind::Z16) depthValue >>= 16;
     else if (zbuf->Format().kind == ddraw::PixelKind::Z24) depthValue >>= 8;
   }
+  // Queued with the draws (done tile by tile on the workers) when the target and z-buffer
+  // cover the same pixels; otherwise filled here, each surface to its own size.
+  if (target && (!zbuf || (zbuf->Width() == target->Width() && zbuf->Height() == target->Height()))) {
+    if (frame_.prims.size() > kFlushPrims) Flush();
+    if (!framePrepared_) PrepareFrame();
+    const soft::TARGET& t = frame_.target;
+    for (DWORD i = 0; i < count; ++i) {
+      soft::PRIM p;
+      p.kind = soft::PrimClear;
+      p.minx = std::max<s32>(rects[i].x1, 0);
+      p.miny = std::max<s32>(rects[i].y1, 0);
+      p.maxx = std::min<s32>(rects[i].x2, t.width) - 1;
+      p.maxy = std::min<s32>(rects[i].y2, t.height) - 1;
+      p.clearFlags = static_cast<u8>(((flags & D3DCLEAR_TARGET) ? 1 : 0) | ((flags & D3DCLEAR_ZBUFFER) && zbuf ? 2 : 0));
+      p.clearColour = colourValue;
+      p.clearDepth = depthValue;
+      if (p.minx <= p.maxx && p.miny <= p.maxy && p.clearFlags) BinPrim(p);
+    }
+    return D3D_OK;
+  }
+  Flush();
   auto fill = [](IDirectDrawSurface7* s, const D3DRECT& r, u32 value) {
     const s32 x1 = std::min<s32>(r.x2, static_cast<s32>(s->Width()));
     const s32 y1 = std::min<s32>(r.y2, static_cast<s32>(s->Height()));

@@ -89,13 +89,17 @@ struct RASTER_STATE {
   // 565 or 32-bit target. It computes exactly what the general loops compute.
   bool fast = false;
   void (*fastSpan)(const FRAME&, const PRIM&, s32 y, s32 x0, s32 n) = nullptr;  // set when fast
+  // The same loop over a triangle's rows y0..y1 within columns x0..x1 (one tile).
+  void (*fastTriangle)(const FRAME&, const PRIM&, s32 y0, s32 y1, s32 x0, s32 x1) = nullptr;
   u8 fastColour = 0;  // 0 texture * diffuse, 1 texture
   u8 fastAlpha = 0;   // 0 texture * diffuse, 1 texture, 2 diffuse
   // Plane layout: W, then U/V per set, then diffuse r g b a, then specular r g b, then fog.
   u8 nPlanes = 0, planeW = 0, planeUV = 0, planeColour = 0, planeSpec = 0, planeFog = 0;
 };
 
-enum PrimKind : u8 { PrimTriangle, PrimLine, PrimPoint };
+// PrimClear fills its box (clearFlags: 1 colour, 2 depth) inside each tile, in order with
+// the draws, so that a frame's clear costs no pass of its own over memory.
+enum PrimKind : u8 { PrimTriangle, PrimLine, PrimPoint, PrimClear };
 
 struct EDGE {
   s32 dx, dy, xa, ya;  // fixed-point 1/16 pixel
@@ -115,6 +119,8 @@ struct PRIM {
   s32 ox = 0, oy = 0;       // plane origin (pixel)
   double z0 = 0, zx = 0, zy = 0;
   u32 planes = 0;           // offset of the attribute planes (3 floats each)
+  u8 clearFlags = 0;        // PrimClear: the stored colour and depth values
+  u32 clearColour = 0, clearDepth = 0;
 };
 
 struct TARGET {
@@ -154,6 +160,18 @@ void RenderTile(const FRAME& f, int t);
 
 // Runs fn(0..count-1) on the pool and the calling thread; returns when all are done.
 void ParallelFor(int count, int threads, void (*fn)(void* ctx, int i), void* ctx);
+// The same started on `threads` workers, returning at once with a ticket; ParallelFinish
+// helps and waits (nothing left to do when a later start already completed it).
+u64 ParallelStart(int count, int threads, void (*fn)(void* ctx, int i), void* ctx);
+void ParallelFinish(u64 ticket);
+
+// The tiles of a frame to render.
+struct TILE_JOB {
+  const FRAME* frame = nullptr;
+  std::vector<int> tiles;
+  size_t work = 0;  // bin entries in them
+  void Collect(const FRAME& f);
+};
 int EffectiveThreads();
 
 // Whether the fused loop can draw with rs into target t; sets rs->fast, its modes and the
@@ -164,8 +182,13 @@ void ChooseFastPath(RASTER_STATE* rs, const TARGET& t);
 // blending, fog kind and bilinear filtering. Same pixels from each.
 enum FastTarget { T565, TX888, TA888 };
 using FastSpanFn = void (*)(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n);
-FastSpanFn FastSpanSse2(int target, bool add, int fog, bool linear);
-FastSpanFn FastSpanAvx2(int target, bool add, int fog, bool linear);
+using FastTriangleFn = void (*)(const FRAME& f, const PRIM& p, s32 y0, s32 y1, s32 x0, s32 x1);
+struct FAST_LOOPS {
+  FastSpanFn span;
+  FastTriangleFn triangle;
+};
+FAST_LOOPS FastLoopsSse2(int target, bool add, int fog, bool linear);
+FAST_LOOPS FastLoopsAvx2(int target, bool add, int fog, bool linear);
 
 // Which loops states built from now on use; tests compare them. Auto is the default.
 enum class SpanPath { Auto, General, Sse2, Avx2 };
@@ -207,6 +230,9 @@ class CSoftwareDevice final : public CDeviceCommon {
   void EmitLine(const VTX& a, const VTX& b, const VTX& flat, bool lastPixel);
   void EmitPoint(const VTX& a);
   void BinPrim(const soft::PRIM& p);
+  void StartBatch();
+  void FinishBatch();
+  void Retire(soft::FRAME& f, IDirectDrawSurface7** target, IDirectDrawSurface7** depth);
 
   soft::FRAME frame_;
   // Vertices of the draw being processed: clip space (or screen space when pre-transformed),
@@ -223,6 +249,13 @@ class CSoftwareDevice final : public CDeviceCommon {
   IDirectDrawSurface7* frameTarget_ = nullptr;  // held by frame_.held while set
   IDirectDrawSurface7* frameDepth_ = nullptr;
   float lastFogKey_[4] = {};
+  // A large queue is rendered on the workers while the next draws are set up into frame_;
+  // it is finished before the next batch starts and at every Flush.
+  soft::FRAME pending_;
+  soft::TILE_JOB pendingJob_;
+  u64 pendingTicket_ = 0;
+  IDirectDrawSurface7* pendingTarget_ = nullptr;
+  IDirectDrawSurface7* pendingDepth_ = nullptr;
 };
 
 }  // namespace platform::d3d

@@ -27,6 +27,7 @@ int TargetOf(const TARGET& t) {
 void ChooseFastPath(RASTER_STATE* rs, const TARGET& t) {
   rs->fast = false;
   rs->fastSpan = nullptr;
+  rs->fastTriangle = nullptr;
   if (rs->stages != 1 || rs->specular || rs->alphaTest || TargetOf(t) < 0) return;
   const STAGE& st = rs->st[0];
   if (!st.sample || !st.tex || st.needLod || st.mips || st.colourKey || st.coordSet >= rs->coordSets) return;
@@ -56,7 +57,10 @@ void ChooseFastPath(RASTER_STATE* rs, const TARGET& t) {
   if (path == SpanPath::General) return;
   const bool add = rs->blend && rs->dstBlend == D3DBLEND_ONE;
   const bool avx2 = path == SpanPath::Avx2 || (path == SpanPath::Auto && HaveAvx2());
-  rs->fastSpan = (avx2 && HaveAvx2() ? &FastSpanAvx2 : &FastSpanSse2)(TargetOf(t), add, rs->fog, rs->st[0].magLinear);
+  const FAST_LOOPS loops = (avx2 && HaveAvx2() ? &FastLoopsAvx2 : &FastLoopsSse2)(TargetOf(t), add, rs->fog,
+                                                                                 rs->st[0].magLinear);
+  rs->fastSpan = loops.span;
+  rs->fastTriangle = loops.triangle;
 }
 
 void ForceSpanPath(SpanPath path) { g_path = static_cast<int>(path); }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/d3d/caps_internal.h"
 #include "platform/d3d/soft_device.h"
@@ -158,6 +161,15 @@ u32 WritePlanes(soft::FRAME& f, const RASTER_STATE& rs, const PLANE_BASIS& pb, c
   return off;
 }
 
+// std::lrint without the library call (same rounding: to nearest, ties to even).
+inline s64 RoundToInt(float x) {
+#if defined(__SSE__)
+  return _mm_cvtss_si64(_mm_set_ss(x));
+#else
+  return std::lrint(x);
+#endif
+}
+
 inline bool GoodRhw(float w) { return w > 0.0f && w < 1e30f; }
 
 inline void ReadFloats(const u8* p, float* out, int n) { std::memcpy(out, p, 4 * static_cast<size_t>(n)); }
@@ -273,8 +285,8 @@ void CSoftwareDevice::EmitTriangle(const VTX& a0, const VTX& b0, const VTX& c0, 
     if (!(std::fabs(p->x) <= 2 * kGuardBand && std::fabs(p->y) <= 2 * kGuardBand)) return;
   s32 X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
-    X[i] = static_cast<s32>(std::lrint(v[i]->x * 16.0f));
-    Y[i] = static_cast<s32>(std::lrint(v[i]->y * 16.0f));
+    X[i] = static_cast<s32>(RoundToInt(v[i]->x * 16.0f));
+    Y[i] = static_cast<s32>(RoundToInt(v[i]->y * 16.0f));
   }
   const s64 area = static_cast<s64>(X[1] - X[0]) * (Y[2] - Y[0]) - static_cast<s64>(Y[1] - Y[0]) * (X[2] - X[0]);
   if (area == 0) return;

@@ -3,42 +3,21 @@
 // centres sit on integer coordinates, as on the platform.
 #include <algorithm>
 
-#include "platform/d3d/soft_device.h"
+#include "platform/d3d/soft_edge.h"
 
 namespace platform::d3d::soft {
 namespace {
 
-inline s64 FloorDiv(s64 a, s64 b) {  // b > 0
-  s64 q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
-
-// Narrows [lo, hi] to the pixels of row y inside edge e.
-inline void ClipToEdge(const EDGE& e, s32 y, s32* lo, s32* hi) {
-  // E(px) = dx * (16 y - ya) - dy * (16 px - xa) + bias >= 0
-  const s64 e0 = static_cast<s64>(e.dx) * (static_cast<s64>(y) * 16 - e.ya) + static_cast<s64>(e.dy) * e.xa + e.bias;
-  if (e.dy < 0) {
-    const s64 s = -16 * static_cast<s64>(e.dy);  // E grows with px
-    const s64 first = -FloorDiv(e0, s);          // ceil(-e0 / s)
-    if (first > *lo) *lo = first > *hi ? *hi + 1 : static_cast<s32>(first);
-  } else if (e.dy > 0) {
-    const s64 last = FloorDiv(e0, 16 * static_cast<s64>(e.dy));
-    if (last < *hi) *hi = last < *lo ? *lo - 1 : static_cast<s32>(last);
-  } else if (e0 < 0) {
-    *hi = *lo - 1;
-  }
-}
-
 void RenderTriangle(const FRAME& f, const PRIM& p, s32 tx0, s32 ty0, s32 tx1, s32 ty1) {
   const s32 y0 = std::max(p.miny, ty0), y1 = std::min(p.maxy, ty1);
   const s32 xl = std::max(p.minx, tx0), xr = std::min(p.maxx, tx1);
-  for (s32 y = y0; y <= y1; ++y) {
-    s32 lo = xl, hi = xr;
-    ClipToEdge(p.e[0], y, &lo, &hi);
-    ClipToEdge(p.e[1], y, &lo, &hi);
-    ClipToEdge(p.e[2], y, &lo, &hi);
-    if (lo <= hi) ShadeSpan(f, p, y, lo, hi - lo + 1);
+  if (y0 > y1 || xl > xr) return;
+  const RASTER_STATE& rs = f.states[p.state];
+  if (rs.fastTriangle) {
+    rs.fastTriangle(f, p, y0, y1, xl, xr);
+    return;
   }
+  ForEachSpan(p, y0, y1, xl, xr, [&](s32 y, s32 x, s32 n) { ShadeSpan(f, p, y, x, n); });
 }
 
 void RenderLine(const FRAME& f, const PRIM& p, s32 tx0, s32 ty0, s32 tx1, s32 ty1) {
@@ -61,6 +40,28 @@ void RenderLine(const FRAME& f, const PRIM& p, s32 tx0, s32 ty0, s32 tx1, s32 ty
   }
 }
 
+void FillBox(u8* base, s32 pitch, u32 bytes, s32 x0, s32 y0, s32 x1, s32 y1, u32 value) {
+  for (s32 y = y0; y <= y1; ++y) {
+    u8* row = base + static_cast<size_t>(y) * pitch;
+    if (bytes == 4) {
+      u32* p = reinterpret_cast<u32*>(row);
+      std::fill(p + x0, p + x1 + 1, value);
+    } else {
+      u16* p = reinterpret_cast<u16*>(row);
+      std::fill(p + x0, p + x1 + 1, static_cast<u16>(value));
+    }
+  }
+}
+
+void RenderClear(const FRAME& f, const PRIM& p, s32 tx0, s32 ty0, s32 tx1, s32 ty1) {
+  const s32 x0 = std::max(p.minx, tx0), x1 = std::min(p.maxx, tx1);
+  const s32 y0 = std::max(p.miny, ty0), y1 = std::min(p.maxy, ty1);
+  if (x0 > x1 || y0 > y1) return;
+  const TARGET& t = f.target;
+  if (p.clearFlags & 1) FillBox(t.colour, t.colourPitch, t.colourFormat->bytes, x0, y0, x1, y1, p.clearColour);
+  if ((p.clearFlags & 2) && t.depthBytes) FillBox(t.depth, t.depthPitch, t.depthBytes, x0, y0, x1, y1, p.clearDepth);
+}
+
 }  // namespace
 
 void RenderTile(const FRAME& f, int t) {
@@ -71,6 +72,7 @@ void RenderTile(const FRAME& f, int t) {
     switch (p.kind) {
       case PrimTriangle: RenderTriangle(f, p, tx0, ty0, tx1, ty1); break;
       case PrimLine: RenderLine(f, p, tx0, ty0, tx1, ty1); break;
+      case PrimClear: RenderClear(f, p, tx0, ty0, tx1, ty1); break;
       case PrimPoint:
         if (p.minx >= tx0 && p.minx <= tx1 && p.miny >= ty0 && p.miny <= ty1) ShadeSpan(f, p, p.miny, p.minx, 1);
         break;

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "platform/d3d/soft_device.h"
+#include "platform/d3d/soft_edge.h"
 
 namespace platform::d3d::soft {
 namespace {
@@ -45,6 +45,9 @@ struct V {
   static I SrlN(I a, int k) { return _mm256_srl_epi32(a, _mm_cvtsi32_si128(k)); }
   static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
   static I Mul16(I a, I b) { return _mm256_mullo_epi16(a, b); }
+  static I MulHi16(I a, I b) { return _mm256_mulhi_epi16(a, b); }  // signed
+  static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+  static I Sll16(I a, int k) { return _mm256_slli_epi16(a, k); }
   static I Srl16(I a, int k) { return _mm256_srli_epi16(a, k); }
   // The unpacks and the pack work within each 128-bit half; used in pairs they keep the order.
   static I UnpackLo8(I a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }
@@ -63,7 +66,12 @@ struct V {
     _mm_storeu_si128(static_cast<__m128i*>(p),
                      _mm_packus_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1)));
   }
-  static I Gather(const u32* base, I idx) { return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4); }
+  static I Gather(const u32* base, I idx) {
+    alignas(32) s32 k[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(k), idx);
+    return _mm256_setr_epi32(base[k[0]], base[k[1]], base[k[2]], base[k[3]], base[k[4]], base[k[5]], base[k[6]],
+                             base[k[7]]);
+  }
   static I GatherBytes(const u8* base, I idx) {
     alignas(32) s32 k[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(k), idx);
@@ -76,6 +84,6 @@ struct V {
 
 }  // namespace
 
-FastSpanFn FastSpanAvx2(int target, bool add, int fog, bool linear) { return PickSpan(target, add, fog, linear); }
+FAST_LOOPS FastLoopsAvx2(int target, bool add, int fog, bool linear) { return PickLoops(target, add, fog, linear); }
 
 }  // namespace platform::d3d::soft

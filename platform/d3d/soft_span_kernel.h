@@ -9,9 +9,11 @@
 // Lanes whose pixel fails the depth test (or lies past the span) are computed but never
 // stored; all their memory reads stay inside the texture, the fog table and the span.
 //
-// This file is compiled with different instruction sets: it must not instantiate templates
-// from outside (the linker would merge copies built for different machines), which is why
-// it has its own small helpers in place of std::min and the like.
+// This file is compiled with different instruction sets, and the linker keeps one copy of
+// every inline function or template instantiated in several files: so it uses no outside
+// templates except the element access of std::vector (plain address arithmetic, no vector
+// instructions in any build), and has its own small helpers in place of std::min and the
+// like; everything of its own has internal linkage.
 
 constexpr int W = V::W;
 
@@ -19,7 +21,7 @@ struct LINE {
   float base, dx;
 };
 
-inline LINE Row(const float* pl, const PRIM& p, s32 y, s32 x0) {
+inline LINE RowOf(const float* pl, const PRIM& p, s32 y, s32 x0) {
   return LINE{pl[0] + pl[1] * static_cast<float>(x0 - p.ox) + pl[2] * static_cast<float>(y - p.oy), pl[1]};
 }
 
@@ -54,121 +56,190 @@ inline typename V::I Div255x16(typename V::I x) {
 // channel lanes of the low / high pixels (matching UnpackLo8 / UnpackHi8).
 inline typename V::I Pair16(typename V::I w) { return V::Or(w, V::Sll(w, 16)); }
 
-// (a * (256 - f) + b * f) >> 8 per channel, a and b unpacked texels, f and g = 256 - f spread.
-inline typename V::I Lerp16(typename V::I a, typename V::I b, typename V::I f, typename V::I g) {
-  return V::Srl16(V::Add16(V::Mul16(a, g), V::Mul16(b, f)), 8);
+// (a * (256 - f) + b * f) >> 8 per channel (a, b unpacked texels, f2 = 2 f spread), done
+// as a + floor((b - a) * f / 256), which is the same number: (b - a) << 7 and 2 f fit
+// 16 bits, and the high half of their product is exactly that floor.
+inline typename V::I Lerp16(typename V::I a, typename V::I b, typename V::I f2) {
+  return V::Add16(a, V::MulHi16(V::Sll16(V::Sub16(b, a), 7), f2));
 }
 
 // Bilinear mix of four texel vectors with weights au, av (0..255 per lane), packed 0xAARRGGBB.
 inline void Bilinear(typename V::I t00, typename V::I t01, typename V::I t10, typename V::I t11, typename V::I au,
                      typename V::I av, typename V::I* lo, typename V::I* hi) {
-  const typename V::I fu = Pair16(au), gu = Pair16(V::Sub(V::Set(256), au));
-  const typename V::I fv = Pair16(av), gv = Pair16(V::Sub(V::Set(256), av));
-  const typename V::I fuL = V::UnpackLo32(fu), fuH = V::UnpackHi32(fu), guL = V::UnpackLo32(gu), guH = V::UnpackHi32(gu);
-  const typename V::I fvL = V::UnpackLo32(fv), fvH = V::UnpackHi32(fv), gvL = V::UnpackLo32(gv), gvH = V::UnpackHi32(gv);
-  const typename V::I topL = Lerp16(V::UnpackLo8(t00), V::UnpackLo8(t01), fuL, guL);
-  const typename V::I topH = Lerp16(V::UnpackHi8(t00), V::UnpackHi8(t01), fuH, guH);
-  const typename V::I botL = Lerp16(V::UnpackLo8(t10), V::UnpackLo8(t11), fuL, guL);
-  const typename V::I botH = Lerp16(V::UnpackHi8(t10), V::UnpackHi8(t11), fuH, guH);
-  *lo = Lerp16(topL, botL, fvL, gvL);
-  *hi = Lerp16(topH, botH, fvH, gvH);
+  const typename V::I fu = Pair16(V::Add(au, au)), fv = Pair16(V::Add(av, av));
+  const typename V::I fuL = V::UnpackLo32(fu), fuH = V::UnpackHi32(fu);
+  const typename V::I fvL = V::UnpackLo32(fv), fvH = V::UnpackHi32(fv);
+  const typename V::I topL = Lerp16(V::UnpackLo8(t00), V::UnpackLo8(t01), fuL);
+  const typename V::I topH = Lerp16(V::UnpackHi8(t00), V::UnpackHi8(t01), fuH);
+  const typename V::I botL = Lerp16(V::UnpackLo8(t10), V::UnpackLo8(t11), fuL);
+  const typename V::I botH = Lerp16(V::UnpackHi8(t10), V::UnpackHi8(t11), fuH);
+  *lo = Lerp16(topL, botL, fvL);
+  *hi = Lerp16(topH, botH, fvH);
 }
 
-template <int kTarget, bool kAdd, int kFog, bool kLinear>
-void Span(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
+// What a primitive's rows share, set up once per primitive and tile.
+struct PRIM_SETUP {
   using I = typename V::I;
   using F = typename V::F;
+  const RASTER_STATE* rs;
+  const TARGET* t;
+  const PRIM* p;
+  const float *pw, *pu, *pv, *pr, *pg, *pb, *pa, *pf;  // planes
+  const u8* fogLut;
+  const u32* texels;
+  bool needZ, zTest, zWrite, needDepth;
+  s64 dz, bias;
+  u32 dz32;
+  int zShift, wshift;
+  s32 texW, texH, zBytes;
+  I laneDz, zStepW, zMask, sign, rgbMask, aMask, selM, selT, selD, fogColour, wmask, hmask, lane;
+  F tw, th, laneF;
+};
+
+template <int kFog>
+inline void Setup(const FRAME& f, const PRIM& p, PRIM_SETUP* c) {
+  using I = typename V::I;
   const RASTER_STATE& rs = f.states[p.state];
   const TARGET& t = f.target;
   const float* planes = f.planes.data() + p.planes;
   const STAGE& st = rs.st[0];
   const TEX_LEVEL& L = st.tex->levels[0];
+  c->rs = &rs;
+  c->t = &t;
+  c->p = &p;
+  c->pw = planes + 3 * rs.planeW;
+  c->pu = planes + 3 * (rs.planeUV + 2 * st.coordSet);
+  c->pv = c->pu + 3;
+  c->pr = planes + 3 * rs.planeColour;
+  c->pg = c->pr + 3;
+  c->pb = c->pr + 6;
+  c->pa = c->pr + 9;
+  c->pf = kFog == RASTER_STATE::FogVertex ? planes + 3 * rs.planeFog : nullptr;
+  c->fogLut = kFog == RASTER_STATE::FogTable ? f.fogLuts[rs.fogLut].data() : nullptr;
+  c->needZ = (rs.zTest || rs.zWrite) && t.depthBytes;
+  c->zTest = c->needZ && rs.zTest;
+  c->zWrite = c->needZ && rs.zWrite;
+  c->needDepth = c->needZ || kFog == RASTER_STATE::FogTable;
+  c->dz = static_cast<s64>(Clamp4(p.zx) * 4294967296.0);
+  c->bias = rs.zBias;
+  c->dz32 = static_cast<u32>(c->dz);
+  alignas(32) u32 lanes[W];
+  for (int k = 0; k < W; ++k) lanes[k] = c->dz32 * static_cast<u32>(k);
+  c->laneDz = V::Load(lanes);
+  c->zStepW = V::Set(static_cast<s32>(c->dz32 * static_cast<u32>(W)));
+  c->zShift = static_cast<int>(t.depthShift);
+  c->zMask = V::Set(t.depthShift == 8 ? 0x00FFFFFF : -1);
+  c->sign = V::Set(static_cast<s32>(0x80000000u));
+  // Channel selection masks over the unpacked 16-bit lanes (B G R A per pixel).
+  c->rgbMask = V::UnpackLo8(V::Set(0x00FFFFFF));
+  c->aMask = V::UnpackLo8(V::Set(static_cast<s32>(0xFF000000u)));
+  const I zero = V::Set(0);
+  c->selM = V::Or(rs.fastColour == 0 ? c->rgbMask : zero, rs.fastAlpha == 0 ? c->aMask : zero);
+  c->selT = V::Or(rs.fastColour == 1 ? c->rgbMask : zero, rs.fastAlpha == 1 ? c->aMask : zero);
+  c->selD = rs.fastAlpha == 2 ? c->aMask : zero;
+  c->fogColour = V::UnpackLo8(V::Set(static_cast<s32>(rs.fogColor & 0xFFFFFF)));
+  c->tw = V::SetF(static_cast<float>(L.w));
+  c->th = V::SetF(static_cast<float>(L.h));
+  c->texW = L.w;
+  c->texH = L.h;
+  c->wmask = V::Set(L.w - 1);
+  c->hmask = V::Set(L.h - 1);
+  c->wshift = __builtin_ctz(static_cast<u32>(L.w));
+  c->texels = L.texels;
+  c->zBytes = static_cast<s32>(t.depthBytes);
+  c->laneF = V::LaneF();
+  c->lane = V::Lane();
+}
+
+// Pixels x0 .. x0 + n - 1 of row y.
+template <int kTarget, bool kAdd, int kFog, bool kLinear>
+__attribute__((always_inline)) inline void Row(const PRIM_SETUP& c, s32 y, s32 x0, s32 n) {
+  using I = typename V::I;
+  using F = typename V::F;
+  const RASTER_STATE& rs = *c.rs;
+  const TARGET& t = *c.t;
+  const PRIM& p = *c.p;
   constexpr int kPixelBytes = kTarget == T565 ? 2 : 4;
 
   // Depth: 0.32 fixed point stepped exactly in 64 bits. When the whole span lies inside
   // [bias, 2^32) no clamping happens, and the low 32 bits stepped in 32-bit lanes are the
   // exact values; otherwise the values are computed per pixel first.
-  const bool needZ = (rs.zTest || rs.zWrite) && t.depthBytes;
-  const bool zTest = needZ && rs.zTest, zWrite = needZ && rs.zWrite;
-  const bool needDepth = needZ || kFog == RASTER_STATE::FogTable;
+  const bool needZ = c.needZ, zTest = c.zTest, zWrite = c.zWrite;
   u8* zrow = needZ ? t.depth + static_cast<size_t>(y) * t.depthPitch + static_cast<size_t>(x0) * t.depthBytes : nullptr;
   const s64 z = static_cast<s64>(Clamp4(p.z0 + p.zx * static_cast<double>(x0 - p.ox) + p.zy * static_cast<double>(y - p.oy)) *
                                  4294967296.0);
-  const s64 dz = static_cast<s64>(Clamp4(p.zx) * 4294967296.0);
-  const s64 bias = rs.zBias;
+  const s64 dz = c.dz, bias = c.bias;
   const s64 zEnd = z + dz * (n - 1);
   const bool zSimple = (z < zEnd ? z : zEnd) >= bias && (z > zEnd ? z : zEnd) <= 0xFFFFFFFFll;
-  alignas(32) u32 zsArr[kTileSize + 8], zfArr[kTileSize + 8];
-  if (needDepth && !zSimple) {
+  // Pixel i of the span is at [W + i]: groups may start up to W - 1 pixels before it.
+  alignas(32) u32 zsArr[kTileSize + 3 * W], zfArr[kTileSize + 3 * W];
+  if (c.needDepth && !zSimple) {
+    for (s32 i = 0; i < kTileSize + 3 * W; ++i) zsArr[i] = zfArr[i] = 0;
     s64 zi = z;
     for (s32 i = 0; i < n; ++i, zi += dz) {
       const s64 zc = zi < 0 ? 0 : (zi > 0xFFFFFFFFll ? 0xFFFFFFFFll : zi);
       const s64 zb = zc - bias;
-      zfArr[i] = static_cast<u32>(zc);
-      zsArr[i] = static_cast<u32>(zb < 0 ? 0 : zb) >> t.depthShift;
+      zfArr[W + i] = static_cast<u32>(zc);
+      zsArr[W + i] = static_cast<u32>(zb < 0 ? 0 : zb) >> t.depthShift;
     }
-    for (s32 i = n; i < kTileSize + 8; ++i) zsArr[i] = zfArr[i] = 0;
   }
-  const u32 dz32 = static_cast<u32>(dz);
-  I laneDz = V::Set(0);
-  {
-    alignas(32) u32 lanes[W];
-    for (int k = 0; k < W; ++k) lanes[k] = dz32 * static_cast<u32>(k);
-    laneDz = V::Load(lanes);
-  }
-  I zsStep = V::Add(V::Set(static_cast<s32>(static_cast<u32>(z - bias))), laneDz);
-  I zfStep = V::Add(V::Set(static_cast<s32>(static_cast<u32>(z))), laneDz);
-  const I zStepW = V::Set(static_cast<s32>(dz32 * static_cast<u32>(W)));
-  const int zShift = static_cast<int>(t.depthShift);
-  const I zMask = V::Set(t.depthShift == 8 ? 0x00FFFFFF : -1);
-  const I sign = V::Set(static_cast<s32>(0x80000000u));
+  // Groups are aligned to W pixels of the target, so that they never straddle two tiles:
+  // their pixels outside the span (same tile, same thread) are read and written back as
+  // they were. The first group starts i0 <= 0 pixels from the span.
+  const s32 i0 = -(x0 & (W - 1));
+  const u32 di0 = c.dz32 * static_cast<u32>(i0);
+  I zsStep = V::Add(V::Set(static_cast<s32>(static_cast<u32>(z - bias) + di0)), c.laneDz);
+  I zfStep = V::Add(V::Set(static_cast<s32>(static_cast<u32>(z) + di0)), c.laneDz);
+  const I zStepW = c.zStepW;
+  const int zShift = c.zShift;
+  const I zMask = c.zMask, sign = c.sign;
+  const bool needDepth = c.needDepth;
 
-  const LINE w = Row(planes + 3 * rs.planeW, p, y, x0);
-  const LINE U = Row(planes + 3 * (rs.planeUV + 2 * st.coordSet), p, y, x0);
-  const LINE Vl = Row(planes + 3 * (rs.planeUV + 2 * st.coordSet + 1), p, y, x0);
-  const LINE cr = Row(planes + 3 * rs.planeColour, p, y, x0);
-  const LINE cg = Row(planes + 3 * (rs.planeColour + 1), p, y, x0);
-  const LINE cb = Row(planes + 3 * (rs.planeColour + 2), p, y, x0);
-  const LINE ca = Row(planes + 3 * (rs.planeColour + 3), p, y, x0);
+  const LINE w = RowOf(c.pw, p, y, x0);
+  const LINE U = RowOf(c.pu, p, y, x0);
+  const LINE Vl = RowOf(c.pv, p, y, x0);
+  const LINE cr = RowOf(c.pr, p, y, x0);
+  const LINE cg = RowOf(c.pg, p, y, x0);
+  const LINE cb = RowOf(c.pb, p, y, x0);
+  const LINE ca = RowOf(c.pa, p, y, x0);
   LINE fogLine{0, 0};
-  if (kFog == RASTER_STATE::FogVertex) fogLine = Row(planes + 3 * rs.planeFog, p, y, x0);
-  const u8* fogLut = kFog == RASTER_STATE::FogTable ? f.fogLuts[rs.fogLut].data() : nullptr;
-
-  // Channel selection masks over the unpacked 16-bit lanes (B G R A per pixel).
-  const I rgbMask = V::UnpackLo8(V::Set(0x00FFFFFF)), aMask = V::UnpackLo8(V::Set(static_cast<s32>(0xFF000000u)));
+  if (kFog == RASTER_STATE::FogVertex) fogLine = RowOf(c.pf, p, y, x0);
+  const u8* fogLut = c.fogLut;
+  const I rgbMask = c.rgbMask, aMask = c.aMask, selM = c.selM, selT = c.selT, selD = c.selD, fogColour = c.fogColour;
   const I zero = V::Set(0);
-  const I selM = V::Or(rs.fastColour == 0 ? rgbMask : zero, rs.fastAlpha == 0 ? aMask : zero);
-  const I selT = V::Or(rs.fastColour == 1 ? rgbMask : zero, rs.fastAlpha == 1 ? aMask : zero);
-  const I selD = rs.fastAlpha == 2 ? aMask : zero;
-  const I fogColour = V::UnpackLo8(V::Set(static_cast<s32>(rs.fogColor & 0xFFFFFF)));
 
   u8* crow = t.colour + static_cast<size_t>(y) * t.colourPitch + static_cast<size_t>(x0) * kPixelBytes;
-  const F tw = V::SetF(static_cast<float>(L.w)), th = V::SetF(static_cast<float>(L.h));
-  const I wmask = V::Set(L.w - 1), hmask = V::Set(L.h - 1);
-  int wshift = 0;
-  while ((1 << wshift) < L.w) ++wshift;
-  const u32* texels = L.texels;
-  const F laneF = V::LaneF();
-  const I lane = V::Lane();
+  const F tw = c.tw, th = c.th;
+  const I wmask = c.wmask, hmask = c.hmask;
+  const int wshift = c.wshift;
+  const u32* texels = c.texels;
+  const F laneF = c.laneF;
+  const I lane = c.lane;
+  struct {
+    s32 w, h;
+  } L{c.texW, c.texH};
 
-  for (s32 i = 0; i < n; i += W) {
-    const s32 rem = n - i;
-    const bool full = rem >= W;
+  const s32 zBytes = c.zBytes;
+  const s32 rowEnd = t.width - x0;  // pixels of the row from the span's start
+  for (s32 i = i0; i < n; i += W) {
+    const s32 inRow = rowEnd - i;
+    const bool full = inRow >= W;
     alignas(32) u8 tmpC[4 * W];
     alignas(32) u8 tmpZ[4 * W];
     u8* cp = crow + kPixelBytes * i;
-    u8* zp = zrow ? zrow + t.depthBytes * i : nullptr;
-    if (!full) {  // the tail: work on copies, so that no read or write passes the span
+    u8* zp = zrow ? zrow + zBytes * i : nullptr;
+    if (!full) {  // the group passes the row's end: work on copies
       std::memset(tmpC, 0, sizeof tmpC);
       std::memset(tmpZ, 0, sizeof tmpZ);
-      std::memcpy(tmpC, cp, static_cast<size_t>(kPixelBytes * rem));
+      std::memcpy(tmpC, cp, static_cast<size_t>(kPixelBytes * inRow));
       cp = tmpC;
       if (zp) {
-        std::memcpy(tmpZ, zp, static_cast<size_t>(t.depthBytes * rem));
+        std::memcpy(tmpZ, zp, static_cast<size_t>(zBytes * inRow));
         zp = tmpZ;
       }
     }
-    I live = full ? V::Set(-1) : V::Gt(V::Set(rem), lane);
+    const I at = V::Add(V::Set(i), lane);
+    I live = V::AndNot(V::Gt(V::Set(0), at), V::Gt(V::Set(n), at));  // 0 <= i + lane < n
 
     I zs = zero, zf = zero, zOld = zero;
     if (needDepth) {
@@ -178,8 +249,8 @@ void Span(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
         zsStep = V::Add(zsStep, zStepW);
         zfStep = V::Add(zfStep, zStepW);
       } else {
-        zs = V::Load(zsArr + i);
-        zf = V::Load(zfArr + i);
+        zs = V::Load(zsArr + W + i);
+        zf = V::Load(zfArr + W + i);
       }
     }
     if (needZ) zOld = t.depthBytes == 2 ? V::Load16(zp) : V::Load(zp);
@@ -269,19 +340,35 @@ void Span(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
       else V::Store(zp, V::Select(live, zs, zOld));
     }
     if (!full) {
-      std::memcpy(crow + kPixelBytes * i, tmpC, static_cast<size_t>(kPixelBytes * rem));
-      if (zWrite) std::memcpy(zrow + t.depthBytes * i, tmpZ, static_cast<size_t>(t.depthBytes * rem));
+      std::memcpy(crow + kPixelBytes * i, tmpC, static_cast<size_t>(kPixelBytes * inRow));
+      if (zWrite) std::memcpy(zrow + zBytes * i, tmpZ, static_cast<size_t>(zBytes * inRow));
     }
   }
 }
 
+
+template <int kTarget, bool kAdd, int kFog, bool kLinear>
+void Span(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
+  PRIM_SETUP c;
+  Setup<kFog>(f, p, &c);
+  Row<kTarget, kAdd, kFog, kLinear>(c, y, x0, n);
+}
+
+template <int kTarget, bool kAdd, int kFog, bool kLinear>
+void Triangle(const FRAME& f, const PRIM& p, s32 y0, s32 y1, s32 xl, s32 xr) {
+  PRIM_SETUP c;
+  Setup<kFog>(f, p, &c);
+  ForEachSpan(p, y0, y1, xl, xr, [&](s32 y, s32 x, s32 n) { Row<kTarget, kAdd, kFog, kLinear>(c, y, x, n); });
+}
+
 template <int kTarget, bool kAdd, int kFog>
-FastSpanFn PickFilter(bool linear) {
-  return linear ? &Span<kTarget, kAdd, kFog, true> : &Span<kTarget, kAdd, kFog, false>;
+FAST_LOOPS PickFilter(bool linear) {
+  if (linear) return FAST_LOOPS{&Span<kTarget, kAdd, kFog, true>, &Triangle<kTarget, kAdd, kFog, true>};
+  return FAST_LOOPS{&Span<kTarget, kAdd, kFog, false>, &Triangle<kTarget, kAdd, kFog, false>};
 }
 
 template <int kTarget, bool kAdd>
-FastSpanFn PickFog(int fog, bool linear) {
+FAST_LOOPS PickFog(int fog, bool linear) {
   switch (fog) {
     case RASTER_STATE::FogTable: return PickFilter<kTarget, kAdd, RASTER_STATE::FogTable>(linear);
     case RASTER_STATE::FogVertex: return PickFilter<kTarget, kAdd, RASTER_STATE::FogVertex>(linear);
@@ -290,11 +377,11 @@ FastSpanFn PickFog(int fog, bool linear) {
 }
 
 template <int kTarget>
-FastSpanFn PickBlend(bool add, int fog, bool linear) {
+FAST_LOOPS PickBlend(bool add, int fog, bool linear) {
   return add ? PickFog<kTarget, true>(fog, linear) : PickFog<kTarget, false>(fog, linear);
 }
 
-FastSpanFn PickSpan(int target, bool add, int fog, bool linear) {
+FAST_LOOPS PickLoops(int target, bool add, int fog, bool linear) {
   switch (target) {
     case T565: return PickBlend<T565>(add, fog, linear);
     case TX888: return PickBlend<TX888>(add, fog, linear);

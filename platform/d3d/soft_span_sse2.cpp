@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/d3d/soft_device.h"
+#include "platform/d3d/soft_edge.h"
 
 namespace platform::d3d::soft {
 namespace {
@@ -43,6 +43,9 @@ struct V {
   static I SrlN(I a, int k) { return _mm_srl_epi32(a, _mm_cvtsi32_si128(k)); }
   static I Add16(I a, I b) { return _mm_add_epi16(a, b); }
   static I Mul16(I a, I b) { return _mm_mullo_epi16(a, b); }
+  static I MulHi16(I a, I b) { return _mm_mulhi_epi16(a, b); }  // signed
+  static I Sub16(I a, I b) { return _mm_sub_epi16(a, b); }
+  static I Sll16(I a, int k) { return _mm_slli_epi16(a, k); }
   static I Srl16(I a, int k) { return _mm_srli_epi16(a, k); }
   static I UnpackLo8(I a) { return _mm_unpacklo_epi8(a, _mm_setzero_si128()); }
   static I UnpackHi8(I a) { return _mm_unpackhi_epi8(a, _mm_setzero_si128()); }
@@ -79,6 +82,6 @@ struct V {
 
 }  // namespace
 
-FastSpanFn FastSpanSse2(int target, bool add, int fog, bool linear) { return PickSpan(target, add, fog, linear); }
+FAST_LOOPS FastLoopsSse2(int target, bool add, int fog, bool linear) { return PickLoops(target, add, fog, linear); }
 
 }  // namespace platform::d3d::soft

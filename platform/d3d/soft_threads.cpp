@@ -1,6 +1,7 @@
 // The rasteriser's worker threads: a fixed pool started on first use, which splits an index
-// range between the workers and the calling thread. Only one ParallelFor runs at a time
-// (the drawing thread's); the pool ends with the process.
+// range between the workers and the calling thread. Only the drawing thread starts work,
+// and one job runs at a time: starting one first completes the job still outstanding. The
+// pool ends with the process.
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -27,6 +28,7 @@ struct Pool {
   int count = 0;
   std::atomic<int> next{0};
   bool quit = false;
+  u64 outstanding = 0;  // job started by ParallelStart and not finished yet
 
   ~Pool() {
     {
@@ -86,30 +88,58 @@ int EffectiveThreads() {
   return std::clamp(n, 1, 64);
 }
 
-void ParallelFor(int count, int threads, void (*fn)(void* ctx, int i), void* ctx) {
-  threads = std::min(threads, count);
-  if (threads <= 1) {
-    for (int i = 0; i < count; ++i) fn(ctx, i);
-    return;
-  }
-  Pool& p = ThePool();
-  {
-    std::lock_guard<std::mutex> l(p.m);
-    p.Grow(threads - 1);
-    p.fn = fn;
-    p.ctx = ctx;
-    p.count = count;
-    p.next = 0;
-    p.active = threads - 1;
-    ++p.job;
-  }
-  p.wake.notify_all();
+namespace {
+
+// Helps with the current job, then waits until it is done.
+void FinishCurrent(Pool& p) {
   p.Work();
   std::unique_lock<std::mutex> l(p.m);
   // Workers that have not started yet may still pick the job up; wait until every index is
   // taken and every worker that took one has finished.
-  p.done.wait(l, [&] { return p.running == 0 && p.next.load() >= count; });
+  p.done.wait(l, [&] { return p.running == 0 && p.next.load() >= p.count; });
   p.active = 0;
+  p.outstanding = 0;
+}
+
+u64 Start(Pool& p, int count, int workers, void (*fn)(void* ctx, int i), void* ctx) {
+  if (p.outstanding) FinishCurrent(p);
+  {
+    std::lock_guard<std::mutex> l(p.m);
+    p.Grow(workers);
+    p.fn = fn;
+    p.ctx = ctx;
+    p.count = count;
+    p.next = 0;
+    p.active = workers;
+    ++p.job;
+  }
+  p.wake.notify_all();
+  return p.job;
+}
+
+}  // namespace
+
+u64 ParallelStart(int count, int threads, void (*fn)(void* ctx, int i), void* ctx) {
+  Pool& p = ThePool();
+  p.outstanding = Start(p, count, std::max(1, threads), fn, ctx);
+  return p.outstanding;
+}
+
+void ParallelFinish(u64 ticket) {
+  Pool& p = ThePool();
+  if (ticket && p.outstanding == ticket) FinishCurrent(p);
+}
+
+void ParallelFor(int count, int threads, void (*fn)(void* ctx, int i), void* ctx) {
+  threads = std::min(threads, count);
+  Pool& p = ThePool();
+  if (threads <= 1) {
+    if (p.outstanding) FinishCurrent(p);
+    for (int i = 0; i < count; ++i) fn(ctx, i);
+    return;
+  }
+  Start(p, count, threads - 1, fn, ctx);
+  FinishCurrent(p);
 }
 
 }  // namespace soft

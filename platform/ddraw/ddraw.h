@@ -68,10 +68,10 @@ class IDirectDrawSurface7 {
   virtual HRESULT ReleaseDC(void* dc);
 
   // ---- direct access for the platform layer (not the game) --------------------------------
-  u8* Bits() { return bits_.data(); }
+  u8* Bits() { return bits_.data() + bitsOffset_; }
   // Attached surfaces in attachment order (no references handed out).
   const std::vector<IDirectDrawSurface7*>& Attached() const { return attached_; }
-  const u8* Bits() const { return bits_.data(); }
+  const u8* Bits() const { return bits_.data() + bitsOffset_; }
   s32 Pitch() const { return pitch_; }
   u32 Width() const { return width_; }
   u32 Height() const { return height_; }
@@ -91,8 +91,9 @@ class IDirectDrawSurface7 {
   // access from outside first calls the access hook so the renderer can finish that work.
   using AccessHook = void (*)(IDirectDrawSurface7* s);
   static void SetAccessHook(AccessHook hook);
-  void MarkPendingUse() { pendingUse_.store(true, std::memory_order_relaxed); }
-  void ClearPendingUse() { pendingUse_.store(false, std::memory_order_relaxed); }
+  // Counted: one Mark per queued holder, each holder Clears once when its work is done.
+  void MarkPendingUse() { pendingUse_.fetch_add(1, std::memory_order_relaxed); }
+  void ClearPendingUse() { pendingUse_.fetch_sub(1, std::memory_order_relaxed); }
   void SettlePendingWork();  // calls the hook when marked
 
   // Data a renderer derives from the pixels (a converted texture), owned by the surface and
@@ -109,6 +110,7 @@ class IDirectDrawSurface7 {
   friend HRESULT InitMemorySurface(IDirectDrawSurface7* s, const DDSURFACEDESC2& desc, const FormatInfo& info);
 
   std::vector<u8> bits_;
+  size_t bitsOffset_ = 0;  // Bits() starts on a 64-byte boundary (no cache line shared by two tiles)
   s32 pitch_ = 0;
   u32 width_ = 0, height_ = 0;
   FormatInfo info_;
@@ -117,7 +119,7 @@ class IDirectDrawSurface7 {
   std::unique_ptr<RendererData> rendererData_;
   IDirectDraw7* dd_ = nullptr;
   std::atomic<u32> refs_{1};
-  std::atomic<bool> pendingUse_{false};
+  std::atomic<int> pendingUse_{0};
   u32 generation_ = 1;
   bool locked_ = false;
   bool lockReadOnly_ = false;

@@ -30,7 +30,7 @@ void SetDefaultPixelFormat(const DDPIXELFORMAT& pf) { g_defaultFormat = pf; }
 DDPIXELFORMAT DefaultPixelFormat() { return g_defaultFormat; }
 
 void IDirectDrawSurface7::SettlePendingWork() {
-  if (pendingUse_.load(std::memory_order_relaxed) && g_accessHook) g_accessHook(this);
+  if (pendingUse_.load(std::memory_order_relaxed) > 0 && g_accessHook) g_accessHook(this);
 }
 
 IDirectDrawSurface7::~IDirectDrawSurface7() {
@@ -53,7 +53,8 @@ HRESULT InitMemorySurface(IDirectDrawSurface7* s, const DDSURFACEDESC2& desc, co
   u32 row = (desc.dwWidth * info.bytes + 3u) & ~3u;
   s->pitch_ = static_cast<s32>(row);
   try {
-    s->bits_.assign(static_cast<size_t>(row) * desc.dwHeight, 0);
+    s->bits_.assign(static_cast<size_t>(row) * desc.dwHeight + 63, 0);
+    s->bitsOffset_ = (64 - reinterpret_cast<uintptr_t>(s->bits_.data()) % 64) % 64;
   } catch (const std::bad_alloc&) {
     return DDERR_OUTOFMEMORY;
   }
@@ -142,7 +143,7 @@ HRESULT IDirectDrawSurface7::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags,
   locked_ = true;
   lockReadOnly_ = (flags & DDLOCK_READONLY) != 0;
   *desc = desc_;
-  desc->lpSurface = bits_.data() + static_cast<size_t>(r.top) * pitch_ + static_cast<size_t>(r.left) * info_.bytes;
+  desc->lpSurface = Bits() + static_cast<size_t>(r.top) * pitch_ + static_cast<size_t>(r.left) * info_.bytes;
   return DD_OK;
 }
 

@@ -218,6 +218,35 @@ TEST(Device, PixelsDoNotDependOnThreads) {
       }
       s.dev->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0);
     }
+    // Enough small triangles that queued batches render on the workers while later draws
+    // are set up, textured (fused loops) and not, with a clear and a surface access between.
+    IDirectDrawSurface7* tex = MakeTexture(16, 16, PixelKind::RGB565, [](int, int x, int y) {
+      return 0xFF000000u | static_cast<u32>(x * 0x110000 + y * 0x1100);
+    });
+    s.RS(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+    for (int batch = 0; batch < 4; ++batch) {
+      if (batch == 2) {
+        D3DRECT r{40, 30, 200, 120};
+        s.dev->Clear(1, &r, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        platform::ddraw::DDSURFACEDESC2 d;
+        s.target->Lock(nullptr, &d, platform::ddraw::DDLOCK_READONLY, nullptr);
+        s.target->Unlock(nullptr);
+      }
+      s.dev->SetTexture(0, batch % 2 ? tex : nullptr);
+      std::vector<D3DTLVERTEX> v;
+      for (int i = 0; i < 5000; ++i) {
+        const u32 h = static_cast<u32>(i * 7919 + batch * 104729) * 2654435761u;
+        const float x = static_cast<float>(h % 300), y = static_cast<float>((h >> 9) % 200);
+        const float z = static_cast<float>((h >> 3) % 1000) / 1000.0f;
+        const DWORD c = h | 0xFF000000u;
+        v.push_back(D3DTLVERTEX{x, y, z, 1, c, 0, 0, 0});
+        v.push_back(D3DTLVERTEX{x + 7, y + 1, z, 1, c, 0, 1, 0});
+        v.push_back(D3DTLVERTEX{x + 2, y + 6, z, 1, c, 0, 0, 1});
+      }
+      s.dev->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v.data(), static_cast<DWORD>(v.size()), 0);
+    }
+    s.dev->SetTexture(0, nullptr);
+    tex->Release();
     s.End();
     std::vector<u32> px;
     for (int y = 0; y < 200; ++y)
@@ -277,6 +306,28 @@ TEST(Device, SurfaceAccessSettlesQueuedWork) {
   s.target->Unlock(nullptr);
   s.End();
   tex->Release();
+}
+
+// Clears are queued with the draws; locking the target or the z-buffer settles them, and a
+// clear with rectangles touches only those (here across tile borders).
+TEST(Device, QueuedClearsAreSettledByAccess) {
+  Scene s(150, 90, PixelKind::RGB565, PixelKind::Z16);
+  s.dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FFu, 1.0f, 0);
+  D3DRECT r{60, 10, 131, 70};
+  s.dev->Clear(1, &r, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFF0000u, 0.5f, 0);
+  platform::ddraw::DDSURFACEDESC2 d;
+  ASSERT_EQ(s.zbuffer->Lock(nullptr, &d, platform::ddraw::DDLOCK_READONLY, nullptr), D3D_OK);
+  auto depth = [&](int x, int y) { return static_cast<const u16*>(d.lpSurface)[y * d.lPitch / 2 + x]; };
+  EXPECT_EQ(depth(0, 0), 0xFFFF);
+  EXPECT_EQ(depth(60, 10), 0x7FFF);
+  EXPECT_EQ(depth(130, 69), 0x7FFF);
+  EXPECT_EQ(depth(131, 69), 0xFFFF);
+  EXPECT_EQ(depth(130, 70), 0xFFFF);
+  s.zbuffer->Unlock(nullptr);
+  EXPECT_EQ(s.Pixel(149, 89), 0xFF0000FFu);
+  EXPECT_EQ(s.Pixel(59, 10), 0xFF0000FFu);
+  EXPECT_EQ(s.Pixel(60, 10), 0xFFFF0000u);
+  EXPECT_EQ(s.Pixel(130, 69), 0xFFFF0000u);
 }
 
 }  // namespace
