@@ -168,7 +168,7 @@ HRESULT DisplaySurface::Flip(IDirectDrawSurface7*, DWORD) {
   if (Lost() || back->Lost()) return DDERR_SURFACELOST;
   back->SettlePendingWork();
   // The chain's buffers have one size and format; the back buffer keeps its pixels.
-  std::copy(back->Bits(), back->Bits() + static_cast<size_t>(back->Pitch()) * back->Height(), bits_.begin());
+  std::copy(back->Bits(), back->Bits() + static_cast<size_t>(back->Pitch()) * back->Height(), Bits());
   MarkWritten();
   PresentPrimary(display_, this);
   return DD_OK;
