@@ -1,8 +1,11 @@
 // The encoder. Matches come from two structures over the last dictionary's worth of
-// input: a binary search tree of the positions sharing a three-byte key, newest at the
-// root (one walk both inserts the position and lists, for every length it reaches, the
-// nearest position giving it), and the most recent position of every two-byte key for
-// length-2 copies (which reach only 256 bytes back). Since the stream's codes are fixed,
+// input: the positions sharing a three-byte key, and the most recent position of every
+// two-byte key for length-2 copies (which reach only 256 bytes back). The three-byte
+// positions form a binary search tree, newest at the root (one walk both inserts the
+// position and lists, for every length it reaches, the nearest position giving it), or,
+// for the smallest dictionary, a hash chain walked newest first to a bounded depth: few
+// positions share a key within 1024 bytes, so the chain finds nearly what the tree does,
+// and inserting into it costs no walk (positions inside a long copy go in for free). Since the stream's codes are fixed,
 // the exact bit cost of every literal and copy is known in advance, and the parse is a
 // shortest-path pass over segments of the input (each position: a literal, or a copy of
 // any length up to the longest found). Very long copies are taken at once.
@@ -33,10 +36,11 @@ constexpr u32 kOutSize = 16 * 1024;                    // output handed to the w
 struct Effort {
   u32 depth;
   u32 nice;
+  bool chain;  // hash chain instead of the tree
 };
-constexpr Effort kEffort1024 = {24, 32};
-constexpr Effort kEffort2048 = {32, 48};
-constexpr Effort kEffort4096 = {48, 48};
+constexpr Effort kEffort1024 = {32, 32, true};
+constexpr Effort kEffort2048 = {32, 48, false};
+constexpr Effort kEffort4096 = {48, 48, false};
 constexpr u32 kTreeDepthMax = 48;
 constexpr u32 kCopyHead = 16;  // positions after the start of a long copy still inserted
 constexpr u32 kTreeSlots = 2 * kMaxDict;  // power of two above the largest distance
@@ -47,6 +51,7 @@ struct Work {
   u8 win[kWinSize + kWinPad];
   u32 head3[1u << kHashBitsMax];  // absolute position + 1 of the newest 3-byte key, 0 none
   u32 tree[2 * kTreeSlots];       // smaller and larger child of each position, by position + 1
+                                  // (or, as a chain, the previous position with its key)
   u16 head2[1u << kPairBits];     // (absolute position + 1) mod 65536 by hashed 2-byte key
   u32 cost[kSeg + 2];             // shortest-path cost (bits) to each position of a segment
   u32 step[kSeg + 2];             // how that position is reached: length | distance << 16
@@ -82,15 +87,14 @@ inline u32 PairKey(const u8* p) {
          ((1u << kPairBits) - 1);
 }
 
+// Common prefix of a and b, at most max. Reads whole words, up to 7 bytes past max: the
+// window keeps kWinPad readable bytes after its input for that.
 inline u32 MatchLength(const u8* a, const u8* b, u32 max) {
-  u32 n = 0;
-  while (n + 8 <= max) {
+  for (u32 n = 0; n < max; n += 8) {
     const u64 x = Load64(a + n) ^ Load64(b + n);
-    if (x != 0) return n + static_cast<u32>(__builtin_ctzll(x) >> 3);
-    n += 8;
+    if (x != 0) return std::min(max, n + static_cast<u32>(__builtin_ctzll(x) >> 3));
   }
-  while (n < max && a[n] == b[n]) ++n;
-  return n;
+  return max;
 }
 
 class Encoder {
@@ -100,6 +104,7 @@ class Encoder {
     const Effort e = dict_size == 1024 ? kEffort1024 : dict_size == 2048 ? kEffort2048 : kEffort4096;
     depth_ = e.depth;
     nice_ = e.nice;
+    chain_ = e.chain;
   }
 
   u32 Run();
@@ -107,7 +112,19 @@ class Encoder {
  private:
   void Fill();
   void Slide(u32 i);
+  // Makes cur (absolute position + 1 of p, with 3 bytes of input) the newest position of
+  // its two- and three-byte keys; returns the previous newest of the three-byte key (0 none).
+  u32 PushHeads(const u8* p, u32 cur) {
+    w_->head2[PairKey(p)] = static_cast<u16>(cur);
+    const u32 h = ((Load32(p) & 0xFFFFFF) * 2654435761u) >> hash_shift_;
+    const u32 old = w_->head3[h];
+    w_->head3[h] = cur;
+    return old;
+  }
   u32 Insert(u32 i, u32* lens, u32* dists);
+  u32 Search(u32 i, u32* lens, u32* dists);
+  u32 ChainSearch(u32 i, u32* lens, u32* dists);
+  void ChainInsert(u32 j);
   u32 Pair(u32 i) const;
   u32 Segment(u32 s, u32 e);
   void EmitPath(u32 s, u32 e);
@@ -146,6 +163,7 @@ class Encoder {
   u32 low_bits_;
   u32 depth_;
   u32 nice_;
+  bool chain_;
   u32 hash_shift_ = 32 - kHashBitsMax;
   u32 tree_mask_ = kTreeSlots - 1;  // 2 x dictionary - 1
   u32 base_ = 0;    // absolute position of win[0]
@@ -186,11 +204,8 @@ void Encoder::Slide(u32 i) {
 u32 Encoder::Insert(u32 i, u32* lens, u32* dists) {
   const u8* p = w_->win + i;
   const u32 cur = base_ + i + 1;
-  w_->head2[PairKey(p)] = static_cast<u16>(cur);
   const u32 limit = std::min(nice_, filled_ - i);
-  const u32 h = ((Load32(p) & 0xFFFFFF) * 2654435761u) >> hash_shift_;
-  u32 match = w_->head3[h];
-  w_->head3[h] = cur;
+  u32 match = PushHeads(p, cur);
   u32* tree = w_->tree;
   u32* smaller = &tree[2 * (cur & tree_mask_)];
   u32* larger = smaller + 1;
@@ -228,6 +243,53 @@ u32 Encoder::Insert(u32 i, u32* lens, u32* dists) {
     len_larger = below ? len_larger : len;
   }
   return n;
+}
+
+// The chain form of Insert, with the same result: i goes to the front of its chain (and
+// into head2); the walk lists the copies of strictly growing length, nearest first, among
+// the depth_ newest positions of the chain.
+u32 Encoder::ChainSearch(u32 i, u32* lens, u32* dists) {
+  const u8* p = w_->win + i;
+  const u32 cur = base_ + i + 1;
+  const u32 limit = std::min(nice_, filled_ - i);
+  u32 match = PushHeads(p, cur);
+  u32* const prev = w_->tree;
+  prev[cur & tree_mask_] = match;
+  const u32 max_dist = std::min(dict_, i);
+  u32 best = 2;
+  u32 n = 0;
+  for (u32 depth = depth_; depth != 0; --depth) {
+    const u32 dist = cur - match;  // 0 (no position) and stale slots give dist > max_dist
+    if (dist > max_dist) break;
+    const u8* c = p - dist;
+    if (c[best] == p[best]) {  // cheap test: only a copy beyond best counts
+      const u32 len = MatchLength(c, p, limit);
+      if (len > best) {
+        lens[n] = len;
+        dists[n] = dist;
+        ++n;
+        best = len;
+        if (len == limit) break;
+      }
+    }
+    match = prev[match & tree_mask_];
+  }
+  return n;
+}
+
+// Inserts j (j + 1 < filled_) into the chain and head2 without searching.
+void Encoder::ChainInsert(u32 j) {
+  const u8* p = w_->win + j;
+  const u32 cur = base_ + j + 1;
+  if (j + 2 < filled_) {
+    w_->tree[cur & tree_mask_] = PushHeads(p, cur);
+  } else {
+    w_->head2[PairKey(p)] = static_cast<u16>(cur);
+  }
+}
+
+u32 Encoder::Search(u32 i, u32* lens, u32* dists) {
+  return chain_ ? ChainSearch(i, lens, dists) : Insert(i, lens, dists);
 }
 
 // The nearest length-2 copy at i (0 none); i is not yet in head2. Branch-free: whether
@@ -293,7 +355,7 @@ u32 Encoder::Segment(u32 s, u32 e) {
     u32 d2 = 0;
     u32 n = 0;
     if (i + 1 < filled_) d2 = Pair(i);
-    if (i + 2 < filled_) n = Insert(i, lens, dists);
+    if (i + 2 < filled_) n = Search(i, lens, dists);
     if (n != 0 && d2 == 0 && dists[0] <= kLen2MaxDist) d2 = dists[0];
     if (n != 0 && lens[n - 1] >= nice_ && lens[n - 1] <= max_len) {
       EmitPath(s, i);
@@ -301,6 +363,10 @@ u32 Encoder::Segment(u32 s, u32 e) {
       const u32 len = nice_ + MatchLength(w_->win + i + nice_ - dist, w_->win + i + nice_,
                                                 max_len - nice_);
       EmitCopy(len, dist);
+      if (chain_) {
+        for (u32 j = i + 1; j < i + len && j + 1 < filled_; ++j) ChainInsert(j);
+        return i + len;
+      }
       // Inside a long copy only its first and last positions go into the tree: they are
       // the ones later copies need, and inserting every byte of a long run costs a walk each.
       const u32 skip_from = i + kCopyHead;
