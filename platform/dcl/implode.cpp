@@ -30,18 +30,19 @@ constexpr u32 kHashBitsMax = 13;  // tables are sized by the dictionary: small o
 constexpr u32 kPairBits = 16;  // exact: every two-byte key has its own entry
 constexpr u32 kSeg = 4 * 1024;                         // positions per shortest-path pass
 constexpr u32 kOutSize = 16 * 1024;                    // output handed to the write callback
-// Search effort by dictionary: tree nodes visited per position at most, and the copy
-// length taken at once (also where the tree stops comparing). Chosen so that the output
-// on text and binary records stays below that of the independent implementation.
+// Search effort by dictionary: tree nodes (or chain links) visited per position at most,
+// and the copy length taken at once (also where the search stops comparing). Chosen so
+// that the output on text and binary records stays below that of the independent
+// implementation, at its speed or better.
 struct Effort {
   u32 depth;
   u32 nice;
   bool chain;  // hash chain instead of the tree
 };
 constexpr Effort kEffort1024 = {32, 32, true};
-constexpr Effort kEffort2048 = {32, 48, false};
-constexpr Effort kEffort4096 = {48, 48, false};
-constexpr u32 kTreeDepthMax = 48;
+constexpr Effort kEffort2048 = {16, 48, false};
+constexpr Effort kEffort4096 = {14, 48, false};
+constexpr u32 kTreeDepthMax = 32;  // largest depth above
 constexpr u32 kCopyHead = 16;  // positions after the start of a long copy still inserted
 constexpr u32 kTreeSlots = 2 * kMaxDict;  // power of two above the largest distance
 constexpr u32 kLiteralCost = 9;
@@ -347,11 +348,19 @@ u32 Encoder::Segment(u32 s, u32 e) {
   u32* const cost = w_->cost;
   u32 lens[kTreeDepthMax + 1];
   u32 dists[kTreeDepthMax + 1];
+  // The positions ahead are set in large steps (a fill per position mispredicts), and
+  // only as far as tokens can reach: a segment may end early at a long copy.
   cost[0] = 0;
   u32 reach = 0;  // cost[0..reach] are set
+  const u32 last = e - s + 1;  // farthest position a token can reach (a pair at the end)
   for (u32 i = s; i < e; ++i) {
     const u32 k = i - s;
     const u32 max_len = std::min(kMaxMatch, e - i);
+    if (reach < std::min(last, k + kMaxMatch)) {
+      const u32 to = std::min(last, k + 2 * kMaxMatch);
+      std::fill(cost + reach + 1, cost + to + 1, kInfinity);
+      reach = to;
+    }
     u32 d2 = 0;
     u32 n = 0;
     if (i + 1 < filled_) d2 = Pair(i);
@@ -394,8 +403,6 @@ u32 Encoder::Segment(u32 s, u32 e) {
       }
     }
     if (max_len < 2) d2 = 0;
-    const u32 top = n != 0 ? k + std::max(lens[n - 1], 2u) : k + 2;
-    while (reach < top) cost[++reach] = kInfinity;
     const u32 c = cost[k];
     Relax(k + 1, c + kLiteralCost, 1);
     // Always relaxed, at no gain when there is no pair: a branch here mispredicts.
