@@ -5,10 +5,11 @@
 // position and lists, for every length it reaches, the nearest position giving it), or,
 // for the smallest dictionary, a hash chain walked newest first to a bounded depth: few
 // positions share a key within 1024 bytes, so the chain finds nearly what the tree does,
-// and inserting into it costs no walk (positions inside a long copy go in for free). Since the stream's codes are fixed,
-// the exact bit cost of every literal and copy is known in advance, and the parse is a
-// shortest-path pass over segments of the input (each position: a literal, or a copy of
-// any length up to the longest found). Very long copies are taken at once.
+// and inserting into it costs no walk (positions inside a long copy go in for free).
+// Since the stream's codes are fixed, the exact bit cost of every literal and copy is
+// known in advance, and the parse is a shortest-path pass over segments of the input
+// (each position: a literal, or a copy of any length up to the longest found). Very long
+// copies are taken at once.
 #include <algorithm>
 #include <cstring>
 #include <memory>
