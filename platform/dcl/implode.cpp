@@ -27,7 +27,7 @@ namespace {
 constexpr u32 kBlock = 64 * 1024;                      // new input per window fill
 constexpr u32 kWinSize = kMaxDict + kBlock + kMaxMatch;
 constexpr u32 kWinPad = 16;
-constexpr u32 kHashBitsMax = 13;  // tables are sized by the dictionary: small ones stay in cache
+constexpr u32 kHashBitsMax = 14;  // tables are sized by the dictionary: small ones stay in cache
 constexpr u32 kPairBits = 16;  // exact: every two-byte key has its own entry
 constexpr u32 kSeg = 4 * 1024;                         // positions per shortest-path pass
 constexpr u32 kOutSize = 16 * 1024;                    // output handed to the write callback
@@ -39,10 +39,12 @@ struct Effort {
   u32 depth;
   u32 nice;
   bool chain;  // hash chain instead of the tree
+  u32 coast;   // chain only: a copy this long is followed without searching (0 never)
 };
-constexpr Effort kEffort1024 = {32, 32, true};
-constexpr Effort kEffort2048 = {16, 48, false};
-constexpr Effort kEffort4096 = {14, 48, false};
+constexpr Effort kEffort1024 = {32, 32, true, 8};
+constexpr Effort kEffort2048 = {16, 48, false, 0};
+constexpr Effort kEffort4096 = {14, 48, false, 0};
+constexpr u32 kCoastTail = 2;  // last positions of a followed copy searched again
 constexpr u32 kTreeDepthMax = 32;  // largest depth above
 constexpr u32 kCopyHead = 16;  // positions after the start of a long copy still inserted
 constexpr u32 kTreeSlots = 2 * kMaxDict;  // power of two above the largest distance
@@ -107,6 +109,7 @@ class Encoder {
     depth_ = e.depth;
     nice_ = e.nice;
     chain_ = e.chain;
+    coast_ = e.coast != 0 ? e.coast : kInfinity;
   }
 
   u32 Run();
@@ -166,6 +169,7 @@ class Encoder {
   u32 depth_;
   u32 nice_;
   bool chain_;
+  u32 coast_;
   u32 hash_shift_ = 32 - kHashBitsMax;
   u32 tree_mask_ = kTreeSlots - 1;  // 2 x dictionary - 1
   u32 base_ = 0;    // absolute position of win[0]
@@ -354,6 +358,9 @@ u32 Encoder::Segment(u32 s, u32 e) {
   cost[0] = 0;
   u32 reach = 0;  // cost[0..reach] are set
   const u32 last = e - s + 1;  // farthest position a token can reach (a pair at the end)
+  u32 coast_to = 0;  // positions before it follow the copy (coast_end, coast_dist)
+  u32 coast_end = 0;
+  u32 coast_dist = 0;
   for (u32 i = s; i < e; ++i) {
     const u32 k = i - s;
     const u32 max_len = std::min(kMaxMatch, e - i);
@@ -365,7 +372,22 @@ u32 Encoder::Segment(u32 s, u32 e) {
     u32 d2 = 0;
     u32 n = 0;
     if (i + 1 < filled_) d2 = Pair(i);
-    if (i + 2 < filled_) n = Search(i, lens, dists);
+    if (i < coast_to) {
+      // Inside a copy of coast_ bytes or more: its rest is the only copy offered here,
+      // and the position goes into the chain unsearched. Copies starting inside a long
+      // one rarely pay for a search at every byte.
+      ChainInsert(i);
+      lens[0] = coast_end - i;
+      dists[0] = coast_dist;
+      n = lens[0] >= 3 ? 1 : 0;
+    } else if (i + 2 < filled_) {
+      n = Search(i, lens, dists);
+      if (n != 0 && lens[n - 1] >= coast_ && lens[n - 1] < nice_) {
+        coast_end = i + lens[n - 1];
+        coast_to = coast_end - kCoastTail;
+        coast_dist = dists[n - 1];
+      }
+    }
     if (n != 0 && d2 == 0 && dists[0] <= kLen2MaxDist) d2 = dists[0];
     if (n != 0 && lens[n - 1] >= nice_ && lens[n - 1] <= max_len) {
       EmitPath(s, i);
@@ -426,9 +448,9 @@ u32 Encoder::Segment(u32 s, u32 e) {
 
 u32 Encoder::Run() {
   Fill();
-  // Twice as many keys as the dictionary holds positions; small inputs need fewer.
+  // Four times as many keys as the dictionary holds positions; small inputs need fewer.
   u32 bits = 9;
-  while (bits < kHashBitsMax && (1u << bits) < 2 * dict_ && (!eof_ || (1u << bits) < filled_)) ++bits;
+  while (bits < kHashBitsMax && (1u << bits) < 4 * dict_ && (!eof_ || (1u << bits) < filled_)) ++bits;
   hash_shift_ = 32 - bits;
   tree_mask_ = 2 * dict_ - 1;
   std::memset(w_->head3, 0, sizeof(u32) << bits);
