@@ -1,11 +1,14 @@
-// The encoder. Matches come from two structures over the last dictionary's worth of
-// input: the positions sharing a three-byte key, and the most recent position of every
-// two-byte key for length-2 copies (which reach only 256 bytes back). The three-byte
-// positions form a binary search tree, newest at the root (one walk both inserts the
-// position and lists, for every length it reaches, the nearest position giving it), or,
-// for the smallest dictionary, a hash chain walked newest first to a bounded depth: few
-// positions share a key within 1024 bytes, so the chain finds nearly what the tree does,
-// and inserting into it costs no walk (positions inside a long copy go in for free).
+// The encoder. Matches come from structures over the last dictionary's worth of input:
+// the positions sharing a key of their first bytes, and the most recent position of every
+// two-byte key for length-2 copies (which reach only 256 bytes back). For the larger
+// dictionaries the positions sharing four bytes form a binary search tree, newest at the
+// root (one walk both inserts the position and lists, for every length it reaches, the
+// nearest position giving it), and a short chain of the positions sharing three bytes
+// gives the nearest length-3 copy; small trees keep the walks short on text. For the
+// smallest dictionary a hash chain of three-byte keys is walked newest first to a bounded
+// depth: few positions share a key within 1024 bytes, so the chain finds nearly what the
+// tree does, and inserting into it costs no walk (positions inside a long copy go in for
+// free, and inside a long copy the parse need not search at all).
 // Since the stream's codes are fixed, the exact bit cost of every literal and copy is
 // known in advance, and the parse is a shortest-path pass over segments of the input
 // (each position: a literal, or a copy of any length up to the longest found). Very long
@@ -46,6 +49,7 @@ constexpr Effort kEffort2048 = {16, 48, false, 0};
 constexpr Effort kEffort4096 = {14, 48, false, 0};
 constexpr u32 kCoastTail = 2;  // last positions of a followed copy searched again
 constexpr u32 kTreeDepthMax = 32;  // largest depth above
+constexpr u32 kChain3Links = 4;  // 3-byte chain links followed past other keys
 constexpr u32 kCopyHead = 16;  // positions after the start of a long copy still inserted
 constexpr u32 kTreeSlots = 2 * kMaxDict;  // power of two above the largest distance
 constexpr u32 kLiteralCost = 9;
@@ -54,6 +58,8 @@ constexpr u32 kInfinity = 0xFFFFFFFFu;
 struct Work {
   u8 win[kWinSize + kWinPad];
   u32 head3[1u << kHashBitsMax];  // absolute position + 1 of the newest 3-byte key, 0 none
+  u32 head4[1u << kHashBitsMax];  // tree only: root of each 4-byte key's tree, likewise
+  u32 prev3[kTreeSlots];          // tree only: the previous position with the 3-byte key
   u32 tree[2 * kTreeSlots];       // smaller and larger child of each position, by position + 1
                                   // (or, as a chain, the previous position with its key)
   u16 head2[1u << kPairBits];     // (absolute position + 1) mod 65536 by hashed 2-byte key
@@ -201,17 +207,22 @@ void Encoder::Slide(u32 i) {
   Fill();
 }
 
-// Inserts position i into the tree of its key and head2. Lists the copies of 3 bytes and
-// more available at i as pairs (lens[k], dists[k]) of strictly growing lengths, each from
-// the nearest position giving that length, and returns their number; lengths stop at
-// nice_ (the caller extends such a copy). The nearest position with a common prefix
-// of at least L always lies on the walk: every newer node left behind differs from i
-// before L, so it sends the walk the same way as that position.
+// Inserts position i into the tree of its 4-byte key, the chain of its 3-byte key and
+// head2. Lists the copies of 3 bytes and more available at i as pairs (lens[k], dists[k])
+// of strictly growing lengths, each from the nearest position giving that length, and
+// returns their number; lengths stop at nice_ (the caller extends such a copy). The
+// nearest position with a common prefix of at least L >= 4 always lies on the walk: every
+// newer node left behind differs from i before L, so it sends the walk the same way as
+// that position. A length-3 copy nearer than the first of those comes from the chain.
 u32 Encoder::Insert(u32 i, u32* lens, u32* dists) {
   const u8* p = w_->win + i;
   const u32 cur = base_ + i + 1;
   const u32 limit = std::min(nice_, filled_ - i);
-  u32 match = PushHeads(p, cur);
+  const u32 m3 = PushHeads(p, cur);
+  const u32 v = Load32(p);
+  const u32 h4 = (v * 0x9E3779B1u) >> hash_shift_;
+  u32 match = w_->head4[h4];
+  w_->head4[h4] = cur;
   u32* tree = w_->tree;
   u32* smaller = &tree[2 * (cur & tree_mask_)];
   u32* larger = smaller + 1;
@@ -247,6 +258,28 @@ u32 Encoder::Insert(u32 i, u32* lens, u32* dists) {
     match = node[below ? 1 : 0];
     len_smaller = below ? len : len_smaller;
     len_larger = below ? len_larger : len;
+  }
+  // Only a copy nearer than the tree's first is worth listing (it is then exactly 3 long,
+  // or the tree would have met it first, depth allowing). The chain's other keys are
+  // hash collisions; a few links pass them.
+  w_->prev3[cur & tree_mask_] = m3;
+  u32 d3 = cur - m3;  // no position, or one beyond the dictionary, gives d3 > far3
+  const u32 far3 = n == 0 ? max_dist : std::min(max_dist, dists[0] - 1);
+  for (u32 k3 = 0; k3 < kChain3Links && d3 <= far3; ++k3) {
+    if (((Load32(p - d3) ^ v) & 0xFFFFFF) == 0) break;
+    d3 = cur - w_->prev3[(cur - d3) & tree_mask_];
+  }
+  if (d3 <= far3 && limit >= 3 && ((Load32(p - d3) ^ v) & 0xFFFFFF) == 0) {
+    const u32 len = 3 + MatchLength(p - d3 + 3, p + 3, limit - 3);
+    if (n == 0 || len < lens[0]) {
+      for (u32 m = n; m != 0; --m) {
+        lens[m] = lens[m - 1];
+        dists[m] = dists[m - 1];
+      }
+      lens[0] = len;
+      dists[0] = d3;
+      ++n;
+    }
   }
   return n;
 }
@@ -454,6 +487,7 @@ u32 Encoder::Run() {
   hash_shift_ = 32 - bits;
   tree_mask_ = 2 * dict_ - 1;
   std::memset(w_->head3, 0, sizeof(u32) << bits);
+  std::memset(w_->head4, 0, sizeof(u32) << bits);
   std::memset(w_->head2, 0, sizeof w_->head2);
   std::memset(w_->tree, 0, 2 * sizeof(u32) * (tree_mask_ + 1));
 
