@@ -5,10 +5,10 @@
 // root (one walk both inserts the position and lists, for every length it reaches, the
 // nearest position giving it), and a short chain of the positions sharing three bytes
 // gives the nearest length-3 copy; small trees keep the walks short on text. For the
-// smallest dictionary a hash chain of three-byte keys is walked newest first to a bounded
-// depth: few positions share a key within 1024 bytes, so the chain finds nearly what the
-// tree does, and inserting into it costs no walk (positions inside a long copy go in for
-// free, and inside a long copy the parse need not search at all).
+// smallest dictionary a hash chain of the four-byte keys takes the tree's place, walked
+// newest first to a bounded depth: few positions share a key within 1024 bytes, so the
+// chain finds nearly what the tree does, and inserting into it costs no walk (positions
+// inside a long copy go in for free, and inside a long copy the parse need not search).
 // Since the stream's codes are fixed, the exact bit cost of every literal and copy is
 // known in advance, and the parse is a shortest-path pass over segments of the input
 // (each position: a literal, or a copy of any length up to the longest found). Very long
@@ -58,8 +58,8 @@ constexpr u32 kInfinity = 0xFFFFFFFFu;
 struct Work {
   u8 win[kWinSize + kWinPad];
   u32 head3[1u << kHashBitsMax];  // absolute position + 1 of the newest 3-byte key, 0 none
-  u32 head4[1u << kHashBitsMax];  // tree only: root of each 4-byte key's tree, likewise
-  u32 prev3[kTreeSlots];          // tree only: the previous position with the 3-byte key
+  u32 head4[1u << kHashBitsMax];  // likewise of the 4-byte key (its tree's root or chain's head)
+  u32 prev3[kTreeSlots];          // the previous position with the same 3-byte key
   u32 tree[2 * kTreeSlots];       // smaller and larger child of each position, by position + 1
                                   // (or, as a chain, the previous position with its key)
   u16 head2[1u << kPairBits];     // (absolute position + 1) mod 65536 by hashed 2-byte key
@@ -124,14 +124,20 @@ class Encoder {
   void Fill();
   void Slide(u32 i);
   // Makes cur (absolute position + 1 of p, with 3 bytes of input) the newest position of
-  // its two- and three-byte keys; returns the previous newest of the three-byte key (0 none).
+  // its two-, three- and four-byte keys, linking it to the previous one of its three-byte
+  // key; returns the previous newest of the four-byte key (0 none).
   u32 PushHeads(const u8* p, u32 cur) {
     w_->head2[PairKey(p)] = static_cast<u16>(cur);
-    const u32 h = ((Load32(p) & 0xFFFFFF) * 2654435761u) >> hash_shift_;
-    const u32 old = w_->head3[h];
-    w_->head3[h] = cur;
+    const u32 v = Load32(p);
+    const u32 h3 = ((v & 0xFFFFFF) * 2654435761u) >> hash_shift_;
+    w_->prev3[cur & tree_mask_] = w_->head3[h3];
+    w_->head3[h3] = cur;
+    const u32 h4 = (v * 0x9E3779B1u) >> hash_shift_;
+    const u32 old = w_->head4[h4];
+    w_->head4[h4] = cur;
     return old;
   }
+  u32 Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u32 n) const;
   u32 Insert(u32 i, u32* lens, u32* dists);
   u32 Search(u32 i, u32* lens, u32* dists);
   u32 ChainSearch(u32 i, u32* lens, u32* dists);
@@ -218,11 +224,7 @@ u32 Encoder::Insert(u32 i, u32* lens, u32* dists) {
   const u8* p = w_->win + i;
   const u32 cur = base_ + i + 1;
   const u32 limit = std::min(nice_, filled_ - i);
-  const u32 m3 = PushHeads(p, cur);
-  const u32 v = Load32(p);
-  const u32 h4 = (v * 0x9E3779B1u) >> hash_shift_;
-  u32 match = w_->head4[h4];
-  w_->head4[h4] = cur;
+  u32 match = PushHeads(p, cur);
   u32* tree = w_->tree;
   u32* smaller = &tree[2 * (cur & tree_mask_)];
   u32* larger = smaller + 1;
@@ -259,34 +261,33 @@ u32 Encoder::Insert(u32 i, u32* lens, u32* dists) {
     len_smaller = below ? len : len_smaller;
     len_larger = below ? len_larger : len;
   }
-  // Only a copy nearer than the tree's first is worth listing (it is then exactly 3 long,
-  // or the tree would have met it first, depth allowing). The chain's other keys are
-  // hash collisions; a few links pass them.
-  w_->prev3[cur & tree_mask_] = m3;
-  u32 d3 = cur - m3;  // no position, or one beyond the dictionary, gives d3 > far3
-  const u32 far3 = n == 0 ? max_dist : std::min(max_dist, dists[0] - 1);
-  for (u32 k3 = 0; k3 < kChain3Links && d3 <= far3; ++k3) {
-    if (((Load32(p - d3) ^ v) & 0xFFFFFF) == 0) break;
-    d3 = cur - w_->prev3[(cur - d3) & tree_mask_];
-  }
-  if (d3 <= far3 && limit >= 3 && ((Load32(p - d3) ^ v) & 0xFFFFFF) == 0) {
-    const u32 len = 3 + MatchLength(p - d3 + 3, p + 3, limit - 3);
-    if (n == 0 || len < lens[0]) {
-      for (u32 m = n; m != 0; --m) {
-        lens[m] = lens[m - 1];
-        dists[m] = dists[m - 1];
-      }
-      lens[0] = len;
-      dists[0] = d3;
-      ++n;
-    }
-  }
-  return n;
+  return Near3(p, cur, max_dist, lens, dists, n);
 }
 
-// The chain form of Insert, with the same result: i goes to the front of its chain (and
+// Completes the n copies found on four-byte keys with the nearest copy of exactly 3 bytes
+// when it is nearer than the first of them (a longer one would share four bytes and be
+// found there first, depth allowing); returns the new count. The other keys on the
+// three-byte chain are hash collisions; a few links pass them.
+u32 Encoder::Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u32 n) const {
+  const u32 far = n == 0 ? max_dist : std::min(max_dist, dists[0] - 1);
+  const u32 key = Load32(p) & 0xFFFFFF;
+  u32 d = cur - w_->prev3[cur & tree_mask_];  // no position, or too far back: d > far
+  for (u32 k = 0; k < kChain3Links && d <= far && (Load32(p - d) & 0xFFFFFF) != key; ++k) {
+    d = cur - w_->prev3[(cur - d) & tree_mask_];
+  }
+  if (d > far || (Load32(p - d) & 0xFFFFFF) != key) return n;
+  for (u32 m = n; m != 0; --m) {
+    lens[m] = lens[m - 1];
+    dists[m] = dists[m - 1];
+  }
+  lens[0] = 3;
+  dists[0] = d;
+  return n + 1;
+}
+
+// The chain form of Insert, with the same result: i goes to the front of its chains (and
 // into head2); the walk lists the copies of strictly growing length, nearest first, among
-// the depth_ newest positions of the chain.
+// the depth_ newest positions of the four-byte chain.
 u32 Encoder::ChainSearch(u32 i, u32* lens, u32* dists) {
   const u8* p = w_->win + i;
   const u32 cur = base_ + i + 1;
@@ -313,7 +314,7 @@ u32 Encoder::ChainSearch(u32 i, u32* lens, u32* dists) {
     }
     match = prev[match & tree_mask_];
   }
-  return n;
+  return Near3(p, cur, max_dist, lens, dists, n);
 }
 
 // Inserts j (j + 1 < filled_) into the chain and head2 without searching.
