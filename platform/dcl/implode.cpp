@@ -1,18 +1,13 @@
-// The encoder. Matches come from structures over the last dictionary's worth of input:
-// the positions sharing a key of their first bytes, and the most recent position of every
-// two-byte key for length-2 copies (which reach only 256 bytes back). For the larger
-// dictionaries the positions sharing four bytes form a binary search tree, newest at the
-// root (one walk both inserts the position and lists, for every length it reaches, the
-// nearest position giving it), and a short chain of the positions sharing three bytes
-// gives the nearest length-3 copy; small trees keep the walks short on text. For the
-// smallest dictionary a hash chain of the four-byte keys takes the tree's place, walked
-// newest first to a bounded depth: few positions share a key within 1024 bytes, so the
-// chain finds nearly what the tree does, and inserting into it costs no walk (positions
-// inside a long copy go in for free, and inside a long copy the parse need not search).
-// Since the stream's codes are fixed, the exact bit cost of every literal and copy is
-// known in advance, and the parse is a shortest-path pass over segments of the input
-// (each position: a literal, or a copy of any length up to the longest found). Very long
-// copies are taken at once.
+// The encoder. Matches come from hash chains over the last dictionary's worth of input:
+// the positions sharing four bytes, walked newest first to a bounded depth (each walk
+// lists, for every length it reaches, the nearest position giving it); the positions
+// sharing three bytes, for the nearest length-3 copy; and the most recent position of
+// every two-byte key for length-2 copies (which reach only 256 bytes back). Inserting
+// into a chain costs no walk, so every position goes in, and inside a long copy the parse
+// follows the copy without searching. Since the stream's codes are fixed, the exact bit
+// cost of every literal and copy is known in advance, and the parse is a shortest-path
+// pass over segments of the input (each position: a literal, or a copy of any length up
+// to the longest found). Very long copies are taken at once.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -34,34 +29,31 @@ constexpr u32 kHashBitsMax = 14;  // tables are sized by the dictionary: small o
 constexpr u32 kPairBits = 16;  // exact: every two-byte key has its own entry
 constexpr u32 kSeg = 4 * 1024;                         // positions per shortest-path pass
 constexpr u32 kOutSize = 16 * 1024;                    // output handed to the write callback
-// Search effort by dictionary: tree nodes (or chain links) visited per position at most,
-// and the copy length taken at once (also where the search stops comparing). Chosen so
-// that the output on text and binary records stays below that of the independent
-// implementation, at its speed or better.
+// Search effort by dictionary: chain links visited per position at most, the copy length
+// taken at once (also where the search stops comparing), and the copy length followed
+// without searching. Chosen so that the output on text and binary records stays below
+// that of the independent implementation, at its speed or better.
 struct Effort {
   u32 depth;
   u32 nice;
-  bool chain;  // hash chain instead of the tree
-  u32 coast;   // chain only: a copy this long is followed without searching (0 never)
+  u32 coast;
 };
-constexpr Effort kEffort1024 = {32, 32, true, 8};
-constexpr Effort kEffort2048 = {16, 48, false, 0};
-constexpr Effort kEffort4096 = {14, 48, false, 0};
+constexpr Effort kEffort1024 = {32, 32, 8};
+constexpr Effort kEffort2048 = {48, 48, 8};
+constexpr Effort kEffort4096 = {64, 48, 8};
 constexpr u32 kCoastTail = 2;  // last positions of a followed copy searched again
-constexpr u32 kTreeDepthMax = 32;  // largest depth above
+constexpr u32 kDepthMax = 64;  // largest depth above
 constexpr u32 kChain3Links = 4;  // 3-byte chain links followed past other keys
-constexpr u32 kCopyHead = 16;  // positions after the start of a long copy still inserted
-constexpr u32 kTreeSlots = 2 * kMaxDict;  // power of two above the largest distance
+constexpr u32 kChainSlots = 2 * kMaxDict;  // power of two above the largest distance
 constexpr u32 kLiteralCost = 9;
 constexpr u32 kInfinity = 0xFFFFFFFFu;
 
 struct Work {
   u8 win[kWinSize + kWinPad];
   u32 head3[1u << kHashBitsMax];  // absolute position + 1 of the newest 3-byte key, 0 none
-  u32 head4[1u << kHashBitsMax];  // likewise of the 4-byte key (its tree's root or chain's head)
-  u32 prev3[kTreeSlots];          // the previous position with the same 3-byte key
-  u32 tree[2 * kTreeSlots];       // smaller and larger child of each position, by position + 1
-                                  // (or, as a chain, the previous position with its key)
+  u32 head4[1u << kHashBitsMax];  // likewise of the 4-byte key
+  u32 prev3[kChainSlots];  // by position: the previous position with its 3-byte key, likewise
+  u32 prev4[kChainSlots];  // the same for the 4-byte key
   u16 head2[1u << kPairBits];     // (absolute position + 1) mod 65536 by hashed 2-byte key
   u32 cost[kSeg + 2];             // shortest-path cost (bits) to each position of a segment
   u32 step[kSeg + 2];             // how that position is reached: length | distance << 16
@@ -114,8 +106,7 @@ class Encoder {
     const Effort e = dict_size == 1024 ? kEffort1024 : dict_size == 2048 ? kEffort2048 : kEffort4096;
     depth_ = e.depth;
     nice_ = e.nice;
-    chain_ = e.chain;
-    coast_ = e.coast != 0 ? e.coast : kInfinity;
+    coast_ = e.coast;
   }
 
   u32 Run();
@@ -130,7 +121,7 @@ class Encoder {
     w_->head2[PairKey(p)] = static_cast<u16>(cur);
     const u32 v = Load32(p);
     const u32 h3 = ((v & 0xFFFFFF) * 2654435761u) >> hash_shift_;
-    w_->prev3[cur & tree_mask_] = w_->head3[h3];
+    w_->prev3[cur & slot_mask_] = w_->head3[h3];
     w_->head3[h3] = cur;
     const u32 h4 = (v * 0x9E3779B1u) >> hash_shift_;
     const u32 old = w_->head4[h4];
@@ -138,10 +129,8 @@ class Encoder {
     return old;
   }
   u32 Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u32 n) const;
-  u32 Insert(u32 i, u32* lens, u32* dists);
   u32 Search(u32 i, u32* lens, u32* dists);
-  u32 ChainSearch(u32 i, u32* lens, u32* dists);
-  void ChainInsert(u32 j);
+  void Insert(u32 j);
   u32 Pair(u32 i) const;
   u32 Segment(u32 s, u32 e);
   void EmitPath(u32 s, u32 e);
@@ -180,10 +169,9 @@ class Encoder {
   u32 low_bits_;
   u32 depth_;
   u32 nice_;
-  bool chain_;
   u32 coast_;
   u32 hash_shift_ = 32 - kHashBitsMax;
-  u32 tree_mask_ = kTreeSlots - 1;  // 2 x dictionary - 1
+  u32 slot_mask_ = kChainSlots - 1;  // 2 x dictionary - 1
   u32 base_ = 0;    // absolute position of win[0]
   u32 filled_ = 0;  // bytes of win holding input
   bool eof_ = false;
@@ -213,67 +201,16 @@ void Encoder::Slide(u32 i) {
   Fill();
 }
 
-// Inserts position i into the tree of its 4-byte key, the chain of its 3-byte key and
-// head2. Lists the copies of 3 bytes and more available at i as pairs (lens[k], dists[k])
-// of strictly growing lengths, each from the nearest position giving that length, and
-// returns their number; lengths stop at nice_ (the caller extends such a copy). The
-// nearest position with a common prefix of at least L >= 4 always lies on the walk: every
-// newer node left behind differs from i before L, so it sends the walk the same way as
-// that position. A length-3 copy nearer than the first of those comes from the chain.
-u32 Encoder::Insert(u32 i, u32* lens, u32* dists) {
-  const u8* p = w_->win + i;
-  const u32 cur = base_ + i + 1;
-  const u32 limit = std::min(nice_, filled_ - i);
-  u32 match = PushHeads(p, cur);
-  u32* tree = w_->tree;
-  u32* smaller = &tree[2 * (cur & tree_mask_)];
-  u32* larger = smaller + 1;
-  u32 len_smaller = 0;  // common prefix with every node of the smaller side so far
-  u32 len_larger = 0;
-  const u32 max_dist = std::min(dict_, i);
-  u32 best = 2;
-  u32 n = 0;
-  for (u32 depth = depth_;; --depth) {
-    const u32 dist = cur - match;
-    if (dist > max_dist || depth == 0) {
-      *smaller = *larger = 0;
-      break;
-    }
-    u32* node = &tree[2 * (match & tree_mask_)];
-    const u8* c = p - dist;
-    u32 len = std::min(len_smaller, len_larger);
-    len += MatchLength(c + len, p + len, limit - len);
-    lens[n] = len;  // kept only when longer than every earlier one
-    dists[n] = dist;
-    n += len > best ? 1 : 0;
-    best = std::max(best, len);
-    if (len == limit) {  // treated as equal: i takes over the node's children
-      *smaller = node[0];
-      *larger = node[1];
-      break;
-    }
-    // Branch-free descent: the side taken is not predictable.
-    const bool below = c[len] < p[len];
-    *(below ? smaller : larger) = match;
-    smaller = below ? node + 1 : smaller;
-    larger = below ? larger : node;
-    match = node[below ? 1 : 0];
-    len_smaller = below ? len : len_smaller;
-    len_larger = below ? len_larger : len;
-  }
-  return Near3(p, cur, max_dist, lens, dists, n);
-}
-
 // Completes the n copies found on four-byte keys with the nearest copy of exactly 3 bytes
 // when it is nearer than the first of them (a longer one would share four bytes and be
-// found there first, depth allowing); returns the new count. The other keys on the
+// met there first, depth allowing); returns the new count. The other keys on the
 // three-byte chain are hash collisions; a few links pass them.
 u32 Encoder::Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u32 n) const {
   const u32 far = n == 0 ? max_dist : std::min(max_dist, dists[0] - 1);
   const u32 key = Load32(p) & 0xFFFFFF;
-  u32 d = cur - w_->prev3[cur & tree_mask_];  // no position, or too far back: d > far
+  u32 d = cur - w_->prev3[cur & slot_mask_];  // no position, or too far back: d > far
   for (u32 k = 0; k < kChain3Links && d <= far && (Load32(p - d) & 0xFFFFFF) != key; ++k) {
-    d = cur - w_->prev3[(cur - d) & tree_mask_];
+    d = cur - w_->prev3[(cur - d) & slot_mask_];
   }
   if (d > far || (Load32(p - d) & 0xFFFFFF) != key) return n;
   for (u32 m = n; m != 0; --m) {
@@ -285,16 +222,18 @@ u32 Encoder::Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u3
   return n + 1;
 }
 
-// The chain form of Insert, with the same result: i goes to the front of its chains (and
-// into head2); the walk lists the copies of strictly growing length, nearest first, among
-// the depth_ newest positions of the four-byte chain.
-u32 Encoder::ChainSearch(u32 i, u32* lens, u32* dists) {
+// Inserts position i (i + 2 < filled_) into its chains and head2. Lists the copies of 3
+// bytes and more available at i as pairs (lens[k], dists[k]) of strictly growing lengths,
+// each from the nearest position giving that length among the depth_ newest of the
+// four-byte chain, and returns their number; lengths stop at nice_ (the caller extends
+// such a copy).
+u32 Encoder::Search(u32 i, u32* lens, u32* dists) {
   const u8* p = w_->win + i;
   const u32 cur = base_ + i + 1;
   const u32 limit = std::min(nice_, filled_ - i);
   u32 match = PushHeads(p, cur);
-  u32* const prev = w_->tree;
-  prev[cur & tree_mask_] = match;
+  u32* const prev = w_->prev4;
+  prev[cur & slot_mask_] = match;
   const u32 max_dist = std::min(dict_, i);
   u32 best = 2;
   u32 n = 0;
@@ -312,24 +251,20 @@ u32 Encoder::ChainSearch(u32 i, u32* lens, u32* dists) {
         if (len == limit) break;
       }
     }
-    match = prev[match & tree_mask_];
+    match = prev[match & slot_mask_];
   }
   return Near3(p, cur, max_dist, lens, dists, n);
 }
 
-// Inserts j (j + 1 < filled_) into the chain and head2 without searching.
-void Encoder::ChainInsert(u32 j) {
+// Inserts j (j + 1 < filled_) into its chains and head2 without searching.
+void Encoder::Insert(u32 j) {
   const u8* p = w_->win + j;
   const u32 cur = base_ + j + 1;
   if (j + 2 < filled_) {
-    w_->tree[cur & tree_mask_] = PushHeads(p, cur);
+    w_->prev4[cur & slot_mask_] = PushHeads(p, cur);
   } else {
     w_->head2[PairKey(p)] = static_cast<u16>(cur);
   }
-}
-
-u32 Encoder::Search(u32 i, u32* lens, u32* dists) {
-  return chain_ ? ChainSearch(i, lens, dists) : Insert(i, lens, dists);
 }
 
 // The nearest length-2 copy at i (0 none); i is not yet in head2. Branch-free: whether
@@ -385,8 +320,8 @@ void Encoder::EmitPath(u32 s, u32 e) {
 // Parses positions s..e (window indexes); returns where the next segment starts.
 u32 Encoder::Segment(u32 s, u32 e) {
   u32* const cost = w_->cost;
-  u32 lens[kTreeDepthMax + 1];
-  u32 dists[kTreeDepthMax + 1];
+  u32 lens[kDepthMax + 1];
+  u32 dists[kDepthMax + 1];
   // The positions ahead are set in large steps (a fill per position mispredicts), and
   // only as far as tokens can reach: a segment may end early at a long copy.
   cost[0] = 0;
@@ -410,7 +345,7 @@ u32 Encoder::Segment(u32 s, u32 e) {
       // Inside a copy of coast_ bytes or more: its rest is the only copy offered here,
       // and the position goes into the chain unsearched. Copies starting inside a long
       // one rarely pay for a search at every byte.
-      ChainInsert(i);
+      Insert(i);
       lens[0] = coast_end - i;
       dists[0] = coast_dist;
       n = lens[0] >= 3 ? 1 : 0;
@@ -429,25 +364,7 @@ u32 Encoder::Segment(u32 s, u32 e) {
       const u32 len = nice_ + MatchLength(w_->win + i + nice_ - dist, w_->win + i + nice_,
                                                 max_len - nice_);
       EmitCopy(len, dist);
-      if (chain_) {
-        for (u32 j = i + 1; j < i + len && j + 1 < filled_; ++j) ChainInsert(j);
-        return i + len;
-      }
-      // Inside a long copy only its first and last positions go into the tree: they are
-      // the ones later copies need, and inserting every byte of a long run costs a walk each.
-      const u32 skip_from = i + kCopyHead;
-      const u32 skip_to = i + len > nice_ ? i + len - nice_ : 0;
-      for (u32 j = i + 1; j < i + len; ++j) {
-        if (j >= skip_from && j < skip_to) {
-          j = skip_to - 1;
-          continue;
-        }
-        if (j + 2 < filled_) {
-          Insert(j, lens, dists);
-        } else if (j + 1 < filled_) {
-          w_->head2[PairKey(w_->win + j)] = static_cast<u16>(base_ + j + 1);
-        }
-      }
+      for (u32 j = i + 1; j < i + len && j + 1 < filled_; ++j) Insert(j);
       return i + len;
     }
     while (n != 0 && lens[n - 1] > max_len) {
@@ -486,11 +403,12 @@ u32 Encoder::Run() {
   u32 bits = 9;
   while (bits < kHashBitsMax && (1u << bits) < 4 * dict_ && (!eof_ || (1u << bits) < filled_)) ++bits;
   hash_shift_ = 32 - bits;
-  tree_mask_ = 2 * dict_ - 1;
+  slot_mask_ = 2 * dict_ - 1;
   std::memset(w_->head3, 0, sizeof(u32) << bits);
   std::memset(w_->head4, 0, sizeof(u32) << bits);
   std::memset(w_->head2, 0, sizeof w_->head2);
-  std::memset(w_->tree, 0, 2 * sizeof(u32) * (tree_mask_ + 1));
+  std::memset(w_->prev3, 0, sizeof(u32) * (slot_mask_ + 1));
+  std::memset(w_->prev4, 0, sizeof(u32) * (slot_mask_ + 1));
 
   w_->out[0] = static_cast<u8>(CMP_BINARY);
   w_->out[1] = static_cast<u8>(low_bits_);
