@@ -38,7 +38,7 @@ struct Effort {
   u32 nice;
   u32 coast;
 };
-constexpr Effort kEffort1024 = {32, 32, 8};
+constexpr Effort kEffort1024 = {32, 32, 7};
 constexpr Effort kEffort2048 = {48, 48, 8};
 constexpr Effort kEffort4096 = {64, 48, 8};
 constexpr u32 kCoastTail = 2;  // last positions of a followed copy searched again
