@@ -201,10 +201,11 @@ void Encoder::Slide(u32 i) {
   Fill();
 }
 
-// Completes the n copies found on four-byte keys with the nearest copy of exactly 3 bytes
-// when it is nearer than the first of them (a longer one would share four bytes and be
-// met there first, depth allowing); returns the new count. The other keys on the
-// three-byte chain are hash collisions; a few links pass them.
+// Completes the n copies found on four-byte keys with a 3-byte copy from the nearest
+// position sharing three bytes, when it is nearer than the first of them (there it can
+// give only 3: sharing four bytes, it would have been met on the four-byte chain first,
+// depth allowing); returns the new count. The other keys on the three-byte chain are
+// hash collisions; a few links pass them.
 u32 Encoder::Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u32 n) const {
   const u32 far = n == 0 ? max_dist : std::min(max_dist, dists[0] - 1);
   const u32 key = Load32(p) & 0xFFFFFF;
