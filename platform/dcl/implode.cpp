@@ -1,11 +1,13 @@
-// The encoder. Matches come from two structures over the last dictionary's worth of
-// input: a binary search tree of the positions sharing a three-byte key, newest at the
-// root (one walk both inserts the position and lists, for every length it reaches, the
-// nearest position giving it), and the most recent position of every two-byte key for
-// length-2 copies (which reach only 256 bytes back). Since the stream's codes are fixed,
-// the exact bit cost of every literal and copy is known in advance, and the parse is a
-// shortest-path pass over segments of the input (each position: a literal, or a copy of
-// any length up to the longest found). Very long copies are taken at once.
+// The encoder. Matches come from hash chains over the last dictionary's worth of input:
+// the positions sharing four bytes, walked newest first to a bounded depth (each walk
+// lists, for every length it reaches, the nearest position giving it); the positions
+// sharing three bytes, for the nearest length-3 copy; and the most recent position of
+// every two-byte key for length-2 copies (which reach only 256 bytes back). Inserting
+// into a chain costs no walk, so every position goes in, and inside a long copy the parse
+// follows the copy without searching. Since the stream's codes are fixed, the exact bit
+// cost of every literal and copy is known in advance, and the parse is a shortest-path
+// pass over segments of the input (each position: a literal, or a copy of any length up
+// to the longest found). Very long copies are taken at once.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -23,30 +25,35 @@ namespace {
 constexpr u32 kBlock = 64 * 1024;                      // new input per window fill
 constexpr u32 kWinSize = kMaxDict + kBlock + kMaxMatch;
 constexpr u32 kWinPad = 16;
-constexpr u32 kHashBitsMax = 13;  // tables are sized by the dictionary: small ones stay in cache
+constexpr u32 kHashBitsMax = 14;  // tables are sized by the dictionary: small ones stay in cache
 constexpr u32 kPairBits = 16;  // exact: every two-byte key has its own entry
 constexpr u32 kSeg = 4 * 1024;                         // positions per shortest-path pass
 constexpr u32 kOutSize = 16 * 1024;                    // output handed to the write callback
-// Search effort by dictionary: tree nodes visited per position at most, and the copy
-// length taken at once (also where the tree stops comparing). Chosen so that the output
-// on text and binary records stays below that of the independent implementation.
+// Search effort by dictionary: chain links visited per position at most, the copy length
+// taken at once (also where the search stops comparing), and the copy length followed
+// without searching. Chosen so that the output on text and binary records stays below
+// that of the independent implementation, at its speed or better.
 struct Effort {
   u32 depth;
   u32 nice;
+  u32 coast;
 };
-constexpr Effort kEffort1024 = {24, 32};
-constexpr Effort kEffort2048 = {32, 48};
-constexpr Effort kEffort4096 = {48, 48};
-constexpr u32 kTreeDepthMax = 48;
-constexpr u32 kCopyHead = 16;  // positions after the start of a long copy still inserted
-constexpr u32 kTreeSlots = 2 * kMaxDict;  // power of two above the largest distance
+constexpr Effort kEffort1024 = {32, 32, 7};
+constexpr Effort kEffort2048 = {48, 48, 8};
+constexpr Effort kEffort4096 = {64, 48, 8};
+constexpr u32 kCoastTail = 2;  // last positions of a followed copy searched again
+constexpr u32 kDepthMax = 64;  // largest depth above
+constexpr u32 kChain3Links = 4;  // 3-byte chain links followed past other keys
+constexpr u32 kChainSlots = 2 * kMaxDict;  // power of two above the largest distance
 constexpr u32 kLiteralCost = 9;
 constexpr u32 kInfinity = 0xFFFFFFFFu;
 
 struct Work {
   u8 win[kWinSize + kWinPad];
   u32 head3[1u << kHashBitsMax];  // absolute position + 1 of the newest 3-byte key, 0 none
-  u32 tree[2 * kTreeSlots];       // smaller and larger child of each position, by position + 1
+  u32 head4[1u << kHashBitsMax];  // likewise of the 4-byte key
+  u32 prev3[kChainSlots];  // by position: the previous position with its 3-byte key, likewise
+  u32 prev4[kChainSlots];  // the same for the 4-byte key
   u16 head2[1u << kPairBits];     // (absolute position + 1) mod 65536 by hashed 2-byte key
   u32 cost[kSeg + 2];             // shortest-path cost (bits) to each position of a segment
   u32 step[kSeg + 2];             // how that position is reached: length | distance << 16
@@ -82,15 +89,14 @@ inline u32 PairKey(const u8* p) {
          ((1u << kPairBits) - 1);
 }
 
+// Common prefix of a and b, at most max. Reads whole words, up to 7 bytes past max: the
+// window keeps kWinPad readable bytes after its input for that.
 inline u32 MatchLength(const u8* a, const u8* b, u32 max) {
-  u32 n = 0;
-  while (n + 8 <= max) {
+  for (u32 n = 0; n < max; n += 8) {
     const u64 x = Load64(a + n) ^ Load64(b + n);
-    if (x != 0) return n + static_cast<u32>(__builtin_ctzll(x) >> 3);
-    n += 8;
+    if (x != 0) return std::min(max, n + static_cast<u32>(__builtin_ctzll(x) >> 3));
   }
-  while (n < max && a[n] == b[n]) ++n;
-  return n;
+  return max;
 }
 
 class Encoder {
@@ -100,6 +106,7 @@ class Encoder {
     const Effort e = dict_size == 1024 ? kEffort1024 : dict_size == 2048 ? kEffort2048 : kEffort4096;
     depth_ = e.depth;
     nice_ = e.nice;
+    coast_ = e.coast;
   }
 
   u32 Run();
@@ -107,7 +114,23 @@ class Encoder {
  private:
   void Fill();
   void Slide(u32 i);
-  u32 Insert(u32 i, u32* lens, u32* dists);
+  // Makes cur (absolute position + 1 of p, with 3 bytes of input) the newest position of
+  // its two-, three- and four-byte keys, linking it to the previous one of its three-byte
+  // key; returns the previous newest of the four-byte key (0 none).
+  u32 PushHeads(const u8* p, u32 cur) {
+    w_->head2[PairKey(p)] = static_cast<u16>(cur);
+    const u32 v = Load32(p);
+    const u32 h3 = ((v & 0xFFFFFF) * 2654435761u) >> hash_shift_;
+    w_->prev3[cur & slot_mask_] = w_->head3[h3];
+    w_->head3[h3] = cur;
+    const u32 h4 = (v * 0x9E3779B1u) >> hash_shift_;
+    const u32 old = w_->head4[h4];
+    w_->head4[h4] = cur;
+    return old;
+  }
+  u32 Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u32 n) const;
+  u32 Search(u32 i, u32* lens, u32* dists);
+  void Insert(u32 j);
   u32 Pair(u32 i) const;
   u32 Segment(u32 s, u32 e);
   void EmitPath(u32 s, u32 e);
@@ -146,8 +169,9 @@ class Encoder {
   u32 low_bits_;
   u32 depth_;
   u32 nice_;
+  u32 coast_;
   u32 hash_shift_ = 32 - kHashBitsMax;
-  u32 tree_mask_ = kTreeSlots - 1;  // 2 x dictionary - 1
+  u32 slot_mask_ = kChainSlots - 1;  // 2 x dictionary - 1
   u32 base_ = 0;    // absolute position of win[0]
   u32 filled_ = 0;  // bytes of win holding input
   bool eof_ = false;
@@ -177,57 +201,71 @@ void Encoder::Slide(u32 i) {
   Fill();
 }
 
-// Inserts position i into the tree of its key and head2. Lists the copies of 3 bytes and
-// more available at i as pairs (lens[k], dists[k]) of strictly growing lengths, each from
-// the nearest position giving that length, and returns their number; lengths stop at
-// nice_ (the caller extends such a copy). The nearest position with a common prefix
-// of at least L always lies on the walk: every newer node left behind differs from i
-// before L, so it sends the walk the same way as that position.
-u32 Encoder::Insert(u32 i, u32* lens, u32* dists) {
+// Completes the n copies found on four-byte keys with a 3-byte copy from the nearest
+// position sharing three bytes, when it is nearer than the first of them (there it can
+// give only 3: sharing four bytes, it would have been met on the four-byte chain first,
+// depth allowing); returns the new count. The other keys on the three-byte chain are
+// hash collisions; a few links pass them.
+u32 Encoder::Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u32 n) const {
+  const u32 far = n == 0 ? max_dist : std::min(max_dist, dists[0] - 1);
+  const u32 key = Load32(p) & 0xFFFFFF;
+  u32 d = cur - w_->prev3[cur & slot_mask_];  // no position, or too far back: d > far
+  for (u32 k = 0; k < kChain3Links && d <= far && (Load32(p - d) & 0xFFFFFF) != key; ++k) {
+    d = cur - w_->prev3[(cur - d) & slot_mask_];
+  }
+  if (d > far || (Load32(p - d) & 0xFFFFFF) != key) return n;
+  for (u32 m = n; m != 0; --m) {
+    lens[m] = lens[m - 1];
+    dists[m] = dists[m - 1];
+  }
+  lens[0] = 3;
+  dists[0] = d;
+  return n + 1;
+}
+
+// Inserts position i (i + 2 < filled_) into its chains and head2. Lists the copies of 3
+// bytes and more available at i as pairs (lens[k], dists[k]) of strictly growing lengths,
+// each from the nearest position giving that length among the depth_ newest of the
+// four-byte chain, and returns their number; lengths stop at nice_ (the caller extends
+// such a copy).
+u32 Encoder::Search(u32 i, u32* lens, u32* dists) {
   const u8* p = w_->win + i;
   const u32 cur = base_ + i + 1;
-  w_->head2[PairKey(p)] = static_cast<u16>(cur);
   const u32 limit = std::min(nice_, filled_ - i);
-  const u32 h = ((Load32(p) & 0xFFFFFF) * 2654435761u) >> hash_shift_;
-  u32 match = w_->head3[h];
-  w_->head3[h] = cur;
-  u32* tree = w_->tree;
-  u32* smaller = &tree[2 * (cur & tree_mask_)];
-  u32* larger = smaller + 1;
-  u32 len_smaller = 0;  // common prefix with every node of the smaller side so far
-  u32 len_larger = 0;
+  u32 match = PushHeads(p, cur);
+  u32* const prev = w_->prev4;
+  prev[cur & slot_mask_] = match;
   const u32 max_dist = std::min(dict_, i);
   u32 best = 2;
   u32 n = 0;
-  for (u32 depth = depth_;; --depth) {
-    const u32 dist = cur - match;
-    if (dist > max_dist || depth == 0) {
-      *smaller = *larger = 0;
-      break;
-    }
-    u32* node = &tree[2 * (match & tree_mask_)];
+  for (u32 depth = depth_; depth != 0; --depth) {
+    const u32 dist = cur - match;  // 0 (no position) and stale slots give dist > max_dist
+    if (dist > max_dist) break;
     const u8* c = p - dist;
-    u32 len = std::min(len_smaller, len_larger);
-    len += MatchLength(c + len, p + len, limit - len);
-    lens[n] = len;  // kept only when longer than every earlier one
-    dists[n] = dist;
-    n += len > best ? 1 : 0;
-    best = std::max(best, len);
-    if (len == limit) {  // treated as equal: i takes over the node's children
-      *smaller = node[0];
-      *larger = node[1];
-      break;
+    if (c[best] == p[best]) {  // cheap test: only a copy beyond best counts
+      const u32 len = MatchLength(c, p, limit);
+      if (len > best) {
+        lens[n] = len;
+        dists[n] = dist;
+        ++n;
+        best = len;
+        if (len == limit) break;
+      }
     }
-    // Branch-free descent: the side taken is not predictable.
-    const bool below = c[len] < p[len];
-    *(below ? smaller : larger) = match;
-    smaller = below ? node + 1 : smaller;
-    larger = below ? larger : node;
-    match = node[below ? 1 : 0];
-    len_smaller = below ? len : len_smaller;
-    len_larger = below ? len_larger : len;
+    match = prev[match & slot_mask_];
   }
-  return n;
+  return Near3(p, cur, max_dist, lens, dists, n);
+}
+
+// Inserts j (j + 1 < filled_) into its chains and head2 without searching.
+void Encoder::Insert(u32 j) {
+  const u8* p = w_->win + j;
+  const u32 cur = base_ + j + 1;
+  if (j + 2 < filled_) {
+    w_->prev4[cur & slot_mask_] = PushHeads(p, cur);
+  } else {
+    w_->head2[PairKey(p)] = static_cast<u16>(cur);
+  }
 }
 
 // The nearest length-2 copy at i (0 none); i is not yet in head2. Branch-free: whether
@@ -283,17 +321,43 @@ void Encoder::EmitPath(u32 s, u32 e) {
 // Parses positions s..e (window indexes); returns where the next segment starts.
 u32 Encoder::Segment(u32 s, u32 e) {
   u32* const cost = w_->cost;
-  u32 lens[kTreeDepthMax + 1];
-  u32 dists[kTreeDepthMax + 1];
+  u32 lens[kDepthMax + 1];
+  u32 dists[kDepthMax + 1];
+  // The positions ahead are set in large steps (a fill per position mispredicts), and
+  // only as far as tokens can reach: a segment may end early at a long copy.
   cost[0] = 0;
   u32 reach = 0;  // cost[0..reach] are set
+  const u32 last = e - s + 1;  // farthest position a token can reach (a pair at the end)
+  u32 coast_to = 0;  // positions before it follow the copy (coast_end, coast_dist)
+  u32 coast_end = 0;
+  u32 coast_dist = 0;
   for (u32 i = s; i < e; ++i) {
     const u32 k = i - s;
     const u32 max_len = std::min(kMaxMatch, e - i);
+    if (reach < std::min(last, k + kMaxMatch)) {
+      const u32 to = std::min(last, k + 2 * kMaxMatch);
+      std::fill(cost + reach + 1, cost + to + 1, kInfinity);
+      reach = to;
+    }
     u32 d2 = 0;
     u32 n = 0;
     if (i + 1 < filled_) d2 = Pair(i);
-    if (i + 2 < filled_) n = Insert(i, lens, dists);
+    if (i < coast_to) {
+      // Inside a copy of coast_ bytes or more: its rest is the only copy offered here,
+      // and the position goes into the chain unsearched. Copies starting inside a long
+      // one rarely pay for a search at every byte.
+      Insert(i);
+      lens[0] = coast_end - i;
+      dists[0] = coast_dist;
+      n = lens[0] >= 3 ? 1 : 0;
+    } else if (i + 2 < filled_) {
+      n = Search(i, lens, dists);
+      if (n != 0 && lens[n - 1] >= coast_ && lens[n - 1] < nice_) {
+        coast_end = i + lens[n - 1];
+        coast_to = coast_end - kCoastTail;
+        coast_dist = dists[n - 1];
+      }
+    }
     if (n != 0 && d2 == 0 && dists[0] <= kLen2MaxDist) d2 = dists[0];
     if (n != 0 && lens[n - 1] >= nice_ && lens[n - 1] <= max_len) {
       EmitPath(s, i);
@@ -301,21 +365,7 @@ u32 Encoder::Segment(u32 s, u32 e) {
       const u32 len = nice_ + MatchLength(w_->win + i + nice_ - dist, w_->win + i + nice_,
                                                 max_len - nice_);
       EmitCopy(len, dist);
-      // Inside a long copy only its first and last positions go into the tree: they are
-      // the ones later copies need, and inserting every byte of a long run costs a walk each.
-      const u32 skip_from = i + kCopyHead;
-      const u32 skip_to = i + len > nice_ ? i + len - nice_ : 0;
-      for (u32 j = i + 1; j < i + len; ++j) {
-        if (j >= skip_from && j < skip_to) {
-          j = skip_to - 1;
-          continue;
-        }
-        if (j + 2 < filled_) {
-          Insert(j, lens, dists);
-        } else if (j + 1 < filled_) {
-          w_->head2[PairKey(w_->win + j)] = static_cast<u16>(base_ + j + 1);
-        }
-      }
+      for (u32 j = i + 1; j < i + len && j + 1 < filled_; ++j) Insert(j);
       return i + len;
     }
     while (n != 0 && lens[n - 1] > max_len) {
@@ -328,8 +378,6 @@ u32 Encoder::Segment(u32 s, u32 e) {
       }
     }
     if (max_len < 2) d2 = 0;
-    const u32 top = n != 0 ? k + std::max(lens[n - 1], 2u) : k + 2;
-    while (reach < top) cost[++reach] = kInfinity;
     const u32 c = cost[k];
     Relax(k + 1, c + kLiteralCost, 1);
     // Always relaxed, at no gain when there is no pair: a branch here mispredicts.
@@ -352,14 +400,16 @@ u32 Encoder::Segment(u32 s, u32 e) {
 
 u32 Encoder::Run() {
   Fill();
-  // Twice as many keys as the dictionary holds positions; small inputs need fewer.
+  // Four times as many keys as the dictionary holds positions; small inputs need fewer.
   u32 bits = 9;
-  while (bits < kHashBitsMax && (1u << bits) < 2 * dict_ && (!eof_ || (1u << bits) < filled_)) ++bits;
+  while (bits < kHashBitsMax && (1u << bits) < 4 * dict_ && (!eof_ || (1u << bits) < filled_)) ++bits;
   hash_shift_ = 32 - bits;
-  tree_mask_ = 2 * dict_ - 1;
+  slot_mask_ = 2 * dict_ - 1;
   std::memset(w_->head3, 0, sizeof(u32) << bits);
+  std::memset(w_->head4, 0, sizeof(u32) << bits);
   std::memset(w_->head2, 0, sizeof w_->head2);
-  std::memset(w_->tree, 0, 2 * sizeof(u32) * (tree_mask_ + 1));
+  std::memset(w_->prev3, 0, sizeof(u32) * (slot_mask_ + 1));
+  std::memset(w_->prev4, 0, sizeof(u32) * (slot_mask_ + 1));
 
   w_->out[0] = static_cast<u8>(CMP_BINARY);
   w_->out[1] = static_cast<u8>(low_bits_);
