@@ -25,9 +25,13 @@ TEST(XvfbGame, TheGameRunsInAWindowOnARealServer) {
   stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
   const std::string game = std::string(ORV_BINARY_DIR) + "/bin/orv";
   const std::string shot = (dir.path() / "shot.ppm").string();
+  // In sanitizer builds: the desktop bus library that SDL's X11 video loads keeps a block for
+  // the process's life; it is not the game's to free.
+  const std::string suppressions = (dir.path() / "lsan.supp").string();
+  dir.Put("lsan.supp", "leak:libdbus-1.so\n");
   // The game runs in its own folder with the server as its display and no headless switch.
   pid_t pid = Spawn({"env", "-C", dir.path().string(), "-u", "ORV_HEADLESS", "DISPLAY=" + name, "SDL_VIDEODRIVER=x11",
-                     "ORV_MSGBOX_ANSWER=ok", "ORV_CLOSE_AFTER_FRAMES=1000", game});
+                     "ORV_MSGBOX_ANSWER=ok", "ORV_CLOSE_AFTER_FRAMES=1000", "LSAN_OPTIONS=suppressions=" + suppressions, game});
   ASSERT_GT(pid, 0);
   // The screenshot is taken as soon as the window is there (until then import waits, so it
   // gets a time limit).
