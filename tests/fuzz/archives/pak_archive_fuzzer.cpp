@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/pak_archive.h"
+#include "platform/base/log.h"
 
 static void Visit(PAK_ARCHIVE* a, PAK_DIRECTORY* d, int depth) {
   if (depth > 64) return;
@@ -26,6 +27,13 @@ static void Visit(PAK_ARCHIVE* a, PAK_DIRECTORY* d, int depth) {
     PAK_ArchiveFclose(a, h);
   }
   for (PAK_DIRECTORY* c : PAK_DirectoryChildren(d)) Visit(a, c, depth + 1);
+}
+
+// The readers log why they refuse a damaged file; thousands of runs a second would flood
+// the output, so the log is dropped here.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plog::SetSink([](plog::Level, std::string_view) {});
+  return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {

@@ -4,6 +4,14 @@
 #include <vector>
 
 #include "app/save_block.h"
+#include "platform/base/log.h"
+
+// The readers log why they refuse a damaged file; thousands of runs a second would flood
+// the output, so the log is dropped here.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plog::SetSink([](plog::Level, std::string_view) {});
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   SAVE_BLOCK sb;
