@@ -131,7 +131,10 @@ HFONT CreateFontW(int height, int /*width*/, int /*escapement*/, int /*orientati
   const double units = face->units_per_EM > 0 ? face->units_per_EM : 2048;
   const double span = static_cast<double>(face->ascender) - face->descender;
   int em = cell;
-  if (height > 0 && span > 0) em = std::max(1, static_cast<int>(std::lround(cell * units / span)));
+  // A font whose vertical metrics claim a tiny span would otherwise ask for an em many
+  // times the cell (and glyph bitmaps of hundreds of megabytes); no sound font needs more
+  // than twice the cell.
+  if (height > 0 && span > 0) em = std::max(1, static_cast<int>(std::lround(std::min(cell * units / span, 2.0 * cell))));
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(em)) != 0) {
     FT_Done_Face(face);
     return nullptr;
@@ -167,6 +170,16 @@ const Glyph& GlyphOf(Font* font, u32 code_point) {
     advance += strength;
   }
   g.advance = static_cast<int>((advance + 32) >> 6);
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    // An outline far outside its em (a damaged glyph, or a file whose em is tiny for its
+    // coordinates) is given no pixels rather than a bitmap of any size it asks for: at most
+    // sixteen square ems.
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    const double em = std::max<double>(1, face->size->metrics.y_ppem);
+    const double w = static_cast<double>(box.xMax - box.xMin) / 64, h = static_cast<double>(box.yMax - box.yMin) / 64;
+    if (w * h > 16 * em * em) return g;
+  }
   if (FT_Render_Glyph(slot, font->mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0) return g;
   const FT_Bitmap& bm = slot->bitmap;
   g.left = slot->bitmap_left;

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+#include "platform/gdi/gdi_internal.h"
 
 namespace {
 
@@ -178,6 +181,59 @@ TEST_F(GdiTest, SurrogatePairsAreOneCharacterAndDeletedFontsOutliveTheirContext)
   EXPECT_TRUE(TextOutW(dc, 0, 0, u"a", 1));  // still selected, still usable
   EXPECT_EQ(s->ReleaseDC(dc), DD_OK);
   s->Release();
+}
+
+// The fixture font with one table field rewritten (big-endian, as the file holds it).
+std::vector<u8> PatchedFont(const char* table, size_t field, u16 value, const char* table2 = nullptr,
+                            size_t field2 = 0, u16 value2 = 0) {
+  std::vector<u8> b = FontBytes();
+  if (b.size() < 12) return {};
+  const size_t tables = (b[4] << 8) | b[5];
+  for (size_t i = 0; i < tables && 12 + 16 * i + 16 <= b.size(); ++i) {
+    const u8* r = &b[12 + 16 * i];
+    const size_t at = (size_t{r[8]} << 24) | (r[9] << 16) | (r[10] << 8) | r[11];
+    auto put = [&](size_t off, u16 v) {
+      if (at + off + 2 > b.size()) return;
+      b[at + off] = static_cast<u8>(v >> 8);
+      b[at + off + 1] = static_cast<u8>(v);
+    };
+    if (std::memcmp(r, table, 4) == 0) put(field, value);
+    if (table2 && std::memcmp(r, table2, 4) == 0) put(field2, value2);
+  }
+  return b;
+}
+
+TEST(GdiDamagedFont, WildMetricsOrATinyEmCannotAskForHugeGlyphs) {
+  {
+    // Ascender 105 and descender 0 units: the cell spans a twentieth of the em.
+    std::vector<u8> b = PatchedFont("hhea", 4, 105, "hhea", 6, 0);
+    HANDLE res = AddFontMemResource(b.data(), b.size());
+    ASSERT_NE(res, nullptr);
+    HFONT f = CreateFontW(1000, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY,
+                          VARIABLE_PITCH, u"dejavu sans");
+    ASSERT_NE(f, nullptr);
+    SIZE w;
+    ASSERT_TRUE(GetFontTextExtent(f, u"W", 1, &w));
+    EXPECT_EQ(w.cy, 1000);
+    EXPECT_LE(w.cx, 2000);  // not an em twenty cells high
+    DeleteObject(f);
+    RemoveFontMemResource(res);
+  }
+  {
+    // 160 units to the em where the glyphs are drawn on 2048: every outline is many ems big.
+    std::vector<u8> b = PatchedFont("head", 18, 160);
+    HANDLE res = AddFontMemResource(b.data(), b.size());
+    ASSERT_NE(res, nullptr);
+    HFONT f = CreateFontW(-100, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY,
+                          VARIABLE_PITCH, u"dejavu sans");
+    ASSERT_NE(f, nullptr);
+    const Glyph& g = GlyphOf(f, 'W');
+    EXPECT_GT(g.advance, 0);
+    EXPECT_TRUE(g.coverage.empty());
+    EXPECT_FALSE(GlyphOf(f, '.').coverage.empty());  // a small outline still draws
+    DeleteObject(f);
+    RemoveFontMemResource(res);
+  }
 }
 
 }  // namespace
