@@ -10,6 +10,7 @@
 
 #include "platform/base/log.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/strings/strings.h"
 
 namespace platform::gdi {
 
@@ -65,15 +66,6 @@ std::u16string FamilyOfFace(FT_Face face) {
   return out;
 }
 
-char16_t Fold(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
-
-bool SameName(const std::u16string& a, const char16_t* b) {
-  size_t i = 0;
-  for (; i < a.size(); ++i)
-    if (!b[i] || Fold(a[i]) != Fold(b[i])) return false;
-  return b[i] == 0;
-}
-
 }  // namespace
 
 std::u16string FamilyNameOf(const void* data, size_t size) {
@@ -120,7 +112,7 @@ HFONT CreateFontW(int height, int /*width*/, int /*escapement*/, int /*orientati
   std::shared_ptr<Registration> reg = g_registrations.front();
   if (face_name)
     for (const auto& r : g_registrations)
-      if (SameName(r->family, face_name)) {
+      if (platform::strings::EqualsNoCase(r->family, std::u16string_view(face_name))) {
         reg = r;
         break;
       }
