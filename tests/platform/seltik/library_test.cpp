@@ -530,20 +530,28 @@ TEST_F(Seltik, InitAgainStartsCleanAndVoicesAreSharedFairly) {
 
 TEST_F(Seltik, UpdateRunsBesideTheMainThread) {
   std::atomic<bool> stop{false};
+  std::atomic<int> updates{0}, update_errors{0};
   std::thread audio([&] {
-    while (!stop) sklUpdate();
+    while (!stop) {
+      if (sklUpdate() != SKL_OK) ++update_errors;
+      ++updates;
+    }
   });
   s32 m = sklCreateMixer();
+  int refused = 0;
   for (int i = 0; i < 200; ++i) {
     s32 s = sklCreateSample(i % 2 ? "tone.wav" : "click.wav");
-    Play(s, At(float(i), 0, 100), 1 + i % 3);
-    sklSetMixerVolume(m, (i % 10) / 10.0f);
-    if (i % 7 == 0) sklDeleteSample(s);
+    refused += s < 0 || Play(s, At(float(i), 0, 100), 1 + i % 3) != SKL_OK;
+    refused += sklSetMixerVolume(m, (i % 10) / 10.0f) != SKL_OK;
+    if (i % 7 == 0) refused += sklDeleteSample(s) != SKL_OK;
     std::vector<s16> pcm(64 * 2);
-    sklLoopbackRender(pcm.data(), 64);
+    refused += sklLoopbackRender(pcm.data(), 64) != SKL_OK;
   }
+  while (updates == 0) std::this_thread::yield();
   stop = true;
   audio.join();
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(update_errors, 0);
 }
 
 }  // namespace
