@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "app/sound_tables.h"
 #include "platform/seltik/formats.h"
 #include "platform/seltik/loopback.h"
 #include "platform/seltik/seltik.h"
+#include "tests/support/temp_dir.h"
 #include "tools/sample_sounds/sample_sounds.h"
 
 using namespace platform::seltik;
@@ -73,17 +70,15 @@ TEST(SampleSounds, StepTableParses) {
 
 // The generated files written out loose and played through the library's own file reader.
 TEST(SampleSounds, PlayFromLooseFilesThroughTheLibrary) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("orv-sample-sounds-" + std::to_string(::getpid()));
+  orv_test::TempDir dir("orv_sample_sounds");
+  ASSERT_FALSE(dir.path().empty());
   for (const SAMPLE_MEMBER& m : SAMPLE_BuildSounds()) {
     std::string rel = m.path;
     std::replace(rel.begin(), rel.end(), '\\', '/');
-    std::filesystem::create_directories((dir / rel).parent_path());
-    std::ofstream(dir / rel, std::ios::binary)
-        .write(reinterpret_cast<const char*>(m.bytes.data()), static_cast<std::streamsize>(m.bytes.size()));
+    dir.Write(rel, m.bytes);
   }
   ASSERT_EQ(sklInit(nullptr), SKL_OK);
-  std::string root = dir.string() + "/";
+  std::string root = dir.path().string() + "/";
   sklSetRootPath(root.c_str());
   sklSetSamplePath("sfx\\");
   sklSetAmbiancePath("sfx\\ambiance\\");
@@ -101,5 +96,4 @@ TEST(SampleSounds, PlayFromLooseFilesThroughTheLibrary) {
   for (s16 v : pcm) energy += double(v) * v;
   EXPECT_GT(energy / pcm.size(), 1e5);  // clearly audible
   sklClean();
-  std::filesystem::remove_all(dir);
 }
