@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/d3d/d3d.h"
+#include "tests/platform/d3d/scene.h"
 
 namespace {
 
@@ -62,21 +63,10 @@ void OursBench(benchmark::State& state, SCENE sc) {
   if (!std::getenv("ORV_D3D_THREADS")) SetRasterThreadCount(static_cast<int>(std::thread::hardware_concurrency()));
   IDirect3D7* d3d = nullptr;
   CreateDirect3D(&d3d);
-  auto make = [](int w, int h, PixelKind k, DWORD caps) {
-    DDSURFACEDESC2 d;
-    d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-    d.dwWidth = static_cast<DWORD>(w);
-    d.dwHeight = static_cast<DWORD>(h);
-    d.ddpfPixelFormat = MakePixelFormat(k);
-    d.ddsCaps.dwCaps = caps;
-    IDirectDrawSurface7* s = nullptr;
-    CreateMemorySurface(d, &s);
-    return s;
-  };
-  IDirectDrawSurface7* target = make(sc.w, sc.h, PixelKind::XRGB8888, DDSCAPS_3DDEVICE);
-  IDirectDrawSurface7* z = make(sc.w, sc.h, PixelKind::Z24, DDSCAPS_ZBUFFER);
+  IDirectDrawSurface7* target = scene::MakeSurface(sc.w, sc.h, PixelKind::XRGB8888, DDSCAPS_3DDEVICE);
+  IDirectDrawSurface7* z = scene::MakeSurface(sc.w, sc.h, PixelKind::Z24, DDSCAPS_ZBUFFER);
   target->AddAttachedSurface(z);
-  IDirectDrawSurface7* tex = make(kTexSide, kTexSide, PixelKind::RGB565, DDSCAPS_TEXTURE);
+  IDirectDrawSurface7* tex = scene::MakeSurface(kTexSide, kTexSide, PixelKind::RGB565, DDSCAPS_TEXTURE);
   DDSURFACEDESC2 ld;
   tex->Lock(nullptr, &ld, DDLOCK_WAIT, nullptr);
   for (int y = 0; y < kTexSide; ++y)
