@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/strings/strings.h"
+#include "tools/orv-pak/pak_tool.h"
 #include "tools/orv-pak/pak_writer.h"
 #include "tools/sample_sounds/sample_sounds.h"
 
@@ -57,10 +58,9 @@ std::vector<u8> EnglishTable() {
 }
 
 bool WriteFile(const fs::path& p, const std::vector<u8>& data) {
-  fs::create_directories(p.parent_path());
-  std::ofstream o(p, std::ios::binary | std::ios::trunc);
-  o.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  return static_cast<bool>(o);
+  std::error_code ec;
+  fs::create_directories(p.parent_path(), ec);
+  return PAK_ToolWriteNative(p, data.data(), data.size());
 }
 
 bool WritePak(const fs::path& p, const std::vector<std::pair<std::string, std::vector<u8>>>& files) {

@@ -49,13 +49,6 @@ bool ReadNative(const stdfs::path& p, std::vector<u8>& out) {
   return !in.bad();
 }
 
-bool WriteNative(const stdfs::path& p, const void* data, size_t size) {
-  std::ofstream o(p, std::ios::binary | std::ios::trunc);
-  o.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  o.close();
-  return static_cast<bool>(o);
-}
-
 // The game form of a relative native path: backslashes between the segments.
 std::string GamePath(const stdfs::path& rel) {
   std::string out;
@@ -108,6 +101,13 @@ void Walk(const PAK_DIRECTORY* d, F&& f) {
 
 }  // namespace
 
+bool PAK_ToolWriteNative(const stdfs::path& p, const void* data, size_t size) {
+  std::ofstream o(p, std::ios::binary | std::ios::trunc);
+  o.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  o.close();
+  return static_cast<bool>(o);
+}
+
 int PAK_ToolCreate(const stdfs::path& folder, const stdfs::path& archive, bool store, std::ostream& err) {
   std::error_code ec;
   if (!stdfs::is_directory(folder, ec)) {
@@ -148,7 +148,7 @@ int PAK_ToolCreate(const stdfs::path& folder, const stdfs::path& archive, bool s
     }
   }
   std::vector<u8> bytes = PAK_WriterFinish(&w);
-  if (!WriteNative(archive, bytes.data(), bytes.size())) {
+  if (!PAK_ToolWriteNative(archive, bytes.data(), bytes.size())) {
     err << "orv-pak: cannot write " << archive.string() << "\n";
     return 1;
   }
@@ -206,7 +206,7 @@ int PAK_ToolExtract(const stdfs::path& archive, const stdfs::path& folder, std::
         rc = 1;
         continue;
       }
-      if (!WriteNative(target / e->name, buf, size)) {
+      if (!PAK_ToolWriteNative(target / e->name, buf, size)) {
         err << "orv-pak: cannot write " << (target / e->name).string() << "\n";
         rc = 1;
       }

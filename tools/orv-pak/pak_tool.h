@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstddef>
 #include <iosfwd>
 
 int PAK_ToolCreate(const std::filesystem::path& folder, const std::filesystem::path& archive, bool store,
@@ -17,3 +18,6 @@ int PAK_ToolCreate(const std::filesystem::path& folder, const std::filesystem::p
 int PAK_ToolList(const std::filesystem::path& archive, std::ostream& out, std::ostream& err);
 int PAK_ToolExtract(const std::filesystem::path& archive, const std::filesystem::path& folder, std::ostream& err);
 int PAK_ToolMain(int argc, char** argv, std::ostream& out, std::ostream& err);
+// Writes a native file whole (replacing it); false when any byte could not be written,
+// including the last ones the stream held until it closed.
+bool PAK_ToolWriteNative(const std::filesystem::path& p, const void* data, size_t size);

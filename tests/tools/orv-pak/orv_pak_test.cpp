@@ -142,6 +142,17 @@ TEST(OrvPakTool, ExtractNeverLeavesTheTargetFolder) {
   EXPECT_EQ(PAK_ToolExtract(d.path() / "missing.pak", d.path() / "x", err), 1);
 }
 
+TEST(OrvPakTool, NativeWritesReportBytesLostAtClose) {
+  pak_test::TempDir d;
+  EXPECT_TRUE(PAK_ToolWriteNative(d.path() / "a.bin", "abc", 3));
+  EXPECT_EQ(d.Read("a.bin"), Bytes("abc"));
+  // A full device takes the bytes into the stream's buffer and refuses them at close.
+  if (stdfs::exists("/dev/full")) {
+    EXPECT_FALSE(PAK_ToolWriteNative("/dev/full", "abc", 3));
+  }
+  EXPECT_FALSE(PAK_ToolWriteNative(d.path() / "missing" / "a.bin", "abc", 3));
+}
+
 // ---- The executable ----
 
 int RunTool(const std::string& args, std::string* out = nullptr) {
