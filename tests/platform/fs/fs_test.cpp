@@ -268,7 +268,8 @@ TEST_F(FsTest, LookupsFromManyThreadsWhileFilesAreMade) {
     threads.emplace_back([&] {
       for (int i = 0; i < 200; ++i) found += fs::FileExists("SHARED\\BASE.TXT") ? 1 : 0;
     });
-  for (int i = 0; i < 50; ++i) ASSERT_TRUE(fs::WriteFile("Shared\\F" + std::to_string(i), "x", 1));
+  // EXPECT, not ASSERT: returning while the threads run would end the whole binary.
+  for (int i = 0; i < 50; ++i) EXPECT_TRUE(fs::WriteFile("Shared\\F" + std::to_string(i), "x", 1));
   for (auto& t : threads) t.join();
   EXPECT_EQ(found.load(), 800);
   EXPECT_EQ(fs::ListDirectory("SHARED", "F*").size(), 50u);
