@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,9 +36,18 @@ std::string ConfigHome() {
   return {};
 }
 
-std::string Load(const std::string& file) {
+// The store's text: empty when the file does not exist yet; nothing when it exists but is
+// not a regular file or cannot be read, so that a write never replaces values it could not
+// see (and a pipe in its place never blocks the program).
+std::optional<std::string> Load(const std::string& file) {
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0) return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  if (!in) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(in), {}};
+  if (in.bad()) return std::nullopt;
+  return text;
 }
 
 bool Store(const std::string& file, const std::string& text) {
@@ -96,7 +106,9 @@ std::optional<std::string> Read(HKEY key, std::string_view name) {
   std::lock_guard<std::mutex> lock(Mutex());
   const std::string file = StorePath();
   if (file.empty()) return std::nullopt;
-  return platform::profile::FindValue(Load(file), key->path, name);
+  const std::optional<std::string> text = Load(file);
+  if (!text) return std::nullopt;
+  return platform::profile::FindValue(*text, key->path, name);
 }
 
 template <typename Edit>
@@ -105,7 +117,9 @@ bool Write(HKEY key, Edit edit) {
   std::lock_guard<std::mutex> lock(Mutex());
   const std::string file = StorePath();
   if (file.empty()) return false;
-  std::optional<std::string> text = edit(Load(file));
+  const std::optional<std::string> old = Load(file);
+  if (!old) return false;
+  std::optional<std::string> text = edit(*old);
   return text && Store(file, *text);
 }
 

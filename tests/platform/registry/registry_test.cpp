@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,19 @@ TEST_F(RegistryTest, ValuesPersistInTheUsersConfigurationFolder) {
   const std::string text((std::istreambuf_iterator<char>(f)), {});
   EXPECT_NE(text.find("[Software\\Brisom_Studios\\Krepa]"), std::string::npos) << text;
   EXPECT_NE(text.find("LastWorkingDir=sz:\"c:\\\\orv\\\\\""), std::string::npos) << text;
+}
+
+TEST_F(RegistryTest, AStoreThatCannotBeReadIsNeverReplaced) {
+  // A pipe where the store should be: reading it would block, writing over it would lose
+  // whatever was meant to be there. Reads find nothing, writes fail, the pipe stays.
+  std::filesystem::create_directories(dir_ / "config/orv");
+  ASSERT_EQ(mkfifo(reg::StorePath().c_str(), 0600), 0);
+  reg::HKEY k = reg::CreateKey("Software\\Brisom_Studios\\Krepa");
+  ASSERT_TRUE(k);
+  EXPECT_FALSE(reg::GetString(k, "LastWorkingDir"));
+  EXPECT_FALSE(reg::SetString(k, "LastWorkingDir", "c:\\orv\\"));
+  EXPECT_TRUE(std::filesystem::is_fifo(reg::StorePath()));
+  reg::CloseKey(k);
 }
 
 TEST_F(RegistryTest, NoLocationMeansNoKey) {
