@@ -20,6 +20,7 @@
 #include "engine/scene/room_buffers.h"
 #include "game/interface/interface_state.h"
 #include "game/menus/menu_config.h"
+#include "game/menus/menu_services.h"
 #include "game/menus/menu_state.h"
 #include "game/characters/character_services.h"
 #include "platform/base/log.h"
@@ -173,7 +174,7 @@ HRESULT Krepa::SetupDeviceStates() {
   DynamicVBTL = new CMY_DYNAMIC_VERTEXBUFFER(DYNAMIC_VB_CAPACITY, FVF_D3DTLVERTEX);
   DynamicVB3T = new CMY_DYNAMIC_VERTEXBUFFER(DYNAMIC_VB_CAPACITY, FVF_SMY_D3DVERTEX3_T);
 
-  g_menu_rebuild_surfaces = true;
+  menu_state.rebuild_request = true;
   KREPA_ApplyAntialiasing();
   EvictManagedTextures();
   return 0;
@@ -246,7 +247,7 @@ void KREPA_ApplyVideoMode() {
     g_menu_config->width = g_menu_config->pending_width = static_cast<s32>(cur.dwWidth);
     g_menu_config->height = g_menu_config->pending_height = static_cast<s32>(cur.dwHeight);
   }
-  g_menu_rebuild_surfaces = true;
+  menu_state.rebuild_request = true;
   app->ToggleFullscreen();
   FinishVideoModeChange(app);
 }
