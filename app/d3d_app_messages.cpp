@@ -6,6 +6,7 @@
 #include "app/d3d_application.h"
 #include "app/frame_step.h"
 #include "app/input_object.h"
+#include "game/characters/character_services.h"
 #include "game/interface/interface_state.h"
 #include "game/menus/menu_services.h"
 #include "platform/window/msgbox.h"
@@ -69,7 +70,7 @@ void CD3DApplication::OnMouseMove(s32 x, s32 y) {
     want = x != cx || y != cy;
   }
   const bool book_blocks =
-      (g_player_interface_flags & INTERFACE_FLAG_BOOK_OPEN) && g_book_page != INTERFACE_BOOK_MAP_PAGE;
+      (player.interface_flags & INTERFACE_FLAG_BOOK_OPEN) && g_book_page != INTERFACE_BOOK_MAP_PAGE;
   if (want && menu_state.menu_mode != 3 && !book_blocks) {
     w.last_window_x = cx;
     w.last_window_y = cy;
