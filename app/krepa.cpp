@@ -9,6 +9,7 @@
 #include "app/input_devices.h"
 #include "app/input_object.h"
 #include "app/localisation.h"
+#include "app/orv_text.h"
 #include "app/pak_lookup.h"
 #include "app/screen_metrics.h"
 #include "app/sound_layer.h"
@@ -216,7 +217,7 @@ namespace {
 void FinishVideoModeChange(CD3DApplication* app) {
   if (app->current_device && !app->current_device->windowed && g_menu_config) ORV_MENU_SetGamma(g_menu_config->gamma);
   SetScreenMetricsFromFramework(app);
-  // The text layer makes its fonts again for the new size once it exists.
+  ORV_TEXT_CreateFonts();  // the fonts follow the new size
   ShowBlackFrame(app);
 }
 
