@@ -6,8 +6,9 @@
 #include "app/d3d_application.h"
 #include "app/frame_step.h"
 #include "app/input_object.h"
+#include "game/characters/character_services.h"
 #include "game/interface/interface_state.h"
-#include "game/menus/menu_state.h"
+#include "game/menus/menu_services.h"
 #include "platform/window/msgbox.h"
 #include "platform/window/window.h"
 
@@ -69,8 +70,8 @@ void CD3DApplication::OnMouseMove(s32 x, s32 y) {
     want = x != cx || y != cy;
   }
   const bool book_blocks =
-      (g_player_interface_flags & INTERFACE_FLAG_BOOK_OPEN) && g_book_page != INTERFACE_BOOK_MAP_PAGE;
-  if (want && g_menu_mode != 3 && !book_blocks) {
+      (player.interface_flags & INTERFACE_FLAG_BOOK_OPEN) && g_book_page != INTERFACE_BOOK_MAP_PAGE;
+  if (want && menu_state.menu_mode != 3 && !book_blocks) {
     w.last_window_x = cx;
     w.last_window_y = cy;
     POINT p{cx, cy};

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/game_clock.h"
 #include "app/input_devices.h"
+#include "engine/mesh/holva_texture.h"
 
 INPUT_WINDOW_STATE g_input_window;
 CDirectInput* g_direct_input = nullptr;
@@ -39,8 +41,17 @@ float ORV_INPUT_SensitivityFactor(int sensitivity) {
 }
 
 CDirectInput::CDirectInput() {
-  // The cursor frames "graph\interface\cursors\cursor00.bmp" .. "cursor07.bmp" are loaded by
-  // the texture list when it exists; until then every frame is drawn without texture.
+  // The cursor frames "graph\interface\cursors\cursor00.bmp" .. "cursor07.bmp"; the cursor's
+  // size is the first frame's image size.
+  for (int i = 0; i < INPUT_CURSOR_FRAMES; ++i) {
+    char path[64];
+    std::snprintf(path, sizeof(path), "graph\\interface\\cursors\\cursor%02d.bmp", i);
+    cursor_textures[i] = HOLVA_LoadTexture(path, 0);
+  }
+  if (const TEXTURE_ENTRY* first = cursor_textures[0]) {
+    cursor_width = static_cast<float>(first->image_width);
+    cursor_height = static_cast<float>(first->image_height);
+  }
 }
 
 CDirectInput::~CDirectInput() = default;

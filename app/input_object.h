@@ -12,6 +12,8 @@
 
 #include "platform/base/types.h"
 
+struct TEXTURE_ENTRY;  // a texture-list entry (engine/mesh/holva_texture.h)
+
 constexpr int INPUT_MOUSE_BUTTONS = 32;
 constexpr int INPUT_TRAIL_MAX = 40;
 constexpr int INPUT_CURSOR_FRAMES = 8;
@@ -84,7 +86,8 @@ class CDirectInput {
   s32 trail_count = 0;
   s32 trail_length = INPUT_TRAIL_MAX;
   POINT trail[INPUT_TRAIL_MAX];
-  void* cursor_textures[INPUT_CURSOR_FRAMES] = {};  // the cursor frames (drawing layer)
+  // The cursor frames, owned by the texture list; a frame whose image is missing stays null.
+  TEXTURE_ENTRY* cursor_textures[INPUT_CURSOR_FRAMES] = {};
   s32 cursor_clock = 0;
   s32 hover_state = 0;
   s32 cursor_frame = 0;

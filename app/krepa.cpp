@@ -9,6 +9,7 @@
 #include "app/input_devices.h"
 #include "app/input_object.h"
 #include "app/localisation.h"
+#include "app/orv_text.h"
 #include "app/pak_lookup.h"
 #include "app/screen_metrics.h"
 #include "app/sound_layer.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/room_buffers.h"
 #include "game/interface/interface_state.h"
 #include "game/menus/menu_config.h"
+#include "game/menus/menu_services.h"
 #include "game/menus/menu_state.h"
 #include "game/characters/character_services.h"
 #include "platform/base/log.h"
@@ -173,7 +175,7 @@ HRESULT Krepa::SetupDeviceStates() {
   DynamicVBTL = new CMY_DYNAMIC_VERTEXBUFFER(DYNAMIC_VB_CAPACITY, FVF_D3DTLVERTEX);
   DynamicVB3T = new CMY_DYNAMIC_VERTEXBUFFER(DYNAMIC_VB_CAPACITY, FVF_SMY_D3DVERTEX3_T);
 
-  g_menu_rebuild_surfaces = true;
+  menu_state.rebuild_request = true;
   KREPA_ApplyAntialiasing();
   EvictManagedTextures();
   return 0;
@@ -215,7 +217,7 @@ namespace {
 void FinishVideoModeChange(CD3DApplication* app) {
   if (app->current_device && !app->current_device->windowed && g_menu_config) ORV_MENU_SetGamma(g_menu_config->gamma);
   SetScreenMetricsFromFramework(app);
-  // The text layer makes its fonts again for the new size once it exists.
+  ORV_TEXT_CreateFonts();  // the fonts follow the new size
   ShowBlackFrame(app);
 }
 
@@ -246,7 +248,7 @@ void KREPA_ApplyVideoMode() {
     g_menu_config->width = g_menu_config->pending_width = static_cast<s32>(cur.dwWidth);
     g_menu_config->height = g_menu_config->pending_height = static_cast<s32>(cur.dwHeight);
   }
-  g_menu_rebuild_surfaces = true;
+  menu_state.rebuild_request = true;
   app->ToggleFullscreen();
   FinishVideoModeChange(app);
 }

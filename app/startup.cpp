@@ -1,7 +1,6 @@
 // Start-up in its fixed order, the post-window initialisation and the exit handler.
 #include "app/startup.h"
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <sstream>
@@ -92,7 +91,7 @@ bool KREPA_MountArchives() {
 void KREPA_DeleteWorkingSaveFolders() {
   char path[600];
   for (int i = 0; i < 20; ++i) {
-    std::snprintf(path, sizeof(path), "%sSave%s\\Cur%04d\\", KREPA_RootDirectory.c_str(), save_folder_suffix, i);
+    ORV_CHANGELEVEL_CurDir(i, path, sizeof(path));
     if (LooseDirectoryExists(path)) DeleteDirectoryTree(path);
   }
 }
@@ -271,7 +270,7 @@ int KREPA_WinMain(const char* command_line) {
 
   {  // the running game's working folder, emptied
     char cur[600];
-    ORV_CHANGELEVEL_CurDir(cur, sizeof(cur));
+    ORV_CHANGELEVEL_CurDir(current_save_folder, cur, sizeof(cur));
     DeleteDirectoryTree(cur);
     platform::fs::CreateDirectories(cur);
   }

@@ -5,7 +5,6 @@
 #include "platform/base/types.h"
 
 constexpr s32 INTERFACE_BOOK_MAP_PAGE = 2;
-constexpr u16 INTERFACE_FLAG_BOOK_OPEN = 0x1;
+constexpr u16 INTERFACE_FLAG_BOOK_OPEN = 0x1;  // in the player's interface flags (player.interface_flags)
 
 extern s32 g_book_page;             // the book's current page
-extern u16 g_player_interface_flags;  // the player's interface flags (0x1 book open, 0x40 combat)

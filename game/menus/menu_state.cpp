@@ -5,9 +5,6 @@
 
 #include "app/d3d_application.h"
 
-s32 g_menu_mode = 0;
-bool g_menu_rebuild_surfaces = false;
-
 void ORV_MENU_SetGamma(int gamma) {
   CD3DApplication* app = ApplicationObject;
   if (!app) return;

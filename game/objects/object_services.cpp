@@ -1,6 +1,7 @@
 // Stand-ins of the object and script services: no objects, no scripts yet.
 #include "game/objects/object_services.h"
 
+#include "engine/scene/holva_accessors.h"
 #include "game/objects/interactive_table.h"
 
 SCRIPT_REQUESTS script_requests;
@@ -15,11 +16,7 @@ void ORV_INTERACTIVE_UpdateAll() {}
 int ORV_INTERACTIVE_ValidIONum(s32 index) {
   return interactive_table.io && index >= 0 && index < interactive_table.count && interactive_table.io[index] ? 1 : 0;
 }
-bool ORV_INTERACTIVE_ValidIOAddress(const IO_RECORD* io) {
-  for (s32 i = 0; io && interactive_table.io && i < interactive_table.count; ++i)
-    if (interactive_table.io[i] == io) return true;
-  return false;
-}
+bool ORV_INTERACTIVE_ValidIOAddress(const IO_RECORD* io) { return ORV_INTERACTIVE_GetIndex(io) >= 0; }
 IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT&, int) { return nullptr; }
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD*, int) {}
 void ORV_INTERACTIVE_ReleaseIO(IO_RECORD*) {}

@@ -39,6 +39,6 @@ struct SCRIPT_REQUESTS {
   bool player_controls_off = false;
   // The conversation switch and its actors live with the speech (ORV_SPEECH_Conversation).
   s32 script_camera = -1;  // -1 or 0: none
-  bool cinematic_playing = false;
+  // The cinematic request and state live with the application (CinematicRequest, krepa.h).
 };
 extern SCRIPT_REQUESTS script_requests;

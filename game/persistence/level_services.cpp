@@ -9,13 +9,13 @@
 char save_folder_suffix[16] = {};
 s32 current_save_folder = 0;
 
-void ORV_CHANGELEVEL_CurDir(char* out, size_t size) {
-  std::snprintf(out, size, "%sSave%s\\Cur%04d\\", KREPA_RootDirectory.c_str(), save_folder_suffix, current_save_folder);
+void ORV_CHANGELEVEL_CurDir(s32 number, char* out, size_t size) {
+  std::snprintf(out, size, "%sSave%s\\Cur%04d\\", KREPA_RootDirectory.c_str(), save_folder_suffix, number);
 }
 
 void ORV_CHANGELEVEL_EnsureCurDir() {
   char path[512];
-  ORV_CHANGELEVEL_CurDir(path, sizeof(path));
+  ORV_CHANGELEVEL_CurDir(current_save_folder, path, sizeof(path));
   platform::fs::CreateDirectories(path);
 }
 

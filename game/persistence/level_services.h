@@ -10,8 +10,9 @@ extern s32 current_save_folder;      // the running game's "Cur%04d" number
 
 // Builds and creates "<root>Save<suffix>\Cur%04d\" of the running game.
 void ORV_CHANGELEVEL_EnsureCurDir();
-// The running game's working save folder, "<root>Save<suffix>\Cur%04d\".
-void ORV_CHANGELEVEL_CurDir(char* out, size_t size);
+// The working save folder of the game number, "<root>Save<suffix>\Cur%04d\" (the running
+// game's is current_save_folder).
+void ORV_CHANGELEVEL_CurDir(s32 number, char* out, size_t size);
 void ORV_CHANGELEVEL_Change(const char* level, const char* target, float angle, int flag);
 int ORV_LEVELFILE_Load(const char* path);  // 1 loaded, -1 failed
 void ORV_LEVELFILE_ClearLevel(int flags);

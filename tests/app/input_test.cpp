@@ -6,6 +6,7 @@
 #include "app/game_clock.h"
 #include "app/input_devices.h"
 #include "app/input_object.h"
+#include "engine/mesh/holva_texture.h"
 #include "game/menus/menu_config.h"
 #include "platform/clock/clock.h"
 #include "platform/dinput/dik.h"
@@ -369,3 +370,14 @@ TEST_F(Input, LostKeyboardIsAcquiredAgainInTheSameReading) {
 }
 
 }  // namespace
+
+// The cursor frames come from the texture list: a listed frame is taken, a missing one stays
+// null.
+TEST(InputCursor, FramesAreTakenFromTheTextureList) {
+  ASSERT_EQ(Tex_CreateBlank("GRAPH\\INTERFACE\\CURSORS\\CURSOR03.BMP", 32, 32, 0, 0, "", 0), 0);
+  TEXTURE_ENTRY* listed = HOLVA_FindTextureInPath("GRAPH\\INTERFACE\\CURSORS\\CURSOR03.BMP");
+  ASSERT_NE(listed, nullptr);
+  CDirectInput in;
+  for (int i = 0; i < INPUT_CURSOR_FRAMES; ++i) EXPECT_EQ(in.cursor_textures[i], i == 3 ? listed : nullptr) << i;
+  HOLVA_DeleteTexture(listed);
+}

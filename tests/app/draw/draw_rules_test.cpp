@@ -1,5 +1,7 @@
 // Drawing rules seen through the recording device: the depth-bias cache, texture binding,
 // the counted draw, sprite rejection and sizing, 3D segments.
+#include "engine/scene/dynamic_vertex_buffer.h"
+#include "engine/scene/holva_dynamic_vb.h"
 #include "platform/d3d/recording_device.h"
 #include "tests/app/draw/draw_fixture.h"
 
@@ -187,4 +189,44 @@ TEST_F(DrawRules, RecordsAreInitialised) {
   EXPECT_EQ(m.specular.r, 0.0f);
 }
 
+}  // namespace
+
+namespace {
+// A triangle list through a 4000-vertex dynamic buffer: passes of whole triangles that append
+// behind the vertices in use, a discard when a pass would reach the end, the count consumed.
+TEST_F(DrawRules, DynamicBufferPassesAppendThenDiscard) {
+  IDirect3D7* d3d = nullptr;
+  ASSERT_EQ(CreateDirect3D(&d3d), D3D_OK);
+  CMY_DYNAMIC_VERTEXBUFFER vb(DYNAMIC_VB_CAPACITY, FVF_D3DTLVERTEX);
+  D3DVERTEXBUFFERDESC desc;
+  desc.dwFVF = FVF_D3DTLVERTEX;
+  desc.dwNumVertices = DYNAMIC_VB_CAPACITY;
+  ASSERT_EQ(d3d->CreateVertexBuffer(&desc, &vb.buffer, 0), D3D_OK);
+  std::vector<D3DTLVERTEX> v(9000);
+  for (size_t i = 0; i < v.size(); ++i) v[i].sx = static_cast<float>(i);
+  dev_->BeginScene();
+  vb.write_position = 10;
+  s32 count = 9000;
+  EXPECT_EQ(ORV_DrawPrimitiveVB(dev_, D3DPT_TRIANGLELIST, FVF_D3DTLVERTEX, v.data(), &count, 0, &vb), D3D_OK);
+  EXPECT_EQ(count, 0);
+  const std::vector<RECORDED_CALL> draws = Of(RECORDED_CALL::Draw);
+  // Passes of 3999 (whole triangles): behind 10 the first would pass the end, behind 3999 the
+  // second and the last 1002 would too, so each discards and starts at vertex 0.
+  ASSERT_EQ(draws.size(), 3u);
+  const DWORD counts[3] = {3999, 3999, 1002};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(draws[i].vertexCount, counts[i]) << i;
+    ASSERT_FALSE(draws[i].vertices.empty()) << i;
+    EXPECT_EQ(CRecordingDevice::VertexOf(draws[i], 0).sx, static_cast<float>(i * 3999)) << i;
+  }
+  EXPECT_EQ(vb.write_position, 1002);
+  count = 30;  // fits behind the last pass: appended at 1002
+  dev_->ClearCalls();
+  EXPECT_EQ(ORV_DrawPrimitiveVB(dev_, D3DPT_TRIANGLELIST, FVF_D3DTLVERTEX, v.data(), &count, 0, &vb), D3D_OK);
+  EXPECT_EQ(vb.write_position, 1032);
+  count = 0;
+  EXPECT_EQ(ORV_DrawPrimitiveVB(dev_, D3DPT_TRIANGLELIST, FVF_D3DTLVERTEX, v.data(), &count, 0, &vb), D3D_OK);
+  EXPECT_EQ(Of(RECORDED_CALL::Draw).size(), 1u);
+  d3d->Release();
+}
 }  // namespace
