@@ -547,24 +547,45 @@ void CSoftwareDevice::DrawPoint(u32 i0) {
 void CSoftwareDevice::Assemble(const DRAW_CALL& d, const RASTER_STATE&) {
   const DWORD count = d.indices ? d.indexCount : d.vertexCount;
   auto at = [&](DWORD i) -> u32 { return d.indices ? d.indices[i] : i; };
+  auto poll = [&] {
+    if (frame_.prims.size() >= batchLimit_) SplitBatch(d.fvf);
+  };
   switch (d.type) {
     case D3DPT_POINTLIST:
-      for (DWORD i = 0; i < count; ++i) DrawPoint(at(i));
+      for (DWORD i = 0; i < count; ++i) {
+        DrawPoint(at(i));
+        poll();
+      }
       break;
     case D3DPT_LINELIST:
-      for (DWORD i = 0; i + 1 < count; i += 2) DrawLine(at(i), at(i + 1), at(i));
+      for (DWORD i = 0; i + 1 < count; i += 2) {
+        DrawLine(at(i), at(i + 1), at(i));
+        poll();
+      }
       break;
     case D3DPT_LINESTRIP:
-      for (DWORD i = 0; i + 1 < count; ++i) DrawLine(at(i), at(i + 1), at(i));
+      for (DWORD i = 0; i + 1 < count; ++i) {
+        DrawLine(at(i), at(i + 1), at(i));
+        poll();
+      }
       break;
     case D3DPT_TRIANGLELIST:
-      for (DWORD i = 0; i + 2 < count; i += 3) DrawTriangle(at(i), at(i + 1), at(i + 2), at(i), false);
+      for (DWORD i = 0; i + 2 < count; i += 3) {
+        DrawTriangle(at(i), at(i + 1), at(i + 2), at(i), false);
+        poll();
+      }
       break;
     case D3DPT_TRIANGLESTRIP:
-      for (DWORD i = 0; i + 2 < count; ++i) DrawTriangle(at(i), at(i + 1), at(i + 2), at(i), (i & 1) != 0);
+      for (DWORD i = 0; i + 2 < count; ++i) {
+        DrawTriangle(at(i), at(i + 1), at(i + 2), at(i), (i & 1) != 0);
+        poll();
+      }
       break;
     case D3DPT_TRIANGLEFAN:
-      for (DWORD i = 1; i + 1 < count; ++i) DrawTriangle(at(0), at(i), at(i + 1), at(i), false);
+      for (DWORD i = 1; i + 1 < count; ++i) {
+        DrawTriangle(at(0), at(i), at(i + 1), at(i), false);
+        poll();
+      }
       break;
   }
 }
