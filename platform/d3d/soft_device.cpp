@@ -242,9 +242,18 @@ HRESULT CSoftwareDevice::OnDraw(const DRAW_CALL& d) {
   else if (frame_.prims.size() >= kBatchPrims) StartBatch();
   if (!framePrepared_) PrepareFrame();
   const u16 state = CurrentState(d.fvf);
+  // A long draw is split into batches too, so that its first primitives render while the
+  // rest are set up (one thread: nothing to overlap with).
+  batchLimit_ = soft::EffectiveThreads() >= 2 ? kBatchPrims : SIZE_MAX;
   FetchVertices(d, frame_.states[state]);
   Assemble(d, frame_.states[state]);
   return D3D_OK;
+}
+
+void CSoftwareDevice::SplitBatch(DWORD fvf) {
+  StartBatch();
+  if (!framePrepared_) PrepareFrame();
+  CurrentState(fvf);
 }
 
 namespace {

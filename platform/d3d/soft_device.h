@@ -9,6 +9,7 @@
 // pixels never depend on the number of threads.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -231,6 +232,9 @@ class CSoftwareDevice final : public CDeviceCommon {
   void EmitPoint(const VTX& a);
   void BinPrim(const soft::PRIM& p);
   void StartBatch();
+  // Starts a batch in the middle of a draw with vertex format fvf (frame_ holds batchLimit_
+  // primitives); the draw goes on into the fresh frame with its state rebuilt there.
+  void SplitBatch(DWORD fvf);
   void FinishBatch();
   void Retire(soft::FRAME& f, IDirectDrawSurface7** target, IDirectDrawSurface7** depth);
 
@@ -254,6 +258,7 @@ class CSoftwareDevice final : public CDeviceCommon {
   soft::FRAME pending_;
   soft::TILE_JOB pendingJob_;
   u64 pendingTicket_ = 0;
+  size_t batchLimit_ = SIZE_MAX;  // queued primitives at which a draw starts a batch
   IDirectDrawSurface7* pendingTarget_ = nullptr;
   IDirectDrawSurface7* pendingDepth_ = nullptr;
 };

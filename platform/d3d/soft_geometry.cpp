@@ -390,7 +390,9 @@ void CSoftwareDevice::FetchVertices(const DRAW_CALL& d, const RASTER_STATE&) {
   const float gy = (kGuardBand * 0.5f) / (static_cast<float>(vp.dwHeight) * 0.5f);
   for (DWORD i = 0; i < n; ++i) {
     const u8* p = d.vertices + static_cast<size_t>(i) * d.stride;
-    VTX v;
+    // Filled in place: a pre-transformed vertex is its own projection.
+    VTX& v = pretransformed_ ? screen_[i] : clip_[i];
+    v = VTX{};
     float pos[4] = {0, 0, 0, 1};
     ReadFloats(p, pos, pretransformed_ ? 4 : 3);
     p += pretransformed_ ? 16 : 12;
@@ -412,7 +414,6 @@ void CSoftwareDevice::FetchVertices(const DRAW_CALL& d, const RASTER_STATE&) {
       v.y = pos[1];
       v.z = pos[2];
       v.w = pos[3];
-      screen_[i] = v;
       projected_[i] = 1;
       continue;
     }
@@ -431,7 +432,6 @@ void CSoftwareDevice::FetchVertices(const DRAW_CALL& d, const RASTER_STATE&) {
       else f = std::exp(-(density * dist) * (density * dist));
       v.s[3] = std::clamp(f, 0.0f, 1.0f) * 255.0f;
     }
-    clip_[i] = v;
     outcode_[i] = OutCode(v, gx, gy);
   }
 }
@@ -547,24 +547,45 @@ void CSoftwareDevice::DrawPoint(u32 i0) {
 void CSoftwareDevice::Assemble(const DRAW_CALL& d, const RASTER_STATE&) {
   const DWORD count = d.indices ? d.indexCount : d.vertexCount;
   auto at = [&](DWORD i) -> u32 { return d.indices ? d.indices[i] : i; };
+  auto poll = [&] {
+    if (frame_.prims.size() >= batchLimit_) SplitBatch(d.fvf);
+  };
   switch (d.type) {
     case D3DPT_POINTLIST:
-      for (DWORD i = 0; i < count; ++i) DrawPoint(at(i));
+      for (DWORD i = 0; i < count; ++i) {
+        DrawPoint(at(i));
+        poll();
+      }
       break;
     case D3DPT_LINELIST:
-      for (DWORD i = 0; i + 1 < count; i += 2) DrawLine(at(i), at(i + 1), at(i));
+      for (DWORD i = 0; i + 1 < count; i += 2) {
+        DrawLine(at(i), at(i + 1), at(i));
+        poll();
+      }
       break;
     case D3DPT_LINESTRIP:
-      for (DWORD i = 0; i + 1 < count; ++i) DrawLine(at(i), at(i + 1), at(i));
+      for (DWORD i = 0; i + 1 < count; ++i) {
+        DrawLine(at(i), at(i + 1), at(i));
+        poll();
+      }
       break;
     case D3DPT_TRIANGLELIST:
-      for (DWORD i = 0; i + 2 < count; i += 3) DrawTriangle(at(i), at(i + 1), at(i + 2), at(i), false);
+      for (DWORD i = 0; i + 2 < count; i += 3) {
+        DrawTriangle(at(i), at(i + 1), at(i + 2), at(i), false);
+        poll();
+      }
       break;
     case D3DPT_TRIANGLESTRIP:
-      for (DWORD i = 0; i + 2 < count; ++i) DrawTriangle(at(i), at(i + 1), at(i + 2), at(i), (i & 1) != 0);
+      for (DWORD i = 0; i + 2 < count; ++i) {
+        DrawTriangle(at(i), at(i + 1), at(i + 2), at(i), (i & 1) != 0);
+        poll();
+      }
       break;
     case D3DPT_TRIANGLEFAN:
-      for (DWORD i = 1; i + 1 < count; ++i) DrawTriangle(at(0), at(i), at(i + 1), at(i), false);
+      for (DWORD i = 1; i + 1 < count; ++i) {
+        DrawTriangle(at(0), at(i), at(i + 1), at(i), false);
+        poll();
+      }
       break;
   }
 }

@@ -233,8 +233,17 @@ TEST(Device, PixelsDoNotDependOnThreads) {
         s.target->Unlock(nullptr);
       }
       s.dev->SetTexture(0, batch % 2 ? tex : nullptr);
+      // The last draw alone is long enough to be split into batches, with table fog whose
+      // table every batch builds anew.
+      if (batch == 3) {
+        s.RS(D3DRENDERSTATE_FOGENABLE, 1);
+        s.RS(D3DRENDERSTATE_FOGCOLOR, 0x00406080u);
+        s.RS(D3DRENDERSTATE_FOGTABLEMODE, D3DFOG_LINEAR);
+        s.RS(D3DRENDERSTATE_FOGSTART, F2DW(0.2f));
+        s.RS(D3DRENDERSTATE_FOGEND, F2DW(0.9f));
+      }
       std::vector<D3DTLVERTEX> v;
-      for (int i = 0; i < 5000; ++i) {
+      for (int i = 0; i < (batch == 3 ? 20000 : 5000); ++i) {
         const u32 h = static_cast<u32>(i * 7919 + batch * 104729) * 2654435761u;
         const float x = static_cast<float>(h % 300), y = static_cast<float>((h >> 9) % 200);
         const float z = static_cast<float>((h >> 3) % 1000) / 1000.0f;
