@@ -1,9 +1,9 @@
 // The program's entry point, compiled once per build configuration.
 #include <string>
 
-#include "app/build_config.h"
-#include "app/exit_routine.h"
-#include "app/startup.h"
+#include "app/base/build_config.h"
+#include "app/base/exit_routine.h"
+#include "app/shell/startup.h"
 
 #ifndef ORV_GAME_CONFIGURATION
 #error "ORV_GAME_CONFIGURATION must be 1 (game) or 0 (editing)"

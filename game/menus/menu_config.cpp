@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/input_object.h"
-#include "app/localisation.h"
+#include "app/input/input_object.h"
+#include "app/localisation/localisation.h"
 #include "platform/profile/profile.h"
 #include "platform/strings/strings.h"
 

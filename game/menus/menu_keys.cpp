@@ -2,7 +2,7 @@
 // the KEY section of the configuration file.
 #include <string>
 
-#include "app/input_object.h"
+#include "app/input/input_object.h"
 #include "game/menus/menu_config.h"
 #include "platform/strings/strings.h"
 

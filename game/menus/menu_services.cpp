@@ -1,7 +1,7 @@
 // Stand-ins of the menu services: no menu pages, no quick-save slots.
 #include "game/menus/menu_services.h"
 
-#include "app/sound_layer.h"
+#include "app/sound/sound_layer.h"
 
 MENU_STATE menu_state;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/d3d_application.h"
+#include "app/display/d3d_application.h"
 
 void ORV_MENU_SetGamma(int gamma) {
   CD3DApplication* app = ApplicationObject;

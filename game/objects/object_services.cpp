@@ -1,7 +1,7 @@
 // Stand-ins of the object and script services: no objects, no scripts yet.
 #include "game/objects/object_services.h"
 
-#include "engine/scene/holva_accessors.h"
+#include "engine/scene/background/accessors.h"
 #include "game/objects/interactive_table.h"
 
 SCRIPT_REQUESTS script_requests;

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "app/root_directory.h"
+#include "app/base/root_directory.h"
 #include "platform/fs/fs.h"
 
 char save_folder_suffix[16] = {};

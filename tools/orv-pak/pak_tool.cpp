@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pak_archive.h"
+#include "app/files/archive.h"
 #include "tools/orv-pak/pak_writer.h"
 
 namespace stdfs = std::filesystem;

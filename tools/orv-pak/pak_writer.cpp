@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/compress.h"
+#include "app/files/compress.h"
 #include "platform/strings/strings.h"
 
 static bool Fail(std::string* error, std::string what) {

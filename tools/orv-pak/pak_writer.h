@@ -1,5 +1,5 @@
 // Writing ".pak" archives: files are added under relative game paths ("graph\obj3d\x.ftl")
-// and encoded with the reader's own format code (app/pak_format.h), so whatever this writes
+// and encoded with the reader's own format code (app/files/archive_format.h), so whatever this writes
 // the game reads. Entries are imploded (dictionary chosen by size, as the compression
 // wrapper does) unless stored.
 //
@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/pak_format.h"
+#include "app/files/archive_format.h"
 
 struct PAK_WRITER {
   std::vector<u8> bytes{0, 0, 0, 0};          // the archive so far: header, then entry data

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/sound_tables.h"
+#include "app/sound/sound_tables.h"
 #include "platform/seltik/formats.h"
 
 using namespace platform::seltik;

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/frame_step.h"
+#include "app/shell/frame_step.h"
 #include "editor/editor_services.h"
-#include "engine/mesh/holva_texture.h"
+#include "engine/mesh/textures/texture.h"
 #include "game/characters/character_services.h"
 #include "game/menus/menu_config.h"
 #include "platform/d3d/recording_device.h"

@@ -8,10 +8,10 @@
 #include <iterator>
 #include <vector>
 
-#include "app/holva_draw.h"
-#include "app/screen_metrics.h"
-#include "engine/scene/holva_camera.h"
-#include "engine/scene/holva_transform.h"
+#include "app/draw/draw.h"
+#include "app/base/screen_metrics.h"
+#include "engine/scene/math/camera.h"
+#include "engine/scene/math/transform.h"
 #include "tests/platform/d3d/scene.h"
 
 namespace drawtest {

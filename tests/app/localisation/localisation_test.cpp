@@ -4,14 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/localisation.h"
-#include "app/localisation_internal.h"
-#include "app/pak_lookup.h"
-#include "app/root_directory.h"
+#include "app/localisation/localisation.h"
+#include "app/localisation/localisation_internal.h"
+#include "app/files/lookup.h"
+#include "app/base/root_directory.h"
 #include "game/menus/menu_config.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
-#include "tests/app/pak/pak_fixture.h"
+#include "tests/app/files/pak_fixture.h"
 
 namespace {
 namespace str = platform::strings;

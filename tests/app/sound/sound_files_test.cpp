@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/build_config.h"
-#include "app/pak_lookup.h"
-#include "app/sound_files.h"
+#include "app/base/build_config.h"
+#include "app/files/lookup.h"
+#include "app/sound/sound_files.h"
 #include "platform/fs/fs.h"
-#include "tests/app/pak/pak_fixture.h"
+#include "tests/app/files/pak_fixture.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/build_config.h"
-#include "app/sound_layer.h"
-#include "app/sound_services.h"
-#include "app/sound_tables.h"
+#include "app/base/build_config.h"
+#include "app/sound/sound_layer.h"
+#include "app/sound/sound_services.h"
+#include "app/sound/sound_tables.h"
 #include "platform/seltik/formats.h"
 #include "platform/seltik/loopback.h"
 

@@ -1,7 +1,7 @@
 #include <thread>
 
-#include "app/audio_thread.h"
-#include "app/exit_routine.h"
+#include "app/sound/audio_thread.h"
+#include "app/base/exit_routine.h"
 #include "tests/app/sound/sound_fixture.h"
 
 using namespace soundtest;

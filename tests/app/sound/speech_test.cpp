@@ -1,5 +1,5 @@
-#include "app/speech.h"
-#include "app/speech_services.h"
+#include "app/sound/speech.h"
+#include "app/sound/speech_services.h"
 #include "platform/strings/strings.h"
 #include "tests/app/sound/sound_fixture.h"
 

@@ -1,13 +1,13 @@
-#include "app/sys_files.h"
+#include "app/sys/files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/root_directory.h"
-#include "app/sys_paths.h"
-#include "app/sys_signature.h"
-#include "app/sys_time.h"
+#include "app/base/root_directory.h"
+#include "app/sys/paths.h"
+#include "app/sys/signature.h"
+#include "app/sys/time.h"
 #include "platform/base/le.h"
 #include "platform/fs/fs.h"
 #include "tests/support/temp_dir.h"

@@ -1,10 +1,10 @@
-#include "app/sys_paths.h"
+#include "app/sys/paths.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "app/root_directory.h"
+#include "app/base/root_directory.h"
 
 namespace {
 

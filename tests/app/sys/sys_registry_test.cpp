@@ -1,4 +1,4 @@
-#include "app/sys_registry.h"
+#include "app/sys/registry.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/build_config.h"
-#include "app/sys_choosers.h"
-#include "app/sys_console.h"
-#include "app/sys_memory_trace.h"
+#include "app/base/build_config.h"
+#include "app/sys/choosers.h"
+#include "app/sys/console.h"
+#include "app/sys/memory_trace.h"
 #include "platform/base/log.h"
 #include "platform/fs/fs.h"
 #include "tests/support/temp_dir.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "app/d3d_application.h"
-#include "app/frame_step.h"
+#include "app/display/d3d_application.h"
+#include "app/shell/frame_step.h"
 #include "platform/window/msgbox.h"
 #include "platform/window/window.h"
 #include "tests/app/xvfb/xvfb_support.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/pak_archive.h"
+#include "app/files/archive.h"
 #include "platform/base/log.h"
 
 static void Visit(PAK_ARCHIVE* a, PAK_DIRECTORY* d, int depth) {

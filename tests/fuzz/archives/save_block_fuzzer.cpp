@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/save_block.h"
+#include "app/files/save_block.h"
 #include "platform/base/log.h"
 
 // The readers log why they refuse a damaged file; thousands of runs a second would flood

@@ -6,7 +6,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/input_object.h"
+#include "app/input/input_object.h"
 #include "game/menus/menu_config.h"
 #include "platform/fs/fs.h"
 #include "platform/profile/profile.h"

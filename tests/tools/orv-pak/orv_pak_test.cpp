@@ -9,8 +9,8 @@
 #include <map>
 #include <sstream>
 
-#include "app/pak_archive.h"
-#include "tests/app/pak/pak_fixture.h"
+#include "app/files/archive.h"
+#include "tests/app/files/pak_fixture.h"
 #include "tools/orv-pak/pak_tool.h"
 #include "tools/orv-pak/pak_writer.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/sound_tables.h"
+#include "app/sound/sound_tables.h"
 #include "platform/seltik/formats.h"
 #include "platform/seltik/loopback.h"
 #include "platform/seltik/seltik.h"

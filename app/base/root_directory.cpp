@@ -1,0 +1,3 @@
+#include "app/base/root_directory.h"
+
+std::string KREPA_RootDirectory;

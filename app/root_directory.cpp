@@ -1,3 +1,0 @@
-#include "app/root_directory.h"
-
-std::string KREPA_RootDirectory;

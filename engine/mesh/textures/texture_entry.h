@@ -1,0 +1,94 @@
+// One texture of the program's texture list (engine/mesh/textures/texture.h owns the list).
+// An entry owns its surfaces, its decoded sources and its per-frame lists; the refinement
+// and halo entries it points at are other members of the list and are not owned.
+// Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "platform/d3d/d3d.h"
+#include "platform/ddraw/ddraw.h"
+
+struct BKG_POLY;
+
+// Creation flags (kept in the entry).
+constexpr u32 TEX_CREATE_WHITE_TRANSPARENT = 0x1;
+constexpr u32 TEX_CREATE_BLACK_TRANSPARENT = 0x2;
+constexpr u32 TEX_CREATE_BLANK_ALPHA = 0x10;
+constexpr u32 TEX_CREATE_NO_MIPMAPS = 0x20;
+constexpr u32 TEX_CREATE_EXTEND_EDGES = 0x40;
+constexpr u32 TEX_CREATE_NO_REFINEMENT = 0x80;
+constexpr u32 TEX_CREATE_PRIVATE = 0x80000000u;  // constructed but not put into the list
+// System flags.
+constexpr u32 TEX_SYSTEM_LEVEL = 0x2;  // a texture of the current level
+// Material flags read by the drawing layer.
+constexpr u32 TEX_MATERIAL_EXTRA_PASS = 0x100;  // the delayed polygons get a DESTCOLOR/ONE pass
+
+constexpr int TEX_BATCH_COUNT = 12;
+constexpr int TEX_PATH_SIZE = 256;
+
+// A triangle batch by blend kind: capacity and count in vertices.
+struct TEX_BATCH {
+  u32 capacity = 0;
+  u32 count = 0;
+  platform::d3d::D3DTLVERTEX* vertices = nullptr;  // owned
+};
+
+// A refinement triangle: three vertices in screen or world space.
+struct TEX_REFINEMENT_TRIANGLE {
+  platform::d3d::D3DTLVERTEX v[3];
+};
+// A world-space vertex of the bump list (32 bytes).
+struct TEX_WORLD_VERTEX {
+  float x, y, z;
+  DWORD colour;
+  float u, v;
+  float u2, v2;
+};
+
+struct TEXTURE_ENTRY {
+  TEXTURE_ENTRY* next = nullptr;       // next entry of the list (newest to oldest)
+  char path[TEX_PATH_SIZE] = {};       // the full path, upper case
+  char name[TEX_PATH_SIZE] = {};       // the path without the root prefix: the key of lookups
+  s32 width = 0, height = 0;           // of the decoded image
+  s32 image_width = 0, image_height = 0;
+  s32 surface_width = 0, surface_height = 0;  // 0 until the first restore
+  u32 stage = 0;
+  s32 bits_per_pixel = 0;
+  u32 creation_flags = 0;
+  u32 has_alpha = 0;
+  u32 material_flags = 0;
+  u8 colour_keyed = 0;        // pure black pixels are transparent
+  u8 keyed_without_bias = 0;  // a colour-keyed interface image: drawing leaves the depth bias
+  platform::ddraw::IDirectDrawSurface7* surface = nullptr;       // owned; null while released
+  platform::ddraw::IDirectDrawSurface7* bump_surface = nullptr;  // owned grey copy, or null
+  // Decoded sources, owned; at most one is in use.
+  void* bitmap = nullptr;                 // a decoded BMP section
+  std::vector<u32> pixels;                // a decoded TGA: red in the top byte ... alpha low
+  void* jpeg_decoder = nullptr;           // a decoder positioned after the header
+  std::vector<u8> jpeg_data, png_data;    // whole files
+  // Background polygons waiting to be drawn with this texture; the storage stays between
+  // frames (HOLVA_AddDelayedPolygon, HOLVA_FlushDelayedPolygons).
+  BKG_POLY** delayed = nullptr;
+  s32 delayed_count = 0, delayed_capacity = 0;
+  std::vector<BKG_POLY*> level_list, level_list_2;  // the level renderer's lists
+  std::vector<platform::d3d::D3DTLVERTEX> bump_triangles;
+  std::vector<TEX_REFINEMENT_TRIANGLE> refinement_triangles;
+  std::vector<TEX_WORLD_VERTEX> bump_triangles_world;
+  std::vector<TEX_REFINEMENT_TRIANGLE> refinement_triangles_world;
+  void* room_records = nullptr;  // owned by the level renderer's room code
+  TEX_BATCH batches[TEX_BATCH_COUNT];
+  // The image inside the surface: top-left (uv_left, uv_top) and the UV extent, the largest
+  // coordinates (uv_right, uv_bottom). The top-left stays 0 for list entries.
+  float uv_left = 0.0f, uv_top = 0.0f;
+  float uv_right = 1.0f, uv_bottom = 1.0f;
+  float half_texel_u = 0.0f, half_texel_v = 0.0f;
+  float texel_u = 0.0f, texel_v = 0.0f;
+  TEXTURE_ENTRY* refinement = nullptr;  // laid over this one near the camera; not owned
+  s32 use_count = 0;
+  u32 system_flags = 0;
+  float halo_offset_x = 0.0f, halo_offset_y = 0.0f;
+  TEXTURE_ENTRY* halo = nullptr;  // not owned
+  s32 halo_size = 0;
+  float halo_colour[3] = {0, 0, 0};
+};

@@ -1,3 +1,0 @@
-#include "engine/scene/atmosphere.h"
-
-ATMOSPHERE_STATE CurrentAtmosphere;

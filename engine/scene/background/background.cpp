@@ -1,0 +1,115 @@
+// The background grid: creation, release, counts and the depth nudge of a polygon.
+#include "engine/scene/background/background.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "app/base/error_boxes.h"
+#include "engine/scene/background/level_services.h"
+#include "game/menus/menu_config.h"
+
+BKG_GRID level_background;
+BKG_GRID* active_background = nullptr;
+
+namespace {
+void ClearCells(BKG_GRID* g) {
+  for (auto& column : g->cells)
+    for (BKG_CELL& c : column) c = BKG_CELL{};
+}
+}  // namespace
+
+void HOLVA_FreeAnchors(BKG_GRID* grid) {
+  if (!grid) return;
+  if (grid->tiles)
+    for (s32 i = 0; i < grid->size_x * grid->size_z; ++i) {
+      std::free(grid->tiles[i].anchors);
+      grid->tiles[i].anchors = nullptr;
+      grid->tiles[i].anchor_count = 0;
+    }
+  for (s32 i = 0; i < grid->anchor_count; ++i) std::free(grid->anchors[i].links);
+  delete[] grid->anchors;
+  grid->anchors = nullptr;
+  grid->anchor_count = 0;
+}
+
+void HOLVA_FreeBackground(BKG_GRID* grid) {
+  if (!grid) return;
+  HOLVA_FreeAnchors(grid);
+  std::free(grid->row_extents);
+  grid->row_extents = nullptr;
+  if (grid->tiles) {
+    for (s32 i = 0; i < grid->size_x * grid->size_z; ++i) {
+      BKG_TILE& t = grid->tiles[i];
+      std::free(t.polys);
+      std::free(t.refs);
+      t = BKG_TILE{};
+    }
+    delete[] grid->tiles;
+    grid->tiles = nullptr;
+  }
+  // The copies point into the arrays just freed.
+  ClearCells(grid);
+  HOLVA_FreeRoomDistances();
+}
+
+s32 HOLVA_InitBackground(BKG_GRID* grid, s32 size_x, s32 size_z, s32 tile_size_x, s32 tile_size_z) {
+  if (!grid) return 0;
+  if (grid->exists) {
+    HOLVA_ReleasePortals();
+    HOLVA_FreeBackground(grid);
+  }
+  grid->exists = 1;
+  grid->anchors = nullptr;
+  grid->anchor_count = 0;
+  if (tile_size_x < 0) tile_size_x = 1;
+  if (tile_size_z < 0) tile_size_z = 1;
+  // Sizes outside the 16-bit fields, and negative tile counts, leave an empty grid.
+  if (size_x < 0 || size_z < 0 || size_x > 0x7FFF || size_z > 0x7FFF) size_x = size_z = 0;
+  grid->size_x = static_cast<s16>(size_x);
+  grid->size_z = static_cast<s16>(size_z);
+  grid->tile_size_x = static_cast<s16>(tile_size_x);
+  grid->tile_size_z = static_cast<s16>(tile_size_z);
+  grid->inv_tile_size_x = 1.0f / static_cast<float>(grid->tile_size_x);
+  grid->inv_tile_size_z = 1.0f / static_cast<float>(grid->tile_size_z);
+  const size_t count = static_cast<size_t>(size_x) * static_cast<size_t>(size_z);
+  while (!(grid->tiles = new (std::nothrow) BKG_TILE[count]))  // treat 0, empty 1
+    FatalAllocationError(static_cast<s64>(count * sizeof(BKG_TILE)), "Bkg tiles");
+  ClearCells(grid);
+  grid->row_extents = static_cast<BKG_ROW_EXTENT*>(
+      ReallocOrFatal(nullptr, sizeof(BKG_ROW_EXTENT) * static_cast<size_t>(size_z), "Bkg row extents"));
+  for (s32 z = 0; z < size_z; ++z) grid->row_extents[z] = {9999, -1};
+  return 1;
+}
+
+s32 HOLVA_CountBkgPolys(const BKG_GRID* grid) {
+  s32 n = 0;
+  if (grid && grid->tiles)
+    for (s32 i = 0; i < grid->size_x * grid->size_z; ++i) n += grid->tiles[i].poly_count;
+  return n;
+}
+
+s32 HOLVA_CountFlaggedPolys(const BKG_GRID* grid) {
+  s32 n = 0;
+  if (grid && grid->tiles)
+    for (s32 i = 0; i < grid->size_x * grid->size_z; ++i)
+      for (s32 k = 0; k < grid->tiles[i].poly_count; ++k) n += (grid->tiles[i].polys[k].type & BKG_NO_STATIC_LIGHT) != 0;
+  return n;
+}
+
+s32 HOLVA_CountBkgVertices() {
+  const BKG_GRID* g = active_background;
+  s32 n = 0;
+  if (g && g->tiles)
+    for (s32 i = 0; i < g->size_x * g->size_z; ++i)
+      for (s32 k = 0; k < g->tiles[i].poly_count; ++k) n += BKG_VertexCount(&g->tiles[i].polys[k]);
+  return n;
+}
+
+void HOLVA_ZBiasPolygon(BKG_POLY* poly, float distance) {
+  if (!g_menu_config || !g_menu_config->force_z_bias) return;
+  for (int i = 0; i < BKG_VertexCount(poly); ++i) {
+    poly->v[i].sx += poly->normal.x * distance;
+    poly->v[i].sy += poly->normal.y * distance;
+    poly->v[i].sz += poly->normal.z * distance;
+  }
+}

@@ -1,0 +1,4 @@
+#include "engine/scene/navigation/path_queue.h"
+
+// The worker is started with the level's anchors; until then there is nothing to stop.
+void HOLVA_PathQueueStop() {}

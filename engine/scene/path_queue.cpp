@@ -1,4 +1,0 @@
-#include "engine/scene/path_queue.h"
-
-// The worker is started with the level's anchors; until then there is nothing to stop.
-void HOLVA_PathQueueStop() {}

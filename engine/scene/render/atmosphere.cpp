@@ -1,0 +1,3 @@
+#include "engine/scene/render/atmosphere.h"
+
+ATMOSPHERE_STATE CurrentAtmosphere;
