@@ -8,7 +8,7 @@
 #include "app/base/error_boxes.h"
 #include "app/base/exit_routine.h"
 #include "app/input/input_object.h"
-#include "game/menus/menu_config.h"
+#include "app/base/config_values.h"
 #include "platform/window/msgbox.h"
 #include "platform/window/window.h"
 
@@ -217,7 +217,7 @@ HRESULT CD3DApplication::RenderFrame() {
   FrameworkMouse.motion_y = w.window_motion_y;
   w.window_motion_x = 0;
   w.window_motion_y = 0;
-  if ((w.mouse_button_flags & 1) && !(g_menu_config && g_menu_config->auto_ready_weapon)) {
+  if ((w.mouse_button_flags & 1) && !(g_config && g_config->auto_ready_weapon)) {
     FrameworkMouse.drag_x += FrameworkMouse.motion_x;
     FrameworkMouse.drag_y += FrameworkMouse.motion_y;
   }

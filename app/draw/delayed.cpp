@@ -8,7 +8,7 @@
 #include "editor/editor_services.h"
 #include "engine/mesh/textures/texture.h"
 #include "game/characters/character_services.h"
-#include "game/menus/menu_config.h"
+#include "app/base/config_values.h"
 
 using namespace platform::d3d;
 
@@ -163,7 +163,7 @@ void HOLVA_FlushDelayedPolygons(IDirect3DDevice7* device) {
         ++holva_draw_count;
       }
       if (p->type & (BKG_WATER | BKG_LAVA)) DrawWaterOrLava(device, p);
-      if (g_menu_config && g_menu_config->bump && e->bump_surface) {
+      if (g_config && g_config->bump && e->bump_surface) {
         const HOLVA_VEC3 eye{player.pos[0], player.pos[1], player.pos[2]};
         const float d2 = HOLVA_DistanceSquared(&eye, &p->center);
         if (d2 <= kBumpDistanceSquared) {
@@ -206,7 +206,7 @@ void HOLVA_DrawBumpPass(IDirect3DDevice7* device, BKG_POLY* poly, float strength
   device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
   device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
   device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-  const bool soft = g_menu_config && g_menu_config->force_software_render;
+  const bool soft = g_config && g_config->force_software_render;
   const DWORD flags = soft ? (HOLVA_DRAW_UNCOUNTED | HOLVA_DRAW_THROUGH_VB) : HOLVA_DRAW_UNCOUNTED;
   D3DDEVICEDESC7 caps;
   device->GetCaps(&caps);

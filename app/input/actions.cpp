@@ -3,7 +3,7 @@
 
 #include "app/input/devices.h"
 #include "app/input/input_object.h"
-#include "game/menus/menu_config.h"
+#include "app/base/config_values.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ s32 g_default_keys[17][3] = {};
 enum class Test { NowPressed, Pressed, NowReleased };
 
 const KEY_BINDING* BindingOf(int action) {
-  if (!g_menu_config || action < 0 || action >= MENU_KEY_ACTIONS) return nullptr;
-  return &g_menu_config->keys[action];
+  if (!g_config || action < 0 || action >= MENU_KEY_ACTIONS) return nullptr;
+  return &g_config->keys[action];
 }
 
 bool IsMouseCode(s32 code) { return code != INPUT_CODE_NONE && (static_cast<u32>(code) & 0x80000000u); }
@@ -91,7 +91,7 @@ bool ToggleAction(int action) {
 bool ORV_INPUT_ActionNowPressed(int action) { return TestAction(action, Test::NowPressed); }
 
 bool ORV_INPUT_ActionPressed(int action) {
-  if ((action == 1 || action == 2) && g_menu_config && g_menu_config->force_toggle && g_direct_input)
+  if ((action == 1 || action == 2) && g_config && g_config->force_toggle && g_direct_input)
     return ToggleAction(action);
   return TestAction(action, Test::Pressed);
 }

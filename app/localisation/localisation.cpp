@@ -10,7 +10,7 @@
 #include "app/localisation/localisation_internal.h"
 #include "app/files/lookup.h"
 #include "app/base/root_directory.h"
-#include "game/menus/menu_config.h"
+#include "app/base/config_values.h"
 #include "platform/base/log.h"
 #include "platform/strings/strings.h"
 

@@ -193,6 +193,7 @@ void KREPA_AtExit() {
     g_menu_config->StoreSettings();
     delete g_menu_config;
     g_menu_config = nullptr;
+    g_config = nullptr;
   }
   delete g_direct_input;
   g_direct_input = nullptr;
@@ -293,6 +294,7 @@ int KREPA_WinMain(const char* command_line) {
   g_direct_input = new CDirectInput();
   const std::string cfg = KREPA_ConfigFileName();
   g_menu_config = new CMenuConfig(cfg.c_str());
+  g_config = g_menu_config;
   g_menu_config->LoadSettings();
   if (g_menu_config->eax) ORV_MENU_SetEAX(1);
   ORV_MINIMAP_Init();

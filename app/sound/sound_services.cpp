@@ -27,7 +27,7 @@ SOUND_SERVICES Defaults() {
     if (g_menu_config != nullptr) g_menu_config->ReadString("MISC", key, &value);
     return value;
   };
-  s.config_reverb = [] { return g_menu_config != nullptr && g_menu_config->eax; };
+  s.config_reverb = [] { return g_config != nullptr && g_config->eax; };
   s.language = [] { return g_language.empty() ? std::string("english") : g_language; };
   s.fatal_box = [](const char* text, const char* caption) {
     platform::window::MessageBox(nullptr, text, caption, platform::window::MB_OK | platform::window::MB_ICONWARNING);

@@ -6,7 +6,7 @@
 
 #include "app/base/error_boxes.h"
 #include "engine/scene/background/level_services.h"
-#include "game/menus/menu_config.h"
+#include "app/base/config_values.h"
 
 BKG_GRID level_background;
 BKG_GRID* active_background = nullptr;
@@ -106,7 +106,7 @@ s32 HOLVA_CountBkgVertices() {
 }
 
 void HOLVA_ZBiasPolygon(BKG_POLY* poly, float distance) {
-  if (!g_menu_config || !g_menu_config->force_z_bias) return;
+  if (!g_config || !g_config->force_z_bias) return;
   for (int i = 0; i < BKG_VertexCount(poly); ++i) {
     poly->v[i].sx += poly->normal.x * distance;
     poly->v[i].sy += poly->normal.y * distance;

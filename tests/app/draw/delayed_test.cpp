@@ -48,6 +48,7 @@ class Delayed : public drawtest::DrawState {
     saved_time_ = FrameTime;
     saved_config_ = g_menu_config;
     g_menu_config = &config_;
+    g_config = &config_;
     FrameTime = 1234.0f;
     player.pos[0] = player.pos[1] = player.pos[2] = 0;
   }
@@ -56,6 +57,7 @@ class Delayed : public drawtest::DrawState {
     HOLVA_SetWaterLavaTexture(nullptr);
     holva_refinement_enabled = true;
     g_menu_config = saved_config_;
+    g_config = saved_config_;
     FrameTime = saved_time_;
     DrawState::TearDown();
   }

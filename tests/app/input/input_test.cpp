@@ -29,11 +29,13 @@ class Input : public ::testing::Test {
     ASSERT_EQ(ORV_INPUT_Startup(nullptr, nullptr), 1);
     g_direct_input = new CDirectInput();
     g_menu_config = new CMenuConfig();
+    g_config = g_menu_config;
     ORV_INPUT_ResetToggles();
   }
   void TearDown() override {
     delete g_menu_config;
     g_menu_config = nullptr;
+    g_config = nullptr;
     delete g_direct_input;
     g_direct_input = nullptr;
     ORV_INPUT_Shutdown();
