@@ -319,12 +319,7 @@ constexpr DWORD DDBD_24 = 0x200;
 constexpr DWORD DDBD_32 = 0x100;
 
 // ---- records --------------------------------------------------------------------------------
-struct GUID {
-  u32 Data1 = 0;
-  u16 Data2 = 0, Data3 = 0;
-  u8 Data4[8] = {};
-  bool operator==(const GUID&) const = default;
-};
+using ddraw::GUID;
 // Device identifiers. The values are this layer's own; only their identity matters.
 extern const GUID IID_IDirect3DRGBDevice;      // the software rasteriser (the one device today)
 extern const GUID IID_IDirect3DHALDevice;      // hardware rasterisation (a later OpenGL device)

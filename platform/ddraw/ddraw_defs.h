@@ -211,4 +211,12 @@ struct DDBLTFX {
   DDCOLORKEY ddckSrcColorkey;
 };
 
+// A driver or device identifier (DirectDraw drivers and Direct3D devices).
+struct GUID {
+  u32 Data1 = 0;
+  u16 Data2 = 0, Data3 = 0;
+  u8 Data4[8] = {};
+  bool operator==(const GUID&) const = default;
+};
+
 }  // namespace platform::ddraw

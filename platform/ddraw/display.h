@@ -19,12 +19,9 @@
 
 #include <vector>
 
-#include "platform/d3d/d3d_defs.h"
 #include "platform/ddraw/ddraw.h"
 
 namespace platform::ddraw {
-
-using d3d::GUID;
 
 constexpr HRESULT DDERR_INVALIDMODE = MakeDdResult(120);
 constexpr HRESULT DDERR_NOCLIPPERATTACHED = MakeDdResult(205);
