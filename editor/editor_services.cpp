@@ -5,7 +5,6 @@
 
 #include "platform/window/window.h"
 
-EDITOR_VIEW_SWITCHES editor_view;
 SNAPSHOT_SETTINGS snapshot_settings;
 EDITOR_SWITCHES editor_switches;
 s32 snapshots_written = 0;

@@ -3,6 +3,7 @@
 // opens an editor dialog. Main thread only.
 #pragma once
 
+#include "app/base/engine_switches.h"
 #include "platform/base/types.h"
 
 // Sets the window title with a suffix the editor builds at run time from a scrambled text
@@ -32,9 +33,3 @@ void ORV_SNAPSHOT_DestroyGlobal();
 void ORV_SNAPSHOT_FrameHook();
 // A snapshot of width x height named name (the save thumbnail "sct", 160 x 100).
 void ORV_SNAPSHOT_Take(const char* name, s32 width, s32 height);
-
-// The editor's display options read by the renderers; all off in the game configuration.
-struct EDITOR_VIEW_SWITCHES {
-  bool textures_off = false;  // background drawn without textures
-};
-extern EDITOR_VIEW_SWITCHES editor_view;

@@ -14,3 +14,10 @@ struct ENGINE_SWITCHES {
   float torch_colour[3] = {1.0f, 1.0f, 1.0f};
 };
 extern ENGINE_SWITCHES EngineSwitches;
+
+// The editor's display options read by the renderers; set by the editor's dialogs, all off
+// in the game configuration.
+struct EDITOR_VIEW_SWITCHES {
+  bool textures_off = false;  // background drawn without textures
+};
+extern EDITOR_VIEW_SWITCHES editor_view;

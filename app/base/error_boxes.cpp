@@ -8,8 +8,8 @@
 #include <new>
 #include <string>
 
+#include "app/base/application_hooks.h"
 #include "app/base/build_config.h"
-#include "app/display/d3d_application.h"
 #include "app/base/exit_routine.h"
 #include "platform/window/msgbox.h"
 
@@ -41,18 +41,18 @@ const char* OrEmpty(const char* s) { return s ? s : ""; }
 // Pauses the application, when there is one, for the lifetime of this object.
 class ApplicationPause {
  public:
-  ApplicationPause() : app_(ApplicationObject) {
-    if (app_) app_->Pause(true);
+  ApplicationPause() : app_(KREPA_ApplicationHooks().exists()) {
+    if (app_) KREPA_ApplicationHooks().pause(true);
   }
   ~ApplicationPause() {
-    if (app_) app_->Pause(false);
+    if (app_) KREPA_ApplicationHooks().pause(false);
   }
   ApplicationPause(const ApplicationPause&) = delete;
   ApplicationPause& operator=(const ApplicationPause&) = delete;
-  HWND Owner() const { return app_ ? app_->main_window : nullptr; }
+  HWND Owner() const { return app_ ? KREPA_ApplicationHooks().main_window() : nullptr; }
 
  private:
-  CD3DApplication* app_;
+  bool app_;
 };
 
 struct FatalityLevel {
@@ -73,7 +73,7 @@ FatalityLevel LevelOf(int level) {
 }  // namespace
 
 int ShowErrorBox(const char* function_name, const char* text, int level) {
-  if (!ApplicationObject) return win::IDIGNORE;
+  if (!KREPA_ApplicationHooks().exists()) return win::IDIGNORE;
   int answer;
   {
     ApplicationPause pause;

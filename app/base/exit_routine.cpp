@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/display/d3d_application.h"
+#include "app/base/application_hooks.h"
 #include "platform/base/log.h"
 #include "platform/thread/process.h"
 
@@ -44,7 +44,8 @@ void SendToMainWindow(UINT message) {
     std::lock_guard<std::mutex> lock(g_mutex);
     hook = g_window_hook;
   }
-  if (hook && ApplicationObject && ApplicationObject->main_window) hook(ApplicationObject->main_window, message);
+  if (!hook || !KREPA_ApplicationHooks().exists()) return;
+  if (HWND window = KREPA_ApplicationHooks().main_window()) hook(window, message);
 }
 
 }  // namespace

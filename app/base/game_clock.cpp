@@ -1,9 +1,16 @@
 #include "app/base/game_clock.h"
 
-#include "app/shell/frame_step.h"
+#include "app/base/frame_times.h"
 #include "platform/clock/clock.h"
 
 GAME_CLOCK GameClock;
+float FrameTime = 0.0f;
+float LastFrameTime = 0.0f;
+float FrameDelta = 0.0f;
+float RawFrameDelta = 0.0f;
+float RealFrameDelta = 0.0f;
+float FrameDeltaAverage = 150.0f;
+u32 FrameTimeInt = 0;
 bool ProfilingTimersEnabled = false;
 
 namespace {

@@ -28,7 +28,7 @@ extern GAME_CLOCK GameClock;
 
 // The raw reading in milliseconds; not affected by holding.
 float ORV_TIME_NowMs();
-// Game time 0 now, not held; also zeroes the frame step's FrameTime and LastFrameTime.
+// Game time 0 now, not held; also zeroes the frame times FrameTime and LastFrameTime.
 void ORV_TIME_Reset();
 // Holds the game time where it is; holding twice changes nothing.
 void ORV_TIME_Hold();

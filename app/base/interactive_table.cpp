@@ -1,3 +1,3 @@
-#include "game/objects/interactive_table.h"
+#include "app/base/interactive_table.h"
 
 INTERACTIVE_TABLE interactive_table;

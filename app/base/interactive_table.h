@@ -1,6 +1,7 @@
 // The table of interactive objects: a growable array of object pointers with its count.
-// Entries may be null; slot 0 is the player. Owned by the object code for the life of the
-// process; main thread only (the pathfinder reads characters through its own requests).
+// Entries may be null; slot 0 is the player. Owned by the object code (game/objects) for the
+// life of the process; the sound layer and the scene core read it here. Main thread only
+// (the pathfinder reads characters through its own requests).
 #pragma once
 
 #include "platform/base/types.h"

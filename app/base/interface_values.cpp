@@ -1,3 +1,3 @@
-#include "game/interface/interface_state.h"
+#include "app/base/interface_values.h"
 
 s32 g_book_page = 0;

@@ -1,5 +1,7 @@
-// Shared values of the in-game interface that the application and renderers read. The
-// interface owns them (main thread only).
+// Shared values of the in-game interface that the application layers and the renderers read:
+// the book's page, and where the interface's 640 x 480 layout sits (offset, in layout units)
+// and how much its bitmaps are enlarged. The interface (game/interface) owns and sets them
+// (the layout when the display changes); main thread only.
 #pragma once
 
 #include "platform/base/types.h"
@@ -8,3 +10,11 @@ constexpr s32 INTERFACE_BOOK_MAP_PAGE = 2;
 constexpr u16 INTERFACE_FLAG_BOOK_OPEN = 0x1;  // in the player's interface flags (player.interface_flags)
 
 extern s32 g_book_page;             // the book's current page
+
+struct INTERFACE_LAYOUT {
+  float offset_x = 0.0f;
+  float offset_y = 0.0f;
+  float scale = 1.0f;
+};
+
+inline INTERFACE_LAYOUT interface_layout;

@@ -7,7 +7,7 @@
 #include "app/display/d3d_application.h"
 #include "app/base/error_boxes.h"
 #include "app/base/exit_routine.h"
-#include "app/input/input_object.h"
+#include "app/display/window_input.h"
 #include "app/base/config_values.h"
 #include "platform/window/msgbox.h"
 #include "platform/window/window.h"

@@ -4,15 +4,17 @@
 #include <string>
 
 #include "app/display/d3d_application.h"
-#include "app/shell/frame_step.h"
-#include "app/input/input_object.h"
-#include "game/characters/character_services.h"
-#include "game/interface/interface_state.h"
-#include "game/menus/menu_services.h"
+#include "app/display/window_input.h"
+#include "app/base/player_record.h"
+#include "app/base/interface_values.h"
+#include "app/base/menu_values.h"
 #include "platform/window/msgbox.h"
 #include "platform/window/window.h"
 
 namespace win = platform::window;
+
+INPUT_WINDOW_STATE g_input_window;
+u8 FrameStepMessageMouse = 1;
 
 LRESULT D3DWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (ApplicationObject) return ApplicationObject->HandleMessage(window, message, wparam, lparam);

@@ -1,7 +1,7 @@
 // The drawing layer's state, render-state setters, the counted draw and texture binding.
 #include "app/draw/draw.h"
 
-#include "engine/scene/render/dynamic_vb.h"
+#include "app/draw/dynamic_vb.h"
 
 using namespace platform::d3d;
 

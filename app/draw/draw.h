@@ -6,7 +6,6 @@
 #pragma once
 
 #include "engine/mesh/textures/texture_entry.h"
-#include "engine/scene/background/background.h"
 #include "engine/scene/math/geometry.h"
 #include "platform/d3d/d3d.h"
 
@@ -101,27 +100,6 @@ void HOLVA_DrawWorldLine(IDirect3DDevice7* device, const HOLVA_VEC3* from, const
 void HOLVA_DrawSegment3D(IDirect3DDevice7* device, const HOLVA_VEC3* from, const HOLVA_VEC3* to, DWORD colour);
 void HOLVA_DrawCircle3D(IDirect3DDevice7* device, const HOLVA_SPHERE* circle, DWORD colour);
 void HOLVA_DrawRing3D(IDirect3DDevice7* device, const COLLISION_CYLINDER* cylinder, DWORD colour);
-// The polygon's transformed vertices closed back to the first (quads 0, 1, 3, 2, 0), just in
-// front of the polygon; colour 0 gives 0xFFFFFF00 for triangles and 0xFF00FF00 for quads.
-void HOLVA_DrawPolyOutline(IDirect3DDevice7* device, const BKG_POLY* poly, DWORD colour);
-// The polygon's normal from its centre (red) and its vertex normals (yellow), 10 units long.
-void HOLVA_DrawPolyNormals(IDirect3DDevice7* device, const BKG_POLY* poly);
-
-// ---- delayed background polygons ------------------------------------------------------------
-// The water-and-lava effect texture, handed over by start-up; null: none.
-void HOLVA_SetWaterLavaTexture(TEXTURE_ENTRY* texture);
-// Appends the polygon to its texture's delayed list (nothing without a texture). The list
-// keeps its storage between frames.
-void HOLVA_AddDelayedPolygon(BKG_POLY* poly);
-// Draws every texture's delayed polygons with their extra, water, lava, bump and refinement
-// passes, and empties the lists.
-void HOLVA_FlushDelayedPolygons(IDirect3DDevice7* device);
-// The bump pass of one polygon at strength 0..0.8.
-void HOLVA_DrawBumpPass(IDirect3DDevice7* device, BKG_POLY* poly, float strength);
-// The UV shift of the bump pass from the brightness differences along a triangle's edges.
-void HOLVA_TriangleEdgeTerms(const D3DTLVERTEX* p, const D3DTLVERTEX* q, const D3DTLVERTEX* r, float* du, float* dv);
-// The refinement pass's colour for a vertex depth: black from 0.038 on, 0xFFB2B2B2 nearest.
-DWORD HOLVA_RefinementGrey(float depth);
 
 // ---- records ---------------------------------------------------------------------------------
 // Clears a surface description and sets its size (124), flags, caps and pixel-format size (32).

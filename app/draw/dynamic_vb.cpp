@@ -1,8 +1,8 @@
-#include "engine/scene/render/dynamic_vb.h"
+#include "app/draw/dynamic_vb.h"
 
 #include <cstring>
 
-#include "engine/scene/render/dynamic_vertex_buffer.h"
+#include "app/draw/dynamic_vertex_buffer.h"
 #include "platform/ddraw/ddraw_defs.h"
 
 namespace d3d = platform::d3d;

@@ -1,4 +1,4 @@
-#include "engine/scene/render/dynamic_vertex_buffer.h"
+#include "app/draw/dynamic_vertex_buffer.h"
 
 #include <new>
 

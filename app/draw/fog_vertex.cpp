@@ -1,4 +1,4 @@
-#include "engine/scene/render/fog_vertex.h"
+#include "app/draw/fog_vertex.h"
 
 #include <cmath>
 

@@ -9,7 +9,6 @@
 #include "app/input/devices.h"
 #include "engine/mesh/textures/texture.h"
 
-INPUT_WINDOW_STATE g_input_window;
 CDirectInput* g_direct_input = nullptr;
 bool g_input_invert_mouse = false;
 float g_input_sensitivity_factor = 0.4f;

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "app/display/window_input.h"
 #include "platform/base/types.h"
 
 struct TEXTURE_ENTRY;  // a texture-list entry (engine/mesh/textures/texture.h)
@@ -26,21 +27,6 @@ constexpr s32 INPUT_CODE_WHEEL_DOWN = 0x40000001;
 
 // Key codes of the modifiers.
 bool ORV_INPUT_IsModifierKey(int code);
-
-// What the poll reads from the application and its window and writes back there: kept by the
-// window's input handling and the frame step, which own its meaning (set at start-up).
-struct INPUT_WINDOW_STATE {
-  s32 screen_width = 640;
-  s32 screen_height = 480;
-  bool full_screen = false;
-  bool dinput_mouse_position = true;      // full screen: the position comes from device motion
-  bool dinput_feeds_window_motion = true;  // ... and feeds the window's motion accumulators
-  s32 window_motion_x = 0, window_motion_y = 0;  // the window's motion accumulators
-  s32 last_window_x = 0, last_window_y = 0;      // the window's last mouse position
-  u32 mouse_button_flags = 0, previous_mouse_button_flags = 0;
-  s32 mouse_x = 0, mouse_y = 0;  // the program-wide mouse position
-};
-extern INPUT_WINDOW_STATE g_input_window;
 
 struct INPUT_MOUSE_BUTTON {
   u8 down = 0;

@@ -13,7 +13,7 @@
 #include "engine/scene/math/angle.h"
 #include "engine/scene/background/level_services.h"
 #include "game/magic/spell_services.h"
-#include "game/objects/interactive_table.h"
+#include "app/base/interactive_table.h"
 #include "game/objects/object_services.h"
 
 FRAME_CAMERAS frame_cameras;

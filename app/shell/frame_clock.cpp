@@ -7,13 +7,6 @@
 #include "game/menus/menu_services.h"
 #include "game/magic/spell_services.h"
 
-float FrameTime = 0.0f;
-float LastFrameTime = 0.0f;
-float FrameDelta = 0.0f;
-float RawFrameDelta = 0.0f;
-float RealFrameDelta = 0.0f;
-float FrameDeltaAverage = 150.0f;
-u32 FrameTimeInt = 0;
 float EditorTimeFactor = 1.0f;
 float WaveA = 0, WaveB = 0, WaveC = 0;
 

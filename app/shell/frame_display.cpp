@@ -8,7 +8,6 @@
 namespace d3d = platform::d3d;
 
 u32 FrameStepClearColour = 0x00000000;
-u8 FrameStepMessageMouse = 1;
 
 namespace {
 

@@ -1,20 +1,13 @@
 // The frame step: once per frame, on the main thread, between the pending-dialog hook and
 // the present, it advances the clock, reads input, serves the pending requests, updates and
 // renders the world, draws the interface and delivers the per-frame script events, in one
-// fixed order. It also owns the frame times, the speed factors, the time waves and the
-// profiler slots that the rest of the program reads.
+// fixed order. It also advances the frame times (app/base/frame_times.h) and owns the speed
+// factors, the time waves and the profiler slots that the rest of the program reads.
 #pragma once
 
+#include "app/base/frame_times.h"
+#include "app/display/window_input.h"
 #include "platform/base/types.h"
-
-// Frame times, program-wide floats in milliseconds.
-extern float FrameTime;          // game time of the current frame
-extern float LastFrameTime;      // game time at the end of the previous frame
-extern float FrameDelta;         // this frame's step, limited to 10 x FrameDeltaAverage
-extern float RawFrameDelta;      // this frame's step before the limit
-extern float RealFrameDelta;     // real time between the two frames (editor time factor only)
-extern float FrameDeltaAverage;  // running average of the step; 150 at start
-extern u32 FrameTimeInt;         // the game time truncated
 
 // Speed factors: the editor's time factor (1.0; the spell slow-down lives with the spells).
 extern float EditorTimeFactor;
@@ -67,8 +60,6 @@ class CD3DApplication;
 
 // The colour the frame is cleared to (0x00RRGGBB).
 extern u32 FrameStepClearColour;
-// While on, the window's mouse-button messages are kept in the button flags (on at start).
-extern u8 FrameStepMessageMouse;
 
 // One frame on the application object: the frame step with its display hooks on the
 // object's framework and device. 0, or the failure that ends the program.

@@ -12,6 +12,7 @@
 #include "app/base/exit_routine.h"
 #include "app/shell/frame_services.h"
 #include "app/shell/krepa.h"
+#include "app/shell/service_hooks.h"
 #include "app/text/text.h"
 #include "app/shell/frame_step.h"
 #include "app/base/game_clock.h"
@@ -224,6 +225,7 @@ void KREPA_AtExit() {
 
 int KREPA_WinMain(const char* command_line) {
   std::set_new_handler([] { KREPA_OutOfMemoryHandler(); });
+  KREPA_InstallServiceHooks();
   ORV_MINIMAP_FreeAll();
   const bool game = KREPA_IsGameConfiguration();
   krepa_switches = KREPA_SWITCHES{};

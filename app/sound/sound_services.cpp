@@ -1,15 +1,16 @@
-// Defaults of the sound layer's hooks: files, configuration, boxes, the random generator,
-// the active camera and the player's table slot are the program's own; until the objects
-// are wired in no object has a place, and nothing fails.
+// Defaults of the sound layer's hooks: files, the reverb and language settings, boxes, the
+// random generator, the active camera and the player's table slot are the program's own; the
+// settings file's MISC keys and the external-camera switch come from the shell
+// (KREPA_InstallServiceHooks); until the objects are wired in no object has a place, and
+// nothing fails.
 #include "app/sound/sound_services.h"
 
+#include "app/base/config_values.h"
 #include "app/base/exit_routine.h"
-#include "app/shell/frame_step.h"
+#include "app/base/interactive_table.h"
 #include "app/base/root_directory.h"
 #include "app/sound/sound_files.h"
 #include "engine/scene/math/camera.h"
-#include "game/menus/menu_config.h"
-#include "game/objects/interactive_table.h"
 #include "platform/random/random.h"
 #include "platform/window/msgbox.h"
 
@@ -22,11 +23,7 @@ SOUND_SERVICES Defaults() {
   s.list_environments = ORV_SOUND_ListEnvironments;
   s.library_files = ORV_SOUND_LibraryFiles;
   s.root = [] { return KREPA_RootDirectory; };
-  s.config_misc = [](const char* key) {
-    std::string value;
-    if (g_menu_config != nullptr) g_menu_config->ReadString("MISC", key, &value);
-    return value;
-  };
+  s.config_misc = [](const char*) { return std::string(); };  // the shell reads the settings file
   s.config_reverb = [] { return g_config != nullptr && g_config->eax; };
   s.language = [] { return g_language.empty() ? std::string("english") : g_language; };
   s.fatal_box = [](const char* text, const char* caption) {
@@ -41,7 +38,7 @@ SOUND_SERVICES Defaults() {
     *yaw = active_camera->angle.y;
     return true;
   };
-  s.camera_is_player_eye = [] { return active_camera == &main_camera && !frame_step.external_camera; };
+  s.camera_is_player_eye = [] { return active_camera == &main_camera; };  // the shell adds the external camera
   s.player = []() -> IO_RECORD* {
     return interactive_table.io && interactive_table.count > 0 ? interactive_table.io[0] : nullptr;
   };

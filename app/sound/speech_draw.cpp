@@ -2,7 +2,7 @@
 // fading edges, and the on-screen speech lines. The general font draws both. Main thread.
 #include "app/sound/speech_draw.h"
 
-#include "app/shell/frame_services.h"
+#include "app/display/frame_display.h"
 #include "app/draw/draw.h"
 #include "app/text/text.h"
 

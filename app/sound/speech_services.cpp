@@ -1,18 +1,15 @@
 // Defaults of the speech's hooks: the game clock and the frame delta, the localisation
-// table, the object table, the interface's cinemascope, the scripts' controls switch, the
-// editor's "Hide Speech" option, the screen metrics and the text layer.
+// table, the screen metrics and the text layer. The object index, the interface's
+// cinemascope, the scripts' controls switch and the editor's "Hide Speech" option come from
+// the shell (KREPA_InstallServiceHooks); until then no object is found and every switch is off.
 #include "app/sound/speech_services.h"
 
-#include "app/shell/frame_step.h"
+#include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
 #include "app/localisation/localisation.h"
 #include "app/base/screen_metrics.h"
 #include "app/sound/speech_draw.h"
 #include "app/text/timed_texts.h"
-#include "editor/editor_services.h"
-#include "engine/scene/background/accessors.h"
-#include "game/interface/interface_services.h"
-#include "game/objects/object_services.h"
 #include "platform/strings/strings.h"
 
 namespace {
@@ -32,15 +29,15 @@ SPEECH_SERVICES Defaults() {
     return ORV_LOCALISATION_CountValues(platform::strings::Latin1ToUtf16(section).c_str());
   };
   s.resume_script = [](IO_RECORD*, void*, s32) {};
-  s.object_index = [](IO_RECORD* io) { return static_cast<int>(ORV_INTERACTIVE_GetIndex(io)); };
+  s.object_index = [](IO_RECORD*) { return -1; };
   s.has_animation = [](IO_RECORD*, int) { return false; };
   s.layer_plays = [](IO_RECORD*, int) { return false; };
   s.start_talk = [](IO_RECORD*, int) {};
   s.stop_talk = [](IO_RECORD*) {};
-  s.cinemascope_on = [] { return cinemascope; };
-  s.cinemascope_opening = [] { return cinemascope_opening; };
-  s.player_controls_off = [] { return script_requests.player_controls_off; };
-  s.hide_speech = [] { return editor_switches.hide_speech; };
+  s.cinemascope_on = [] { return false; };
+  s.cinemascope_opening = [] { return 0.0f; };
+  s.player_controls_off = [] { return false; };
+  s.hide_speech = [] { return false; };
   s.screen_width = [] { return static_cast<int>(screen_metrics.width); };
   s.screen_height = [] { return static_cast<int>(screen_metrics.height); };
   s.line_height = ORV_SPEECH_TextLineHeight;

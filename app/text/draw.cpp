@@ -6,7 +6,7 @@
 #include "app/localisation/localisation.h"
 #include "app/text/text_internal.h"
 #include "app/base/screen_metrics.h"
-#include "game/interface/interface_layout.h"
+#include "app/base/interface_values.h"
 
 namespace gdi = platform::gdi;
 using platform::d3d::IDirect3DDevice7;

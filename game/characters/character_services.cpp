@@ -1,7 +1,6 @@
 // Stand-ins of the player, character, combat and inventory services.
 #include "game/characters/character_services.h"
 
-PLAYER_STATE player;
 float player_push[3] = {0, 0, 0};
 bool player_paralysed = false;
 bool game_exiting = false;

@@ -3,15 +3,8 @@
 // nothing and the player's record holds its start values. Main thread only.
 #pragma once
 
+#include "app/base/player_record.h"
 #include "platform/base/types.h"
-
-struct PLAYER_STATE {
-  float pos[3] = {0, 0, 0};
-  float yaw = 0, pitch = 0;
-  float life = 100;
-  u16 interface_flags = 0;  // 0x1 book open, 0x40 combat mode
-};
-extern PLAYER_STATE player;
 
 // The player's eyes above its position (y grows downwards).
 constexpr float PLAYER_EYE_HEIGHT = -170.0f;

@@ -3,8 +3,6 @@
 
 #include "app/sound/sound_layer.h"
 
-MENU_STATE menu_state;
-
 void ORV_MENU_Start() { menu_state.menu_mode = 1; }
 int ORV_MENU_Render() { return menu_state.menu_mode != 0 ? 1 : 0; }
 void ORV_MENU_Release(int) { menu_state.menu_mode = 0; }

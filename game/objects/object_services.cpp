@@ -2,7 +2,7 @@
 #include "game/objects/object_services.h"
 
 #include "engine/scene/background/accessors.h"
-#include "game/objects/interactive_table.h"
+#include "app/base/interactive_table.h"
 
 SCRIPT_REQUESTS script_requests;
 

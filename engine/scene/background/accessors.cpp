@@ -1,6 +1,6 @@
 #include "engine/scene/background/accessors.h"
 
-#include "game/objects/interactive_table.h"
+#include "app/base/interactive_table.h"
 
 s32 ORV_INTERACTIVE_GetIndex(const IO_RECORD* io) {
   if (io == nullptr || interactive_table.io == nullptr) return -1;

@@ -1,13 +1,14 @@
 // The per-texture lists of delayed background polygons: their animated water and lava layers,
 // the bump pass and the refinement pass drawn near the camera.
+#include "engine/scene/render/background_draw.h"
+
 #include <cmath>
 
 #include "app/base/error_boxes.h"
-#include "app/shell/frame_step.h"
-#include "app/draw/draw.h"
-#include "editor/editor_services.h"
+#include "app/base/frame_times.h"
+#include "app/base/engine_switches.h"
 #include "engine/mesh/textures/texture.h"
-#include "game/characters/character_services.h"
+#include "app/base/player_record.h"
 #include "app/base/config_values.h"
 
 using namespace platform::d3d;

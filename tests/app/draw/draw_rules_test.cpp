@@ -1,7 +1,7 @@
 // Drawing rules seen through the recording device: the depth-bias cache, texture binding,
 // the counted draw, sprite rejection and sizing, 3D segments.
-#include "engine/scene/render/dynamic_vertex_buffer.h"
-#include "engine/scene/render/dynamic_vb.h"
+#include "app/draw/dynamic_vertex_buffer.h"
+#include "app/draw/dynamic_vb.h"
 #include "platform/d3d/recording_device.h"
 #include "tests/app/draw/draw_fixture.h"
 

@@ -1,5 +1,5 @@
 #include "engine/scene/background/accessors.h"
-#include "game/objects/interactive_table.h"
+#include "app/base/interactive_table.h"
 #include "tests/engine/scene/math/math_test_util.h"
 
 TEST(Cylinders, OverlapNeedsBothSpans) {

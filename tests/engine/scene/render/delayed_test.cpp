@@ -3,11 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/shell/frame_step.h"
-#include "editor/editor_services.h"
+#include "app/base/config_values.h"
+#include "app/base/engine_switches.h"
+#include "app/base/frame_times.h"
+#include "app/base/player_record.h"
 #include "engine/mesh/textures/texture.h"
-#include "game/characters/character_services.h"
-#include "game/menus/menu_config.h"
+#include "engine/scene/render/background_draw.h"
 #include "platform/d3d/recording_device.h"
 #include "tests/app/draw/draw_fixture.h"
 #include "tests/platform/d3d/golden.h"
@@ -46,8 +47,7 @@ class Delayed : public drawtest::DrawState {
   void SetUp() override {
     DrawState::SetUp();
     saved_time_ = FrameTime;
-    saved_config_ = g_menu_config;
-    g_menu_config = &config_;
+    saved_config_ = g_config;
     g_config = &config_;
     FrameTime = 1234.0f;
     player.pos[0] = player.pos[1] = player.pos[2] = 0;
@@ -56,13 +56,12 @@ class Delayed : public drawtest::DrawState {
     Tex_DeleteAll();
     HOLVA_SetWaterLavaTexture(nullptr);
     holva_refinement_enabled = true;
-    g_menu_config = saved_config_;
     g_config = saved_config_;
     FrameTime = saved_time_;
     DrawState::TearDown();
   }
-  CMenuConfig config_;
-  CMenuConfig* saved_config_ = nullptr;
+  CONFIG_VALUES config_;
+  CONFIG_VALUES* saved_config_ = nullptr;
   float saved_time_ = 0;
 };
 
@@ -99,7 +98,7 @@ class DelayedGolden : public Delayed {
     HOLVA_FlushDelayedPolygons(s.dev);
     s.End();
     EXPECT_EQ(wall->delayed_count, 0);
-    EXPECT_EQ(golden::CompareIn(drawtest::kGoldenFolder, name, s.target), "");
+    EXPECT_EQ(golden::CompareIn("tests/engine/scene/render/golden", name, s.target), "");
   }
 };
 
@@ -108,7 +107,7 @@ TEST_F(DelayedGolden, FlowingWater) { Render("delayed_flowing_water", BKG_WATER 
 TEST_F(DelayedGolden, LavaThreeLayers) { Render("delayed_lava", BKG_LAVA, nullptr); }
 
 TEST_F(DelayedGolden, BumpPass) {
-  g_menu_config->bump = true;
+  g_config->bump = true;
   holva_refinement_enabled = false;
   Render("delayed_bump", 0, [](TEXTURE_ENTRY* wall) {
     wall->bump_surface = Checker(0xFFFFFFFFu, 0xFF000000u);
@@ -259,7 +258,7 @@ TEST_F(DelayedRules, BumpPassOnlyWithinSixHundredUnitsAndWithTheSwitch) {
   const Case cases[] = {{true, 599, 2}, {true, 600, 2}, {true, 601, 1}, {false, 10, 1}};
   for (const Case& c : cases) {
     dev_->ClearCalls();
-    g_menu_config->bump = c.bump;
+    g_config->bump = c.bump;
     BKG_POLY p = Quad(t, 0, 0, 0, 10, 10, 0.5f);
     p.center = {c.distance, 0, 0};
     HOLVA_AddDelayedPolygon(&p);

@@ -1,0 +1,3 @@
+#include "app/base/player_record.h"
+
+PLAYER_STATE player;
