@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Keeps the libraries in one straight line: every .cpp/.h under app, engine, game, editor and
+# platform may include headers of its own folder and of folders on EARLIER lines of
+# tools/layers.txt only. Fails (exit 1) on
+#   - an include of a folder on a later line, or of another folder on the same line;
+#   - a source folder, or an included folder, that tools/layers.txt does not list;
+#   - a library (orv_library, orv_shared_library, orv_app_section, target_link_libraries in a
+#     CMakeLists.txt under those folders) that links a library of a later line or of another
+#     folder on its own line. Library names map to folders: app_X is app/X, engine_scene_X
+#     engine/scene/X, engine_mesh_X engine/mesh/X, game_X game/X, platform_X platform/X,
+#     orv_editor editor, and orv_app (the top) app/shell; other names are not checked.
+# tools/, bench/ and tests/ may include and link anything.
+#   tools/check-layers.sh [repository root]
+set -euo pipefail
+root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
+cd "$root"
+[ -f tools/layers.txt ] || { echo "check-layers: tools/layers.txt not found under $root" >&2; exit 1; }
+
+mapfile -t files < <(find app engine game editor platform \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) \
+                       -type f 2>/dev/null | LC_ALL=C sort)
+[ ${#files[@]} -gt 0 ] || { echo "check-layers: no source files found" >&2; exit 1; }
+
+# The layers: "folder layer-number" lines.
+layer_list=$(awk '{ sub(/#.*/, ""); k = 0; for (i = 1; i <= NF; i++) { print $i, n; k = 1 } if (k) n++ }' tools/layers.txt)
+[ -n "$layer_list" ] || { echo "check-layers: tools/layers.txt lists no folder" >&2; exit 1; }
+status=0
+
+# ---- includes ----------------------------------------------------------------------------------
+printf '%s\n' "$layer_list" | awk '
+  FNR == NR {
+    if ($1 in layer) { printf "tools/layers.txt: %s is listed twice\n", $1; bad = 1 }
+    layer[$1] = $2; next
+  }
+  function folder(path,   d) { d = path; sub(/\/[^\/]*$/, "", d); return d }
+  FNR == 1 {
+    own = folder(FILENAME)
+    if (!(own in layer) && !(own in reported)) {
+      printf "%s: folder %s is not listed in tools/layers.txt\n", FILENAME, own
+      reported[own] = 1; bad = 1
+    }
+  }
+  /^[ \t]*#[ \t]*include[ \t]*"/ {
+    inc = $0
+    sub(/^[^"]*"/, "", inc); sub(/".*$/, "", inc)
+    if (inc !~ /^(app|engine|game|editor|platform)\//) next
+    to = folder(inc)
+    if (to == own || !(own in layer)) next
+    if (!(to in layer)) {
+      printf "%s:%d: includes %s: folder %s is not listed in tools/layers.txt\n", FILENAME, FNR, inc, to
+      bad = 1; next
+    }
+    if (layer[to] > layer[own]) {
+      printf "%s:%d: %s includes %s of the higher layer %s\n", FILENAME, FNR, own, inc, to
+      bad = 1
+    } else if (layer[to] == layer[own]) {
+      printf "%s:%d: %s includes %s of %s on the same layer\n", FILENAME, FNR, own, inc, to
+      bad = 1
+    }
+  }
+  END { exit bad ? 1 : 0 }
+' - "${files[@]}" || status=1
+
+# ---- library links -----------------------------------------------------------------------------
+mapfile -t lists < <(find app engine game editor platform -name CMakeLists.txt -type f 2>/dev/null | LC_ALL=C sort)
+for f in "${lists[@]}"; do
+  # One line per call: "<line> <call> <arguments...>", comments dropped.
+  awk '{ sub(/#.*/, ""); printf "%s\n", $0 }' "$f" | awk -v file="$f" '
+    { text = text " " $0; if (!start) start = NR }
+    /\)/ { print start, text; text = ""; start = 0 }
+  ' | awk -v file="$f" -v list="$layer_list" '
+    BEGIN {
+      n = split(list, rows, "\n")
+      for (i = 1; i <= n; i++) { split(rows[i], r, " "); layer[r[1]] = r[2] }
+    }
+    function folder_of(lib) {
+      if (lib == "orv_app") return "app/shell"
+      if (lib == "orv_editor") return "editor"
+      if (lib ~ /^engine_scene_/) return "engine/scene/" substr(lib, 14)
+      if (lib ~ /^engine_mesh_/) return "engine/mesh/" substr(lib, 13)
+      if (lib ~ /^app_/) return "app/" substr(lib, 5)
+      if (lib ~ /^game_/) return "game/" substr(lib, 6)
+      if (lib ~ /^platform_/) return "platform/" substr(lib, 10)
+      return ""
+    }
+    {
+      line = $1
+      call = $0; sub(/^[0-9]+ +/, "", call)
+      if (call !~ /^ *(orv_library|orv_shared_library|orv_app_section|target_link_libraries) *\(/) next
+      kind = call; sub(/ *\(.*/, "", kind); sub(/^ */, "", kind)
+      args = call; sub(/^[^(]*\(/, "", args); sub(/\).*/, "", args)
+      k = split(args, a, /[ \t]+/)
+      j = 1; while (j <= k && a[j] == "") j++
+      lib = a[j]; if (kind == "orv_app_section") lib = "app_" lib
+      own = lib ~ /\$/ ? "" : folder_of(lib)  # a macro body names no library
+      if (own == "") next
+      if (!(own in layer)) { printf "%s:%d: library %s: folder %s is not listed in tools/layers.txt\n", file, line, lib, own; bad = 1; next }
+      deps = (kind == "target_link_libraries")
+      for (j = j + 1; j <= k; j++) {
+        if (a[j] == "DEPS") { deps = 1; continue }
+        if (a[j] == "SOURCES") { deps = 0; continue }
+        if (!deps) continue
+        to = folder_of(a[j])
+        if (to == "" || to == own) continue
+        if (!(to in layer)) { printf "%s:%d: %s links %s: folder %s is not listed in tools/layers.txt\n", file, line, lib, a[j], to; bad = 1 }
+        else if (layer[to] > layer[own]) { printf "%s:%d: %s (%s) links %s of the higher layer %s\n", file, line, lib, own, a[j], to; bad = 1 }
+        else if (layer[to] == layer[own]) { printf "%s:%d: %s (%s) links %s of %s on the same layer\n", file, line, lib, own, a[j], to; bad = 1 }
+      }
+    }
+    END { exit bad ? 1 : 0 }
+  ' || status=1
+done
+
+if [ "$status" = 0 ]; then
+  echo "check-layers: ${#files[@]} files and ${#lists[@]} library lists follow tools/layers.txt"
+fi
+exit "$status"
