@@ -11,7 +11,7 @@
 #include "game/menus/menu_config.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
-#include "tests/app/files/pak_fixture.h"
+#include "tests/app/files/archive_fixture.h"
 
 namespace {
 namespace str = platform::strings;

@@ -16,7 +16,7 @@
 #include "game/magic/spell_services.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
-#include "tests/app/files/pak_fixture.h"
+#include "tests/app/files/archive_fixture.h"
 
 namespace {
 namespace stdfs = std::filesystem;

@@ -8,7 +8,7 @@
 #include "app/files/lookup.h"
 #include "app/sound/sound_files.h"
 #include "platform/fs/fs.h"
-#include "tests/app/files/pak_fixture.h"
+#include "tests/app/files/archive_fixture.h"
 
 namespace {
 

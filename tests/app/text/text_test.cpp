@@ -10,7 +10,7 @@
 #include "platform/fs/fs.h"
 #include "platform/window/msgbox.h"
 #include "tests/app/draw/draw_fixture.h"
-#include "tests/app/files/pak_fixture.h"
+#include "tests/app/files/archive_fixture.h"
 #include "tests/platform/d3d/golden.h"
 
 namespace {

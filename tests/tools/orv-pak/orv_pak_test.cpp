@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "app/files/archive.h"
-#include "tests/app/files/pak_fixture.h"
+#include "tests/app/files/archive_fixture.h"
 #include "tools/orv-pak/pak_tool.h"
 #include "tools/orv-pak/pak_writer.h"
 

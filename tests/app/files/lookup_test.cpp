@@ -7,7 +7,7 @@
 
 #include "app/files/lookup.h"
 #include "platform/fs/fs.h"
-#include "tests/app/files/pak_fixture.h"
+#include "tests/app/files/archive_fixture.h"
 #include "platform/strings/strings.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "app/files/compress.h"
 #include "app/files/archive.h"
-#include "tests/app/files/pak_fixture.h"
+#include "tests/app/files/archive_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/files/archive_format.h"
-#include "tests/app/files/pak_fixture.h"
+#include "tests/app/files/archive_fixture.h"
 
 namespace {
 
