@@ -57,6 +57,16 @@ function(orv_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
   _orv_register(${name})
+  _orv_no_crt(${name})
+endfunction()
+
+# The libraries of app/, engine/, game/ and editor/ reach the C library's file, time, random,
+# environment and exit functions only through the platform layer (platform/base/no_crt.h).
+function(_orv_no_crt name)
+  file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(dir MATCHES "^(app|engine|game|editor)(/|$)")
+    target_compile_options(${name} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/base/no_crt.h")
+  endif()
 endfunction()
 
 # Platform stand-ins register themselves so that the application library links every one

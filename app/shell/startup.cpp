@@ -39,6 +39,7 @@
 #include "game/objects/object_services.h"
 #include "game/persistence/level_services.h"
 #include "game/magic/spell_services.h"
+#include "platform/base/environment.h"
 #include "platform/base/log.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
@@ -311,7 +312,7 @@ int KREPA_WinMain(const char* command_line) {
   win::ShowWindow(window, win::SW_SHOW);
   ORV_EDITOR_SetWindowTitle(window, game ? "ORV Doltrin" : ("KREPA Project - " + KREPA_RootDirectory).c_str());
   frame_step.edit_mode = !game;
-  if (std::getenv("ORV_PROFILER")) frame_step.profiler = ProfilingTimersEnabled = true;
+  if (platform::EnvironmentValue("ORV_PROFILER")) frame_step.profiler = ProfilingTimersEnabled = true;
   first_frame_pending = true;
   KREPA_InitAfterWindow();
   return app.Run();
