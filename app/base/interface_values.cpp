@@ -1,3 +1,3 @@
 #include "app/base/interface_values.h"
 
-s32 g_book_page = 0;
+s32 book_page = 0;

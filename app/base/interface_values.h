@@ -9,7 +9,7 @@
 constexpr s32 INTERFACE_BOOK_MAP_PAGE = 2;
 constexpr u16 INTERFACE_FLAG_BOOK_OPEN = 0x1;  // in the player's interface flags (player.interface_flags)
 
-extern s32 g_book_page;             // the book's current page
+extern s32 book_page;             // the book's current page
 
 struct INTERFACE_LAYOUT {
   float offset_x = 0.0f;

@@ -142,9 +142,9 @@ HRESULT CD3DApplication::InitEnvironment() {
         gamma_control->GetGammaRamp(0, &saved_gamma_ramp);
         gamma_control->GetGammaRamp(0, &gamma_ramp);
       }
-      g_input_window.full_screen = framework->full_screen != 0;
-      g_input_window.screen_width = static_cast<s32>(framework->width);
-      g_input_window.screen_height = static_cast<s32>(framework->height);
+      input_window.full_screen = framework->full_screen != 0;
+      input_window.screen_width = static_cast<s32>(framework->width);
+      input_window.screen_height = static_cast<s32>(framework->height);
       hr = SetupDeviceStates();
       if (SUCCEEDED(hr)) return 0;
       ReleaseGammaControl(false);
@@ -212,7 +212,7 @@ HRESULT CD3DApplication::ResetDisplay() {
 }
 
 HRESULT CD3DApplication::RenderFrame() {
-  INPUT_WINDOW_STATE& w = g_input_window;
+  INPUT_WINDOW_STATE& w = input_window;
   FrameworkMouse.motion_x = w.window_motion_x;
   FrameworkMouse.motion_y = w.window_motion_y;
   w.window_motion_x = 0;

@@ -13,7 +13,7 @@
 
 namespace win = platform::window;
 
-INPUT_WINDOW_STATE g_input_window;
+INPUT_WINDOW_STATE input_window;
 u8 FrameStepMessageMouse = 1;
 
 LRESULT D3DWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -60,7 +60,7 @@ int PumpWindowMessages() {
 }
 
 void CD3DApplication::OnMouseMove(s32 x, s32 y) {
-  INPUT_WINDOW_STATE& w = g_input_window;
+  INPUT_WINDOW_STATE& w = input_window;
   if ((framework && framework->full_screen && w.dinput_mouse_position) || !active) return;
   w.window_motion_x += x - w.last_window_x;
   w.window_motion_y += y - w.last_window_y;
@@ -72,7 +72,7 @@ void CD3DApplication::OnMouseMove(s32 x, s32 y) {
     want = x != cx || y != cy;
   }
   const bool book_blocks =
-      (player.interface_flags & INTERFACE_FLAG_BOOK_OPEN) && g_book_page != INTERFACE_BOOK_MAP_PAGE;
+      (player.interface_flags & INTERFACE_FLAG_BOOK_OPEN) && book_page != INTERFACE_BOOK_MAP_PAGE;
   if (want && menu_state.menu_mode != 3 && !book_blocks) {
     w.last_window_x = cx;
     w.last_window_y = cy;
@@ -86,7 +86,7 @@ void CD3DApplication::OnMouseMove(s32 x, s32 y) {
 }
 
 LRESULT CD3DApplication::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  INPUT_WINDOW_STATE& mouse = g_input_window;
+  INPUT_WINDOW_STATE& mouse = input_window;
   const bool windowed = current_device && current_device->windowed;
   switch (message) {
     case win::WM_DESTROY:

@@ -139,7 +139,7 @@ extern HWND MainWindowHandle;
 extern s32 PauseCount;
 
 // Mouse values of the window (program-wide). The motion accumulators, the last pointer
-// position and the button flags are the input object's window state (g_input_window).
+// position and the button flags are the input object's window state (input_window).
 struct FRAMEWORK_MOUSE {
   s32 motion_x = 0, motion_y = 0;  // this frame's motion, taken from the accumulators
   s32 drag_x = 0, drag_y = 0;      // motion summed while the left button is held

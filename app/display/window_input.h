@@ -18,7 +18,7 @@ struct INPUT_WINDOW_STATE {
   u32 mouse_button_flags = 0, previous_mouse_button_flags = 0;
   s32 mouse_x = 0, mouse_y = 0;  // the program-wide mouse position
 };
-extern INPUT_WINDOW_STATE g_input_window;
+extern INPUT_WINDOW_STATE input_window;
 
 // While on, the window's mouse-button messages are kept in the button flags (on at start).
 extern u8 FrameStepMessageMouse;

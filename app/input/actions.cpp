@@ -45,8 +45,8 @@ int TestPointerCode(const CDirectInput& in, s32 code, Test test) {
 
 bool TestAction(int action, Test test) {
   const KEY_BINDING* b = BindingOf(action);
-  if (!b || !g_direct_input || action == 10 || action == 11) return false;
-  const CDirectInput& in = *g_direct_input;
+  if (!b || !direct_input || action == 10 || action == 11) return false;
+  const CDirectInput& in = *direct_input;
   for (s32 code : {b->key0, b->key1}) {
     if (code == INPUT_CODE_NONE) continue;
     int pointer = TestPointerCode(in, code, test);
@@ -66,7 +66,7 @@ bool TestAction(int action, Test test) {
 // 3 -> 0) once no bound key is held, so holding a key keeps the state where the press put it.
 bool ToggleAction(int action) {
   const KEY_BINDING* b = BindingOf(action);
-  const CDirectInput& in = *g_direct_input;
+  const CDirectInput& in = *direct_input;
   bool held = false;
   for (s32 code : {b->key0, b->key1}) {
     if (code == INPUT_CODE_NONE) continue;
@@ -91,7 +91,7 @@ bool ToggleAction(int action) {
 bool ORV_INPUT_ActionNowPressed(int action) { return TestAction(action, Test::NowPressed); }
 
 bool ORV_INPUT_ActionPressed(int action) {
-  if ((action == 1 || action == 2) && g_config && g_config->force_toggle && g_direct_input)
+  if ((action == 1 || action == 2) && g_config && g_config->force_toggle && direct_input)
     return ToggleAction(action);
   return TestAction(action, Test::Pressed);
 }

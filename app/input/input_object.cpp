@@ -9,9 +9,9 @@
 #include "app/input/devices.h"
 #include "engine/mesh/textures/texture.h"
 
-CDirectInput* g_direct_input = nullptr;
-bool g_input_invert_mouse = false;
-float g_input_sensitivity_factor = 0.4f;
+CDirectInput* direct_input = nullptr;
+bool input_invert_mouse = false;
+float input_sensitivity_factor = 0.4f;
 
 namespace {
 
@@ -63,8 +63,8 @@ void CDirectInput::ClearState() {
   key_down = 0;
   for (INPUT_MOUSE_BUTTON& b : buttons) b = INPUT_MOUSE_BUTTON{};
   wheel = 0;
-  g_input_window.mouse_button_flags = 0;
-  g_input_window.previous_mouse_button_flags = 0;
+  input_window.mouse_button_flags = 0;
+  input_window.previous_mouse_button_flags = 0;
 }
 
 // Steps 1 to 3: the key counters and the current key with its modifier. Only one modifier
@@ -130,7 +130,7 @@ void CDirectInput::UpdateButtons(s32 now) {
 }
 
 void CDirectInput::UpdatePosition() {
-  INPUT_WINDOW_STATE& w = g_input_window;
+  INPUT_WINDOW_STATE& w = input_window;
   if (w.full_screen && w.dinput_mouse_position) {
     int x = 0, y = 0, z = 0;
     if (!ORV_INPUT_MouseMotion(0, &x, &y, &z)) {

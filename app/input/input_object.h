@@ -5,7 +5,7 @@
 // animates the menu cursor. The key actions of the game are tested over the configuration's
 // bindings (ORV_INPUT_Action*).
 //
-// g_direct_input is created at start-up and lives until exit. Main thread only.
+// direct_input is created at start-up and lives until exit. Main thread only.
 #pragma once
 
 #include <string>
@@ -90,14 +90,14 @@ class CDirectInput {
   bool trail_started_ = false;
 };
 
-extern CDirectInput* g_direct_input;
+extern CDirectInput* direct_input;
 
 // The name of a binding code (what GetKeyName gives, as a string).
 std::u16string ORV_INPUT_KeyName(s32 code);
 
 // The input layer's mouse settings: inversion, and the sensitivity factor (value / 10).
-extern bool g_input_invert_mouse;
-extern float g_input_sensitivity_factor;
+extern bool input_invert_mouse;
+extern float input_sensitivity_factor;
 
 // The sensitivity factor of device motion: 2 x 0.7^(2 - sensitivity x 1.8333333 / 10).
 float ORV_INPUT_SensitivityFactor(int sensitivity);

@@ -63,7 +63,7 @@ void PortalTexts();
 
 // K: after rendering; every early way out of the frame comes here.
 HRESULT AfterRendering() {
-  if (g_direct_input && g_direct_input->IsKeyNowPressed(kKeyF10)) ORV_SNAPSHOT_FrameHook();
+  if (direct_input && direct_input->IsKeyNowPressed(kKeyF10)) ORV_SNAPSHOT_FrameHook();
   if (frame_step.post_load_smoke && !first_frame_pending) {
     frame_step.post_load_smoke = false;
     ORV_PARTICLES_SmokeAheadOfPlayer();
@@ -124,7 +124,7 @@ void Escape() {
     ORV_SNAPSHOT_Take("sct", 160, 100);
     ORV_TIME_Hold();
     ORV_MENU_Start();
-    if (g_direct_input) g_direct_input->ClearState();
+    if (direct_input) direct_input->ClearState();
     ORV_PLAYER_ResetState(1);
   } else {
     ORV_SCRIPT_SendEventToAll(kEventKeyPressed, "");
@@ -167,8 +167,8 @@ void LookUpObjectUnderCursor(u32 zone_flags) {
     return;
   }
   if (dragged_object || script_requests.script_camera > 0) return;
-  if (ControlsOn() && !mouse_look && !(zone_flags & 1) && interface_state != kInterfaceOwnsCursor && g_direct_input) {
-    object_under_cursor = KREPA_GetObjectUnderCursor(POINT{g_direct_input->mouse_x, g_direct_input->mouse_y}, 0);
+  if (ControlsOn() && !mouse_look && !(zone_flags & 1) && interface_state != kInterfaceOwnsCursor && direct_input) {
+    object_under_cursor = KREPA_GetObjectUnderCursor(POINT{direct_input->mouse_x, direct_input->mouse_y}, 0);
   } else {
     object_under_cursor = nullptr;
   }
@@ -204,7 +204,7 @@ HRESULT KREPA_FrameStep() {
   FrameTimeInt = static_cast<u32>(std::fmax(0.0f, ORV_TIME_Get(true)));
 
   // B: keys that act before anything else.
-  if (g_direct_input && g_direct_input->IsKeyNowPressed(kKeyF12)) {
+  if (direct_input && direct_input->IsKeyNowPressed(kKeyF12)) {
     frame_step.portal_merge_vertex = !frame_step.portal_merge_vertex;
     HOLVA_ReleaseRoomBuffers();
     HOLVA_BuildRoomBuffers(HOLVA_CurrentDevice());
@@ -214,8 +214,8 @@ HRESULT KREPA_FrameStep() {
     ScreenMetrics();
     menu_state.rebuild_request = true;
   }
-  if (!frame_step.edit_mode && g_direct_input) {
-    g_direct_input->Poll();
+  if (!frame_step.edit_mode && direct_input) {
+    direct_input->Poll();
     KREPA_MapActionButtons();
   }
 
@@ -223,7 +223,7 @@ HRESULT KREPA_FrameStep() {
   if (KREPA_PlayStartupVideos() != 0) return AfterRendering();
   if (menu_state.new_game_request) KREPA_LoadFirstLevel();
   if (!first_frame_pending) ORV_PLAYER_PrepareFrame();
-  if (g_direct_input && g_direct_input->IsKeyNowReleased(kKeyEscape) && !MenuShown()) Escape();
+  if (direct_input && direct_input->IsKeyNowReleased(kKeyEscape) && !MenuShown()) Escape();
   if (menu_state.texture_reload_request) {
     HOLVA_ReloadAllTextures(HOLVA_CurrentDevice());
     ORV_CINEMATIC_RestoreBitmaps();
@@ -250,15 +250,15 @@ HRESULT KREPA_FrameStep() {
     return AfterRendering();
   }
   u32 zone_flags = 0;
-  if (!frame_step.edit_mode && !MenuShown() && g_direct_input) {
-    const POINT mouse{g_direct_input->mouse_x, g_direct_input->mouse_y};
+  if (!frame_step.edit_mode && !MenuShown() && direct_input) {
+    const POINT mouse{direct_input->mouse_x, direct_input->mouse_y};
     if (ORV_INTERFACE_MouseOverBook()) zone_flags = 1;
     else if (ORV_INVENTORY_IsMouseOverContainer(mouse)) zone_flags = 4;
     else if (ORV_INVENTORY_IsMouseOverPlayerBags(mouse)) zone_flags = 2;
   }
   LookUpObjectUnderCursor(zone_flags);
   if (!(player_paralysed && !MenuShown())) ORV_INTERFACE_HandleWorldMouse();
-  if (!KREPA_IsGameConfiguration() && g_direct_input && g_direct_input->IsKeyNowPressed(kKeyPortalView)) {
+  if (!KREPA_IsGameConfiguration() && direct_input && direct_input->IsKeyNowPressed(kKeyPortalView)) {
     static const s32 kNext[5] = {2, 2, 3, 4, 0};  // 0 -> 2 -> 3 -> 4 -> 0
     editor_switches.portal_view_mode = kNext[editor_switches.portal_view_mode % 5];
   }

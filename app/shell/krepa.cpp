@@ -185,7 +185,7 @@ LRESULT Krepa::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lp
   switch (message) {
     case win::WM_ACTIVATE:
       if (wparam != 0) {
-        if (g_direct_input) g_direct_input->ClearState();
+        if (direct_input) direct_input->ClearState();
         KREPA_InputActive = true;
         ORV_INPUT_UnacquireAll();
         ORV_INPUT_AcquireAll();

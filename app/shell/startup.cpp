@@ -197,8 +197,8 @@ void KREPA_AtExit() {
     g_menu_config = nullptr;
     g_config = nullptr;
   }
-  delete g_direct_input;
-  g_direct_input = nullptr;
+  delete direct_input;
+  direct_input = nullptr;
   HOLVA_FreeRoomVisibility();
   game_exiting = true;
   ORV_TREATZONE_Clear();
@@ -294,7 +294,7 @@ int KREPA_WinMain(const char* command_line) {
     ORV_SOUND_Startup(window);
   }
   ORV_INPUT_SetDefaultKeys();
-  g_direct_input = new CDirectInput();
+  direct_input = new CDirectInput();
   const std::string cfg = KREPA_ConfigFileName();
   g_menu_config = new CMenuConfig(cfg.c_str());
   g_config = g_menu_config;

@@ -150,7 +150,7 @@ bool CMenuConfig::LoadSettings() {
   speech_volume = read_int("AUDIO", "speech_volume", speech_volume);
   ambiance_volume = read_int("AUDIO", "ambiance_volume", ambiance_volume);
   eax = read_bool("AUDIO", "EAX", eax);
-  invert_mouse = read_bool("INPUT", "invert_mouse", g_input_invert_mouse);
+  invert_mouse = read_bool("INPUT", "invert_mouse", input_invert_mouse);
   auto_ready_weapon = read_bool("INPUT", "auto_ready_weapon", auto_ready_weapon);
   mouse_look_toggle = read_bool("INPUT", "mouse_look_toggle", true);
   mouse_sensitivity = read_int("INPUT", "mouse_sensitivity", mouse_sensitivity);
@@ -227,10 +227,10 @@ void CMenuConfig::ApplySettings() {
     *volumes[i] = std::clamp(*volumes[i], 0, 10);
     g_menu_driven.menu_mixer_volume[i] = static_cast<float>(*volumes[i]) * 0.1f;
   }
-  g_input_invert_mouse = invert_mouse;
+  input_invert_mouse = invert_mouse;
   mouse_sensitivity = std::clamp(mouse_sensitivity, 0, 10);
-  if (g_direct_input) g_direct_input->SetMouseSensitivity(mouse_sensitivity);
-  g_input_sensitivity_factor = static_cast<float>(mouse_sensitivity) / 10.0f;
+  if (direct_input) direct_input->SetMouseSensitivity(mouse_sensitivity);
+  input_sensitivity_factor = static_cast<float>(mouse_sensitivity) / 10.0f;
 }
 
 bool CMenuConfig::StoreSettings() const {

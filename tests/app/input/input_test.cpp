@@ -25,9 +25,9 @@ class Input : public ::testing::Test {
     di::ResetInputState();
     di::SetAcquireRefused(false);
     platform::clock::SetManualTime(true);
-    g_input_window = INPUT_WINDOW_STATE{};
+    input_window = INPUT_WINDOW_STATE{};
     ASSERT_EQ(ORV_INPUT_Startup(nullptr, nullptr), 1);
-    g_direct_input = new CDirectInput();
+    direct_input = new CDirectInput();
     g_menu_config = new CMenuConfig();
     g_config = g_menu_config;
     ORV_INPUT_ResetToggles();
@@ -36,8 +36,8 @@ class Input : public ::testing::Test {
     delete g_menu_config;
     g_menu_config = nullptr;
     g_config = nullptr;
-    delete g_direct_input;
-    g_direct_input = nullptr;
+    delete direct_input;
+    direct_input = nullptr;
     ORV_INPUT_Shutdown();
     di::UseSystemDevices();
     di::ResetInputState();
@@ -46,9 +46,9 @@ class Input : public ::testing::Test {
   void Key(int code, bool down) { di::InjectKey(static_cast<u8>(code), down, 0); }
   void Poll(double advance_ms = 16) {
     platform::clock::AdvanceManualTime(advance_ms);
-    g_direct_input->Poll();
+    direct_input->Poll();
   }
-  CDirectInput& in() { return *g_direct_input; }
+  CDirectInput& in() { return *direct_input; }
 };
 
 TEST_F(Input, KeyEdgeCounters) {
@@ -168,16 +168,16 @@ TEST_F(Input, DoubleClicks) {
 TEST_F(Input, MotionInFullScreenWithSensitivity) {
   EXPECT_NEAR(ORV_INPUT_SensitivityFactor(2), 1.117, 0.001);  // about 1.1
   EXPECT_NEAR(ORV_INPUT_SensitivityFactor(10), 1.885, 0.005);
-  g_input_window.full_screen = true;
-  g_input_window.screen_width = 1280;
-  g_input_window.screen_height = 960;
+  input_window.full_screen = true;
+  input_window.screen_width = 1280;
+  input_window.screen_height = 960;
   di::InjectMouseMotion(100, 50, 0);
   Poll();
   float f = ORV_INPUT_SensitivityFactor(2);
   EXPECT_EQ(in().mouse_x, static_cast<int>(100 * f * 2.0f));
   EXPECT_EQ(in().mouse_y, static_cast<int>(50 * f * 2.0f));
   EXPECT_EQ(in().mouse_moved, 1);
-  EXPECT_EQ(g_input_window.window_motion_x, static_cast<int>(100 * f * 2.0f));
+  EXPECT_EQ(input_window.window_motion_x, static_cast<int>(100 * f * 2.0f));
   di::InjectMouseMotion(-100000, 100000, 0);
   di::InjectMouseWheel(-120, 0);
   Poll();
@@ -188,8 +188,8 @@ TEST_F(Input, MotionInFullScreenWithSensitivity) {
   EXPECT_EQ(in().mouse_moved, 0);
   EXPECT_EQ(in().wheel, 0);
   // Windowed: the window's position.
-  g_input_window.full_screen = false;
-  g_input_window.mouse_x = 33;
+  input_window.full_screen = false;
+  input_window.mouse_x = 33;
   Poll();
   EXPECT_EQ(in().mouse_x, 33);
   EXPECT_EQ(in().mouse_moved, 1);
