@@ -29,8 +29,11 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/math/camera.h"
 #include "engine/scene/background/level_services.h"
+#include "engine/scene/lights/lights.h"
+#include "engine/scene/lights/tile_lights.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "game/characters/character_services.h"
+#include "game/characters/vertex_lighting.h"
 #include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_config.h"
@@ -261,6 +264,9 @@ int KREPA_WinMain(const char* command_line) {
   ORV_TIMER_InitTable(512);
   ORV_FOG_SetDefault();
   HOLVA_InitLights();
+  HOLVA_ResetLightSourceTable();
+  ORV_CHARACTERS_InstallVertexLighting();
+  light_services.frame_delta = &FrameDelta;
   ORV_INTERACTIVE_Init(10);
   ORV_PLAYER_Init();
   ConsoleResetSwitches();
