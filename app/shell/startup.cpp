@@ -29,6 +29,7 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/math/camera.h"
 #include "engine/scene/background/level_services.h"
+#include "engine/scene/render/fog_emitters.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/lights/tile_lights.h"
 #include "engine/scene/navigation/path_queue.h"
@@ -40,6 +41,7 @@
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
 #include "game/persistence/level_services.h"
+#include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 #include "platform/base/log.h"
 #include "platform/clock/clock.h"
@@ -267,6 +269,8 @@ int KREPA_WinMain(const char* command_line) {
   HOLVA_ResetLightSourceTable();
   ORV_CHARACTERS_InstallVertexLighting();
   light_services.frame_delta = &FrameDelta;
+  fog_services.frame_delta = &FrameDelta;
+  ORV_PARTICLES_InstallFogServices();
   ORV_INTERACTIVE_Init(10);
   ORV_PLAYER_Init();
   ConsoleResetSwitches();

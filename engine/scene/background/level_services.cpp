@@ -10,8 +10,6 @@ void HOLVA_RenderAllTextureBatches() {}
 void HOLVA_FreeAllAnimations() {}
 void HOLVA_ClearAnimationCache() {}
 void ORV_FTL_ClearCache() {}
-void ORV_FOG_SetDefault() {}
-void ORV_FOG_Update() {}
 void ORV_ATMOSPHERE_Apply() {}
 
 BKG_POLY* HOLVA_GetPolyBelowV(const float*, float* height) {

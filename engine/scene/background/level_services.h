@@ -19,8 +19,6 @@ void HOLVA_RenderAllTextureBatches();
 void HOLVA_FreeAllAnimations();
 void HOLVA_ClearAnimationCache();
 void ORV_FTL_ClearCache();
-void ORV_FOG_SetDefault();
-void ORV_FOG_Update();
 void ORV_ATMOSPHERE_Apply();
 // The nearest background polygon below the point (y grows downwards) and its height there;
 // null while no background exists.
