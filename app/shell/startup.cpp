@@ -41,6 +41,7 @@
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
 #include "game/persistence/level_services.h"
+#include "game/magic/decal_pool.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 #include "platform/base/log.h"
@@ -271,6 +272,8 @@ int KREPA_WinMain(const char* command_line) {
   light_services.frame_delta = &FrameDelta;
   fog_services.frame_delta = &FrameDelta;
   ORV_PARTICLES_InstallFogServices();
+  ORV_MAGIC_InstallPassServices();
+  pass_services.frame_delta = &FrameDelta;
   ORV_INTERACTIVE_Init(10);
   ORV_PLAYER_Init();
   ConsoleResetSwitches();

@@ -330,9 +330,9 @@ void HOLVA_DrawFlyingEye(IDirect3DDevice7* d) {
   } else {
     return;
   }
-  HOLVA_VEC3 pos = s.eye_pos ? *s.eye_pos : HOLVA_VEC3{0, 0, 0};
+  HOLVA_VEC3 pos = s.eye_pos ? HOLVA_VEC3{s.eye_pos[0], s.eye_pos[1], s.eye_pos[2]} : HOLVA_VEC3{0, 0, 0};
   pos.y -= s.eye_height ? *s.eye_height : 0.0f;
-  const HOLVA_VEC3 a = s.eye_angles ? *s.eye_angles : HOLVA_VEC3{0, 0, 0};
+  const HOLVA_VEC3 a = s.eye_angles ? HOLVA_VEC3{s.eye_angles[0], s.eye_angles[1], s.eye_angles[2]} : HOLVA_VEC3{0, 0, 0};
   float yaw = std::fmod(a.y, 360.0f);
   if (yaw < 0) yaw += 360.0f;
   const HOLVA_VEC3 angles{a.x, 180.0f - yaw, a.z};

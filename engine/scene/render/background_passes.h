@@ -45,9 +45,9 @@ struct BACKGROUND_PASS_SERVICES {
   bool (*magic_sight)();
   // The flying eye: state (0 inactive), position, height offset, angles (pitch, yaw, roll).
   s32* eye_state;
-  const HOLVA_VEC3* eye_pos;
+  const float* eye_pos;     // x, y, z
   const float* eye_height;
-  const HOLVA_VEC3* eye_angles;
+  const float* eye_angles;  // pitch, yaw, roll (degrees)
   HV3DOBJ** eye_mesh;
   // Draws a 3D object at a position with angles (degrees), a scale and a colour 0..1.
   void (*draw_object)(platform::d3d::IDirect3DDevice7* device, HV3DOBJ* mesh, const HOLVA_VEC3* angles,

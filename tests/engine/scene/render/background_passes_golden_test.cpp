@@ -107,10 +107,10 @@ TEST_F(PassGolden, DecalTransparentPolygonShadowAndEyeOverARoom) {
 
     // The flying eye above the room.
     s32 state = 40;
-    HOLVA_VEC3 eye{760, -20, 600}, angles{0, 0, 0};
+    float eye[3] = {760, -20, 600}, angles[3] = {0, 0, 0};
     float height = 50;
     HV3DOBJ* mesh = reinterpret_cast<HV3DOBJ*>(&state);
-    pass_services.eye_state = &state, pass_services.eye_pos = &eye, pass_services.eye_angles = &angles;
+    pass_services.eye_state = &state, pass_services.eye_pos = eye, pass_services.eye_angles = angles;
     pass_services.eye_height = &height, pass_services.eye_mesh = &mesh, pass_services.draw_object = &DrawEye;
     HOLVA_DrawFlyingEye(s.dev);
 

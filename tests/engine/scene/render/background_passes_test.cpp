@@ -163,10 +163,10 @@ void DrawEye(IDirect3DDevice7*, HV3DOBJ*, const HOLVA_VEC3* angles, const HOLVA_
 
 TEST_F(PassRules, FlyingEyeScaleFollowsItsState) {
   s32 state = -5;
-  HOLVA_VEC3 pos{100, 0, 100}, angles{10, 450, 5};
+  float pos[3] = {100, 0, 100}, angles[3] = {10, 450, 5};
   float height = 40;
   HV3DOBJ* mesh = reinterpret_cast<HV3DOBJ*>(&state);  // any non-null mesh: the hook draws
-  pass_services.eye_state = &state, pass_services.eye_pos = &pos, pass_services.eye_angles = &angles;
+  pass_services.eye_state = &state, pass_services.eye_pos = pos, pass_services.eye_angles = angles;
   pass_services.eye_height = &height, pass_services.eye_mesh = &mesh, pass_services.draw_object = &DrawEye;
   eye_calls.clear();
   HOLVA_DrawFlyingEye(dev_);
