@@ -1,6 +1,7 @@
 // Baking the static lights into the background's vertex colours, and the light-ray test that
 // shadows them.
 #include <cmath>
+#include <vector>
 
 #include "engine/scene/background/background.h"
 #include "engine/scene/background/query_stand_ins.h"
@@ -48,10 +49,55 @@ void RelightBounds(float x, float z, s32 k, s32 out[4]) {
   out[0] = x0, out[1] = z0, out[2] = x1, out[3] = z1;
 }
 
-void AddLight(BKG_POLY* poly, float r[4], float g[4], float b[4], LIGHT_RECORD* l, s32 flag) {
-  if (!l->exists || !l->treat || !l->status || (l->extras & LIGHT_SEMI_DYNAMIC)) return;
-  if (HOLVA_FastDistance(&poly->center, &l->pos) >= l->fall_end + 100.0f) return;
-  if (light_services.light_vertices) light_services.light_vertices(poly, r, g, b, l, flag);
+bool Bakes(const LIGHT_RECORD* l) { return l->exists && l->treat && l->status && !(l->extras & LIGHT_SEMI_DYNAMIC); }
+
+// The lights the baking takes, in the order it adds them: the static table, then the light
+// sources of the converted scenes of kind 1 or 3.
+std::vector<LIGHT_RECORD*> BakingLights() {
+  std::vector<LIGHT_RECORD*> out;
+  for (LIGHT_RECORD* l : static_lights)
+    if (l && Bakes(l)) out.push_back(l);
+  for (SCENE_LIGHT_SOURCE& s : scene_light_sources)
+    if (s.in_use && (s.kind == 1 || s.kind == 3) && Bakes(&s.light)) out.push_back(&s.light);
+  return out;
+}
+
+constexpr float kBakeReach = 100.0f;  // beyond its fall-off end + this a light bakes nothing
+
+u32 LightPolygonWith(BKG_POLY* poly, LIGHT_RECORD* const* lights, size_t count, s32 flag) {
+  float r[4] = {0, 0, 0, 0}, g[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
+  for (size_t i = 0; i < count; ++i) {
+    LIGHT_RECORD* l = lights[i];
+    if (HOLVA_FastDistance(&poly->center, &l->pos) >= l->fall_end + kBakeReach) continue;
+    if (light_services.light_vertices) light_services.light_vertices(poly, r, g, b, l, flag);
+  }
+  const BKG_GRID* grid = active_background;
+  const float lr = grid ? grid->min_light_r : 0.0f, lg = grid ? grid->min_light_g : 0.0f,
+              lb = grid ? grid->min_light_b : 0.0f;
+  const int n = BKG_VertexCount(poly);
+  for (int v = 0; v < n; ++v) {
+    const float cr = std::fmax(std::fmin(r[v], 1.0f), lr);
+    const float cg = std::fmax(std::fmin(g[v], 1.0f), lg);
+    const float cb = std::fmax(std::fmin(b[v], 1.0f), lb);
+    poly->v[v].color = 0xFF000000u | PackChannel(cr, 16) | PackChannel(cg, 8) | PackChannel(cb, 0);
+  }
+  return poly->v[0].color;
+}
+
+// The baking lights that can reach polygons whose centre lies in each tile column (widened by
+// kColumnMargin), in baking order. The fast distance is never below the true one, so a light
+// farther in x than its reach is never taken.
+constexpr float kColumnMargin = 200.0f;
+std::vector<std::vector<LIGHT_RECORD*>> LightsByColumn(const std::vector<LIGHT_RECORD*>& lights, const BKG_GRID* g,
+                                                       s32 x0, s32 x1) {
+  std::vector<std::vector<LIGHT_RECORD*>> columns(static_cast<size_t>(x1 - x0 + 1));
+  const float tx = g->tile_size_x;
+  for (LIGHT_RECORD* l : lights) {
+    const float reach = l->fall_end + kBakeReach + kColumnMargin;
+    for (s32 x = x0; x <= x1; ++x)
+      if (x * tx < l->pos.x + reach && (x + 1) * tx > l->pos.x - reach) columns[x - x0].push_back(l);
+  }
+  return columns;
 }
 
 }  // namespace
@@ -120,22 +166,8 @@ void HOLVA_ResetDrawColours() {
 
 u32 HOLVA_LightPolygon(BKG_POLY* poly, s32 flag) {
   if (poly->type & BKG_NO_STATIC_LIGHT) return 0;
-  float r[4] = {0, 0, 0, 0}, g[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
-  for (LIGHT_RECORD* l : static_lights)
-    if (l) AddLight(poly, r, g, b, l, flag);
-  for (SCENE_LIGHT_SOURCE& s : scene_light_sources)
-    if (s.in_use && (s.kind == 1 || s.kind == 3)) AddLight(poly, r, g, b, &s.light, flag);
-  const BKG_GRID* grid = active_background;
-  const float lr = grid ? grid->min_light_r : 0.0f, lg = grid ? grid->min_light_g : 0.0f,
-              lb = grid ? grid->min_light_b : 0.0f;
-  const int n = BKG_VertexCount(poly);
-  for (int v = 0; v < n; ++v) {
-    const float cr = std::fmax(std::fmin(r[v], 1.0f), lr);
-    const float cg = std::fmax(std::fmin(g[v], 1.0f), lg);
-    const float cb = std::fmax(std::fmin(b[v], 1.0f), lb);
-    poly->v[v].color = 0xFF000000u | PackChannel(cr, 16) | PackChannel(cg, 8) | PackChannel(cb, 0);
-  }
-  return poly->v[0].color;
+  const std::vector<LIGHT_RECORD*> lights = BakingLights();
+  return LightPolygonWith(poly, lights.data(), lights.size(), flag);
 }
 
 void HOLVA_PrecalcLightRect(s32 x0, s32 z0, s32 x1, s32 z1) {
@@ -147,8 +179,10 @@ void HOLVA_PrecalcLightRect(s32 x0, s32 z0, s32 x1, s32 z1) {
   if (StopAsked()) return;
   for (LIGHT_RECORD* l : static_lights) {
     if (!l) continue;
-    if (l->extras & LIGHT_SEMI_DYNAMIC) l->treat = 0;
-    else if (!l->treat) l->treat = 1;
+    if (l->extras & LIGHT_SEMI_DYNAMIC)
+      l->treat = 0;
+    else if (!l->treat)
+      l->treat = 1;
     HOLVA_PrecalcLight(l);
   }
   for (SCENE_LIGHT_SOURCE& s : scene_light_sources)
@@ -158,6 +192,9 @@ void HOLVA_PrecalcLightRect(s32 x0, s32 z0, s32 x1, s32 z1) {
     for (s32 x = x0; x <= x1; ++x) total += BKG_Tile(g, x, z)->poly_count;
   light_worker.total.store(total);
   light_worker.progress.store(0);
+  const std::vector<LIGHT_RECORD*> lights = BakingLights();
+  const std::vector<std::vector<LIGHT_RECORD*>> columns = LightsByColumn(lights, g, x0, x1);
+  const float tx = g->tile_size_x;
   for (s32 z = z0; z <= z1; ++z) {
     for (s32 x = x0; x <= x1; ++x) {
       if (StopAsked()) return;
@@ -167,8 +204,13 @@ void HOLVA_PrecalcLightRect(s32 x0, s32 z0, s32 x1, s32 z1) {
         if (StopAsked()) return;
         platform::thread::MutexLock hold(worker_lock);
         light_worker.progress.fetch_add(1, std::memory_order_relaxed);
-        t->polys[p].type &= ~BKG_NO_STATIC_LIGHT;
-        HOLVA_LightPolygon(&t->polys[p], 0);
+        BKG_POLY* poly = &t->polys[p];
+        poly->type &= ~BKG_NO_STATIC_LIGHT;
+        // A centre far outside its tile's column takes every light.
+        const bool in_column =
+            poly->center.x >= x * tx - kColumnMargin && poly->center.x <= (x + 1) * tx + kColumnMargin;
+        const std::vector<LIGHT_RECORD*>& list = in_column ? columns[x - x0] : lights;
+        LightPolygonWith(poly, list.data(), list.size(), 0);
       }
     }
   }

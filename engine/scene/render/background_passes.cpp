@@ -104,7 +104,10 @@ void DrawBoom(IDirect3DDevice7* d, const BOOM_SLOT& b, float f) {
       const int n = DecalVertices(b, s, v);
       bool below_u = true, below_v = true, above_u = true, above_v = true;
       for (int i = 0; i < n; ++i) {
-        below_u &= v[i].tu < 0, below_v &= v[i].tv < 0, above_u &= v[i].tu > 1, above_v &= v[i].tv > 1;
+        below_u = below_u && v[i].tu < 0;
+        below_v = below_v && v[i].tv < 0;
+        above_u = above_u && v[i].tu > 1;
+        above_v = above_v && v[i].tv > 1;
       }
       if (below_u || below_v || above_u || above_v) break;
       Colour(v, n, Rgb(b.r * f / 2, b.g * f / 2, b.b * f / 2));
@@ -332,7 +335,8 @@ void HOLVA_DrawFlyingEye(IDirect3DDevice7* d) {
   }
   HOLVA_VEC3 pos = s.eye_pos ? HOLVA_VEC3{s.eye_pos[0], s.eye_pos[1], s.eye_pos[2]} : HOLVA_VEC3{0, 0, 0};
   pos.y -= s.eye_height ? *s.eye_height : 0.0f;
-  const HOLVA_VEC3 a = s.eye_angles ? HOLVA_VEC3{s.eye_angles[0], s.eye_angles[1], s.eye_angles[2]} : HOLVA_VEC3{0, 0, 0};
+  const HOLVA_VEC3 a =
+      s.eye_angles ? HOLVA_VEC3{s.eye_angles[0], s.eye_angles[1], s.eye_angles[2]} : HOLVA_VEC3{0, 0, 0};
   float yaw = std::fmod(a.y, 360.0f);
   if (yaw < 0) yaw += 360.0f;
   const HOLVA_VEC3 angles{a.x, 180.0f - yaw, a.z};

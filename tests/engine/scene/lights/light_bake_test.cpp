@@ -1,6 +1,9 @@
 // Baking the static lights into the background's vertex colours, the light-ray test and the
 // relighting rectangle.
+#include <vector>
+
 #include "game/characters/vertex_lighting.h"
+#include "platform/random/random.h"
 #include "tests/engine/scene/lights/light_test_base.h"
 
 namespace {
@@ -91,6 +94,26 @@ TEST_F(Bake, RectangleBakesEveryPolygonAndStopsWhenAsked) {
   EXPECT_EQ(Poly(7, 7)->v[2].color, 0xFFFFFFFFu);
   HOLVA_ResetDrawColours();
   EXPECT_EQ(Poly(7, 7)->tv[2].color, 0xFFFFFFFFu);
+}
+
+TEST_F(Bake, RectangleGivesTheSameColoursAsEachPolygonAlone) {
+  platform::random::Seed(11);
+  auto r = [] { return platform::random::RandUnit(); };
+  for (int i = 0; i < 300; ++i)
+    AddStaticLight({r() * 1600, -50 - 100 * r(), r() * 1600}, 20 + 50 * r(), 150 + 300 * r(), 0.3f, {r(), r(), r()});
+  // A polygon whose centre lies far from its tile takes every light.
+  Poly(3, 3)->center.x += 900;
+  HOLVA_PrecalcLightRect(0, 0, 15, 15);
+  std::vector<u32> baked;
+  for (s32 z = 0; z < 16; ++z)
+    for (s32 x = 0; x < 16; ++x)
+      for (int v = 0; v < 4; ++v) baked.push_back(Poly(x, z)->v[v].color);
+  size_t k = 0;
+  for (s32 z = 0; z < 16; ++z)
+    for (s32 x = 0; x < 16; ++x) {
+      HOLVA_LightPolygon(Poly(x, z), 0);
+      for (int v = 0; v < 4; ++v) ASSERT_EQ(Poly(x, z)->v[v].color, baked[k++]) << x << "," << z;
+    }
 }
 
 s32 relit[4];

@@ -49,7 +49,8 @@ inline std::unique_ptr<BKG_GRID> MakeFloor(s32 size, u32 colour) {
   auto g = std::make_unique<BKG_GRID>();
   HOLVA_InitBackground(g.get(), size, size, 100, 100);
   for (s32 z = 0; z < size; ++z)
-    for (s32 x = 0; x < size; ++x) AddPoly(g.get(), x, z, FloorQuad(x * 100.f, z * 100.f, x * 100.f + 100, z * 100.f + 100, 0, colour));
+    for (s32 x = 0; x < size; ++x)
+      AddPoly(g.get(), x, z, FloorQuad(x * 100.f, z * 100.f, x * 100.f + 100, z * 100.f + 100, 0, colour));
   return g;
 }
 

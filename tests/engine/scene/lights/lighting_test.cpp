@@ -44,7 +44,9 @@ Lit LightWith(Routine r, BKG_POLY* p, LIGHT_RECORD* l) {
   Lit out;
   for (int i = 0; i < 4; ++i) {
     out.tv[i] = p->tv[i].color;
-    if (r != kGrid) EXPECT_EQ(VbColour(vb, index[i]), out.tv[i]) << "vertex " << i;
+    if (r != kGrid) {
+      EXPECT_EQ(VbColour(vb, index[i]), out.tv[i]) << "vertex " << i;
+    }
   }
   return out;
 }

@@ -1,11 +1,12 @@
 // Fog emitters: the table, the emission budget, the chance of each attempt and the puffs.
+#include "engine/scene/render/fog_emitters.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "app/base/config_values.h"
 #include "app/base/game_clock.h"
-#include "engine/scene/render/fog_emitters.h"
 #include "platform/random/random.h"
 
 namespace {
@@ -67,7 +68,8 @@ TEST_F(Fog, AttemptsFollowTheFrameTimeAndTheDetailSetting) {
     s32 detail;
     float ms;
     s32 attempts;
-  } cases[] = {{true, 2, 40, 10}, {true, 1, 40, 5}, {true, 0, 40, 2}, {true, 0, 5, 1}, {false, 0, 40, 10}, {true, 2, 0, 1}};
+  } cases[] = {{true, 2, 40, 10}, {true, 1, 40, 5},   {true, 0, 40, 2},
+               {true, 0, 5, 1},   {false, 0, 40, 10}, {true, 2, 0, 1}};
   for (const Case& c : cases) {
     config_.other_details = c.detail;
     g_config = c.config ? &config_ : nullptr;
