@@ -207,7 +207,39 @@ void LavaPasses(IDirect3DDevice7* d, const BKG_POLY* p, int n) {
   }
 }
 
+void WaterPasses(IDirect3DDevice7* d, const BKG_POLY* p, int n) {
+  const float t = GameClock.game_time;
+  D3DTLVERTEX v[4];
+  HOLVA_BindTexture(d, pass_services.environment_texture);
+  HOLVA_SetBlendFunc(d, D3DBLEND_DESTCOLOR, D3DBLEND_ONE);
+  for (int set = 0; set < 3; ++set) {
+    for (int i = 0; i < n; ++i) {
+      v[i] = p->tv[i];
+      v[i].color = 0xFF505050u;
+      HOLVA_WaterSetUV(p->v[i].sx, p->v[i].sz, t, (p->type & BKG_FLOWING) != 0, set, &v[i].tu, &v[i].tv);
+    }
+    HOLVA_DrawPrimitiveCounted(d, D3DPT_TRIANGLESTRIP, 0x1C4, v, n, DrawFlags() | HOLVA_DRAW_UNCOUNTED);
+  }
+}
+
 }  // namespace
+
+void HOLVA_WaterSetUV(float x, float z, float t, bool flowing, int set, float* u, float* v) {
+  const float k = t * 0.001f;
+  if (set == 0) {
+    *u = std::sin(x * 0.005f + k) * 0.03125f + x * 0.001f;
+    *v = std::cos(z * 0.005f + k) * 0.03125f + z * 0.001f;
+  } else if (set == 1) {
+    const float X = x + 30, Z = z + 30;
+    *u = std::sin(X * 0.005f + k) * 0.035714287f + X * 0.001f;
+    *v = Z * 0.001f - std::cos(Z * 0.005f + k) * 0.035714287f;
+  } else {
+    const float X = x + 60, Z = z + 60;
+    *u = X * 0.001f - std::sin(X * 0.005f + k) * 0.025f;
+    *v = Z * 0.001f - std::cos(Z * 0.005f + k) * 0.025f;
+  }
+  if (flowing) *v += t * 0.00025f;
+}
 
 void HOLVA_RenderTransparentPolys(IDirect3DDevice7* d, float) {
   HOLVA_SetDepthBias(d, 1);
@@ -222,6 +254,7 @@ void HOLVA_RenderTransparentPolys(IDirect3DDevice7* d, float) {
     for (int k = 0; k < n; ++k) p->tv[k].color = b.colour;
     HOLVA_DrawPrimitiveCounted(d, D3DPT_TRIANGLESTRIP, 0x1C4, p->tv, n, DrawFlags());
     if (p->type & BKG_LAVA) LavaPasses(d, p, n);
+    if (p->type & BKG_WATER) WaterPasses(d, p, n);
   }
   transparent_list.count = 0;
   HOLVA_SetDepthBias(d, 0);

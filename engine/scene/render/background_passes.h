@@ -78,6 +78,10 @@ TRANSPARENT_BLEND HOLVA_TransparentBlend(float t);
 // normal (a quad's fourth vertex along its second normal) while the "forcezbias" setting is on.
 void HOLVA_OffsetPolygonAlongNormal(const BKG_POLY* poly, float distance, platform::d3d::D3DTLVERTEX out[4]);
 
+// The water animation's texture coordinates of one of its three sets at world (x, z) and game
+// time t (ms); a flowing polygon's v moves on with the time.
+void HOLVA_WaterSetUV(float x, float z, float t, bool flowing, int set, float* u, float* v);
+
 void HOLVA_RenderBooms(platform::d3d::IDirect3DDevice7* device);
 void HOLVA_RenderTransparentPolys(platform::d3d::IDirect3DDevice7* device, float depth_factor);
 void HOLVA_RenderBlobShadows(platform::d3d::IDirect3DDevice7* device);

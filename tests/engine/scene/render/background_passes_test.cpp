@@ -125,6 +125,33 @@ TEST_F(PassRules, TransparentListDrawsAtMost511AndEmpties) {
   EXPECT_EQ(p->tv[0].color, 0xFF808080u);
 }
 
+TEST_F(PassRules, WaterPassesUseTheThreeSetsAndFlowWithTime) {
+  BKG_POLY* w = Floor(5, 5);
+  w->transval = 0.5f;
+  w->type |= BKG_WATER;
+  HOLVA_AddTransparentPoly(w);
+  HOLVA_RenderTransparentPolys(dev_, 1);
+  EXPECT_EQ(Draws().size(), 4u);  // the polygon, then one pass per set
+  EXPECT_EQ(FirstVertex(Draws()[1]).color, 0xFF505050u);
+  float u0, v0, u1, v1;
+  HOLVA_WaterSetUV(500, 500, 0, true, 0, &u0, &v0);
+  HOLVA_WaterSetUV(500, 500, 1000, true, 0, &u1, &v1);
+  float su, sv;
+  HOLVA_WaterSetUV(500, 500, 1000, false, 0, &su, &sv);
+  EXPECT_NEAR(v1 - sv, 0.25f, 1e-5);  // flowing: a quarter further in 1000 ms
+}
+
+TEST_F(PassRules, KindTwoDecalWhollyOutsideItsTextureIsNotDrawn) {
+  BOOM_SLOT* b = AddBoom(2, 1000, 10000);
+  for (float& u : b->u) u = -2;  // scaled about the centre, still all below 0
+  HOLVA_RenderBooms(dev_);
+  EXPECT_TRUE(Draws().empty());
+  for (float& u : b->u) u = 0.5f;
+  HOLVA_RenderBooms(dev_);
+  EXPECT_EQ(Draws().size(), 2u);
+  EXPECT_EQ(FirstVertex(Draws()[0]).color, 0xFF804000u);  // (1, 0.5, 0) x 1 / 2
+}
+
 struct Casters {
   std::vector<HOLVA_VEC3> points;
   std::vector<BLOB_SHADOW_CASTER> list;
