@@ -67,8 +67,20 @@ void AddPortalLight(const BKG_POLY* p, int n, const LIGHT_RECORD* l, Accum* a) {
   }
 }
 
+// Without lights the static colours go out as they are.
+void CopyStatic(BKG_POLY* p, int n, void* vb, const u16* index) {
+  for (int i = 0; i < n; ++i) {
+    p->tv[i].color = p->v[i].color;
+    if (vb) WriteVb(vb, index[i], p->v[i].color);
+  }
+}
+
 void LightPortal(BKG_POLY* p, LIGHT_RECORD* const* lights, s32 count, void* vb, const u16* index) {
   const int n = BKG_VertexCount(p);
+  if (count <= 0) {
+    CopyStatic(p, n, vb, index);
+    return;
+  }
   Accum a;
   StartFromStatic(p, n, &a);
   for (s32 i = 0; i < count; ++i) AddPortalLight(p, n, lights[i], &a);
@@ -79,6 +91,10 @@ void LightPortal(BKG_POLY* p, LIGHT_RECORD* const* lights, s32 count, void* vb, 
 
 void HOLVA_LightBackgroundPolygon(BKG_POLY* p) {
   const int n = BKG_VertexCount(p);
+  if (active_lights.count <= 0) {
+    CopyStatic(p, n, nullptr, nullptr);
+    return;
+  }
   Accum a;
   StartFromStatic(p, n, &a);
   const bool vision = light_services.special_vision && light_services.special_vision();

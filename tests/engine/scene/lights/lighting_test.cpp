@@ -68,7 +68,7 @@ TEST_F(Dynamic, EachRoutineOnTheSameCases) {
     float start, end;
     u32 want0[3];  // vertex 0 by the grid, portal and per-tile routines
   } cases[] = {
-      {"no light", 0xFF0A141Eu, false, {}, 0, 0, {0xFF0A141Eu, 0xFF0A141Eu, 0xFF0A141Eu}},
+      {"no light", 0x7F0A141Eu, false, {}, 0, 0, {0x7F0A141Eu, 0x7F0A141Eu, 0x7F0A141Eu}},  // copied as is
       // Head-on within the hot spot: 0.5 x 0.85 x 255 = 108.4 per channel.
       {"head-on", 0xFF000000u, true, {200, -16, 200}, 20, 100, {0xFF6C6C6Cu, 0xFF6C6C6Cu, 0xFF6C6C6Cu}},
       {"capped", 0xFFFAFAFAu, true, {200, -16, 200}, 20, 100, {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}},
@@ -83,7 +83,7 @@ TEST_F(Dynamic, EachRoutineOnTheSameCases) {
       LIGHT_RECORD l = MakeLight(c.pos, c.start, c.end, {1, 1, 1});
       const Lit got = LightWith(r, &p, c.light ? &l : nullptr);
       EXPECT_EQ(got.tv[0], c.want0[r]) << c.name << " routine " << r;
-      EXPECT_EQ(got.tv[3], c.statics | 0xFF000000u) << c.name << " routine " << r;  // far vertex
+      EXPECT_EQ(got.tv[3], c.light ? c.statics | 0xFF000000u : c.statics) << c.name << " routine " << r;  // far vertex
     }
   }
 }
