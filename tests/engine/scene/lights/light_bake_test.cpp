@@ -1,5 +1,6 @@
 // Baking the static lights into the background's vertex colours, the light-ray test and the
 // relighting rectangle.
+#include <thread>
 #include <vector>
 
 #include "game/characters/vertex_lighting.h"
@@ -114,6 +115,32 @@ TEST_F(Bake, RectangleGivesTheSameColoursAsEachPolygonAlone) {
       HOLVA_LightPolygon(Poly(x, z), 0);
       for (int v = 0; v < 4; ++v) ASSERT_EQ(Poly(x, z)->v[v].color, baked[k++]) << x << "," << z;
     }
+}
+
+TEST_F(Bake, WorkerWaitsWhileTheRendererHoldsItAndStopsWhenAsked) {
+  AddStaticLight({500, -50, 500}, 60, 400, 1.0f, {1, 1, 1});
+  light_worker.total = 0;
+  light_worker.progress = 0;
+  HOLVA_HoldLightWorker();
+  std::thread worker([] { HOLVA_PrecalcLightRect(0, 0, 15, 15); });
+  while (light_worker.total.load() != 256) std::this_thread::yield();
+  // The renderer's frame: the worker touches no polygon until it is released.
+  bool touched = false;
+  for (int i = 0; i < 1000; ++i) touched = touched || light_worker.progress.load() != 0;
+  EXPECT_FALSE(touched);
+  EXPECT_EQ(Poly(0, 0)->v[0].color, 0xFF123456u);
+  HOLVA_ReleaseLightWorker();
+  worker.join();
+  EXPECT_EQ(light_worker.progress.load(), 256);
+
+  // Paused, then asked to stop: it leaves without baking.
+  light_worker.total = 0;
+  light_worker.pause = true;
+  light_worker.state = LIGHT_WORKER_STOP;
+  HOLVA_PrecalcLightRect(0, 0, 15, 15);
+  EXPECT_EQ(light_worker.total.load(), 0);
+  light_worker.pause = false;
+  light_worker.state = 0;
 }
 
 s32 relit[4];
