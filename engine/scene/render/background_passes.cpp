@@ -26,11 +26,6 @@ s32 Round(float f) {
   return v;
 }
 
-DWORD Grey(float f) {
-  const u32 g = static_cast<u32>(Round(255.0f * f)) & 0xFF;
-  return 0xFF000000u | g << 16 | g << 8 | g;
-}
-
 DWORD Rgb(float r, float g, float b) {
   auto c = [](float v) { return static_cast<u32>(Round(v * 255.0f)) & 0xFF; };
   return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
@@ -80,7 +75,7 @@ void DrawBoom(IDirect3DDevice7* d, const BOOM_SLOT& b, float f) {
         Colour(v, n, 0xFF000000u | (static_cast<u32>(Round(255.0f * g / 2)) & 0xFF) << 16);
         HOLVA_SetBlendFunc(d, D3DBLEND_ONE, D3DBLEND_ONE);
       } else {
-        Colour(v, n, Grey(g));
+        Colour(v, n, HOLVA_GreyColour(g));
         HOLVA_SetBlendFunc(d, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR);
       }
       HOLVA_BindTexture(d, pass_services.boom_texture);
@@ -94,7 +89,7 @@ void DrawBoom(IDirect3DDevice7* d, const BOOM_SLOT& b, float f) {
       HOLVA_BindTexture(d, b.texture);
       HOLVA_SetBlendFunc(d, D3DBLEND_ONE, D3DBLEND_ONE);
       DrawDecal(v, n);
-      Colour(v, n, Grey(f));
+      Colour(v, n, HOLVA_GreyColour(f));
       HOLVA_SetBlendFunc(d, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR);
       DrawDecal(v, n);
       HOLVA_SetTextureAddressing(d, D3DTADDRESS_WRAP);
