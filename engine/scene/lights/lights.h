@@ -40,8 +40,8 @@ struct LIGHT_RECORD {
   LIGHT_RGB rgb255;             // derived: colour x 255
   float intensity;
   LIGHT_RGB rgb;  // 0..1
-  float unused0;
-  HOLVA_VEC3 box_min, box_max;  // screen box of the halo
+  float screen_depth;           // the editor's light display: 1e9 when its icon was drawn this frame
+  HOLVA_VEC3 box_min, box_max;  // screen box of the halo (the editor's icon: its sprite and depth)
   float unused1[2];
   LIGHT_RGB flicker;  // per-channel flicker of a fire light
   float effects[4];   // level-file effect values, carried for the renderers

@@ -7,6 +7,7 @@
 #include "app/draw/draw.h"
 #include "engine/mesh/drawing/near_clip.h"
 #include "engine/scene/background/query_stand_ins.h"
+#include "engine/scene/lights/lights.h"
 #include "engine/scene/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
 
@@ -373,4 +374,34 @@ void HOLVA_DrawFlyingEye(IDirect3DDevice7* d) {
   HOLVA_SetBlendFunc(d, D3DBLEND_ONE, D3DBLEND_ONE);
   HOLVA_SetAlphaBlendEnable(d, 1);
   s.draw_object(d, *s.eye_mesh, &angles, &pos, &scales, white);
+}
+
+void HOLVA_RenderLightHalos(IDirect3DDevice7* d, LIGHT_RECORD* l) {
+  l->screen_depth = 1e9f;
+  HOLVA_DrawBillboard(d, &l->pos, 11, pass_services.light_icon_texture, Rgb(l->rgb.r, l->rgb.g, l->rgb.b), 2.0f);
+  if (active_camera->mode == 1) return;
+  HOLVA_VEC3 p = l->pos;
+  HOLVA_SCREEN_POINT s;
+  HOLVA_TransformProjectScaled(&p, &s);
+  l->box_min = {holva_last_sprite.left, holva_last_sprite.top, s.sz};
+  l->box_max = {holva_last_sprite.right, holva_last_sprite.bottom, s.sz};
+  if (!l->selected || s.sx < -200 || s.sx > 1000 || s.sy < -200 || s.sy > 1000 || s.sz <= 0 || s.sz >= 1000) return;
+  const float k = (1.0f - s.sz) * active_camera->transform.scaled_focal / 3000.0f;
+  HOLVA_DrawCircle2D(s.sx, s.sy, l->fall_start * k, 0xFFFFFF00u, 0);
+  HOLVA_DrawCircle2D(s.sx, s.sy, l->fall_end * k, 0xFFFF0000u, 0);
+  HOLVA_DrawCircle2D(s.sx, s.sy, l->intensity * 200.0f * k, 0xFF00FF00u, 0);
+}
+
+void HOLVA_TreatLightsInRect(IDirect3DDevice7* d, s32 x0, s32 z0, s32 x1, s32 z1) {
+  const BKG_GRID* g = active_background;
+  for (LIGHT_RECORD* l : static_lights)
+    if (l) l->screen_depth = 1e10f;
+  if (!g) return;
+  for (LIGHT_RECORD* l : static_lights) {
+    if (!l) continue;
+    const s32 x = static_cast<s32>(l->pos.x * g->inv_tile_size_x), z = static_cast<s32>(l->pos.z * g->inv_tile_size_z);
+    if (x < x0 || x > x1 || z < z0 || z > z1) continue;
+    l->treat = 1;
+    HOLVA_RenderLightHalos(d, l);
+  }
 }

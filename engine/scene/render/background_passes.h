@@ -55,6 +55,7 @@ struct BACKGROUND_PASS_SERVICES {
   const float* frame_delta;  // the frame's ms
   TEXTURE_ENTRY* boom_texture;         // "Graph\Particles\boom.bmp"
   TEXTURE_ENTRY* environment_texture;  // "Graph\particles\enviro.bmp"
+  TEXTURE_ENTRY* light_icon_texture;   // the editor's light icon
 };
 extern BACKGROUND_PASS_SERVICES pass_services;
 
@@ -86,3 +87,9 @@ void HOLVA_RenderBooms(platform::d3d::IDirect3DDevice7* device);
 void HOLVA_RenderTransparentPolys(platform::d3d::IDirect3DDevice7* device, float depth_factor);
 void HOLVA_RenderBlobShadows(platform::d3d::IDirect3DDevice7* device);
 void HOLVA_DrawFlyingEye(platform::d3d::IDirect3DDevice7* device);
+
+// Editor, light tool: the icon of every static light whose tile lies in the rectangle (marked
+// treated), and for a selected one the circles of its hot spot, reach and intensity.
+struct LIGHT_RECORD;
+void HOLVA_TreatLightsInRect(platform::d3d::IDirect3DDevice7* device, s32 x0, s32 z0, s32 x1, s32 z1);
+void HOLVA_RenderLightHalos(platform::d3d::IDirect3DDevice7* device, LIGHT_RECORD* light);

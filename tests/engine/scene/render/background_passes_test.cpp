@@ -152,6 +152,26 @@ TEST_F(PassRules, KindTwoDecalWhollyOutsideItsTextureIsNotDrawn) {
   EXPECT_EQ(FirstVertex(Draws()[0]).color, 0xFF804000u);  // (1, 0.5, 0) x 1 / 2
 }
 
+TEST_F(PassRules, EditorLightIconsInTheRectangleAndCirclesOfTheSelected) {
+  HOLVA_InitLights();
+  LIGHT_RECORD* in = lighttest::AddStaticLight({850, -50, 650}, 50, 300, 1, {1, 1, 0});
+  LIGHT_RECORD* out = lighttest::AddStaticLight({1450, -50, 650}, 50, 300, 1, {1, 1, 0});
+  in->treat = out->treat = 0;
+  cam_.mode = 0;  // the player's view keeps the icon's box
+  HOLVA_TreatLightsInRect(dev_, 6, 4, 10, 8);
+  EXPECT_EQ(in->treat, 1);
+  EXPECT_FLOAT_EQ(in->screen_depth, 1e9f);
+  EXPECT_EQ(out->treat, 0);
+  EXPECT_FLOAT_EQ(out->screen_depth, 1e10f);
+  EXPECT_LT(in->box_min.x, in->box_max.x);  // the icon's screen box is kept
+  const size_t icon_only = Draws().size();
+  in->selected = 1;
+  dev_->ClearCalls();
+  HOLVA_TreatLightsInRect(dev_, 6, 4, 10, 8);
+  EXPECT_GT(Draws().size(), icon_only);  // and the three circles
+  HOLVA_InitLights();
+}
+
 struct Casters {
   std::vector<HOLVA_VEC3> points;
   std::vector<BLOB_SHADOW_CASTER> list;
