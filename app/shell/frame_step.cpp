@@ -23,6 +23,7 @@
 #include "engine/mesh/textures/texture.h"
 #include "engine/scene/math/camera.h"
 #include "engine/scene/background/level_services.h"
+#include "engine/scene/render/fog_emitters.h"
 #include "engine/scene/render/room_buffers.h"
 #include "game/characters/character_services.h"
 #include "game/cinematics/cinematic_services.h"

@@ -30,14 +30,20 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/math/camera.h"
 #include "engine/scene/background/level_services.h"
+#include "engine/scene/render/fog_emitters.h"
+#include "engine/scene/lights/lights.h"
+#include "engine/scene/lights/tile_lights.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "game/characters/character_services.h"
+#include "game/characters/vertex_lighting.h"
 #include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_config.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
 #include "game/persistence/level_services.h"
+#include "game/magic/decal_pool.h"
+#include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 #include "platform/base/environment.h"
 #include "platform/base/log.h"
@@ -264,6 +270,13 @@ int KREPA_WinMain(const char* command_line) {
   ORV_TIMER_InitTable(512);
   ORV_FOG_SetDefault();
   HOLVA_InitLights();
+  HOLVA_ResetLightSourceTable();
+  ORV_CHARACTERS_InstallVertexLighting();
+  light_services.frame_delta = &FrameDelta;
+  fog_services.frame_delta = &FrameDelta;
+  ORV_PARTICLES_InstallFogServices();
+  ORV_MAGIC_InstallPassServices();
+  pass_services.frame_delta = &FrameDelta;
   ORV_INTERACTIVE_Init(10);
   ORV_PLAYER_Init();
   ConsoleResetSwitches();

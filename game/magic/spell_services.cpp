@@ -1,6 +1,8 @@
 // Stand-ins of the spell, rune and particle services.
 #include "game/magic/spell_services.h"
 
+#include "game/magic/particle_pool.h"
+
 s32 flying_eye_state = 0;
 float flying_eye_pos[3] = {0, 0, 0}, flying_eye_angles[3] = {0, 0, 0};
 bool magic_sight = false;
@@ -15,7 +17,10 @@ void ORV_SPELLS_LaunchPrecast() {}
 void ORV_RUNES_ManageMagicMode() {}
 void ORV_RUNES_UpdateSymbolDraws() {}
 void ORV_RUNES_ClearAllSymbolDraws() {}
-void ORV_PARTICLES_ClearAll() {}
+void ORV_PARTICLES_ClearAll() {
+  for (PARTICLE_SLOT& p : particles) p = PARTICLE_SLOT{};
+  particle_count = 0;
+}
 void ORV_PARTICLES_ClearAuxTable() {}
 void ORV_PARTICLES_UpdateAndDraw() {}
 void ORV_PARTICLES_DrawObjectEffects() {}

@@ -1,0 +1,15 @@
+// The vertex lighting that the baking of the background calls for every light near a polygon
+// (reached through the lights' service table). Main thread, or the editor's light worker.
+#pragma once
+
+#include "platform/base/types.h"
+
+struct BKG_POLY;
+struct LIGHT_RECORD;
+
+// Adds one light's contribution to every vertex's red, green and blue sums (0..1 scale):
+// facing factor x fall-off x scaled intensity x the share of the light that reaches the
+// vertex (HOLVA_LightRayBlocked), times the light's colour. The caller limits the sums.
+void HOLVA_LightObjectVertex(BKG_POLY* poly, float r[4], float g[4], float b[4], const LIGHT_RECORD* light, s32 flag);
+// Puts HOLVA_LightObjectVertex into the lights' service table (start-up).
+void ORV_CHARACTERS_InstallVertexLighting();

@@ -1,0 +1,70 @@
+// A small synthetic room for the background-pass tests: a 16 x 16-tile floor at height 0, the
+// camera 60 units above it looking along +z, and the pass services emptied.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/base/game_clock.h"
+#include "app/base/screen_metrics.h"
+#include "app/draw/draw.h"
+#include "engine/scene/math/camera.h"
+#include "engine/scene/math/transform.h"
+#include "engine/scene/render/background_passes.h"
+#include "tests/engine/scene/lights/light_fixture.h"
+
+namespace passtest {
+
+class Passes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_camera_ = active_camera;
+    saved_background_ = active_background;
+    saved_projection_ = holva_projection;
+    saved_metrics_ = screen_metrics;
+    saved_services_ = pass_services;
+    pass_services = BACKGROUND_PASS_SERVICES{};
+    pass_services.frame_delta = &frame_ms_;
+    HOLVA_ResetDepthBiasCache();
+    transparent_list.count = 0;
+    grid_ = lighttest::MakeFloor(16, 0xFF808080u);
+    active_background = grid_.get();
+    HOLVA_ComputeTilePolyLists();
+    ORV_TIME_SetTo(10000);
+    ORV_TIME_Hold();
+  }
+  void TearDown() override {
+    HOLVA_SetCurrentDevice(nullptr, nullptr, 16);
+    HOLVA_FreeBackground(grid_.get());
+    active_background = saved_background_;
+    active_camera = saved_camera_;
+    holva_projection = saved_projection_;
+    screen_metrics = saved_metrics_;
+    pass_services = saved_services_;
+    transparent_list.count = 0;
+    ORV_TIME_Resume();
+  }
+  void UseCamera(int w, int h) {
+    KREPA_SetScreenMetrics(w, h);
+    cam_ = HOLVA_DefaultCamera();
+    cam_.transform.pos = {800, -60, 300};
+    cam_.angle = {0, 0, 0};
+    cam_.view_rect = {0, 0, w, h};
+    cam_.center_offset_x = w / 2;
+    cam_.center_offset_y = h / 2;
+    cam_.transform.focal = 200;
+    HOLVA_SetActiveCamera(&cam_);
+    HOLVA_PrepareCamera(&cam_);
+  }
+  BKG_POLY* Floor(s32 x, s32 z) { return &BKG_Tile(grid_.get(), x, z)->polys[0]; }
+
+  std::unique_ptr<BKG_GRID> grid_;
+  CAMERA_STATE cam_;
+  CAMERA_STATE* saved_camera_ = nullptr;
+  BKG_GRID* saved_background_ = nullptr;
+  HOLVA_PROJECTION saved_projection_;
+  SCREEN_METRICS saved_metrics_;
+  BACKGROUND_PASS_SERVICES saved_services_;
+  float frame_ms_ = 50;
+};
+
+}  // namespace passtest
