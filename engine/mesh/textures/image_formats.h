@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "engine/mesh/textures/pixel_packing.h"
@@ -73,3 +74,17 @@ using TEX_JPEG_ROW_SINK = void (*)(void* context, u32 y, const u8* rgb, u32 widt
 // Decodes up to rows lines as RGB, one scanline at a time, then rewinds the decompressor to
 // just after the header. False on a decoding error (the rows handed out stay written).
 bool TEX_JpegDecodeRows(TEX_JPEG_DECODER* decoder, u32 rows, TEX_JPEG_ROW_SINK sink, void* context);
+
+// ---- refinement lists --------------------------------------------------------------------
+// Lines in groups of three (key, value, a line passed over); the position in the group is
+// kept across the lists read one after the other. A line runs to the next line feed (its
+// first 255 characters count), and every byte below 0x20 after it is passed over. Keys and
+// values lose their quotes. For each group whose upper-case key occurs in base (exact:
+// equals base), apply(context, value) is called.
+struct TEX_REFINEMENT_GROUPS {
+  int position = 0;  // 0 key, 1 value, 2 the line passed over
+  std::string key, value;
+};
+void TEX_ReadRefinementList(const char* text, size_t size, const std::string& base, bool exact,
+                            TEX_REFINEMENT_GROUPS* groups, void (*apply)(void* context, const std::string& value),
+                            void* context);

@@ -1,8 +1,10 @@
 // The program's PNG reader: the chunk walk, inflate straight into a two-row buffer, the
 // five filters unrolled per pixel size, and the row conversion into surface pixels. zlib
 // only inflates.
+#include <emmintrin.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/mesh/textures/image_formats.h"
@@ -78,14 +80,96 @@ void UnfilterPaeth(u8* cur, const u8* prev, u32 n) {
     }
 }
 
+// Three- and four-byte pixels: one pixel per step in 16-bit lanes (SSE2, part of every
+// x86-64), the left pixel kept in a register. The row buffers have room for a 4-byte load
+// and store at the last 3-byte pixel.
+template <u32 D>
+inline __m128i LoadPixel(const u8* p) {
+  u32 v;
+  std::memcpy(&v, p, 4);  // a 3-byte pixel's fourth lane is ignored: only D bytes are stored
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(v)), _mm_setzero_si128());
+}
+template <u32 D>
+inline void StorePixel(u8* p, __m128i x) {
+  const u32 v = static_cast<u32>(_mm_cvtsi128_si32(_mm_packus_epi16(x, x)));
+  if constexpr (D == 4) {
+    std::memcpy(p, &v, 4);
+  } else {
+    const u16 low = static_cast<u16>(v);
+    std::memcpy(p, &low, 2);
+    p[2] = static_cast<u8>(v >> 16);
+  }
+}
+inline __m128i Abs16(__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v)); }
+
+template <u32 D>
+void UnfilterPaethWide(u8* cur, const u8* prev, u32 n) {
+  const __m128i mask = _mm_set1_epi16(0xFF);
+  __m128i a = _mm_setzero_si128(), c = _mm_setzero_si128();  // left and upper-left start at 0
+  for (u32 i = 0; i < n; i += D) {
+    const __m128i b = LoadPixel<D>(prev + i);
+    const __m128i x = LoadPixel<D>(cur + i);
+    __m128i pa = _mm_sub_epi16(b, c), pb = _mm_sub_epi16(a, c);
+    __m128i pc = Abs16(_mm_add_epi16(pa, pb));
+    pa = Abs16(pa);
+    pb = Abs16(pb);
+    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+    // Ties go to left, then above, then upper-left.
+    const __m128i take_b = _mm_cmpeq_epi16(pb, smallest), take_a = _mm_cmpeq_epi16(pa, smallest);
+    __m128i pred = _mm_or_si128(_mm_and_si128(take_b, b), _mm_andnot_si128(take_b, c));
+    pred = _mm_or_si128(_mm_and_si128(take_a, a), _mm_andnot_si128(take_a, pred));
+    a = _mm_and_si128(_mm_add_epi16(x, pred), mask);
+    StorePixel<D>(cur + i, a);
+    c = b;
+  }
+}
+
+template <u32 D>
+void UnfilterAverageWide(u8* cur, const u8* prev, u32 n) {
+  const __m128i mask = _mm_set1_epi16(0xFF);
+  __m128i a = _mm_setzero_si128();
+  for (u32 i = 0; i < n; i += D) {
+    const __m128i b = LoadPixel<D>(prev + i);
+    const __m128i x = LoadPixel<D>(cur + i);
+    a = _mm_and_si128(_mm_add_epi16(x, _mm_srli_epi16(_mm_add_epi16(a, b), 1)), mask);
+    StorePixel<D>(cur + i, a);
+  }
+}
+
+template <u32 D>
+void UnfilterSubWide(u8* cur, u32 n) {
+  __m128i a = _mm_setzero_si128();
+  const __m128i mask = _mm_set1_epi16(0xFF);
+  for (u32 i = 0; i < n; i += D) {
+    a = _mm_and_si128(_mm_add_epi16(LoadPixel<D>(cur + i), a), mask);
+    StorePixel<D>(cur + i, a);
+  }
+}
+
 template <u32 D>
 bool UnfilterRow(u8 filter, u8* cur, const u8* prev, u32 n) {
+  constexpr bool wide = D == 3 || D == 4;
   switch (filter) {
     case 0: return true;
-    case 1: UnfilterSub<D>(cur, n); return true;
+    case 1:
+      if constexpr (wide)
+        UnfilterSubWide<D>(cur, n);
+      else
+        UnfilterSub<D>(cur, n);
+      return true;
     case 2: UnfilterUp(cur, prev, n); return true;
-    case 3: UnfilterAverage<D>(cur, prev, n); return true;
-    case 4: UnfilterPaeth<D>(cur, prev, n); return true;
+    case 3:
+      if constexpr (wide)
+        UnfilterAverageWide<D>(cur, prev, n);
+      else
+        UnfilterAverage<D>(cur, prev, n);
+      return true;
+    case 4:
+      if constexpr (wide)
+        UnfilterPaethWide<D>(cur, prev, n);
+      else
+        UnfilterPaeth<D>(cur, prev, n);
+      return true;
     default: return false;
   }
 }
@@ -149,10 +233,13 @@ bool TEX_PngDecodeRows(const u8* data, const TEX_PNG_INFO& info, TEX_PNG_ROW_SIN
   const UnfilterFn unfilter = UnfilterFor(info.bytes_per_pixel);
   if (!unfilter) return false;
   const u32 n = info.bytes_per_pixel * info.width;  // bounded by the header checks
-  // Two rows, each a filter byte then n bytes; the row above starts as zeros.
-  std::vector<u8> rows(2 * (static_cast<size_t>(n) + 1), 0);
-  u8* cur = rows.data();
-  u8* prev = rows.data() + n + 1;
+  // Rows are inflated in batches of about 64 KB straight into this buffer: slot 0 holds the
+  // row above the batch (zeros at first), slots 1..k the batch, each a filter byte then n
+  // bytes, plus slack for the 4-byte pixel loads of the wide filters.
+  const size_t stride = static_cast<size_t>(n) + 1;
+  const u32 k = static_cast<u32>(std::max<size_t>(1, std::min<size_t>(info.height, (64 * 1024) / stride)));
+  std::vector<u8> buffer(stride * (k + 1) + 8, 0);
+  u8* const base = buffer.data();
 
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
@@ -160,9 +247,10 @@ bool TEX_PngDecodeRows(const u8* data, const TEX_PNG_INFO& info, TEX_PNG_ROW_SIN
   z.next_in = const_cast<u8*>(data + info.idat[0].first);
   z.avail_in = info.idat[0].second;
   bool ok = true, ended = false;
-  for (u32 y = 0; y < info.height && ok; ++y) {
-    z.next_out = cur;
-    z.avail_out = n + 1;
+  for (u32 y = 0; y < info.height && ok;) {
+    const u32 rows = std::min(k, info.height - y);
+    z.next_out = base + stride;
+    z.avail_out = static_cast<uInt>(stride * rows);
     while (z.avail_out > 0) {
       if (ended) {
         ok = false;  // the stream ended before the image did
@@ -188,15 +276,19 @@ bool TEX_PngDecodeRows(const u8* data, const TEX_PNG_INFO& info, TEX_PNG_ROW_SIN
         break;
       }
     }
-    if (!ok) break;
-    if (!unfilter(cur[0], cur + 1, prev + 1, n)) {
-      ok = false;
-      break;
+    // The rows that arrived whole are unfiltered and handed out even when the stream failed.
+    const u32 whole = ok ? rows : static_cast<u32>((stride * rows - z.avail_out) / stride);
+    for (u32 r = 1; r <= whole; ++r) {
+      u8* row = base + stride * r;
+      if (!unfilter(row[0], row + 1, row + 1 - stride, n)) {
+        ok = false;
+        break;
+      }
+      sink(context, y + r - 1, row + 1);
     }
-    sink(context, y, cur + 1);
-    u8* t = cur;
-    cur = prev;
-    prev = t;
+    if (!ok) break;
+    std::memcpy(base, base + stride * rows, stride);  // the last row is the next batch's row above
+    y += rows;
   }
   inflateEnd(&z);
   return ok;

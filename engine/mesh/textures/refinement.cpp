@@ -10,6 +10,7 @@
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "app/sys/paths.h"
+#include "engine/mesh/textures/image_formats.h"
 #include "engine/mesh/textures/texture.h"
 
 namespace {
@@ -29,18 +30,39 @@ std::string StripQuotes(std::string s) {
   return s;
 }
 
-struct GroupState {
-  int position = 0;  // 0 key, 1 value, 2 the line passed over
-  std::string key, value;
+struct APPLY_CONTEXT {
+  TEXTURE_ENTRY* entry;
 };
 
-// Applies one file's groups to the entry. exact: the key must equal the base name.
-void ReadList(TEXTURE_ENTRY* e, const std::string& base, const char* file, bool exact, GroupState* g) {
+// An applying group: "NONE" clears the refinement, any other value names the texture.
+void Apply(void* context, const std::string& value) {
+  TEXTURE_ENTRY* e = static_cast<APPLY_CONTEXT*>(context)->entry;
+  std::string upper = value;
+  StrUpper(upper);
+  if (upper == "NONE") {
+    e->refinement = nullptr;
+    return;
+  }
+  char refined[TEX_PATH_SIZE];
+  std::snprintf(refined, sizeof refined, "%s%s%s.bmp", KREPA_RootDirectory.c_str(), kFolder, value.c_str());
+  e->refinement = CreateTex(refined, KREPA_RootDirectory.c_str(), 0, 8, 0);
+}
+
+void ReadList(TEXTURE_ENTRY* e, const std::string& base, const char* file, bool exact, TEX_REFINEMENT_GROUPS* g) {
   const std::string path = KREPA_RootDirectory + kFolder + file;
   if (!PAK_FileExists(path)) return;
   size_t size = 0;
   char* text = static_cast<char*>(PAK_FileLoadMallocText(path, &size));
   if (!text) return;
+  APPLY_CONTEXT context{e};
+  TEX_ReadRefinementList(text, size, base, exact, g, Apply, &context);
+  std::free(text);
+}
+
+}  // namespace
+
+void TEX_ReadRefinementList(const char* text, size_t size, const std::string& base, bool exact,
+                            TEX_REFINEMENT_GROUPS* g, void (*apply)(void*, const std::string&), void* context) {
   size_t p = 0;
   while (p < size && text[p] != 0) {
     const size_t start = p;
@@ -53,32 +75,18 @@ void ReadList(TEXTURE_ENTRY* e, const std::string& base, const char* file, bool 
       g->value = StripQuotes(std::move(line));
       std::string key = g->key;
       StrUpper(key);
-      const bool applies = !key.empty() && (exact ? key == base : base.find(key) != std::string::npos);
-      if (applies) {
-        std::string upper = g->value;
-        StrUpper(upper);
-        if (upper == "NONE") {
-          e->refinement = nullptr;
-        } else {
-          char refined[TEX_PATH_SIZE];
-          std::snprintf(refined, sizeof refined, "%s%s%s.bmp", KREPA_RootDirectory.c_str(), kFolder, g->value.c_str());
-          e->refinement = CreateTex(refined, KREPA_RootDirectory.c_str(), 0, 8, 0);
-        }
-      }
+      if (!key.empty() && (exact ? key == base : base.find(key) != std::string::npos)) apply(context, g->value);
     }
     g->position = (g->position + 1) % 3;
   }
-  std::free(text);
 }
-
-}  // namespace
 
 void HOLVA_LoadRefinement(TEXTURE_ENTRY* e) {
   if (!e) return;
   e->refinement = nullptr;
   std::string base = PathBaseName(e->path);
   StrUpper(base);
-  GroupState g;
+  TEX_REFINEMENT_GROUPS g;
   ReadList(e, base, "GlobalRefinement.ini", false, &g);
   ReadList(e, base, "Refinement.ini", true, &g);
 }
