@@ -22,6 +22,7 @@
 #include "app/draw/draw.h"
 #include "engine/mesh/textures/texture.h"
 #include "engine/scene/math/camera.h"
+#include "engine/mesh/drawing/texture_batches.h"
 #include "engine/scene/background/level_services.h"
 #include "engine/scene/render/room_buffers.h"
 #include "game/characters/character_services.h"

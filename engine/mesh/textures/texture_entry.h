@@ -58,9 +58,12 @@ struct TEX_BATCH {
   platform::d3d::D3DTLVERTEX* vertices = nullptr;  // owned
 };
 
-// A refinement triangle: three vertices in screen or world space.
+// A refinement triangle: three vertices in screen space (or, in the world list, with the
+// world position in x, y, z), the refinement (u, v) of each corner and its fade (0 to 1).
 struct TEX_REFINEMENT_TRIANGLE {
   platform::d3d::D3DTLVERTEX v[3];
+  float uv[3][2] = {};
+  float fade[3] = {};
 };
 // A world-space vertex of the bump list (32 bytes).
 struct TEX_WORLD_VERTEX {
