@@ -11,6 +11,7 @@
 #include "app/sys/paths.h"
 #include "engine/mesh/textures/image_formats.h"
 #include "engine/mesh/textures/texture.h"
+#include "platform/window/msgbox.h"
 
 using platform::ddraw::DDERR_UNSUPPORTED;
 
@@ -63,7 +64,10 @@ HRESULT HOLVA_LoadJpeg(TEXTURE_ENTRY* e, const char* path) {
   std::vector<u8> data(file.get(), file.get() + size);
   s32 w = 0, h = 0;
   TEX_JPEG_DECODER* d = TEX_JpegOpen(data.data(), data.size(), &w, &h);
-  if (!d) return E_FAIL;
+  if (!d) {
+    TEX_ShowJpegErrorBox();  // a corrupt file: the search goes on after the box
+    return E_FAIL;
+  }
   // The decoder reads the vector's storage, which moving into the entry keeps in place.
   e->jpeg_data = std::move(data);
   e->jpeg_decoder = d;
@@ -115,6 +119,13 @@ s32 HOLVA_LoadImageData(TEXTURE_ENTRY* e) {
   if (EqualsNoCase(ext, ".bmp")) return HOLVA_LoadBmp(e, path.c_str());
   if (EqualsNoCase(ext, ".tga")) return HOLVA_LoadTga(e, path.c_str());
   return E_NOTIMPL;
+}
+
+void TEX_ShowJpegErrorBox() {
+  if (holva_jpeg_error_text.empty()) return;
+  const std::string text = "truc zarb: " + holva_jpeg_error_text;
+  platform::window::MessageBox(nullptr, text.c_str(), "HOLVA JPEG Error", platform::window::MB_OK);
+  holva_jpeg_error_text.clear();
 }
 
 void HOLVA_FreeImageSources(TEXTURE_ENTRY* e) {

@@ -5,6 +5,7 @@
 // marker, so the decoder always finishes.
 #include <csetjmp>
 #include <cstdio>
+#include <string>
 // jpeglib.h needs size_t and FILE first.
 #include <jpeglib.h>
 
@@ -12,6 +13,7 @@
 #include "platform/base/log.h"
 
 bool holva_jpeg_error = false;
+std::string holva_jpeg_error_text;
 
 struct TEX_JPEG_DECODER {
   jpeg_decompress_struct cinfo;
@@ -67,6 +69,10 @@ void HOLVA_JpegMemorySource(j_decompress_ptr cinfo, const u8* data, size_t size)
   char message[JMSG_LENGTH_MAX];
   (*cinfo->err->format_message)(cinfo, message);
   plog::Printf(plog::Level::Debug, "HOLVA JPEG Error: %s", message);
+  // The message table's template of the error, for the box the caller shows afterwards.
+  const int code = cinfo->err->msg_code;
+  const char* const* table = cinfo->err->jpeg_message_table;
+  holva_jpeg_error_text = (table && code >= 0 && code <= cinfo->err->last_jpeg_message && table[code]) ? table[code] : message;
   holva_jpeg_error = true;
   auto* d = reinterpret_cast<TEX_JPEG_DECODER*>(reinterpret_cast<char*>(cinfo) - offsetof(TEX_JPEG_DECODER, cinfo));
   std::longjmp(d->jump, 1);
@@ -102,6 +108,7 @@ bool HOLVA_JpegRewind(TEX_JPEG_DECODER* d) {
 
 TEX_JPEG_DECODER* TEX_JpegOpen(const u8* data, size_t size, s32* width, s32* height) {
   holva_jpeg_error = false;
+  holva_jpeg_error_text.clear();
   if (!data || !size) return nullptr;
   auto* d = new TEX_JPEG_DECODER;
   d->data = data;
@@ -156,6 +163,7 @@ bool DecodeRows(TEX_JPEG_DECODER* d, u32 rows, TEX_JPEG_ROW_SINK sink, void* con
 bool TEX_JpegDecodeRows(TEX_JPEG_DECODER* d, u32 rows, TEX_JPEG_ROW_SINK sink, void* context) {
   if (!d) return false;
   holva_jpeg_error = false;
+  holva_jpeg_error_text.clear();
   std::vector<JSAMPLE> line(static_cast<size_t>(d->cinfo.image_width) * 3 + 16);
   const bool ok = DecodeRows(d, rows, sink, context, line.data(), line.size());
   // Positioned after the header again for the next restore; a failure here leaves a

@@ -218,7 +218,7 @@ HRESULT HOLVA_FillFromJpeg(TEXTURE_ENTRY* e, IDirect3DDevice7*) {
   const u32 w = static_cast<u32>(std::max(e->width, 0)), h = static_cast<u32>(std::max(e->height, 0));
   return TransferVia(e, w, h, [&](TEX_LOCK& lock) {
     ROW_TARGET t{&lock, nullptr, nullptr, h};
-    TEX_JpegDecodeRows(e->jpeg_decoder, h, JpegRow, &t);  // a failure keeps what was written
+    if (!TEX_JpegDecodeRows(e->jpeg_decoder, h, JpegRow, &t)) TEX_ShowJpegErrorBox();  // what was written stays
   });
 }
 

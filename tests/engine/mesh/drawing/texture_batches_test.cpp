@@ -141,7 +141,7 @@ TEST_F(Batches, RefinementFadeAndDrawsOfAtMostTheBuffer) {
   const HOLVA_VEC3 near[3] = {{50, 0, 0}, {0, 0, 250}, {150, 0, 0}};
   HOLVA_AddRefinementCorners(a_, screen, near, up, uv);
   ASSERT_EQ(detail->refinement_triangles.size(), 1u);
-  const TEX_REFINEMENT_TRIANGLE& r = detail->refinement_triangles[0];
+  const TEX_REFINEMENT_TRIANGLE r = detail->refinement_triangles[0];
   EXPECT_NEAR(r.fade[0], 0.93333f, 1e-4f);  // within 90 units
   EXPECT_EQ(r.fade[1], 0.0f);               // 250 away
   EXPECT_FLOAT_EQ(r.uv[0][0], 1.0f);         // planar: x x 0.02 for an upward normal

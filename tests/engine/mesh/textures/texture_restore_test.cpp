@@ -10,6 +10,7 @@
 #include "app/sys/paths.h"
 #include "engine/mesh/textures/texture.h"
 #include "platform/fs/fs.h"
+#include "platform/window/msgbox.h"
 #include "tests/platform/d3d/scene.h"
 #include "tests/support/temp_dir.h"
 #include "tools/make-sample-game/image_writers.h"
@@ -127,6 +128,24 @@ TEST_F(Textures, ImageLookupOrderAndFailures) {
   Put("graph\\bad.tga", {0, 0, 2, 0});
   EXPECT_EQ(Load("graph\\bad.tga"), nullptr);
   EXPECT_EQ(HOLVA_FindTextureInPath("FOUR.BMP"), nullptr);
+}
+
+TEST_F(Textures, CorruptJpegShowsItsBoxAfterTheCallAndTheSearchGoesOn) {
+  std::vector<std::string> boxes;
+  auto previous = platform::window::SetMessageBoxHook([&](const platform::window::MessageBoxRequest& r) {
+    boxes.push_back(r.caption + "|" + r.text);
+    return platform::window::IDOK;
+  });
+  std::vector<u8> jpeg = SAMPLE_WriteJpeg(Solid(8, 8, 10, 200, 10), 90, false);
+  jpeg.resize(40);  // the header is cut inside its tables
+  Put("graph\\door.jpg", jpeg);
+  Put("graph\\door.bmp", SAMPLE_WriteBmp(Solid(4, 4, 1, 2, 3), BMP_OPTIONS{}));
+  TEXTURE_ENTRY* e = Load("graph\\door.bmp");
+  platform::window::SetMessageBoxHook(previous);
+  ASSERT_NE(e, nullptr);
+  EXPECT_NE(e->bitmap, nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("HOLVA JPEG Error|truc zarb: ", 0), 0u) << boxes[0];
 }
 
 TEST_F(Textures, CreateTexLeavesTheCallersPathAlone) {
