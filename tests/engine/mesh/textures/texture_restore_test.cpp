@@ -3,6 +3,7 @@
 // (sizes, formats, colour keys, mip levels, edge extension, halos).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "app/base/config_values.h"
@@ -314,6 +315,73 @@ TEST_F(Textures, EdgeExtensionAndHalo) {
   ASSERT_NE(gem->halo, nullptr);
   EXPECT_EQ(std::string(gem->halo->path), std::string(gem->path) + "_H");
   EXPECT_TRUE(HOLVA_IsTextureValid(gem->halo));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace platform::ddraw;
+
+IDirectDrawSurface7* Argb(u32 w, u32 h, u32 fill) {
+  DDSURFACEDESC2 d;
+  d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+  d.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+  d.dwWidth = w;
+  d.dwHeight = h;
+  d.ddpfPixelFormat = MakePixelFormat(PixelKind::ARGB8888);
+  IDirectDrawSurface7* s = nullptr;
+  EXPECT_EQ(CreateMemorySurface(d, &s), 0);
+  for (u32 y = 0; y < h; ++y)
+    for (u32 x = 0; x < w; ++x) std::memcpy(s->Bits() + y * s->Pitch() + 4 * x, &fill, 4);
+  return s;
+}
+u32 At(IDirectDrawSurface7* s, u32 x, u32 y) {
+  u32 v;
+  std::memcpy(&v, s->Bits() + y * s->Pitch() + 4 * x, 4);
+  return v;
+}
+
+TEST(SurfaceFilters, TintModes) {
+  struct Case {
+    s32 mode;
+    u32 in, out;
+  };
+  const Case cases[] = {
+      {3, 0xFF646464u, 0xFF787878u},  // grey 100 x 1.2
+      {1, 0xFF646464u, 0xFF7E5AB4u},  // Q = 180: (0.7, 0.5, 1) x Q
+      {1, 0xFFC8C8C8u, 0xFFFF6CFCu},  // Q = 360 > 190: (Q, 0.3 Q, 0.7 Q), clamped to 255
+      {2, 0xFFC8C8C8u, 0xFFFFB496u},  // A = 200, 0.75 R < A: (1.3 R, 0.9 R, 0.75 R)
+  };
+  for (const Case& c : cases) {
+    IDirectDrawSurface7* s = Argb(2, 2, c.in);
+    holva_tint_mode = c.mode;
+    HOLVA_TintSurface(s);
+    EXPECT_EQ(At(s, 1, 1), c.out) << c.mode << " " << std::hex << c.in;
+    s->Release();
+  }
+  holva_tint_mode = 0;
+}
+
+TEST(SurfaceFilters, SmoothingFadesAlphaAroundBlackAndMipLevelsUseTheTent) {
+  IDirectDrawSurface7* s = Argb(3, 3, 0xFFA0A0A0u);
+  std::memset(s->Bits() + s->Pitch() + 4, 0, 4);  // a black centre
+  HOLVA_SmoothKeyedEdges(s);
+  // The corner sees the black pixel once among its nine: alpha 255 - 28, colour (7 x 160 +
+  // 8 x 160) / 16 = 150.
+  EXPECT_EQ(At(s, 0, 0), 0xE3969696u);
+  s->Release();
+
+  IDirectDrawSurface7* big = Argb(4, 4, 0xFF000000u);
+  std::memcpy(big->Bits() + 4 * 2, "\xF0\xF0\xF0\xFF", 4);  // (2, 0) bright
+  IDirectDrawSurface7* small = Argb(2, 2, 0);
+  HOLVA_DownsampleMipLevel(big, small);
+  // Level pixel (1, 0) samples (2, 0): the centre x 4, the row above (outside, so the centre
+  // again) x 2 + 1 + 1: 8 of 16 parts of 240.
+  EXPECT_EQ(At(small, 1, 0), 0xFF787878u);
+  EXPECT_EQ(At(small, 0, 1), 0xFF000000u);
+  big->Release();
+  small->Release();
 }
 
 }  // namespace
