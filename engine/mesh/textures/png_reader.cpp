@@ -243,6 +243,9 @@ bool TEX_PngDecodeRows(const u8* data, const TEX_PNG_INFO& info, TEX_PNG_ROW_SIN
 
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
+  // Decoding stops as soon as the last row is whole, before the stream's checksum would be
+  // compared, so it is not computed at all.
+  inflateValidate(&z, 0);
   size_t chunk = 0;
   z.next_in = const_cast<u8*>(data + info.idat[0].first);
   z.avail_in = info.idat[0].second;
