@@ -57,25 +57,38 @@ void HOLVA_DownsampleMipLevel(IDirectDrawSurface7* previous, IDirectDrawSurface7
   TEX_LOCK p(previous, DDLOCK_READONLY);
   TEX_LOCK l(level, DDLOCK_WRITEONLY);
   if (!p.ok || !l.ok || !p.pack.bytes || !l.pack.bytes) return;
-  const s32 wp = static_cast<s32>(p.Width()), hp = static_cast<s32>(p.Height());
-  const u32 wl = l.Width(), hl = l.Height();
+  const u32 wp = p.Width(), hp = p.Height(), wl = l.Width(), hl = l.Height();
   if (!wp || !hp || !wl || !hl) return;
+  // The previous level once as 16-bit lanes of red, green, blue in a 64-bit word, so that
+  // the nine weighted taps are nine adds (at most 16 x 255 per lane).
+  std::vector<u64> src(static_cast<size_t>(wp) * hp);
+  for (u32 y = 0; y < hp; ++y)
+    for (u32 x = 0; x < wp; ++x) {
+      const RGB8 c = ReadRgb(p.pack, At(p, x, y));
+      src[static_cast<size_t>(y) * wp + x] = (u64{c.r} << 32) | (u64{c.g} << 16) | c.b;
+    }
+  // Source pixel of each level column: round(x x Wp / Wl), in integers.
+  std::vector<u32> sx(wl);
+  for (u32 x = 0; x < wl; ++x) sx[x] = std::min<u32>(static_cast<u32>((2ull * x * wp + wl) / (2ull * wl)), wp - 1);
+  const u32 full = l.pack.FullAlpha();
   for (u32 y = 0; y < hl; ++y) {
-    const s32 sy = std::min(static_cast<s32>(std::lround(static_cast<double>(y) * hp / hl)), hp - 1);
+    const u32 cy = std::min<u32>(static_cast<u32>((2ull * y * hp + hl) / (2ull * hl)), hp - 1);
+    const u64* row = src.data() + static_cast<size_t>(cy) * wp;
+    const u64* up = cy > 0 ? row - wp : nullptr;  // null: outside, the centre stands in
+    const u64* down = cy + 1 < hp ? row + wp : nullptr;
+    u8* out = l.Row(y);
     for (u32 x = 0; x < wl; ++x) {
-      const s32 sx = std::min(static_cast<s32>(std::lround(static_cast<double>(x) * wp / wl)), wp - 1);
-      const RGB8 centre = ReadRgb(p.pack, At(p, sx, sy));
-      u32 r = 0, g = 0, b = 0;
-      for (s32 dy = -1; dy <= 1; ++dy)
-        for (s32 dx = -1; dx <= 1; ++dx) {
-          const s32 nx = sx + dx, ny = sy + dy;
-          const u32 weight = (dx == 0 ? 2u : 1u) * (dy == 0 ? 2u : 1u);
-          const RGB8 c = (nx < 0 || ny < 0 || nx >= wp || ny >= hp) ? centre : ReadRgb(p.pack, At(p, nx, ny));
-          r += weight * c.r;
-          g += weight * c.g;
-          b += weight * c.b;
-        }
-      Put(l, x, y, l.pack.Pack(r / 16, g / 16, b / 16, 255));
+      const u32 c = sx[x];
+      const bool has_left = c > 0, has_right = c + 1 < wp;
+      const u64 centre = row[c];
+      auto tap = [&](const u64* r, bool inside, u32 at) { return r && inside ? r[at] : centre; };
+      const u64 sum = 4 * centre +
+                      2 * (tap(row, has_left, c - 1) + tap(row, has_right, c + 1) + tap(up, true, c) + tap(down, true, c)) +
+                      tap(up, has_left, c - 1) + tap(up, has_right, c + 1) + tap(down, has_left, c - 1) +
+                      tap(down, has_right, c + 1);
+      const u32 r = static_cast<u32>((sum >> 36) & 0xFFF), g = static_cast<u32>((sum >> 20) & 0xFFF),
+                b = static_cast<u32>((sum >> 4) & 0xFFF);
+      l.pack.Store(out + x * l.pack.bytes, l.pack.r.Pack(r) | l.pack.g.Pack(g) | l.pack.b.Pack(b) | full);
     }
   }
 }
