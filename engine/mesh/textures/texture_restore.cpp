@@ -363,7 +363,7 @@ HRESULT HOLVA_RestoreTexture(IDirect3DDevice7* device, TEXTURE_ENTRY* e) {
   if (bump_allowed && holva_bump_mode != 0) {
     DDSURFACEDESC2 bd = desc;
     bd.dwFlags = kDescPlain;
-    bd.ddsCaps.dwCaps = DDSCAPS_TEXTURE | (desc.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY);
+    bd.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
     bd.dwMipMapCount = 0;
     if (CreateMemorySurface(bd, &e->bump_surface) != 0) e->bump_surface = nullptr;
   }
@@ -372,6 +372,7 @@ HRESULT HOLVA_RestoreTexture(IDirect3DDevice7* device, TEXTURE_ENTRY* e) {
   if (created != 0) return created;
   e->surface = surface;  // the transfers write into it
 
+  const bool has_source = e->bitmap || !e->pixels.empty() || e->jpeg_decoder || !e->png_data.empty();
   if (e->bitmap) HOLVA_FillFromBitmap(e, device);
   if (!e->pixels.empty()) HOLVA_FillFromPixels(e, device);
   if (e->jpeg_decoder) HOLVA_FillFromJpeg(e, device);
@@ -403,8 +404,12 @@ HRESULT HOLVA_RestoreTexture(IDirect3DDevice7* device, TEXTURE_ENTRY* e) {
   e->texel_v = e->height > 0 ? 1.0f / static_cast<float>(e->height) : 0.00390625f;
   e->half_texel_u = 0.5f / static_cast<float>(W);
   e->half_texel_v = 0.5f / static_cast<float>(H);
-  e->uv_right += e->half_texel_u;
-  e->uv_bottom += e->half_texel_v;
+  // The half texel goes onto the extent the transfer has just set; an entry without a source
+  // (its owner fills the surface) keeps its extent, so that restoring again changes nothing.
+  if (has_source) {
+    e->uv_right += e->half_texel_u;
+    e->uv_bottom += e->half_texel_v;
+  }
 
   if (e->halo) {
     TEXTURE_ENTRY* old = e->halo;

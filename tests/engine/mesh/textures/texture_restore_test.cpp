@@ -285,6 +285,22 @@ TEST_F(Textures, ColourKeysFromBlackPixels) {
   EXPECT_EQ(icon->keyed_without_bias, 1);
 }
 
+TEST_F(Textures, RestoringTwiceIsRestoringOnce) {
+  Put("graph\\interface\\bar.tga", SAMPLE_WriteTga(Solid(5, 3, 90, 90, 90), TGA_OPTIONS{}));
+  TEXTURE_ENTRY* bar = Restored("graph\\interface\\bar.tga");
+  const float u = bar->uv_right, v = bar->uv_bottom;
+  ASSERT_EQ(HOLVA_RestoreTexture(scene_.dev, bar), 0);
+  EXPECT_FLOAT_EQ(bar->uv_right, u);
+  EXPECT_FLOAT_EQ(bar->uv_bottom, v);
+  ASSERT_EQ(Tex_CreateBlank("CINE\\TILE", 64, 64, 0, 0, nullptr, 0), 0);
+  TEXTURE_ENTRY* blank = HOLVA_GetTextureList();
+  blank->uv_right = blank->uv_bottom = 0.5f;  // set by its owner
+  ASSERT_EQ(HOLVA_RestoreTexture(scene_.dev, blank), 0);
+  ASSERT_EQ(HOLVA_RestoreTexture(scene_.dev, blank), 0);
+  EXPECT_EQ(blank->uv_right, 0.5f);
+  EXPECT_EQ(blank->surface_width, 64);
+}
+
 TEST_F(Textures, EdgeExtensionAndHalo) {
   SAMPLE_IMAGE im = Solid(3, 3, 100, 100, 100);
   im.At(2, 1)[0] = 255;  // a red pixel in the last column
