@@ -10,6 +10,7 @@
 #include "app/base/root_directory.h"
 #include "app/sys/paths.h"
 #include "engine/mesh/textures/texture.h"
+#include "platform/d3d/device_common.h"
 #include "platform/fs/fs.h"
 #include "platform/window/msgbox.h"
 #include "tests/platform/d3d/scene.h"
@@ -283,6 +284,57 @@ TEST_F(Textures, ColourKeysFromBlackPixels) {
   TEXTURE_ENTRY* icon = Restored("graph\\interface\\icon.bmp");
   EXPECT_EQ(icon->colour_keyed, 1);
   EXPECT_EQ(icon->keyed_without_bias, 1);
+}
+
+// A device that reports other capabilities: square-only textures, the hardware identifier,
+// or texture formats without any 16-bit RGB one.
+class OtherDevice final : public platform::d3d::CDeviceCommon {
+ public:
+  OtherDevice(platform::d3d::IDirect3D7* d3d, bool square, bool hardware, bool no_formats)
+      : CDeviceCommon(d3d, nullptr), square_(square), hardware_(hardware), no_formats_(no_formats) {}
+  HRESULT GetCaps(platform::d3d::D3DDEVICEDESC7* desc) override {
+    const HRESULT r = CDeviceCommon::GetCaps(desc);
+    if (square_) desc->dpcTriCaps.dwTextureCaps |= platform::d3d::D3DPTEXTURECAPS_SQUAREONLY;
+    if (hardware_) desc->deviceGUID = platform::d3d::IID_IDirect3DHALDevice;
+    return r;
+  }
+  HRESULT EnumTextureFormats(platform::d3d::LPD3DENUMPIXELFORMATSCALLBACK callback, void* context) override {
+    if (!no_formats_) return CDeviceCommon::EnumTextureFormats(callback, context);
+    DDPIXELFORMAT f = MakePixelFormat(PixelKind::ARGB4444);
+    callback(&f, context);
+    f = MakePixelFormat(PixelKind::XRGB8888);
+    callback(&f, context);
+    return 0;
+  }
+
+ protected:
+  HRESULT OnDraw(const platform::d3d::DRAW_CALL&) override { return 0; }
+  HRESULT OnClear(DWORD, const platform::d3d::D3DRECT*, DWORD, platform::d3d::D3DCOLOR, float) override { return 0; }
+
+ private:
+  bool square_, hardware_, no_formats_;
+};
+
+TEST_F(Textures, DeviceCapabilitiesDecideShapePlacementAndFormat) {
+  platform::d3d::IDirect3D7* d3d = nullptr;
+  ASSERT_EQ(platform::d3d::CreateDirect3D(&d3d), 0);
+  Put("graph\\obj3d\\strip.bmp", SAMPLE_WriteBmp(Solid(256, 64, 90, 90, 90), BMP_OPTIONS{}));
+  TEXTURE_ENTRY* e = Load("graph\\obj3d\\strip.bmp");
+  ASSERT_NE(e, nullptr);
+  OtherDevice* square = new OtherDevice(d3d, true, true, false);
+  ASSERT_EQ(HOLVA_RestoreTexture(square, e), 0);
+  EXPECT_EQ(e->surface_width, 256);
+  EXPECT_EQ(e->surface_height, 256);
+  DDSCAPS2 caps;
+  e->surface->GetCaps(&caps);
+  EXPECT_TRUE(caps.dwCaps2 & DDSCAPS2_MANAGED);  // the hardware device: managed textures
+  OtherDevice* none = new OtherDevice(d3d, false, false, true);
+  EXPECT_EQ(HOLVA_RestoreTexture(none, e), E_FAIL);
+  EXPECT_EQ(e->surface, nullptr);
+  EXPECT_EQ(HOLVA_RestoreTexture(nullptr, e), E_FAIL);
+  square->Release();
+  none->Release();
+  d3d->Release();
 }
 
 TEST_F(Textures, RestoringTwiceIsRestoringOnce) {
