@@ -337,6 +337,7 @@ HRESULT KREPA_FrameStep() {
     ORV_INTERFACE_DrawHud();
     ORV_INTERFACE_DrawActiveSpellIcons();
   }
+  HOLVA_RenderTextureBatchesOfKind(1);
   HOLVA_RenderAllTextureBatches();
   KREPA_DrawLightFlares();
   D().clear(2, 0, 1.0f, nullptr);
