@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # image decoders
   zlib1g-dev libjpeg62-turbo-dev
+  # the PNG reader's benchmark compares against libpng (benchmark only)
+  libpng-dev
   # window, input, text, sound, movies
   libsdl2-dev libfreetype-dev libopenal-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev

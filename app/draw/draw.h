@@ -106,3 +106,7 @@ void HOLVA_DrawRing3D(IDirect3DDevice7* device, const COLLISION_CYLINDER* cylind
 void HOLVA_InitSurfaceDesc(platform::ddraw::DDSURFACEDESC2* desc, DWORD flags, DWORD caps);
 // Clears a material; diffuse and ambient := (r, g, b, a).
 void HOLVA_InitMaterial(platform::d3d::D3DMATERIAL7* material, float r, float g, float b, float a);
+
+// The UV shift of the bump passes (background and object) from the brightness differences
+// along a triangle's edges.
+void HOLVA_TriangleEdgeTerms(const D3DTLVERTEX* p, const D3DTLVERTEX* q, const D3DTLVERTEX* r, float* du, float* dv);

@@ -22,6 +22,7 @@
 #include "app/draw/draw.h"
 #include "engine/mesh/textures/texture.h"
 #include "engine/scene/math/camera.h"
+#include "engine/mesh/drawing/texture_batches.h"
 #include "engine/scene/background/level_services.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "engine/scene/render/room_buffers.h"
@@ -337,6 +338,7 @@ HRESULT KREPA_FrameStep() {
     ORV_INTERFACE_DrawHud();
     ORV_INTERFACE_DrawActiveSpellIcons();
   }
+  HOLVA_RenderTextureBatchesOfKind(1);
   HOLVA_RenderAllTextureBatches();
   KREPA_DrawLightFlares();
   D().clear(2, 0, 1.0f, nullptr);

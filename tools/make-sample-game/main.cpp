@@ -12,6 +12,7 @@
 
 #include "platform/strings/strings.h"
 #include "tools/orv-pak/pak_tool.h"
+#include "tools/make-sample-game/sample_textures.h"
 #include "tools/orv-pak/pak_writer.h"
 #include "tools/sample_sounds/sample_sounds.h"
 
@@ -98,7 +99,20 @@ int main(int argc, char** argv) {
       loc.emplace_back(m.path, std::move(m.bytes));
     }
   }
-  bool ok = WritePak(out / "data.pak", {{"misc\\orv.ttf", font}, {"misc\\orv_default.ttf", font}}) &&
+  // Textures: PNG files beside the archives, the other formats in the data archive.
+  std::vector<std::pair<std::string, std::vector<u8>>> data{{"misc\\orv.ttf", font}, {"misc\\orv_default.ttf", font}};
+  bool ok = true;
+  for (SAMPLE_TEXTURE_FILE& t : SAMPLE_BuildTextures()) {
+    if (t.loose) {
+      std::string native = t.path;
+      for (char& c : native)
+        if (c == '\\') c = '/';
+      ok = ok && WriteFile(out / native, t.bytes);
+    } else {
+      data.emplace_back(t.path, std::move(t.bytes));
+    }
+  }
+  ok = ok && WritePak(out / "data.pak", data) &&
             WritePak(out / "loc.pak", loc) &&
             WritePak(out / "data2.pak", {{"misc\\sample2.txt", Bytes("Orv Doltrin sample game data, part 2\r\n")}}) &&
             WritePak(out / "sfx.pak", sfx) &&

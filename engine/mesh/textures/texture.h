@@ -57,13 +57,61 @@ HRESULT HOLVA_RestoreMissingTextures(platform::d3d::IDirect3DDevice7* device);
 // Empties every growable list and batch of the entry and frees their storage.
 void HOLVA_FreeTextureLists(TEXTURE_ENTRY* entry);
 
-// ---- services of the restore and the decoders (texture_services.cpp) -------------------
-// Decodes the entry's image from its path: 0 or negative on failure. Sets width, height,
-// bits per pixel and has-alpha.
+// ---- image loading (image_loading.cpp, refinement.cpp) ----------------------------------
+// Decodes the entry's image: a loose PNG of the same name, else a JPEG (".jpg", ".jpeg"),
+// else the named ".bmp" or ".tga". 0, or a failure code (E_NOTIMPL for a path without '.'
+// or another extension). Sets width, height, bits per pixel and has-alpha (a BMP's size is
+// read from its bitmap by CreateTex).
 s32 HOLVA_LoadImageData(TEXTURE_ENTRY* entry);
-// Makes the entry's device surface from its sources.
-HRESULT HOLVA_RestoreTexture(platform::d3d::IDirect3DDevice7* device, TEXTURE_ENTRY* entry);
-// Looks up and attaches the entry's refinement texture.
+HRESULT HOLVA_LoadPng(TEXTURE_ENTRY* entry, const char* path);   // 0 or E_FAIL
+HRESULT HOLVA_LoadJpeg(TEXTURE_ENTRY* entry, const char* path);  // 0 or E_FAIL
+HRESULT HOLVA_LoadBmp(TEXTURE_ENTRY* entry, const char* path);   // 0, E_FAIL or DDERR_NOTFOUND
+HRESULT HOLVA_LoadTga(TEXTURE_ENTRY* entry, const char* path);   // 0 or E_FAIL
+// Frees every decoded source of the entry (bitmap, pixels, JPEG decoder and data, PNG data).
+void HOLVA_FreeImageSources(TEXTURE_ENTRY* entry);
+// Sets the entry's refinement texture from the two refinement lists (null when none).
 void HOLVA_LoadRefinement(TEXTURE_ENTRY* entry);
 // Material bits from keywords of a texture name.
 u32 HOLVA_TextureMaterialFlags(const char* name);
+
+// ---- restore (texture_restore.cpp, surface_filters.cpp) ---------------------------------
+// Program-wide switches of the restore. The reduction mode is read from the settings'
+// texture reduction (0 none, 2 or 128: the larger side at most 128, 64: halved above 64).
+extern s32 holva_bump_mode;        // 0 off, 1 on, 2 dot-product-3, 3 signed add
+extern s32 holva_tint_mode;        // 0 off, 1, 2, 3
+extern bool holva_no_mipmaps;      // editing configuration only
+extern bool holva_smooth_edges;    // editing configuration only
+// Releases the entry's surfaces and builds them again on the device: 0, E_FAIL (no device,
+// no capabilities, no texture format fits) or the platform's surface-creation error.
+HRESULT HOLVA_RestoreTexture(platform::d3d::IDirect3DDevice7* device, TEXTURE_ENTRY* entry);
+// The loaders followed by a restore on the application's device when the entry has no
+// surface yet (the level-flag override -1 throughout).
+TEXTURE_ENTRY* HOLVA_LoadAndRestoreTexture(const char* relative_path, s32 flag_bit);
+TEXTURE_ENTRY* HOLVA_LoadAndRestoreTextureNoRefinement(const char* relative_path, s32 flag_bit);
+// Answers DDERR_NOTFOUND when no entry matches the upper-cased path.
+HRESULT HOLVA_RestoreTextureByName(const char* path, platform::d3d::IDirect3DDevice7* device);
+// The bump mode from the application's device (0 without one); DisableBump sets 0.
+void HOLVA_EnableBump();
+void HOLVA_DisableBump();
+// The glow variant of a texture: a new entry named path + "_H", restored; null on failure.
+TEXTURE_ENTRY* HOLVA_BuildTextureHalo(TEXTURE_ENTRY* entry, platform::d3d::IDirect3DDevice7* device, s32 size, float red,
+                                      float green, float blue, float* offset_x, float* offset_y);
+// Builds the halo (size 8, white) when the entry has none; true when it has one afterwards.
+bool HOLVA_EnsureTextureHalo(TEXTURE_ENTRY* entry, platform::d3d::IDirect3DDevice7* device);
+// Extends the image's last row and column over the rest of the surface (and sets creation
+// flag 0x40, so every later restore does it again): the result of the lock or unlock.
+HRESULT HOLVA_ExtendTextureEdges(TEXTURE_ENTRY* entry, s32 image_width, s32 image_height);
+// Copies a rectangle of a bitmap into the entry's surface (the cinematic tiles); option bit
+// 0 skips the dark-colour clamp.
+HRESULT HOLVA_FillFromBitmapRect(TEXTURE_ENTRY* entry, TEX_BITMAP* bitmap, s32 x, s32 y, s32 width, s32 height,
+                                 u32 option);
+
+// Filters over 16- and 32-bit surfaces (others are left alone).
+bool HOLVA_HasBlackPixel(platform::ddraw::IDirectDrawSurface7* surface);
+void HOLVA_MakeBumpSurface(platform::ddraw::IDirectDrawSurface7* surface, platform::ddraw::IDirectDrawSurface7* bump);
+void HOLVA_DownsampleMipLevel(platform::ddraw::IDirectDrawSurface7* previous, platform::ddraw::IDirectDrawSurface7* level);
+void HOLVA_TintSurface(platform::ddraw::IDirectDrawSurface7* surface);
+void HOLVA_SmoothKeyedEdges(platform::ddraw::IDirectDrawSurface7* surface);
+// Raises colour bytes 1 to 14 of a 24- or 32-bit bitmap to 15 (and clears the top byte of
+// a 32-bit black pixel), so that only pixels drawn black key the texture.
+void HOLVA_ClampDarkColours(TEX_BITMAP* bitmap);

@@ -4,12 +4,36 @@
 // Main thread only.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "platform/d3d/d3d.h"
 #include "platform/ddraw/ddraw.h"
 
 struct BKG_POLY;
+struct TEX_JPEG_DECODER;  // image_formats.h
+
+// A decoded BMP: the program's device-independent bitmap section. Rows are kept as the file
+// stores them (bottom_up: the first row in memory is the image's last), each stride bytes.
+struct TEX_BITMAP {
+  s32 width = 0, height = 0;  // height is always positive here
+  s32 bits = 0;               // 8, 16, 24 or 32
+  bool bottom_up = true;
+  s32 stride = 0;             // bytes per row, a multiple of 4
+  u32 colours[256] = {};      // the colour table of an 8-bit image, 0x00RRGGBB
+  std::vector<u8> data;       // stride x height bytes
+  // The bytes of image row y (row 0 at the top).
+  u8* Row(s32 y) { return data.data() + static_cast<size_t>(bottom_up ? height - 1 - y : y) * stride; }
+};
+
+// Where the parts of a PNG file lie inside the file's bytes (offsets into png_data).
+struct TEX_PNG_INFO {
+  u32 width = 0, height = 0;
+  u8 depth = 0, colour_type = 0;
+  u32 bytes_per_pixel = 0;  // of a decoded row, at least 1
+  u32 palette_offset = 0, palette_entries = 0;  // palette_entries 0: no PLTE
+  std::vector<std::pair<u32, u32>> idat;        // offset and length of every IDAT chunk, in order
+};
 
 // Creation flags (kept in the entry).
 constexpr u32 TEX_CREATE_WHITE_TRANSPARENT = 0x1;
@@ -34,9 +58,12 @@ struct TEX_BATCH {
   platform::d3d::D3DTLVERTEX* vertices = nullptr;  // owned
 };
 
-// A refinement triangle: three vertices in screen or world space.
+// A refinement triangle: three vertices in screen space (or, in the world list, with the
+// world position in x, y, z), the refinement (u, v) of each corner and its fade (0 to 1).
 struct TEX_REFINEMENT_TRIANGLE {
   platform::d3d::D3DTLVERTEX v[3];
+  float uv[3][2] = {};
+  float fade[3] = {};
 };
 // A world-space vertex of the bump list (32 bytes).
 struct TEX_WORLD_VERTEX {
@@ -63,10 +90,11 @@ struct TEXTURE_ENTRY {
   platform::ddraw::IDirectDrawSurface7* surface = nullptr;       // owned; null while released
   platform::ddraw::IDirectDrawSurface7* bump_surface = nullptr;  // owned grey copy, or null
   // Decoded sources, owned; at most one is in use.
-  void* bitmap = nullptr;                 // a decoded BMP section
+  TEX_BITMAP* bitmap = nullptr;           // a decoded BMP section
   std::vector<u32> pixels;                // a decoded TGA: red in the top byte ... alpha low
-  void* jpeg_decoder = nullptr;           // a decoder positioned after the header
+  TEX_JPEG_DECODER* jpeg_decoder = nullptr;  // a decoder positioned after the header
   std::vector<u8> jpeg_data, png_data;    // whole files
+  TEX_PNG_INFO png;                       // the parsed chunks of png_data
   // Background polygons waiting to be drawn with this texture; the storage stays between
   // frames (HOLVA_AddDelayedPolygon, HOLVA_FlushDelayedPolygons).
   BKG_POLY** delayed = nullptr;

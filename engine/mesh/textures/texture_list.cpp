@@ -47,15 +47,6 @@ void ReleaseSurfaces(TEXTURE_ENTRY* e) {
   e->surface = e->bump_surface = nullptr;
 }
 
-void FreeSources(TEXTURE_ENTRY* e) {
-  e->pixels = {};
-  e->png_data = {};
-  e->jpeg_data = {};
-  // The BMP section and the JPEG decoder belong to the decoders; none is ever made here.
-  e->bitmap = nullptr;
-  e->jpeg_decoder = nullptr;
-}
-
 // Texel size and UV extent 1/size (1/256 for a size not above 0), the half texel half of it.
 void SetTexelSizes(TEXTURE_ENTRY* e) {
   e->texel_u = e->uv_right = e->width > 0 ? 1.0f / static_cast<float>(e->width) : 0.00390625f;
@@ -97,9 +88,12 @@ void HOLVA_ConstructTexture(TEXTURE_ENTRY* e, char* path, const char* root, u32 
   }
 }
 
-TEXTURE_ENTRY* CreateTex(char* path, const char* root, u32 stage, u32 creation_flags, u32 system_flags) {
-  if (path) Log("LoadTextureFF %s", path, true);
-  if (!path) return nullptr;
+TEXTURE_ENTRY* CreateTex(char* caller_path, const char* root, u32 stage, u32 creation_flags, u32 system_flags) {
+  if (caller_path) Log("LoadTextureFF %s", caller_path, true);
+  if (!caller_path) return nullptr;
+  // The caller's string is never written: everything works on an upper-case copy.
+  char path[TEX_PATH_SIZE];
+  CopyPath(path, caller_path);
   StrUpper(path);
   if (TEXTURE_ENTRY* found = HOLVA_FindTextureInPath(path)) {
     Log("CreateTex: ALREADY LOADED  - %s ", path, false);
@@ -118,6 +112,11 @@ TEXTURE_ENTRY* CreateTex(char* path, const char* root, u32 stage, u32 creation_f
     HOLVA_DeleteTexture(e);
     Log("CreateTex: FAILED Unable to Load Image Data - %s ", path, false);
     return nullptr;
+  }
+  if (e->bitmap) {  // a BMP's size is read from its bitmap, here only (a reload keeps it)
+    e->width = e->bitmap->width;
+    e->height = e->bitmap->height;
+    e->bits_per_pixel = e->bitmap->bits;
   }
   e->image_width = e->width;
   e->image_height = e->height;
@@ -148,6 +147,14 @@ TEXTURE_ENTRY* HOLVA_LoadTexture(const char* relative_path, s32 flag_bit) {
 }
 TEXTURE_ENTRY* HOLVA_LoadTextureNoRefinement(const char* relative_path, s32 flag_bit) {
   return LoadFromGame(relative_path, (flag_bit & 1) ? 132 : 160);
+}
+
+HRESULT HOLVA_RestoreTextureByName(const char* path, platform::d3d::IDirect3DDevice7* device) {
+  char upper[TEX_PATH_SIZE];
+  CopyPath(upper, path);
+  StrUpper(upper);
+  TEXTURE_ENTRY* e = HOLVA_FindTextureInPath(upper);
+  return e ? HOLVA_RestoreTexture(device, e) : platform::ddraw::DDERR_NOTFOUND;
 }
 
 HRESULT Tex_CreateBlank(const char* name, s32 width, s32 height, u32 stage, u32 creation_flags, const char* root,
@@ -213,7 +220,7 @@ void HOLVA_DestroyTexture(TEXTURE_ENTRY* e) {
   if (!e) return;
   if (HOLVA_IsTextureValid(e)) {
     ReleaseSurfaces(e);
-    FreeSources(e);
+    HOLVA_FreeImageSources(e);
     std::free(e->delayed);
     e->delayed = nullptr;
     e->delayed_count = e->delayed_capacity = 0;
@@ -252,7 +259,7 @@ void HOLVA_ReleaseAllTextureSurfaces() {
 
 void HOLVA_ReloadTexture(TEXTURE_ENTRY* e) {
   ReleaseSurfaces(e);
-  FreeSources(e);
+  HOLVA_FreeImageSources(e);
   HOLVA_LoadImageData(e);  // its result is ignored: the entry stays, without a source
   HOLVA_FreeTextureLists(e);
 }

@@ -1,4 +1,4 @@
-// Stand-ins of the rooms, renderer, texture batches, animation and pathfinder services.
+// Stand-ins of the lights, rooms, renderer, animation and pathfinder services.
 #include "engine/scene/background/level_services.h"
 
 void HOLVA_FreeRoomVisibility() {}
@@ -6,7 +6,6 @@ void HOLVA_ReleasePortals() {}
 void HOLVA_FreeRoomDistances() {}
 void HOLVA_AddRoomPolygon(BKG_POLY*, const char*, s32, s32, s32) {}
 void HOLVA_RenderBackground(int, int) {}
-void HOLVA_RenderAllTextureBatches() {}
 void HOLVA_FreeAllAnimations() {}
 void HOLVA_ClearAnimationCache() {}
 void ORV_FTL_ClearCache() {}

@@ -1,5 +1,5 @@
-// What start-up, shutdown, the frame step and the background ask of the rooms
-// and portals, the renderer, the texture batches, the animation cache and the pathfinder.
+// What start-up, shutdown, the frame step and the background ask of the lights, the rooms
+// and portals, the renderer, the animation cache and the pathfinder.
 // Until those land each call does nothing and the pathfinder has no worker to stop. Main
 // thread only.
 #pragma once
@@ -15,7 +15,6 @@ void HOLVA_ReleasePortals();
 void HOLVA_FreeRoomDistances();
 void HOLVA_AddRoomPolygon(BKG_POLY* poly, const char* object_name, s32 tile_x, s32 tile_z, s32 index);
 void HOLVA_RenderBackground(int mode, int flags);  // the level renderer's RenderBackground
-void HOLVA_RenderAllTextureBatches();
 void HOLVA_FreeAllAnimations();
 void HOLVA_ClearAnimationCache();
 void ORV_FTL_ClearCache();

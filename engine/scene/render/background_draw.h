@@ -24,7 +24,5 @@ void HOLVA_AddDelayedPolygon(BKG_POLY* poly);
 void HOLVA_FlushDelayedPolygons(IDirect3DDevice7* device);
 // The bump pass of one polygon at strength 0..0.8.
 void HOLVA_DrawBumpPass(IDirect3DDevice7* device, BKG_POLY* poly, float strength);
-// The UV shift of the bump pass from the brightness differences along a triangle's edges.
-void HOLVA_TriangleEdgeTerms(const D3DTLVERTEX* p, const D3DTLVERTEX* q, const D3DTLVERTEX* r, float* du, float* dv);
 // The refinement pass's colour for a vertex depth: black from 0.038 on, 0xFFB2B2B2 nearest.
 DWORD HOLVA_RefinementGrey(float depth);

@@ -40,7 +40,7 @@ TEST_F(TextureList, CreateTexAnswersTheListedEntryAndNullForAnUndecodableImage) 
   TEXTURE_ENTRY* a = Blank("ROCK.BMP");
   char path[] = "c:\\game\\rock.bmp";
   EXPECT_EQ(CreateTex(path, "C:\\GAME\\", 3, 0x20, 2), a);
-  EXPECT_STREQ(path, "C:\\GAME\\ROCK.BMP");
+  EXPECT_STREQ(path, "c:\\game\\rock.bmp");  // the caller's string is never written
   EXPECT_EQ(a->creation_flags, 0u);  // the second call's flags are ignored
   char missing[] = "c:\\game\\none.bmp";
   EXPECT_EQ(CreateTex(missing, "C:\\GAME\\", 0, 0, 0), nullptr);

@@ -1,0 +1,85 @@
+// The sample game's textures, generated procedurally (see sample_textures.h).
+#include "tools/make-sample-game/sample_textures.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "tools/make-sample-game/image_writers.h"
+
+namespace {
+
+constexpr const char* kTextures = "graph\\obj3d\\textures\\";
+
+std::vector<u8> Text(const std::string& s) { return std::vector<u8>(s.begin(), s.end()); }
+
+}  // namespace
+
+// An arrow on black (black is the colour key), its body in a colour that turns once around
+// the eight frames.
+SAMPLE_IMAGE SAMPLE_CursorFrame(int i) {
+  SAMPLE_IMAGE im;
+  im.width = im.height = 32;
+  im.rgba.assign(4 * 32 * 32, 0);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      u8* p = im.At(x, y);
+      p[3] = 255;
+      const bool body = x <= y / 2 + 1 && y < 22;
+      const bool stem = y >= 14 && y < 28 && x >= y / 2 - 3 && x <= y / 2;
+      if (!body && !stem) continue;
+      const bool edge = x == 0 || x == y / 2 + 1 || y == 21;
+      const double a = i * 0.785398 + (x + y) * 0.05;
+      p[0] = static_cast<u8>(edge ? 255 : 128 + 100 * std::sin(a));
+      p[1] = static_cast<u8>(edge ? 255 : 128 + 100 * std::sin(a + 2.094));
+      p[2] = static_cast<u8>(edge ? 255 : 128 + 100 * std::sin(a + 4.189));
+    }
+  return im;
+}
+
+std::vector<SAMPLE_TEXTURE_FILE> SAMPLE_BuildTextures() {
+  std::vector<SAMPLE_TEXTURE_FILE> out;
+  auto add = [&](std::string path, std::vector<u8> bytes, bool loose = false) {
+    out.push_back({std::move(path), std::move(bytes), loose});
+  };
+  const std::string t = kTextures;
+  // The cursor: eight 8-bit BMP frames.
+  for (int i = 0; i < 8; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "graph\\interface\\cursors\\cursor%02d.bmp", i);
+    BMP_OPTIONS b;
+    b.bits = 8;
+    add(name, SAMPLE_WriteBmp(SAMPLE_CursorFrame(i), b));
+  }
+  // BMP: 24-bit bricks (the refinement list gives it a detail texture) and an 8-bit one.
+  add(t + "sample_bricks.bmp", SAMPLE_WriteBmp(SAMPLE_MakePattern(128, 128, 0), BMP_OPTIONS{}));
+  BMP_OPTIONS eight;
+  eight.bits = 8;
+  eight.top_down = true;
+  add(t + "sample_rings8.bmp", SAMPLE_WriteBmp(SAMPLE_MakePattern(64, 64, 1), eight));
+  // JPEG: baseline and progressive.
+  add(t + "sample_marble.jpg", SAMPLE_WriteJpeg(SAMPLE_MakePattern(256, 128, 2), 85, false));
+  add(t + "sample_stone.jpg", SAMPLE_WriteJpeg(SAMPLE_MakePattern(128, 128, 0), 80, true));
+  // TGA: run-length with alpha.
+  TGA_OPTIONS tga;
+  tga.run_length = true;
+  add(t + "sample_glow.tga", SAMPLE_WriteTga(SAMPLE_MakePattern(64, 64, 3), tga));
+  // PNG, loose files only: grey, RGB, palette, grey with alpha, RGBA. A texture asked for as
+  // ".bmp" is taken from the PNG of the same name.
+  const struct {
+    const char* name;
+    int type, pattern;
+  } pngs[] = {{"sample_grey.png", 0, 2}, {"sample_rings.png", 2, 1}, {"sample_palette.png", 3, 1},
+              {"sample_smoke.png", 4, 3}, {"sample_glass.png", 6, 3}};
+  for (const auto& p : pngs) {
+    PNG_OPTIONS o;
+    o.colour_type = p.type;
+    o.idat_size = 4096;
+    add(t + p.name, SAMPLE_WritePng(SAMPLE_MakePattern(128, 128, p.pattern), o), true);
+  }
+  // The refinement lists and the detail texture they name.
+  add(t + "refinement\\detail_stone.bmp", SAMPLE_WriteBmp(SAMPLE_MakePattern(64, 64, 2), BMP_OPTIONS{}));
+  add(t + "refinement\\GlobalRefinement.ini", Text("\"BRICKS\"\r\n\"detail_stone\"\r\n\r\n//\r\n"));
+  add(t + "refinement\\Refinement.ini", Text("\"SAMPLE_STONE\"\r\n\"detail_stone\"\r\n//\r\n"));
+  return out;
+}

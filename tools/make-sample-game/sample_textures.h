@@ -1,0 +1,21 @@
+// The sample game's textures: procedural images in each of the four formats, the eight
+// cursor frames and the refinement lists. PNG files must be loose files (the game reads
+// them from disk only); the others go into the data archive.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/base/types.h"
+
+struct SAMPLE_TEXTURE_FILE {
+  std::string path;  // relative game path, backslashes
+  std::vector<u8> bytes;
+  bool loose = false;  // written beside the archives instead of into data.pak
+};
+
+std::vector<SAMPLE_TEXTURE_FILE> SAMPLE_BuildTextures();
+
+// Cursor frame i (0 to 7), 32 x 32: an arrow on black, the colour key.
+struct SAMPLE_IMAGE;
+SAMPLE_IMAGE SAMPLE_CursorFrame(int i);
