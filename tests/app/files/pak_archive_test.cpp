@@ -174,6 +174,7 @@ TEST(PakArchiveDamage, BadHeadersAreRefused) {
   std::vector<u8> off = good;
   le::put32(off.data(), 0xFFFFFFF0u);
   cases.push_back({"directory offset past the end", off});
+  cases.push_back({"a file of zeros", std::vector<u8>(4096, 0)});
   std::vector<u8> size = good;
   le::put32(size.data() + le::get32(good.data()), 0x7FFFFFFFu);
   cases.push_back({"directory size past the end", size});
