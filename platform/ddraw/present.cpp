@@ -190,12 +190,15 @@ void Pace(IDirectDraw7* display, double present_ms) {
 
 }  // namespace
 
-void PresentPrimary(IDirectDraw7* display, DisplaySurface* primary) {
+void PresentPrimary(IDirectDraw7* display, DisplaySurface* primary, bool paced) {
   primary->SettlePendingWork();
   Convert(*primary, display->Gamma());
   const HWND window = display->Window();
   // Headless presentation stays unpaced: tests and benchmarks run as fast as they can.
-  if (win::HasDisplay()) Pace(display, Draw(window, display->Exclusive()));
+  if (win::HasDisplay()) {
+    const double present_ms = Draw(window, display->Exclusive());
+    if (paced) Pace(display, present_ms);
+  }
   win::NotifyFramePresented(window);
 }
 
