@@ -168,6 +168,11 @@ void HOLVA_EnableZBuffer();
 // Unlocks the z-buffer when it is locked; true.
 bool UnlockZBuffer();
 
+// Development text on the application's back buffer through GDI: yellow (0x00FFFF), on a
+// transparent background, the cell's top-left corner at (x, y); then on the left-eye back
+// buffer, when there is one, in magenta. The last platform result; E_FAIL without a display.
+HRESULT HOLVA_DrawDebugText(s32 x, s32 y, const char* text);
+
 // The shift and byte maximum of a z mask: shift = zero bits below the lowest set bit (0 for
 // a zero mask), byte maximum = 2^(8 x non-zero bytes) - 1.
 void HOLVA_ZMaskShiftAndRange(u32 mask, u16* shift, float* byte_maximum);

@@ -5,6 +5,7 @@
 
 #include "app/base/engine_switches.h"
 #include "platform/base/log.h"
+#include "platform/ddraw/frame_pacer.h"
 #include "platform/window/window.h"
 
 namespace dd = platform::ddraw;
@@ -200,6 +201,9 @@ HRESULT DisplayFramework::CreateZBuffer(const GUID& device_id) {
 
 HRESULT DisplayFramework::Present() {
   if (!front) return D3DFWERR_NOFRONTBUFFER;
+  // The presentation waits for the display's refresh while the engine's switch is on; where
+  // the display offers no such wait the presenter paces the frames to the mode's rate.
+  dd::SetPresentVerticalSync(EngineSwitches.vsync != 0);
   if (full_screen) {
     if (EngineSwitches.vsync) return front->Flip(nullptr, dd::DDFLIP_WAIT);
     RECT src{0, 0, target.right - target.left, target.bottom - target.top};

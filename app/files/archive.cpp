@@ -32,6 +32,9 @@ bool PAK_ArchiveOpenSource(PAK_ARCHIVE* a, std::unique_ptr<CPakSource> source, s
   u8 word[4];
   if (!f.ReadAt(0, word, 4)) return OpenFailed(a, name, "shorter than its header");
   u64 dir_offset = le::get32(word);
+  // The directory follows the header: an offset inside it (a file of zeros) is damage,
+  // not an empty archive.
+  if (dir_offset < 4) return OpenFailed(a, name, "directory offset inside the header");
   if (!f.Contains(dir_offset, 4) || !f.ReadAt(dir_offset, word, 4))
     return OpenFailed(a, name, "directory offset past the end");
   u64 dir_size = le::get32(word);

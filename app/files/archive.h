@@ -9,6 +9,7 @@
 // Main thread only: the imploded-entry reads share one explode work area.
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,6 +78,24 @@ size_t PAK_ArchiveFread(PAK_ARCHIVE* a, void* buffer, size_t size, size_t count,
 int PAK_ArchiveFseek(PAK_ARCHIVE* a, PAK_ARCHIVE_HANDLE h, s64 offset, int origin);
 s64 PAK_ArchiveFtell(const PAK_ARCHIVE* a, PAK_ARCHIVE_HANDLE h);  // -1 when not this archive's
 int PAK_ArchiveFclose(PAK_ARCHIVE* a, PAK_ARCHIVE_HANDLE h);       // 0, or -1 when not ours
+
+// The archive's tools (reached by no game path). ExtractTree writes every file of node's
+// subtree (node null: nothing) below the target folder, a game path ("" is the game
+// directory), each under its full archive path, creating each directory and printing each written path with "\n" on out.
+// A file that cannot be read shows a box with its path, caption "No Found!!". Names that
+// are not one plain path segment ("..", "/" or "\" in them, a drive) are skipped, so
+// nothing is written outside the target folder. Problems also go to err, one line each.
+// CheckTree does the same and reads every file a second time through a handle in pieces of
+// random length (a random number modulo the bytes left while more than 49 remain, the rest
+// at once), printing the bytes left with "\r" and at the end with "\n"; a handle that
+// cannot be opened shows "ERROR fopen!!", a piece that comes back short or different
+// "ERROR fread!!". Both answer the number of files not written or not read back whole.
+int PAK_ArchiveExtractTree(PAK_ARCHIVE* a, std::string_view target, const PAK_DIRECTORY* node, std::ostream& out,
+                           std::ostream& err);
+int PAK_ArchiveCheckTree(PAK_ARCHIVE* a, std::string_view target, const PAK_DIRECTORY* node, std::ostream& out,
+                         std::ostream& err);
+// True when an archive name can be written as one native path segment.
+bool PAK_SafeSegment(std::string_view name);
 
 // The missing-file log. Open creates or truncates the file and enables logging (it stays
 // disabled when the file cannot be created). LogNotFound appends "Not Found %s\n"; false

@@ -1,6 +1,8 @@
 // Scramble key, directory encoding and the name table of the ".pak" format.
 #include "app/files/archive_format.h"
 
+#include <cstring>
+
 #include "platform/base/le.h"
 #include "platform/strings/strings.h"
 
@@ -22,6 +24,16 @@ static bool Fail(std::string* error, const char* what) {
   return false;
 }
 
+// A NUL-terminated name of at most PAK_MAX_NAME characters; a failure tells a name over the
+// limit from one whose terminator is missing altogether.
+static bool ReadName(le::ByteReader& r, std::string& out, const char* kind, std::string* error) {
+  const bool terminated = r.remaining() > 0 && std::memchr(r.here(), 0, r.remaining()) != nullptr;
+  if (r.cstring(out, PAK_MAX_NAME)) return true;
+  std::string what = kind;
+  what += terminated ? " longer than 1024 characters" : " without terminator";
+  return Fail(error, what.c_str());
+}
+
 // Smallest encoded record: an empty name's NUL and four u32 fields.
 constexpr size_t kMinRecordBytes = 1 + 16;
 
@@ -30,14 +42,14 @@ bool PAK_ParseDirectory(const u8* data, size_t size, std::vector<PAK_DIR_BLOCK>&
   le::ByteReader r(data, size);
   while (r.remaining() > 0) {
     PAK_DIR_BLOCK block;
-    if (!r.cstring(block.path, PAK_MAX_NAME)) return Fail(error, "directory path without terminator");
+    if (!ReadName(r, block.path, "directory path", error)) return false;
     u32 n = r.u32_();
     if (!r.ok()) return Fail(error, "directory block cut short");
     // Checked before anything is reserved: n records need at least n * 17 bytes.
     if (n > r.remaining() / kMinRecordBytes) return Fail(error, "file count larger than the directory");
     block.files.resize(n);
     for (PAK_FILE_RECORD& f : block.files) {
-      if (!r.cstring(f.name, PAK_MAX_NAME)) return Fail(error, "file name without terminator");
+      if (!ReadName(r, f.name, "file name", error)) return false;
       f.offset = r.u32_();
       f.flags = r.u32_();
       f.uncompressed_size = r.u32_();
@@ -78,7 +90,7 @@ void PAK_AppendDirectory(std::vector<u8>& archive, const std::vector<PAK_DIR_BLO
 
 // h = sum of c[k] * (L + 1 + k) over the lower-cased name, characters as signed bytes,
 // wrapping 32-bit arithmetic. Kept exactly: table layouts depend on it.
-static s32 NameHash(std::string_view lower) {
+s32 PAK_NameHash(std::string_view lower) {
   u32 h = 0;
   u32 len = static_cast<u32>(lower.size());
   for (u32 k = 0; k < len; ++k) h += static_cast<u32>(static_cast<s32>(static_cast<s8>(lower[k]))) * (len + 1 + k);
@@ -104,7 +116,7 @@ void PAK_HashCreate(PAK_HASH_TABLE* t, u32 slot_count) {
 }
 
 static bool Insert(PAK_HASH_TABLE* t, std::string&& lower, void* value) {
-  s32 h = NameHash(lower);
+  s32 h = PAK_NameHash(lower);
   u32 step = ProbeStep(h);
   u32 i = static_cast<u32>(h) & t->mask;
   for (u32 probe = 0; probe < t->slot_count; ++probe) {
@@ -140,7 +152,7 @@ bool PAK_HashAdd(PAK_HASH_TABLE* t, std::string_view name, void* value) {
 void* PAK_HashFind(const PAK_HASH_TABLE* t, std::string_view name) {
   if (t->slot_count == 0) return nullptr;
   std::string lower = platform::strings::LowerAscii(name);
-  s32 h = NameHash(lower);
+  s32 h = PAK_NameHash(lower);
   u32 step = ProbeStep(h);
   u32 i = static_cast<u32>(h) & t->mask;
   for (u32 probe = 0; probe < t->slot_count; ++probe) {

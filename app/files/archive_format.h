@@ -87,6 +87,9 @@ struct PAK_HASH_TABLE {
 // Slot count for a table that will hold n names without growing: the smallest power of
 // two not below n (at least 1), doubled when n exceeds three quarters of it.
 u32 PAK_HashSlotsFor(u32 n);
+// The table's hash of a lower-cased name: the sum of c[k] * (L + 1 + k), characters taken
+// as signed bytes, in wrapping 32-bit arithmetic. Table layouts depend on it exactly.
+s32 PAK_NameHash(std::string_view lower);
 void PAK_HashCreate(PAK_HASH_TABLE* table, u32 slot_count);
 // Inserts a lower-cased copy of name (doubling the table first when it is three quarters
 // full). Does not look for an equal name already present. False only when no free slot is

@@ -23,41 +23,90 @@ static bool Fail(std::string* error, const char* what) {
 // Smallest record: a NUL, size, count, spare word and one chunk pair.
 constexpr size_t kMinRecordBytes = 1 + 4 + 4 + 4 + 8;
 
-bool SaveBlock_ParseDirectory(const u8* dir, size_t size, u32 data_size, u32* version,
-                              std::vector<SAVE_ENTRY>& out, std::string* error) {
+enum class RecordRead { kOk, kBadRecord, kBadStructure };
+
+// One directory record. kBadRecord: the record was read whole but its chunks are
+// impossible (the records after it can still be read); kBadStructure: the directory cannot
+// be followed past this point.
+static RecordRead ParseRecord(le::ByteReader& r, u32 data_size, SAVE_ENTRY& e, std::string* error) {
+  if (!r.cstring(e.name, SAVE_BLOCK_MAX_NAME)) {
+    Fail(error, "entry name too long or unterminated");
+    return RecordRead::kBadStructure;
+  }
+  e.size = r.u32_();
+  u32 k = r.u32_();
+  r.u32_();  // spare word
+  if (!r.ok()) {
+    Fail(error, "entry record cut short");
+    return RecordRead::kBadStructure;
+  }
+  if (k == 0) k = 1;
+  if (k > r.remaining() / 8) {
+    Fail(error, "chunk count larger than the directory");
+    return RecordRead::kBadStructure;
+  }
+  e.chunks.resize(k);
+  u64 sum = 0;
+  bool outside = false;
+  for (SAVE_CHUNK& c : e.chunks) {
+    c.size = r.u32_();
+    c.offset = r.u32_();
+    if (static_cast<u64>(c.offset) + c.size > data_size) outside = true;
+    sum += c.size;
+  }
+  if (!r.ok()) {
+    Fail(error, "chunk list cut short");
+    return RecordRead::kBadStructure;
+  }
+  e.from_file = true;
+  if (outside) return Fail(error, "chunk outside the data area"), RecordRead::kBadRecord;
+  if (sum < e.size) return Fail(error, "chunks shorter than their entry"), RecordRead::kBadRecord;
+  // Chunks never overlap in a container this program wrote, so an entry's chunks never
+  // add up to more than the data area; larger sums are damage (and would let a small file
+  // claim gigabytes).
+  if (sum > data_size) return Fail(error, "chunks larger than the data area"), RecordRead::kBadRecord;
+  return RecordRead::kOk;
+}
+
+// Strict: any damage fails. Salvage: every record that reads whole and sound is kept, up
+// to the point where the directory can no longer be followed.
+static bool ParseDirectory(const u8* dir, size_t size, u32 data_size, u32* version, std::vector<SAVE_ENTRY>& out,
+                           std::string* error, bool salvage) {
   out.clear();
   le::ByteReader r(dir, size);
   u32 v = r.u32_();
   u32 n = r.u32_();
   if (!r.ok()) return Fail(error, "directory cut short");
   if (version) *version = v;
-  if (n > r.remaining() / kMinRecordBytes) return Fail(error, "entry count larger than the directory");
-  out.resize(n);
-  for (SAVE_ENTRY& e : out) {
-    if (!r.cstring(e.name, SAVE_BLOCK_MAX_NAME)) return Fail(error, "entry name too long or unterminated");
-    e.size = r.u32_();
-    u32 k = r.u32_();
-    r.u32_();  // spare word
-    if (!r.ok()) return Fail(error, "entry record cut short");
-    if (k == 0) k = 1;
-    if (k > r.remaining() / 8) return Fail(error, "chunk count larger than the directory");
-    e.chunks.resize(k);
-    u64 sum = 0;
-    for (SAVE_CHUNK& c : e.chunks) {
-      c.size = r.u32_();
-      c.offset = r.u32_();
-      if (static_cast<u64>(c.offset) + c.size > data_size) return Fail(error, "chunk outside the data area");
-      sum += c.size;
-    }
-    if (!r.ok()) return Fail(error, "chunk list cut short");
-    if (sum < e.size) return Fail(error, "chunks shorter than their entry");
-    // Chunks never overlap in a container this program wrote, so an entry's chunks never
-    // add up to more than the data area; larger sums are damage (and would let a small file
-    // claim gigabytes).
-    if (sum > data_size) return Fail(error, "chunks larger than the data area");
-    e.from_file = true;
+  if (n > r.remaining() / kMinRecordBytes) {
+    Fail(error, "entry count larger than the directory");
+    if (!salvage) return false;
   }
-  return true;
+  bool sound = true;
+  for (u32 i = 0; i < n && r.remaining() > 0; ++i) {
+    SAVE_ENTRY e;
+    const RecordRead got = ParseRecord(r, data_size, e, error);
+    if (got == RecordRead::kOk) {
+      out.push_back(std::move(e));
+      continue;
+    }
+    sound = false;
+    if (!salvage || got == RecordRead::kBadStructure) break;
+  }
+  if (!salvage && out.size() != n) return false;
+  return sound || salvage;
+}
+
+bool SaveBlock_ParseDirectory(const u8* dir, size_t size, u32 data_size, u32* version,
+                              std::vector<SAVE_ENTRY>& out, std::string* error) {
+  if (ParseDirectory(dir, size, data_size, version, out, error, false)) return true;
+  out.clear();
+  return false;
+}
+
+bool SaveBlock_SalvageDirectory(const u8* dir, size_t size, u32 data_size, u32* version,
+                                std::vector<SAVE_ENTRY>& out) {
+  return ParseDirectory(dir, size, data_size, version, out, nullptr, true);
 }
 
 // Reads D and the directory of a container source into sb (no table). False when damaged.
@@ -83,6 +132,24 @@ bool SaveBlock_LoadDirectory(SAVE_BLOCK* sb, CPakSource& src) {
   }
   sb->data_size = d;
   return true;
+}
+
+void SaveBlock_SalvageContainer(SAVE_BLOCK* sb, CPakSource& src) {
+  sb->entries.clear();
+  sb->data_size = 0;
+  sb->version = SAVE_BLOCK_VERSION;
+  u8 word[4];
+  if (!src.ReadAt(0, word, 4)) return;
+  const u32 d = le::get32(word);
+  if (!src.Contains(4, d)) return;  // the directory cannot be found
+  std::vector<u8> dir(static_cast<size_t>(src.Size() - 4 - d));
+  if (!src.ReadAt(4 + static_cast<u64>(d), dir.data(), dir.size())) return;
+  u32 version = SAVE_BLOCK_VERSION;
+  SaveBlock_SalvageDirectory(dir.data(), dir.size(), d, &version, sb->entries);
+  // An old container's first entry is dropped by the rewrite: keep that rule only when the
+  // version word itself is one of ours.
+  sb->version = version == SAVE_BLOCK_VERSION_OLD ? version : SAVE_BLOCK_VERSION;
+  sb->data_size = d;
 }
 
 bool SaveBlock_OpenReadSource(SAVE_BLOCK* sb, std::unique_ptr<CPakSource> source) {

@@ -55,6 +55,12 @@ struct SAVE_BLOCK {
   bool writing = false;
   std::vector<u8> data;
   platform::fs::RawHandle temp = 0;
+  // Set by SaveBlock_OpenWrite when the existing container failed its checks: its sound
+  // entries were carried into the session, and the flush keeps the damaged file aside.
+  bool damaged = false;
+  // After a flush of a damaged container: the game path the damaged file was kept under
+  // ("" when none), for the caller's box. Cleared by the next SaveBlock_OpenWrite.
+  std::string kept_aside;
 };
 
 // An unopened container for a game path (null or empty: "Save Block").
@@ -67,7 +73,11 @@ bool SaveBlock_OpenRead(SAVE_BLOCK* sb);
 // The same over any byte source (tests, fuzzers).
 bool SaveBlock_OpenReadSource(SAVE_BLOCK* sb, std::unique_ptr<CPakSource> source);
 // Starts a write session. With keep_existing and a readable container its entries and data
-// are kept; otherwise the session starts empty and its flush writes a new container. False
+// are kept; otherwise the session starts empty and its flush writes a new container. A
+// container that fails its checks is never lost: its entries that are still sound (whole
+// records, chunks inside the data area and covering the entry) are carried into the
+// session, and the flush renames the damaged file to "<name>.damaged" (".damaged2" and so
+// on when taken) before the new container takes its place; kept_aside then names it. False
 // when the temporary file cannot be created.
 bool SaveBlock_OpenWrite(SAVE_BLOCK* sb, bool keep_existing, bool overwrite_in_place);
 // Stores an entry: a new name is appended; an existing one (names compared without case)
@@ -82,14 +92,19 @@ s64 SaveBlock_GetSize(const SAVE_BLOCK* sb, std::string_view name);  // -1 when 
 bool SaveBlock_Exists(const SAVE_BLOCK* sb, std::string_view name);
 // Ends a write session: writes the container (a new one with each entry's real chunks; an
 // existing one rewritten without gaps, one chunk per entry), flushed and renamed over the
-// old file. False on any write error (the old container is then left as it was). The
-// entries are gone afterwards in every case.
+// old file, and the folder is flushed to the disk after the rename. False on any write,
+// flush or rename error (the old container is then left as it was, under its own name or,
+// when damaged, kept aside). The entries are gone afterwards in every case.
 bool SaveBlock_Flush(SAVE_BLOCK* sb);
 // Ends any session without writing (the temporary file is deleted).
 void SaveBlock_Close(SAVE_BLOCK* sb);
 // Destruction: ends any session and forgets the file name.
 void SaveBlock_FreeEntries(SAVE_BLOCK* sb);
 
+// Every record of a damaged directory that reads whole and sound, up to where the directory
+// can no longer be followed. False when anything was dropped.
+bool SaveBlock_SalvageDirectory(const u8* dir, size_t size, u32 data_size, u32* version,
+                                std::vector<SAVE_ENTRY>& out);
 // Parses a container's directory (the bytes after the data area). False when damaged, as
 // for SaveBlock_OpenRead; data_size bounds the chunks.
 bool SaveBlock_ParseDirectory(const u8* dir, size_t size, u32 data_size, u32* version,

@@ -17,6 +17,8 @@ bool SaveBlock_OpenWrite(SAVE_BLOCK* sb, bool keep_existing, bool overwrite_in_p
   sb->overwrite_in_place = overwrite_in_place;
   sb->version = SAVE_BLOCK_VERSION;
   sb->created_new = true;
+  sb->damaged = false;
+  sb->kept_aside.clear();
   if (keep_existing) {
     if (std::unique_ptr<CPakFileSource> src = CPakFileSource::Open(sb->file_name)) {
       // The existing container is only read: its data area comes into memory, and the
@@ -26,16 +28,21 @@ bool SaveBlock_OpenWrite(SAVE_BLOCK* sb, bool keep_existing, bool overwrite_in_p
         sb->data.resize(sb->data_size);
         loaded = src->ReadAt(4, sb->data.data(), sb->data.size());
       }
-      if (loaded) {
-        sb->created_new = false;
-      } else {
-        plog::Printf(plog::Level::Warn, "save block %s: damaged, its flush writes a new container",
-                     sb->file_name.c_str());
-        sb->entries.clear();
-        sb->data.clear();
-        sb->data_size = 0;
-        sb->version = SAVE_BLOCK_VERSION;
+      if (!loaded) {
+        // Damaged: what is still sound comes along, and the file itself is kept aside by
+        // the flush instead of being overwritten.
+        sb->damaged = true;
+        SaveBlock_SalvageContainer(sb, *src);
+        sb->data.assign(sb->data_size, 0);
+        if (!src->ReadAt(4, sb->data.data(), sb->data.size())) {
+          sb->entries.clear();
+          sb->data.clear();
+          sb->data_size = 0;
+        }
+        plog::Printf(plog::Level::Warn, "save block %s: damaged; %zu sound entries carried over, the file is kept aside",
+                     sb->file_name.c_str(), sb->entries.size());
       }
+      sb->created_new = false;
     }
   }
   sb->temp = fs::Open(TempName(sb), fs::OpenMode::CreateWrite);
@@ -191,6 +198,21 @@ static bool WriteCompacted(SAVE_BLOCK* sb) {
   return PAK_WriteFully(sb->temp, dir.buffer().data(), dir.size());
 }
 
+// Renames a damaged container to the first free "<name>.damaged", "<name>.damaged2", ...
+static bool KeepAside(SAVE_BLOCK* sb) {
+  for (int i = 1; i < 100; ++i) {
+    std::string aside = sb->file_name + ".damaged";
+    if (i > 1) aside += std::to_string(i);
+    if (fs::FileExists(aside) || fs::DirectoryExists(aside)) continue;
+    if (!fs::RenameFile(sb->file_name, aside)) return false;
+    sb->kept_aside = aside;
+    plog::Printf(plog::Level::Warn, "save block %s: the damaged container is kept as %s", sb->file_name.c_str(),
+                 aside.c_str());
+    return true;
+  }
+  return false;
+}
+
 bool SaveBlock_Flush(SAVE_BLOCK* sb) {
   if (!sb->writing || !sb->temp) return false;
   bool ok = sb->created_new ? WriteNew(sb) : WriteCompacted(sb);
@@ -198,7 +220,15 @@ bool SaveBlock_Flush(SAVE_BLOCK* sb) {
   sb->temp = 0;
   // Flushed to the disk before the rename, so the new container is whole when it appears.
   ok = fs::CommitClose(temp) && ok;
+  if (ok && sb->damaged && fs::FileExists(sb->file_name)) ok = KeepAside(sb);
   ok = ok && fs::RenameFile(TempName(sb), sb->file_name);
+  // The folder is flushed too, so that a power loss cannot undo the rename.
+  if (ok && !fs::SyncParentDirectory(sb->file_name)) {
+    plog::Printf(plog::Level::Error, "save block %s: written, but its folder could not be flushed to the disk",
+                 sb->file_name.c_str());
+    SaveBlock_Close(sb);
+    return false;
+  }
   if (!ok) {
     plog::Printf(plog::Level::Error, "save block %s: write failed, the container is left as it was",
                  sb->file_name.c_str());

@@ -94,7 +94,10 @@ u32 KREPA_ProfilerBarColour(s32 row) {
 void KREPA_DrawProfilerBar(s32* displayed, s32 measured, const char* label) {
   ++ProfilerBarRow;
   *displayed = measured;
-  const float width = static_cast<float>(*displayed) * 0.002f;
+  // A slot that took any time at all shows at least one pixel (an idle frame's slots take
+  // a few hundred counter ticks, well under a pixel at this scale).
+  float width = static_cast<float>(*displayed) * 0.002f;
+  if (*displayed > 0 && width < 1.0f) width = 1.0f;
   const float y = static_cast<float>(ProfilerBarRow * 16);
   KREPA_FrameDisplay().draw_rect(0, y, width, 8, 0.000091f, KREPA_ProfilerBarColour(ProfilerBarRow));
   Text(static_cast<s32>(width), ProfilerBarRow * 16 - 2, label);

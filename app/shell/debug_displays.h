@@ -23,8 +23,9 @@ extern u32 DebugInfoFlags;  // bit 4: object details
 void KREPA_DrawDebugOverlay();
 void KREPA_DrawFrameStatistics();
 void KREPA_DrawObjectDebugInfo(int ignored);
-// The bar of row ProfilerBarRow + 1: width measured x 0.002 pixels, height 8, the row's
-// colour, the label at its end. displayed := measured.
+// The bar of row ProfilerBarRow + 1: width measured x 0.002 pixels (at least one pixel when
+// measured is above 0), height 8, the row's colour, the label at its end. displayed :=
+// measured.
 void KREPA_DrawProfilerBar(s32* displayed, s32 measured, const char* label);
 // The colour of a bar row (1 to 8; grey otherwise), as 0xAARRGGBB.
 u32 KREPA_ProfilerBarColour(s32 row);

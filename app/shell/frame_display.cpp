@@ -46,6 +46,7 @@ void InstallDisplayHooks(CD3DApplication* app) {
   d.draw_rect = [](float x, float y, float w, float h, float z, u32 colour) {
     HOLVA_DrawGradientRect(g_app->device, x, y, x + w, y + h, z, colour, colour);
   };
+  d.draw_debug_text = [](s32 x, s32 y, const char* text) { HOLVA_DrawDebugText(x, y, text); };
   d.update_frame_rate = [](bool count) { HOLVA_UpdateFrameRate(!count); };
   d.frames_per_second = [] { return FrameRate.fps; };
 }

@@ -250,6 +250,11 @@ void KREPA_ApplyVideoMode() {
   }
   menu_state.rebuild_request = true;
   app->ToggleFullscreen();
+  if (app->current_device) {
+    const DDSURFACEDESC2& m = app->current_device->current_mode;
+    plog::Printf(plog::Level::Info, "video mode: %s %ux%ux%u", app->current_device->windowed ? "windowed" : "full screen",
+                 m.dwWidth, m.dwHeight, m.ddpfPixelFormat.dwRGBBitCount);
+  }
   FinishVideoModeChange(app);
 }
 

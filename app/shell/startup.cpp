@@ -82,6 +82,17 @@ bool KREPA_GetWorkingDirectory(std::string* out) {
   return true;
 }
 
+namespace {
+// Mounts a required archive; false when it did not pass its check (the reader refused it).
+bool MountRequired(const std::string& path, const char* prefix) {
+  PAK_AddArchive(path, prefix);
+  for (const PAK_ARCHIVE* a : PAK_ManagerArchives())
+    if (platform::strings::EqualsNoCase(a->path, path)) return true;
+  plog::Printf(plog::Level::Error, "start-up: the archive %s is damaged", path.c_str());
+  return false;
+}
+}  // namespace
+
 bool KREPA_MountArchives() {
   const std::string& root = KREPA_RootDirectory;
   const std::string data = root + "data.pak", data2 = root + "data2.pak";
@@ -89,11 +100,19 @@ bool KREPA_MountArchives() {
   if (!LooseFileExists(loc)) loc = root + "loc_default.pak";
   // Everything is looked for first, so a missing archive leaves nothing half-mounted.
   if (!LooseFileExists(data) || !LooseFileExists(loc) || !LooseFileExists(data2)) return false;
-  PAK_AddArchive(data, nullptr);
+  // A damaged archive ends the start-up as a missing one does.
+  if (!MountRequired(data, nullptr)) return false;
   krepa_switches.read_caches = krepa_switches.archives_in_use = 1;
-  PAK_AddArchive(loc, root.c_str());
-  PAK_AddArchive(data2, root.c_str());
-  return true;
+  return MountRequired(loc, root.c_str()) && MountRequired(data2, root.c_str());
+}
+
+void KREPA_MinimiseAndClear() {
+  if (ApplicationObject && ApplicationObject->main_window) win::ShowWindow(ApplicationObject->main_window, win::SW_MINIMIZE);
+  ORV_MINIMAP_FreeAll();
+  if (ApplicationObject && ApplicationObject->zbuffer_lock) UnlockZBuffer();
+  ORV_LEVELFILE_ClearLevel(2);
+  Tex_DeleteAll();
+  ORV_CINEMATIC_DeletePlayer();
 }
 
 void KREPA_DeleteWorkingSaveFolders() {
@@ -182,7 +201,12 @@ void KREPA_InitAfterWindow() {
   KREPA_LoadSpellTable();
   ORV_INTERFACE_LoadBitmaps();
   if (KREPA_IsGameConfiguration()) {
-    if (krepa_switches.apply_video_mode) KREPA_ApplyVideoMode();
+    // The configured mode is applied only when the settings ask for full screen: applying
+    // toggles the display, so a windowed setting stays in its window.
+    if (krepa_switches.apply_video_mode && g_config && g_config->full_screen) {
+      plog::Write(plog::Level::Info, "start-up: the configured full-screen mode is applied");
+      KREPA_ApplyVideoMode();
+    }
     krepa_switches.apply_video_mode = false;
     startup_movie_state = 11;
   }
@@ -254,6 +278,8 @@ int KREPA_WinMain(const char* command_line) {
   }
   if (!KREPA_GetWorkingDirectory(&root)) StartupFailure("Unable to Find Game Info\nPlease Reinstall ORV Doltrin", "Error");
   KREPA_RootDirectory = PathStandardize(root);
+  // Only the editing configuration wants to know which files were missed.
+  if (!game) PAK_OpenNotFoundLog(KREPA_RootDirectory + "PAK_NOT_FOUND.txt");
 
   if (game && !KREPA_MountArchives()) StartupFailure(kDataBox, "Orv Doltrin - Error");
   KREPA_DeleteWorkingSaveFolders();
@@ -303,7 +329,12 @@ int KREPA_WinMain(const char* command_line) {
   win::ShowWindow(window, win::SW_HIDE);
 
   if (krepa_switches.sound_start && krepa_switches.sound_enabled) {
-    ORV_SOUND_Services().fatal_box = [](const char* text, const char* caption) { StartupFailure(text, caption); };
+    // The sound start-up fails half-way (its archives missing or damaged): the audio
+    // library is shut down before the box ends the program, so its device is closed.
+    ORV_SOUND_Services().fatal_box = [](const char* text, const char* caption) {
+      ORV_SOUND_Shutdown();
+      StartupFailure(text, caption);
+    };
     ORV_SOUND_Startup(window);
   }
   ORV_INPUT_SetDefaultKeys();

@@ -34,9 +34,14 @@ KREPA_COMMAND_LINE KREPA_ParseCommandLine(const char* line);
 // The current directory with a trailing backslash; false when it is empty.
 bool KREPA_GetWorkingDirectory(std::string* out);
 // Mounts "<root>data.pak" (no prefix), "<root>loc.pak" else "<root>loc_default.pak" and
-// "<root>data2.pak" (prefix: the root) in that order. False when one is missing: then
-// nothing has been mounted (every file is looked for before the first mount).
+// "<root>data2.pak" (prefix: the root) in that order. False when one is missing (then
+// nothing has been mounted: every file is looked for before the first mount) or fails the
+// reader's check (the archives before it stay mounted).
 bool KREPA_MountArchives();
+// Before the menu's quit ends the program: minimises the main window, frees the level-map
+// textures, unlocks a locked z-buffer, clears the level (mode 2), deletes every texture and
+// the cinematic player.
+void KREPA_MinimiseAndClear();
 // Deletes the working save folders "<root>Save<suffix>\Cur0000\" to "Cur0019\".
 void KREPA_DeleteWorkingSaveFolders();
 // "<root>\cfg.ini", or "<root>\cfg_default.ini" when cfg.ini is missing.

@@ -161,7 +161,7 @@ DisplaySurface::~DisplaySurface() {
   if (display_) display_->Unregister(this);
 }
 
-HRESULT DisplaySurface::Flip(IDirectDrawSurface7*, DWORD) {
+HRESULT DisplaySurface::Flip(IDirectDrawSurface7*, DWORD flags) {
   if (!primary_ || Attached().empty()) return DDERR_NOTFLIPPABLE;
   if (!display_ || !display_->Exclusive()) return DDERR_NOEXCLUSIVEMODE;
   IDirectDrawSurface7* back = Attached().front();
@@ -170,7 +170,8 @@ HRESULT DisplaySurface::Flip(IDirectDrawSurface7*, DWORD) {
   // The chain's buffers have one size and format; the back buffer keeps its pixels.
   std::copy(back->Bits(), back->Bits() + static_cast<size_t>(back->Pitch()) * back->Height(), Bits());
   MarkWritten();
-  PresentPrimary(display_, this);
+  // A flip waits for the display's refresh (or its pace) unless told not to.
+  PresentPrimary(display_, this, (flags & DDFLIP_NOVSYNC) == 0);
   return DD_OK;
 }
 

@@ -32,6 +32,7 @@ constexpr DWORD DDSCL_FULLSCREEN = 0x1, DDSCL_ALLOWREBOOT = 0x2, DDSCL_NOWINDOWC
                 DDSCL_NORMAL = 0x8, DDSCL_EXCLUSIVE = 0x10, DDSCL_FPUSETUP = 0x800;
 constexpr DWORD DDSDM_STANDARDVGAMODE = 0x1;
 constexpr DWORD DDFLIP_WAIT = 0x1;
+constexpr DWORD DDFLIP_NOVSYNC = 0x8;  // present at once, without waiting for the refresh
 constexpr DWORD DDSGR_CALIBRATE = 0x1;
 // Driver capabilities (DDCAPS dwCaps2).
 constexpr DWORD DDCAPS2_CANRENDERWINDOWED = 0x80000;

@@ -28,8 +28,9 @@ class DisplaySurface final : public IDirectDrawSurface7 {
 };
 
 // Shows the primary in its display's window through the gamma ramp, stores the read-back
-// image and counts the frame (present.cpp).
-void PresentPrimary(IDirectDraw7* display, DisplaySurface* primary);
+// image and counts the frame (present.cpp). With a display and paced set, the frame then
+// waits for the refresh, or for its deadline where the display offers no such wait.
+void PresentPrimary(IDirectDraw7* display, DisplaySurface* primary, bool paced = true);
 
 // The display's pixel format for a bit depth (16: RGB 565, 24: RGB 888, else XRGB 8888).
 DDPIXELFORMAT DisplayPixelFormat(u32 bits);

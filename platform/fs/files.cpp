@@ -128,6 +128,7 @@ bool RenameFile(std::string_view from, std::string_view to) {
     target = internal::JoinNative(b.parent, target_name);
   }
   const bool was_dir = IsRealDirectory(a.native);
+  if (internal::InjectFault(FaultPoint::Rename)) return false;
   if (rename(a.native.c_str(), target.c_str()) != 0) return false;
   internal::CacheRemove(a.parent, a.name);
   internal::CacheAdd(b.parent, target_name);

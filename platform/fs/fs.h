@@ -94,6 +94,16 @@ s64 SeekTo(RawHandle h, s64 offset, Seek from);    // new position, -1 on error
 s64 FileSize(RawHandle h);
 bool Close(RawHandle h);
 bool CommitClose(RawHandle h);  // flushes to the disk (fsync), then closes
+// Flushes the folder holding a file to the disk (fsync of the folder), so that a rename or
+// creation in it survives a power loss. False when the folder cannot be opened or synced.
+bool SyncParentDirectory(std::string_view file_game_path);
+
+// Fault injection for tests of callers' error paths: while a hook is set it is asked before
+// every Write, every fsync (CommitClose, SyncParentDirectory) and every RenameFile, and
+// answering true makes that call fail as the system call would. Null (the default): none.
+enum class FaultPoint { Write, Sync, Rename };
+using FaultHook = bool (*)(FaultPoint point);
+void SetFaultHook(FaultHook hook);
 
 // Matches a name against a listing pattern without case: "*" any run, "?" one
 // character; a pattern ending in ".*" also matches the name without any dot there

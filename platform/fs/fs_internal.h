@@ -44,6 +44,9 @@ bool StatNative(const std::string& native, FileInfo& info);
 // 100 ns units since 1601-01-01 from Unix seconds and nanoseconds.
 u64 ToFileTime(s64 seconds, u32 nanoseconds);
 
+// True when the test's fault hook (SetFaultHook) wants this call to fail. No lock needed.
+bool InjectFault(FaultPoint point);
+
 std::string JoinNative(const std::string& dir, std::string_view name);
 
 }  // namespace platform::fs::internal

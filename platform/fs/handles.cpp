@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "platform/fs/fs_internal.h"
@@ -12,7 +13,18 @@ namespace {
 
 int Fd(RawHandle h) { return h > 0 ? h - 1 : -1; }
 
+std::atomic<FaultHook> g_fault_hook{nullptr};
+
 }  // namespace
+
+void SetFaultHook(FaultHook hook) { g_fault_hook.store(hook); }
+
+namespace internal {
+bool InjectFault(FaultPoint point) {
+  const FaultHook hook = g_fault_hook.load();
+  return hook && hook(point);
+}
+}  // namespace internal
 
 RawHandle Open(std::string_view game_path, OpenMode mode) {
   std::lock_guard<std::mutex> lock(internal::Lock());
@@ -58,6 +70,7 @@ s64 Read(RawHandle h, void* buf, size_t n) {
 s64 Write(RawHandle h, const void* buf, size_t n) {
   const int fd = Fd(h);
   if (fd < 0) return -1;
+  if (internal::InjectFault(FaultPoint::Write)) return -1;
   size_t done = 0;
   while (done < n) {
     const ssize_t k = write(fd, static_cast<const u8*>(buf) + done, n - done);
@@ -90,6 +103,21 @@ bool Close(RawHandle h) {
 
 bool CommitClose(RawHandle h) {
   const int fd = Fd(h);
+  if (fd < 0) return false;
+  const bool synced = !internal::InjectFault(FaultPoint::Sync) && fsync(fd) == 0;
+  return close(fd) == 0 && synced;
+}
+
+bool SyncParentDirectory(std::string_view file_game_path) {
+  std::string parent;
+  {
+    std::lock_guard<std::mutex> lock(internal::Lock());
+    internal::Resolved r;
+    if (!internal::ResolveLocked(file_game_path, Resolve::ForCreate, r) || r.relative_count == 0) return false;
+    parent = r.parent;
+  }
+  if (internal::InjectFault(FaultPoint::Sync)) return false;
+  const int fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = fsync(fd) == 0;
   return close(fd) == 0 && synced;

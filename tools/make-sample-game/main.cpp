@@ -89,6 +89,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make-sample-game: cannot read the font %s\n", argv[2]);
     return 1;
   }
+  // The directory is written afresh: what the game left there (its settings file, working
+  // save folders) goes too. Only a folder this tool wrote before (it holds data.pak), or an
+  // empty one, is cleared.
+  std::error_code ec;
+  if (fs::exists(out, ec)) {
+    if (!fs::is_directory(out, ec) || (!fs::is_empty(out, ec) && !fs::exists(out / "data.pak", ec))) {
+      std::fprintf(stderr, "make-sample-game: %s is not a sample game directory; nothing written\n",
+                   out.string().c_str());
+      return 1;
+    }
+    fs::remove_all(out, ec);
+  }
   fs::create_directories(out);
   // The synthesised sounds go to the sound archive, their tables beside the localisation.
   std::vector<std::pair<std::string, std::vector<u8>>> sfx, loc{{"localisation\\utext_english.ini", EnglishTable()}};

@@ -5,10 +5,13 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/files/archive.h"
+#include "platform/fs/fs.h"
+#include "platform/window/msgbox.h"
 #include "tools/orv-pak/pak_writer.h"
 
 namespace stdfs = std::filesystem;
@@ -68,27 +71,6 @@ bool OpenArchive(PAK_ARCHIVE* a, const stdfs::path& p, std::ostream& err) {
   if (!PAK_ArchiveOpenSource(a, std::move(src), p.string())) {
     err << "orv-pak: " << p.string() << " is not a readable archive\n";
     return false;
-  }
-  return true;
-}
-
-// A name from an archive that is safe as one native path segment.
-bool SafeSegment(std::string_view s) {
-  return !s.empty() && s != "." && s != ".." && s.find('/') == std::string_view::npos &&
-         s.find('\\') == std::string_view::npos && s.find('\0') == std::string_view::npos;
-}
-
-// The native path of a directory node below the target folder; false when a segment of
-// its path is unsafe.
-bool NodeFolder(const PAK_DIRECTORY* d, const stdfs::path& root, stdfs::path& out) {
-  std::vector<const PAK_DIRECTORY*> chain;
-  for (; d && d->parent; d = d->parent) chain.push_back(d);
-  out = root;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    std::string_view seg = (*it)->name;
-    if (!seg.empty() && seg.back() == '\\') seg.remove_suffix(1);
-    if (!SafeSegment(seg)) return false;
-    out /= std::string(seg);
   }
   return true;
 }
@@ -173,53 +155,48 @@ int PAK_ToolList(const stdfs::path& archive, std::ostream& out, std::ostream& er
   return 0;
 }
 
-int PAK_ToolExtract(const stdfs::path& archive, const stdfs::path& folder, std::ostream& err) {
+namespace {
+
+// Runs one of the archive's tree tools into a native folder: the folder becomes the file
+// layer's game directory for the while (so nothing lands outside it), and the tools' boxes
+// are answered at once (their reasons are on err).
+int RunTreeTool(const stdfs::path& archive, const stdfs::path& folder, bool check, std::ostream& out,
+                std::ostream& err) {
   auto a = PAK_ArchiveCreate();
   if (!OpenArchive(a.get(), archive, err)) return 1;
-  int rc = 0;
-  Walk(a->root.get(), [&](const PAK_DIRECTORY* d) {
-    std::string dir;
-    PAK_DirectoryBuildPath(d, dir);
-    stdfs::path target;
-    if (!NodeFolder(d, folder, target)) {
-      err << "orv-pak: skipped unsafe directory \"" << dir << "\"\n";
-      rc = 1;
-      return;
-    }
-    std::error_code ec;
-    stdfs::create_directories(target, ec);
-    if (ec) {
-      err << "orv-pak: cannot create " << target.string() << "\n";
-      rc = 1;
-      return;
-    }
-    for (const PAK_ENTRY* e : PAK_DirectoryFiles(d)) {
-      if (!SafeSegment(e->name)) {
-        err << "orv-pak: skipped unsafe name \"" << dir << e->name << "\"\n";
-        rc = 1;
-        continue;
-      }
-      size_t size = 0;
-      void* buf = PAK_ArchiveReadAlloc(a.get(), dir + e->name, &size);
-      if (!buf) {
-        err << "orv-pak: cannot read \"" << dir << e->name << "\" (damaged entry)\n";
-        rc = 1;
-        continue;
-      }
-      if (!PAK_ToolWriteNative(target / e->name, buf, size)) {
-        err << "orv-pak: cannot write " << (target / e->name).string() << "\n";
-        rc = 1;
-      }
-      std::free(buf);
-    }
-  });
-  return rc;
+  std::error_code ec;
+  stdfs::create_directories(folder, ec);
+  if (ec || !stdfs::is_directory(folder, ec)) {
+    err << "orv-pak: cannot create " << folder.string() << "\n";
+    return 1;
+  }
+  const std::string saved_dir = platform::fs::GameDirectory();
+  platform::fs::SetGameDirectory(stdfs::absolute(folder).string());
+  auto saved_hook = platform::window::SetMessageBoxHook(
+      [](const platform::window::MessageBoxRequest&) { return platform::window::IDOK; });
+  const int failures = check ? PAK_ArchiveCheckTree(a.get(), "", a->root.get(), out, err)
+                             : PAK_ArchiveExtractTree(a.get(), "", a->root.get(), out, err);
+  platform::window::SetMessageBoxHook(saved_hook);
+  platform::fs::SetGameDirectory(saved_dir);
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int PAK_ToolExtract(const stdfs::path& archive, const stdfs::path& folder, std::ostream& err) {
+  std::ostringstream written;  // the written paths are not shown by extract
+  return RunTreeTool(archive, folder, false, written, err);
+}
+
+int PAK_ToolCheck(const stdfs::path& archive, const stdfs::path& folder, std::ostream& out, std::ostream& err) {
+  return RunTreeTool(archive, folder, true, out, err);
 }
 
 static int Usage(std::ostream& err) {
   err << "usage: orv-pak create [--store] <folder> <archive>\n"
          "       orv-pak list <archive>\n"
-         "       orv-pak extract <archive> <folder>\n";
+         "       orv-pak extract <archive> <folder>\n"
+         "       orv-pak check <archive> <folder>\n";
   return 2;
 }
 
@@ -239,5 +216,6 @@ int PAK_ToolMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   if (cmd == "list" && args.size() == 1) return PAK_ToolList(args[0], out, err);
   if (cmd == "extract" && args.size() == 2) return PAK_ToolExtract(args[0], args[1], err);
+  if (cmd == "check" && args.size() == 2) return PAK_ToolCheck(args[0], args[1], out, err);
   return Usage(err);
 }

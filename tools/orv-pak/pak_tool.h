@@ -7,6 +7,8 @@
 //   orv-pak list <archive>                        one line per file:
 //                                                 "<size> <stored size> <imploded|stored> <path>"
 //   orv-pak extract <archive> <folder>            every file and folder of the archive
+//   orv-pak check <archive> <folder>              extract, printing each path, and read
+//                                                 every file again in random pieces
 #pragma once
 
 #include <filesystem>
@@ -17,6 +19,8 @@ int PAK_ToolCreate(const std::filesystem::path& folder, const std::filesystem::p
                    std::ostream& err);
 int PAK_ToolList(const std::filesystem::path& archive, std::ostream& out, std::ostream& err);
 int PAK_ToolExtract(const std::filesystem::path& archive, const std::filesystem::path& folder, std::ostream& err);
+int PAK_ToolCheck(const std::filesystem::path& archive, const std::filesystem::path& folder, std::ostream& out,
+                  std::ostream& err);
 int PAK_ToolMain(int argc, char** argv, std::ostream& out, std::ostream& err);
 // Writes a native file whole (replacing it); false when any byte could not be written,
 // including the last ones the stream held until it closed.

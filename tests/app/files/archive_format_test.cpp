@@ -79,6 +79,43 @@ TEST(PakHash, HighBitCharactersHashAsSignedBytes) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(PAK_HashFind(&t, std::string("\xE9T\xE9") + std::to_string(i)), &values[i]);
 }
 
+TEST(PakHash, NameHashOfKnownNames) {
+  // Worked out from the definition: sum of c[k] * (L + 1 + k), signed bytes.
+  struct Case {
+    const char* name;
+    s32 hash;
+  } cases[] = {
+      {"", 0},
+      {"a", 97 * 2},                                   // 194
+      {"ab", 97 * 3 + 98 * 4},                         // 683
+      {"a.b", 97 * 4 + 46 * 5 + 98 * 6},               // 1206
+      {"\xE9t", -23 * 3 + 116 * 4},                    // 395: 0xE9 is -23
+      {"\xE9\xE9", -23 * 3 + -23 * 4},                 // -161
+      {"x\xFF", 120 * 3 + -1 * 4},                     // 356
+  };
+  for (const Case& c : cases) EXPECT_EQ(PAK_NameHash(c.name), c.hash) << c.name;
+  // The first probe of a name lands at hash AND mask.
+  PAK_HASH_TABLE t;
+  PAK_HashCreate(&t, 1024);
+  int v = 0;
+  PAK_HashAdd(&t, "\xE9\xE9", &v);
+  EXPECT_TRUE(t.slots[static_cast<u32>(-161) & 1023].used);
+}
+
+TEST(PakHash, DoublesExactlyWhenThreeQuartersAreTaken) {
+  // Before an insert the table doubles when slots * 0.75 is not greater than the count.
+  struct Case {
+    u32 slots, names, slots_after;
+  } cases[] = {{4, 3, 4}, {4, 4, 8}, {8, 6, 8}, {8, 7, 16}, {2, 2, 2}, {2, 3, 4}};
+  for (const Case& c : cases) {
+    PAK_HASH_TABLE t;
+    PAK_HashCreate(&t, c.slots);
+    std::vector<int> values(c.names);
+    for (u32 i = 0; i < c.names; ++i) ASSERT_TRUE(PAK_HashAdd(&t, "n" + std::to_string(i), &values[i]));
+    EXPECT_EQ(t.slot_count, c.slots_after) << c.slots << " slots, " << c.names << " names";
+  }
+}
+
 TEST(PakDirectoryCodec, RoundTrips) {
   std::vector<PAK_DIR_BLOCK> blocks = {
       {"", {{"root.txt", 4, 0, 10, 10}}},
@@ -112,10 +149,20 @@ TEST(PakDirectoryCodec, DamageIsRefusedAtEveryCut) {
   std::string error;
   EXPECT_FALSE(PAK_ParseDirectory(huge.data(), huge.size(), dec, &error));
   EXPECT_NE(error.find("count"), std::string::npos);
-  // A name longer than any lookup could name is damage.
+  // A name longer than any lookup could name is damage, and the error says why.
   std::vector<u8> long_name(PAK_MAX_NAME + 10, 'x');
   long_name.push_back(0);
-  EXPECT_FALSE(PAK_ParseDirectory(long_name.data(), long_name.size(), dec));
+  EXPECT_FALSE(PAK_ParseDirectory(long_name.data(), long_name.size(), dec, &error));
+  EXPECT_EQ(error, "directory path longer than 1024 characters");
+  std::vector<u8> long_file = {0, 1, 0, 0, 0};
+  long_file.insert(long_file.end(), 2000, 'f');
+  long_file.push_back(0);
+  long_file.insert(long_file.end(), 16, 0);
+  EXPECT_FALSE(PAK_ParseDirectory(long_file.data(), long_file.size(), dec, &error));
+  EXPECT_EQ(error, "file name longer than 1024 characters");
+  long_file.resize(5 + 2000);  // no terminator at all
+  EXPECT_FALSE(PAK_ParseDirectory(long_file.data(), long_file.size(), dec, &error));
+  EXPECT_EQ(error, "file name without terminator");
   // The empty directory is valid and empty.
   EXPECT_TRUE(PAK_ParseDirectory(nullptr, 0, dec));
   EXPECT_TRUE(dec.empty());

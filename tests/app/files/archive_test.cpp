@@ -5,10 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "app/files/compress.h"
 #include "app/files/archive.h"
+#include "platform/fs/fs.h"
+#include "platform/window/msgbox.h"
 #include "tests/app/files/archive_fixture.h"
 
 namespace {
@@ -174,6 +178,7 @@ TEST(PakArchiveDamage, BadHeadersAreRefused) {
   std::vector<u8> off = good;
   le::put32(off.data(), 0xFFFFFFF0u);
   cases.push_back({"directory offset past the end", off});
+  cases.push_back({"a file of zeros", std::vector<u8>(4096, 0)});
   std::vector<u8> size = good;
   le::put32(size.data() + le::get32(good.data()), 0x7FFFFFFFu);
   cases.push_back({"directory size past the end", size});
@@ -288,4 +293,59 @@ TEST(PakArchiveImploded, DamagedEntriesAreNeverReportedAsRead) {
     PAK_ARCHIVE_HANDLE h = PAK_ArchiveFopen(a.get(), "dir\\text.txt", "rb");
     EXPECT_EQ(PAK_ArchiveFread(a.get(), buf.data(), 1, 16, h), 0u) << c.what;
   }
+}
+
+// ---- The tree tools ----
+
+TEST(PakArchiveTools, ExtractAndCheckWriteTheTreeAndReportWhatFails) {
+  ImplodedArchive f = MakeImploded();
+  RawArchive r;
+  r.bytes = std::vector<u8>(f.bytes.begin(), f.bytes.begin() + f.stream_offset + f.stream_size);
+  r.Block("dir\\").files.push_back({"text.txt", f.stream_offset, PAK_FLAG_IMPLODED,
+                                    static_cast<u32>(f.text.size()), f.stream_size});
+  r.AddStored("", "top.txt", Bytes("top"));
+  r.AddStored("dir\\sub\\", "deep.bin", pak_test::Pattern(700));
+  r.Block("dir\\empty\\");
+  r.Block("dir\\").files.push_back({"broken.bin", 0xFFFFFF00u, 0, 5, 5});
+  // Names that are not one plain segment are never written.
+  r.AddStored("", "/abs.txt", Bytes("x"));
+  r.AddStored("", "sub/slash.txt", Bytes("x"));
+  r.AddStored("", "c:drive.txt", Bytes("x"));
+  r.AddStored("..\\", "up.txt", Bytes("x"));
+  auto a = Open(r.Finish());
+  ASSERT_TRUE(a);
+
+  std::vector<std::string> boxes;
+  platform::window::SetMessageBoxHook([&](const platform::window::MessageBoxRequest& m) {
+    boxes.push_back(m.caption + ": " + m.text);
+    return platform::window::IDOK;
+  });
+  for (bool check : {false, true}) {
+    SCOPED_TRACE(check ? "check" : "extract");
+    pak_test::TempDir d;
+    platform::fs::SetGameDirectory((d.path() / "game").string());
+    std::filesystem::create_directories(d.path() / "game");
+    boxes.clear();
+    std::ostringstream out, err;
+    const int failures = check ? PAK_ArchiveCheckTree(a.get(), "Out", a->root.get(), out, err)
+                               : PAK_ArchiveExtractTree(a.get(), "Out", a->root.get(), out, err);
+    EXPECT_EQ(failures, 5) << err.str();
+    EXPECT_EQ(d.Read("game/Out/dir/text.txt"), f.text);
+    EXPECT_EQ(d.Read("game/Out/top.txt"), Bytes("top"));
+    EXPECT_EQ(d.Read("game/Out/dir/sub/deep.bin"), pak_test::Pattern(700));
+    EXPECT_TRUE(std::filesystem::is_directory(d.path() / "game/Out/dir/empty"));
+    EXPECT_FALSE(std::filesystem::exists(d.path() / "game/Out/dir/broken.bin"));
+    EXPECT_EQ(boxes, std::vector<std::string>{"No Found!!: dir\\broken.bin"});
+    for (const char* unsafe : {"/abs.txt", "sub/slash.txt", "c:drive.txt"})
+      EXPECT_NE(err.str().find(std::string("skipped unsafe name \"") + unsafe + "\""), std::string::npos) << unsafe;
+    EXPECT_NE(err.str().find("skipped unsafe directory \"..\\\""), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(d.path() / "game/Out/sub"));
+    EXPECT_FALSE(std::filesystem::exists(d.path() / "game/up.txt"));
+    EXPECT_FALSE(std::filesystem::exists(d.path() / "abs.txt"));
+    EXPECT_NE(out.str().find("Out\\dir\\text.txt\n"), std::string::npos) << out.str();
+    // The check reads every file again in pieces and ends each with the bytes left.
+    EXPECT_EQ(out.str().find("\r") != std::string::npos, check) << out.str();
+    EXPECT_NE(out.str().find("Out\\dir\\sub\\deep.bin\n"), std::string::npos);
+  }
+  platform::window::SetMessageBoxHook(nullptr);
 }

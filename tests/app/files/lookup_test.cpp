@@ -142,6 +142,25 @@ TEST_F(PakLookupTest, RootPrefixIsRemovedOnlyWhenThePathStartsWithIt) {
   EXPECT_EQ(PAK_PackedFileExists(root_ + std::string(300, 'a')), 0);
 }
 
+TEST_F(PakLookupTest, RelativePathsAreLimitedTo255Characters) {
+  // Both files exist in the archive: only the length decides.
+  const std::string at_limit = "long\\" + std::string(250, 'a');  // 255 characters
+  const std::string over = "long\\" + std::string(251, 'b');     // 256
+  RawArchive r;
+  r.AddStored("long\\", at_limit.substr(5), Bytes("fits"));
+  r.AddStored("long\\", over.substr(5), Bytes("too long"));
+  dir_.Write("long.pak", r.Finish());
+  platform::fs::InvalidateCache();
+  PAK_AddArchive(root_ + "long.pak", root_.c_str());
+  ASSERT_TRUE(PAK_ManagerFileExists(over));
+  PAK_LookupMode = PAK_MODE_ARCHIVES_ONLY;
+  EXPECT_EQ(PAK_PackedFileExists(root_ + at_limit), 1);
+  EXPECT_EQ(Load(at_limit), "fits");
+  EXPECT_EQ(PAK_PackedFileExists(root_ + over), 0);
+  EXPECT_EQ(Load(over), "<null>");
+  EXPECT_EQ(PAK_PackedOpen(root_ + over), 0u);
+}
+
 TEST_F(PakLookupTest, MissesAreLoggedOnlyWhileTheLogIsOpen) {
   PAK_LookupMode = PAK_MODE_ARCHIVES_ONLY;
   EXPECT_EQ(PAK_FileExists(root_ + "graph\\gone.txt"), 0);  // log not open: nothing written

@@ -200,6 +200,105 @@ TEST_F(SaveBlockTest, MissingFileAndUncreatableTemp) {
   EXPECT_EQ(unnamed.file_name, "Save Block");
 }
 
+TEST_F(SaveBlockTest, ZeroLengthOverwriteKeepsOneChunk) {
+  ASSERT_TRUE(SaveBlock_OpenWrite(&sb_, false, true));
+  ASSERT_TRUE(SaveBlock_Write(&sb_, "a", "xyz", 3));
+  ASSERT_TRUE(SaveBlock_Write(&sb_, "b", "123", 3));
+  ASSERT_TRUE(SaveBlock_Write(&sb_, "a", "", 0));
+  ASSERT_EQ(sb_.entries[0].chunks.size(), 1u);
+  EXPECT_EQ(sb_.entries[0].chunks[0].size, 0u);
+  ASSERT_TRUE(SaveBlock_Flush(&sb_));
+  // The directory still lists a chunk for the empty entry, so the next record reads right.
+  ASSERT_TRUE(SaveBlock_OpenRead(&sb_));
+  EXPECT_EQ(ReadEntry(&sb_, "a"), "");
+  EXPECT_EQ(ReadEntry(&sb_, "b"), "123");
+}
+
+TEST_F(SaveBlockTest, DamagedContainerIsKeptAsideAndItsSoundEntriesCarriedOver) {
+  // One inconsistent record (size 20, its chunks adding up to 10) between two sound ones.
+  std::vector<u8> old = RawContainer(Bytes("AAAAbbbbbbbbbbCC"), SAVE_BLOCK_VERSION,
+                                     {{"a.sav", 4, 1, {{4, 0}}}, {"bad.sav", 20, 1, {{10, 4}}}, {"c.sav", 2, 1, {{2, 14}}}});
+  Put(old);
+  EXPECT_FALSE(SaveBlock_OpenRead(&sb_));
+  SaveBlock_Close(&sb_);
+  ASSERT_TRUE(SaveBlock_OpenWrite(&sb_, true, true));
+  EXPECT_TRUE(sb_.damaged);
+  EXPECT_EQ(ReadEntry(&sb_, "a.sav"), "AAAA");
+  EXPECT_EQ(ReadEntry(&sb_, "c.sav"), "CC");
+  EXPECT_EQ(ReadEntry(&sb_, "bad.sav"), "<absent>");
+  ASSERT_TRUE(SaveBlock_Write(&sb_, "new.sav", "N", 1));
+  ASSERT_TRUE(SaveBlock_Flush(&sb_));
+  EXPECT_EQ(sb_.kept_aside, "gsave.SAV.damaged");
+  EXPECT_EQ(dir_.Read("gsave.SAV.damaged"), old);  // byte for byte
+  ASSERT_TRUE(SaveBlock_OpenRead(&sb_));
+  EXPECT_EQ(ReadEntry(&sb_, "a.sav"), "AAAA");
+  EXPECT_EQ(ReadEntry(&sb_, "c.sav"), "CC");
+  EXPECT_EQ(ReadEntry(&sb_, "new.sav"), "N");
+  SaveBlock_Close(&sb_);
+
+  // A second damaged container does not replace the first one kept aside.
+  std::vector<u8> worse = old;
+  le::put32(worse.data(), 0x7FFFFFFFu);  // data size past the end: nothing can be salvaged
+  std::filesystem::remove(dir_.path() / "gsave.SAV");  // the flush's spelling
+  Put(worse);
+  ASSERT_TRUE(SaveBlock_OpenWrite(&sb_, true, true));
+  ASSERT_TRUE(SaveBlock_Write(&sb_, "z", "Z", 1));
+  ASSERT_TRUE(SaveBlock_Flush(&sb_));
+  EXPECT_EQ(sb_.kept_aside, "gsave.SAV.damaged2");
+  EXPECT_EQ(dir_.Read("gsave.SAV.damaged"), old);
+  EXPECT_EQ(dir_.Read("gsave.SAV.damaged2"), worse);
+}
+
+// The file layer's fault hook: fails the Nth write, any fsync or any rename on demand, and
+// counts the fsyncs asked for.
+int g_writes = 0, g_fail_write = 0, g_syncs = 0;
+bool g_fail_sync = false, g_fail_rename = false;
+bool Faults(platform::fs::FaultPoint p) {
+  switch (p) {
+    case platform::fs::FaultPoint::Write: return ++g_writes == g_fail_write;
+    case platform::fs::FaultPoint::Sync: return ++g_syncs, g_fail_sync;
+    case platform::fs::FaultPoint::Rename: return g_fail_rename;
+  }
+  return false;
+}
+
+TEST_F(SaveBlockTest, FlushFailsOnAnyWriteErrorAndTheOldContainerSurvives) {
+  const std::vector<u8> old = RawContainer(Bytes("AAAAbb"), SAVE_BLOCK_VERSION, {{"a", 4, 1, {{4, 0}}}, {"b", 2, 1, {{2, 4}}}});
+  struct Case {
+    const char* what;
+    int fail_write;
+    bool fail_sync, fail_rename;
+  } cases[] = {{"first write", 1, false, false}, {"second write", 2, false, false}, {"directory write", 4, false, false},
+               {"fsync", 0, true, false},        {"rename", 0, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(old);
+    ASSERT_TRUE(SaveBlock_OpenWrite(&sb_, true, true));
+    ASSERT_TRUE(SaveBlock_Write(&sb_, "a", "xyzw", 4));
+    g_writes = g_syncs = 0;
+    g_fail_write = c.fail_write;
+    g_fail_sync = c.fail_sync;
+    g_fail_rename = c.fail_rename;
+    platform::fs::SetFaultHook(Faults);
+    const bool flushed = SaveBlock_Flush(&sb_);
+    platform::fs::SetFaultHook(nullptr);
+    EXPECT_FALSE(flushed);
+    EXPECT_EQ(File(), old);
+    EXPECT_FALSE(TempExists());
+  }
+  // Without faults: four writes, and both the file and its folder are flushed to the disk.
+  Put(old);
+  ASSERT_TRUE(SaveBlock_OpenWrite(&sb_, true, true));
+  g_writes = g_syncs = g_fail_write = 0;
+  g_fail_sync = g_fail_rename = false;
+  platform::fs::SetFaultHook(Faults);
+  const bool flushed = SaveBlock_Flush(&sb_);
+  platform::fs::SetFaultHook(nullptr);
+  EXPECT_TRUE(flushed);
+  EXPECT_EQ(g_writes, 4);
+  EXPECT_EQ(g_syncs, 2);
+}
+
 TEST(SaveBlockDamage, ImpossibleContainersAreRefused) {
   std::vector<u8> good = RawContainer(Bytes("abcdef"), SAVE_BLOCK_VERSION, {{"e", 6, 2, {{3, 0}, {3, 3}}}});
   std::vector<std::pair<std::string, std::vector<u8>>> cases;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/shell/frame_step.h"
@@ -58,6 +59,34 @@ TEST_F(StartupDir, AMissingArchiveMountsNothing) {
   EXPECT_FALSE(KREPA_MountArchives());  // data2.pak missing
   EXPECT_EQ(PAK_LookupMode, PAK_MODE_LOOSE_ONLY);
   EXPECT_TRUE(PAK_ManagerArchives().empty());
+}
+
+TEST_F(StartupDir, ADamagedArchiveFailsLikeAMissingOne) {
+  pak_test::RawArchive r;
+  r.AddStored("", "f.txt", pak_test::Bytes("content"));
+  const std::vector<u8> good = r.Finish();
+  std::vector<u8> flipped = good;
+  flipped[0] ^= 0x40;  // the directory offset
+  const std::vector<std::pair<const char*, std::vector<u8>>> cases = {
+      {"truncated", std::vector<u8>(good.begin(), good.end() - 3)},
+      {"zeros", std::vector<u8>(good.size(), 0)},
+      {"flipped header", flipped},
+  };
+  for (const char* which : {"data.pak", "loc.pak", "data2.pak"}) {
+    for (const auto& [what, bytes] : cases) {
+      SCOPED_TRACE(std::string(which) + ": " + what);
+      PAK_ResetLookup();
+      for (const char* name : {"data.pak", "loc.pak", "data2.pak"}) dir_.Write(name, good);
+      dir_.Write(which, bytes);
+      platform::fs::InvalidateCache();
+      EXPECT_FALSE(KREPA_MountArchives());
+    }
+  }
+  PAK_ResetLookup();
+  for (const char* name : {"data.pak", "loc.pak", "data2.pak"}) dir_.Write(name, good);
+  platform::fs::InvalidateCache();
+  EXPECT_TRUE(KREPA_MountArchives());
+  EXPECT_EQ(PAK_ManagerArchives().size(), 3u);
 }
 
 int g_tries = 0;
@@ -121,11 +150,12 @@ TEST(FrameClock, QuickSaveSnapshotsTwoFramesAndSavesOnTheSecond) {
   EXPECT_EQ(frame_step.quick_save_countdown, 0);
 }
 
-// The real executable in a copy of the sample game, and in an empty folder.
-int RunGame(const stdfs::path& dir, const char* extra_env, std::string* output) {
+// The real executable (the game, or the editing configuration's "orv-edit") in a copy of
+// the sample game, and in an empty folder.
+int RunGame(const stdfs::path& dir, const char* extra_env, std::string* output, const char* binary = "orv") {
   const stdfs::path log = dir / "run.log";
   std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ORV_HEADLESS=1 " +
-                    extra_env + " '" + ORV_BINARY_DIR + "/bin/orv' > '" + log.string() + "' 2>&1";
+                    extra_env + " '" + ORV_BINARY_DIR + "/bin/" + binary + "' > '" + log.string() + "' 2>&1";
   int rc = std::system(cmd.c_str());
   std::ifstream in(log);
   output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -169,6 +199,83 @@ TEST(GameRun, EmptyFolderShowsTheDataFileBox) {
   EXPECT_NE(out.find("Orv Doltrin - Error"), std::string::npos) << out;
   EXPECT_NE(out.find("Unable to Find Data File\n  Please Reinstall ORV Doltrin"), std::string::npos) << out;
   EXPECT_EQ(Count(out, "frames presented"), 0) << out;
+}
+
+void CopySampleGame(const stdfs::path& to) {
+  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", to, stdfs::copy_options::recursive);
+}
+
+void Truncate(const stdfs::path& file, size_t keep) { stdfs::resize_file(file, keep); }
+
+void FillWithZeros(const stdfs::path& file) {
+  const auto size = stdfs::file_size(file);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(size, '\0');
+}
+
+void FlipByte(const stdfs::path& file, size_t at) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekg(static_cast<std::streamoff>(at));
+  char c = 0;
+  f.get(c);
+  f.seekp(static_cast<std::streamoff>(at));
+  f.put(static_cast<char>(c ^ 0x40));
+}
+
+TEST(GameRun, DamagedRequiredArchivesShowTheDataFileBoxAndCloseTheAudioDevice) {
+  struct Case {
+    const char* what;
+    const char* file;
+    void (*damage)(const stdfs::path&);
+  } cases[] = {
+      {"truncated data.pak", "data.pak", [](const stdfs::path& f) { Truncate(f, stdfs::file_size(f) / 2); }},
+      {"byte-flipped data.pak", "data.pak", [](const stdfs::path& f) { FlipByte(f, 3); }},
+      {"data.pak of zeros", "data.pak", FillWithZeros},
+      {"sfx.pak of zeros", "sfx.pak", FillWithZeros},
+      {"truncated sfx.pak", "sfx.pak", [](const stdfs::path& f) { Truncate(f, 9); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pak_test::TempDir dir;
+    CopySampleGame(dir.path());
+    c.damage(dir.path() / c.file);
+    std::string out;
+    EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=2", &out), 0) << out;
+    EXPECT_NE(out.find("Unable to Find Data File\n  Please Reinstall ORV Doltrin"), std::string::npos) << out;
+    EXPECT_EQ(Count(out, "[message box]"), 1) << out;  // no font boxes after it
+    EXPECT_EQ(Count(out, "frames presented"), 0) << out;
+    EXPECT_EQ(Count(out, "device not closed"), 0) << out;
+  }
+}
+
+TEST(GameRun, TheConfiguredVideoModeIsAppliedOnlyForFullScreen) {
+  for (int full : {0, 1}) {
+    SCOPED_TRACE(full);
+    pak_test::TempDir dir;
+    CopySampleGame(dir.path());
+    std::ifstream in(dir.path() / "cfg_default.ini");
+    std::string cfg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = cfg.find("full_screen=0");
+    ASSERT_NE(at, std::string::npos);
+    cfg[at + std::strlen("full_screen=")] = static_cast<char>('0' + full);
+    std::ofstream(dir.path() / "cfg.ini") << cfg;
+    std::string out;
+    EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=4", &out), 0) << out;
+    EXPECT_EQ(Count(out, "video mode: full screen"), full) << out;
+    EXPECT_EQ(Count(out, "video mode: windowed"), 0) << out;
+  }
+}
+
+TEST(GameRun, TheEditingConfigurationOpensTheMissingFileLog) {
+  pak_test::TempDir dir;
+  CopySampleGame(dir.path());
+  std::string out;
+  EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=3 ORV_MSGBOX_ANSWER=ok", &out, "orv-edit"), 0) << out;
+  EXPECT_TRUE(stdfs::exists(dir.path() / "PAK_NOT_FOUND.txt")) << out;
+  // The game configuration logs nothing.
+  pak_test::TempDir game;
+  CopySampleGame(game.path());
+  EXPECT_EQ(RunGame(game.path(), "ORV_CLOSE_AFTER_FRAMES=3", &out), 0) << out;
+  EXPECT_FALSE(stdfs::exists(game.path() / "PAK_NOT_FOUND.txt")) << out;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the archive reader as an archive: opening, every lookup of every
-// entry, whole reads, handle reads and seeks must never crash, hang or read outside a buffer.
+// entry, whole reads (allocated and into a caller buffer), handle reads and seeks must never crash, hang or read outside a buffer.
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/files/archive.h"
 #include "platform/base/log.h"
@@ -15,7 +16,14 @@ static void Visit(PAK_ARCHIVE* a, PAK_DIRECTORY* d, int depth) {
     std::string path = dir + e->name;
     size_t size = 0;
     if (void* buf = PAK_ArchiveReadAlloc(a, path, &size)) std::free(buf);
-    PAK_ArchiveGetSize(a, path);
+    const s64 want = PAK_ArchiveGetSize(a, path);
+    // Sizes of readable entries are bounded by the input; larger claims are refused
+    // before any read, so the buffer is capped rather than trusted.
+    if (want >= 0 && want <= (1 << 20)) {
+      std::vector<u8> into(static_cast<size_t>(want) + 1);
+      PAK_ArchiveReadInto(a, path, into.data(), static_cast<size_t>(want));
+      if (want > 0) PAK_ArchiveReadInto(a, path, into.data(), static_cast<size_t>(want) - 1);
+    }
     PAK_ARCHIVE_HANDLE h = PAK_ArchiveFopen(a, path, "rb");
     if (!h) continue;
     u8 piece[64];

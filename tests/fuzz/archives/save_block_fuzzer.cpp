@@ -1,19 +1,31 @@
-// Feeds arbitrary bytes to the save-container reader: the directory parse and every entry's
-// read must never crash, allocate without bound or read outside a buffer.
+// Feeds arbitrary bytes to the save container: as a source for the reader (the directory
+// parse and every entry's read), and as the file on disk of a write session (open for
+// update, overwrite and append entries, flush). Nothing may crash, allocate without bound
+// or read outside a buffer, and whatever a flush writes must read back.
+#include <stdlib.h>
+
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/files/save_block.h"
 #include "platform/base/log.h"
+#include "platform/fs/fs.h"
+
+namespace fs = platform::fs;
 
 // The readers log why they refuse a damaged file; thousands of runs a second would flood
-// the output, so the log is dropped here.
+// the output, so the log is dropped here. The write side works in a folder of its own.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   plog::SetSink([](plog::Level, std::string_view) {});
+  char dir[] = "/tmp/orv-save-fuzz-XXXXXX";
+  if (!mkdtemp(dir)) std::abort();
+  fs::SetGameDirectory(dir);
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
+static void ReadSide(const u8* data, size_t size) {
   SAVE_BLOCK sb;
   SaveBlock_Create(&sb, "fuzz.sav");
   if (SaveBlock_OpenReadSource(&sb, std::make_unique<CPakMemorySource>(data, size))) {
@@ -28,5 +40,35 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     }
   }
   SaveBlock_FreeEntries(&sb);
+}
+
+static void WriteSide(const u8* data, size_t size) {
+  if (!fs::WriteFile("fuzz.sav", data, size)) return;
+  SAVE_BLOCK sb;
+  SaveBlock_Create(&sb, "fuzz.sav");
+  const bool in_place = size > 0 && (data[0] & 1);
+  if (SaveBlock_OpenWrite(&sb, true, in_place)) {
+    std::vector<std::string> names;
+    for (const SAVE_ENTRY& e : sb.entries) names.push_back(e.name);
+    names.push_back("new.sav");
+    // Lengths from the input: shorter, equal, longer and zero-length rewrites.
+    for (size_t i = 0; i < names.size() && i < 16; ++i) {
+      const size_t len = size ? data[i % size] % 40 : 0;
+      const std::vector<u8> bytes(len, static_cast<u8>(i));
+      SaveBlock_Write(&sb, names[i], bytes.data(), len);
+    }
+    const bool flushed = SaveBlock_Flush(&sb);
+    SAVE_BLOCK back;
+    SaveBlock_Create(&back, "fuzz.sav");
+    if (flushed && !SaveBlock_OpenRead(&back)) std::abort();  // a flushed container reads back
+    SaveBlock_FreeEntries(&back);
+  }
+  SaveBlock_FreeEntries(&sb);
+  for (const fs::FileInfo& f : fs::ListDirectory("", "*.*")) fs::DeleteFile(f.name);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
+  ReadSide(data, size);
+  WriteSide(data, size);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dcl/dcl.h"
+#include "platform/dcl/dcl_tables.h"
 #include "tests/platform/dcl/codec_io.h"
 #include "tests/platform/dcl/dcl_fixtures.h"
 
@@ -166,6 +167,49 @@ TEST(Explode, RejectsADistanceBeforeTheStart) {
   put(1, 2);  // low bits 01: distance 2 > 1 byte of history
   for (int i = 0; i < 4; ++i) s.push_back(static_cast<u8>(acc >> (8 * i)));
   EXPECT_EQ(ExplodeBoth(s), CMP_BAD_DATA);
+}
+
+// A complete stream (header, tokens, end marker): only the copy's distance can be wrong.
+std::vector<u8> StreamOf(bool literal_first, u32 low_bits) {
+  u64 acc = 0;
+  int n = 0;
+  auto put = [&](u64 v, int bits) {
+    acc |= v << n;
+    n += bits;
+  };
+  if (literal_first) put(0x41u << 1, 9);                                     // literal 'A'
+  put(1, 1);
+  put(detail::kLenCode[1], detail::kLenBits[1]);                              // length 2
+  put(detail::kDistCode[0], detail::kDistBits[0]);                            // distance symbol 0
+  put(low_bits, 2);                                                           // distance low_bits + 1
+  put(1, 1);
+  put(detail::kLenCode[15], detail::kLenBits[15]);
+  put(0xFF, 8);                                                               // length 519: the end
+  std::vector<u8> s = {0x00, 0x04};
+  for (int i = 0; i < (n + 7) / 8; ++i) s.push_back(static_cast<u8>(acc >> (8 * i)));
+  return s;
+}
+
+TEST(Explode, CompleteStreamWithACopyBeforeTheStartIsRefused) {
+  struct Case {
+    bool literal_first;
+    u32 low_bits;
+    u32 result;
+  } cases[] = {
+      {true, 0, CMP_NO_ERROR},   // distance 1 after one byte: "AAA"
+      {true, 1, CMP_BAD_DATA},   // distance 2 after one byte
+      {true, 3, CMP_BAD_DATA},   // distance 4
+      {false, 0, CMP_BAD_DATA},  // distance 1 before any byte
+  };
+  for (const Case& c : cases) {
+    const std::vector<u8> s = StreamOf(c.literal_first, c.low_bits);
+    EXPECT_EQ(ExplodeBoth(s), c.result) << c.literal_first << " " << c.low_bits;
+  }
+  std::vector<u8> out(16);
+  size_t n = 0;
+  const std::vector<u8> good = StreamOf(true, 0);
+  ASSERT_EQ(ExplodeBuffer(good.data(), good.size(), out.data(), out.size(), &n), CMP_NO_ERROR);
+  EXPECT_EQ(std::string(out.begin(), out.begin() + n), "AAA");
 }
 
 TEST(Explode, StopsWhenTheWriterRefuses) {

@@ -182,6 +182,10 @@ TEST(OrvPakExecutable, CreateListExtract) {
     stdfs::remove_all(d.path() / "dst");
     ASSERT_EQ(RunTool("extract " + q + "/a.pak " + q + "/dst", &out), 0) << out;
     EXPECT_EQ(Tree(d.path() / "src"), Tree(d.path() / "dst"));
+    stdfs::remove_all(d.path() / "chk");
+    ASSERT_EQ(RunTool("check " + q + "/a.pak " + q + "/chk", &out), 0) << out;
+    EXPECT_NE(out.find("graph\\levels\\level10\\text.txt\n"), std::string::npos) << out;
+    EXPECT_EQ(Tree(d.path() / "src"), Tree(d.path() / "chk"));
   }
   EXPECT_EQ(RunTool("", &out), 2);
   EXPECT_NE(out.find("usage"), std::string::npos);
