@@ -22,7 +22,6 @@ void HOLVA_RenderBackground(int mode, int flags);  // the level renderer's Rende
 void HOLVA_RenderAllTextureBatches();
 void HOLVA_FreeAllAnimations();
 void HOLVA_ClearAnimationCache();
-void ORV_FTL_ClearCache();
 void ORV_FOG_SetDefault();
 void ORV_FOG_Update();
 void ORV_ATMOSPHERE_Apply();
