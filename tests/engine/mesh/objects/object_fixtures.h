@@ -55,13 +55,13 @@ inline void Action(HV3DOBJ* o, const char* name, s32 vertex) {
 }
 
 // A body of three separate parts stacked in y, each a quad of two faces: head (vertices
-// 0-3, y -30..-20), chest (4-7, -20..-10), leggings (8-11, -10..0); dx shifts it so that a
+// 0-3, y -36..-26), chest (4-7, -24..-14), leggings (8-11, -12..-2); dx shifts it so that a
 // donor's vertices differ from the base's. Joint points head2chest (4) and chest2leggings
 // (8); groups "root" (origin 8, every vertex) and "head" (origin 0, the head).
 inline HV3DOBJ* Body(float dx, TEXTURE_ENTRY* texture = nullptr) {
   HV3DOBJ* o = HOLVA_NewObject();
   for (int part = 0; part < 3; part++) {
-    const float y = -30.0f + 10.0f * part;
+    const float y = -36.0f + 12.0f * part;
     o->vertexlist.push_back(V(dx, y, 0));
     o->vertexlist.push_back(V(dx + 10, y, 0));
     o->vertexlist.push_back(V(dx + 10, y + 10, 0));

@@ -129,17 +129,17 @@ TEST(ObjectTextures, ReplacingTwiceFindsTheSlotByItsInitialName) {
 
 TEST(ObjectFinish, RecentringMovesEveryVertexByTheOriginOnce) {
   Obj o(Body(0));
-  o->origin = 0;  // at (0, -30, 0)
+  o->origin = 0;  // at (0, 0, 0) once moved there
   o->vertexlist[0].pos = {0, 0, 0};
   o->vertexlist3 = o->vertexlist;
   const auto before = o->vertexlist;
   Obj_CheckCentred(o.get());
   for (size_t i = 0; i < before.size(); i++) EXPECT_EQ(o->vertexlist[i].pos.y, before[i].pos.y);
-  o->origin = 8;  // at (0, -10, 0)
+  o->origin = 8;  // at (0, -12, 0)
   Obj_CheckCentred(o.get());
   EXPECT_FLOAT_EQ(o->vertexlist[8].pos.y, 0.0f);
-  EXPECT_FLOAT_EQ(o->vertexlist3[4].pos.y, -10.0f);
-  EXPECT_FLOAT_EQ(o->vertexlist[4].sy, -10.0f);
+  EXPECT_FLOAT_EQ(o->vertexlist3[4].pos.y, -12.0f);
+  EXPECT_FLOAT_EQ(o->vertexlist[4].sy, -12.0f);
 }
 
 TEST(ObjectRecord, CopyIsDeepAndCachesItsIndices) {
