@@ -13,6 +13,7 @@
 #include "platform/strings/strings.h"
 #include "tools/orv-pak/pak_tool.h"
 #include "tools/orv-pak/pak_writer.h"
+#include "tools/make-sample-game/sample_objects.h"
 #include "tools/sample_sounds/sample_sounds.h"
 
 namespace fs = std::filesystem;
@@ -98,7 +99,20 @@ int main(int argc, char** argv) {
       loc.emplace_back(m.path, std::move(m.bytes));
     }
   }
-  bool ok = WritePak(out / "data.pak", {{"misc\\orv.ttf", font}, {"misc\\orv_default.ttf", font}}) &&
+  // The procedural objects: their authoring files and, through the game's own conversion,
+  // their ".FTL" caches.
+  std::vector<std::pair<std::string, std::vector<u8>>> data{{"misc\\orv.ttf", font}, {"misc\\orv_default.ttf", font}};
+  for (const SAMPLE_OBJECT& o : SAMPLE_BuildObjects()) {
+    std::vector<u8> pxo = authoring::WritePxo(o.obj, SAMPLE_PXO_VERSION, o.textures);
+    std::vector<u8> ftl = SAMPLE_ConvertToFtl(pxo, o.path);
+    if (ftl.empty()) {
+      std::fprintf(stderr, "make-sample-game: cannot convert %s\n", o.path.c_str());
+      return 1;
+    }
+    data.emplace_back(SAMPLE_CachePath(o.path), std::move(ftl));
+    data.emplace_back(o.path, std::move(pxo));
+  }
+  bool ok = WritePak(out / "data.pak", data) &&
             WritePak(out / "loc.pak", loc) &&
             WritePak(out / "data2.pak", {{"misc\\sample2.txt", Bytes("Orv Doltrin sample game data, part 2\r\n")}}) &&
             WritePak(out / "sfx.pak", sfx) &&

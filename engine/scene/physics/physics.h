@@ -51,3 +51,8 @@ bool HOLVA_PointAboveTileFloor(const HOLVA_VEC3* point);
 // origin, radius and height are written (see the comment at the definition).
 void HOLVA_FitCollisionCylinder(const HV3DOBJ* mesh, const HOLVA_VEC3* position, float scale,
                                 COLLISION_CYLINDER* cylinder);
+
+// The physics data of a freshly converted object, in the order the object loader builds
+// them: adjacency, soft body, the adjacency released, collision spheres when a soft body
+// exists, then the physics box unless no_box.
+void HOLVA_BuildObjectPhysics(HV3DOBJ* obj, bool no_box);

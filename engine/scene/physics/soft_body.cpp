@@ -127,3 +127,12 @@ void HOLVA_ResetSprings(HV3DOBJ* obj, s32 flags) {
     }
   }
 }
+
+void HOLVA_BuildObjectPhysics(HV3DOBJ* obj, bool no_box) {
+  if (!obj) return;
+  HOLVA_BuildVertexNeighbours(obj);
+  HOLVA_BuildSprings(obj);
+  HOLVA_FreeVertexNeighbours(obj);
+  if (obj->sdata) HOLVA_BuildCollisionSpheres(obj);
+  if (!no_box) HOLVA_PhysBoxBuild(obj);
+}
