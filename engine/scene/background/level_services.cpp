@@ -11,8 +11,6 @@ void HOLVA_AddRoomPolygon(BKG_POLY*, const char*, s32, s32, s32) {}
 void HOLVA_SelectLightsForPos(const float*, float) {}
 void HOLVA_RenderBackground(int, int) {}
 void HOLVA_RenderAllTextureBatches() {}
-void HOLVA_FreeAllAnimations() {}
-void HOLVA_ClearAnimationCache() {}
 void ORV_FOG_SetDefault() {}
 void ORV_FOG_Update() {}
 void ORV_ATMOSPHERE_Apply() {}

@@ -20,8 +20,6 @@ void HOLVA_AddRoomPolygon(BKG_POLY* poly, const char* object_name, s32 tile_x, s
 void HOLVA_SelectLightsForPos(const float pos[3], float radius);
 void HOLVA_RenderBackground(int mode, int flags);  // the level renderer's RenderBackground
 void HOLVA_RenderAllTextureBatches();
-void HOLVA_FreeAllAnimations();
-void HOLVA_ClearAnimationCache();
 void ORV_FOG_SetDefault();
 void ORV_FOG_Update();
 void ORV_ATMOSPHERE_Apply();
