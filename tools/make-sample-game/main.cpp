@@ -13,6 +13,7 @@
 #include "platform/strings/strings.h"
 #include "tools/orv-pak/pak_tool.h"
 #include "tools/orv-pak/pak_writer.h"
+#include "tools/make-sample-game/sample_animations.h"
 #include "tools/make-sample-game/sample_objects.h"
 #include "tools/sample_sounds/sample_sounds.h"
 
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
     data.emplace_back(SAMPLE_CachePath(o.path), std::move(ftl));
     data.emplace_back(o.path, std::move(pxo));
   }
+  for (const SAMPLE_ANIMATION& a : SAMPLE_BuildAnimations())
+    data.emplace_back(a.path, authoring::WritePxa(a.anim, SAMPLE_PXA_VERSION));
   bool ok = WritePak(out / "data.pak", data) &&
             WritePak(out / "loc.pak", loc) &&
             WritePak(out / "data2.pak", {{"misc\\sample2.txt", Bytes("Orv Doltrin sample game data, part 2\r\n")}}) &&
