@@ -1,5 +1,6 @@
 // The animation layers: start, reset, the advance with its loop, hold and queue, the key
 // frames' sounds and footsteps, and the per-frame time scaling of an object.
+#include <algorithm>
 #include <cmath>
 
 #include "app/sound/sound_layer.h"
@@ -119,7 +120,7 @@ void HOLVA_AdvanceLayer(HV3DOBJ* mesh, ANIM_LAYER* l, s32 t, IO_RECORD* io) {
     }
   }
   if (found < 0) return;
-  const float blend = static_cast<float>(p - ka) / static_cast<float>(kb - ka);
+  const float blend = static_cast<float>(static_cast<s64>(p) - ka) / static_cast<float>(static_cast<s64>(kb) - ka);
   const s32 f = found - 1;
   if (!(l->flags & ANIM_ENDED) && t != 0) {
     const s32 last = l->lastframe;

@@ -20,6 +20,9 @@ constexpr float ANIM_MS_PER_FRAME = 1000.0f / 24;
 constexpr s32 ANIM_FOOTSTEP_FLAG = 9;
 constexpr u32 PXA_MIN_VERSION = 2014;
 constexpr u32 PXA_HEADER_SIZE = 292;
+// Times are held to this many ms (about eleven days), so that every time fits the layers'
+// whole milliseconds.
+constexpr float ANIM_MAX_TIME = 1e9f;
 
 struct ANIM_FRAME {
   s32 num_frame = 0;

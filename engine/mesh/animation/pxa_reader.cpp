@@ -1,5 +1,6 @@
 // The authoring animation reader (".pxa", versions 2014 and 2015 on). Every count and size
 // is checked against the file before it is used.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -102,7 +103,7 @@ HVAnim* PraxaToHolva(const u8* buffer, size_t size, const char* path) {
     rp = r.s32_();
     mp = r.s32_();
     r.skip(4);
-    f.time = static_cast<float>(f.num_frame) * ANIM_MS_PER_FRAME;
+    f.time = std::clamp(static_cast<float>(f.num_frame) * ANIM_MS_PER_FRAME, -ANIM_MAX_TIME, ANIM_MAX_TIME);
     if (tp == 1) {
       f.translate = {r.f32(), r.f32(), r.f32()};
       has_t[k] = 1;
@@ -147,7 +148,7 @@ HVAnim* PraxaToHolva(const u8* buffer, size_t size, const char* path) {
     }
     a->voidgroups[g] = still ? 1 : 0;
   }
-  a->anim_time = static_cast<float>(frames) * ANIM_MS_PER_FRAME;
+  a->anim_time = std::min(static_cast<float>(frames) * ANIM_MS_PER_FRAME, ANIM_MAX_TIME);
   if (!(a->anim_time >= 1)) a->anim_time = 1;
   return a.release();
 }

@@ -45,6 +45,10 @@ void SmoothNormals(HV3DOBJ* obj) {
              static_cast<size_t>(k.z * 83492791);
     }
   };
+  // Positions too large for the grid (or not finite) are compared with nothing.
+  auto gridded = [](const HOLVA_VEC3& p) {
+    return std::fabs(p.x) < 1e12f && std::fabs(p.y) < 1e12f && std::fabs(p.z) < 1e12f;
+  };
   auto key_of = [](const HOLVA_VEC3& p) {
     return Key{static_cast<s64>(std::floor(p.x * 10.0)), static_cast<s64>(std::floor(p.y * 10.0)),
                static_cast<s64>(std::floor(p.z * 10.0))};
@@ -53,8 +57,7 @@ void SmoothNormals(HV3DOBJ* obj) {
   for (s32 i = 0; i < nf; i++)
     for (int k = 0; k < 3; k++) {
       const HOLVA_VEC3& p = obj->vertexlist[obj->facelist[i].vid[k]].pos;
-      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
-      cells[key_of(p)].push_back(i * 3 + k);
+      if (gridded(p)) cells[key_of(p)].push_back(i * 3 + k);
     }
   for (s32 i = 0; i < nf; i++)
     for (int k = 0; k < 3; k++) {
@@ -62,7 +65,7 @@ void SmoothNormals(HV3DOBJ* obj) {
       const HOLVA_VEC3 p = obj->vertexlist[f.vid[k]].pos;
       HOLVA_VEC3 sum = fn[i];
       float n = 1;
-      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
+      if (gridded(p)) {
         const Key c = key_of(p);
         for (s64 dx = -1; dx <= 1; dx++)
           for (s64 dy = -1; dy <= 1; dy++)
