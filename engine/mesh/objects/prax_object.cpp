@@ -41,8 +41,8 @@ void SmoothNormals(HV3DOBJ* obj) {
   };
   struct KeyHash {
     size_t operator()(const Key& k) const {
-      return static_cast<size_t>(k.x * 73856093) ^ static_cast<size_t>(k.y * 19349663) ^
-             static_cast<size_t>(k.z * 83492791);
+      return static_cast<size_t>(static_cast<u64>(k.x) * 73856093u ^ static_cast<u64>(k.y) * 19349663u ^
+                                 static_cast<u64>(k.z) * 83492791u);
     }
   };
   // Positions too large for the grid (or not finite) are compared with nothing.
@@ -243,6 +243,8 @@ bool HOLVA_BuildObjectFromPrax(HV3DOBJ* obj, const u8* image, size_t size, size_
   size_t at = static_cast<size_t>(group_off);
   const size_t gheader = version >= 3011 ? 48 : 8;
   const size_t count_at = version >= 3011 ? 44 : 4;
+  // Every group needs at least its header and its name.
+  if (!Fits(size, at, ng, gheader + OBJ_NAME_SIZE)) return false;
   obj->grouplist.assign(ng, OBJ_GROUP{});
   for (s32 g = 0; g < ng; g++) {
     if (!Fits(size, at, 1, gheader)) return false;

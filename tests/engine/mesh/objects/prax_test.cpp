@@ -146,6 +146,7 @@ TEST(PraxObject, DamagedFilesAreRefused) {
   } cases[] = {
       {"version", 17, 3012},           {"block offset", 25, 0x7fffffff},  {"texture count", 29, 0x10000000},
       {"vertex count", block + 24, 65536}, {"face count", block + 36, 0x1000000}, {"face vertex", faces + 8, 4},
+      {"groups", block + 40, 0x1000000},
       {"group origin", groups, 9},     {"group count", groups + 44, 0x7fffffff}, {"group index", groups + 48, 4},
       {"action vertex", actions + 256, 4}, {"origin", place + 4 + 40, 4},  {"placement", block + 16, 0xfffffff0},
   };
