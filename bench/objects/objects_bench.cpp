@@ -10,7 +10,7 @@
 #include "engine/mesh/objects/ftl.h"
 #include "engine/mesh/objects/object.h"
 #include "engine/mesh/objects/prax.h"
-#include "engine/scene/physics/physics.h"
+#include "engine/scene/physics/physics.h"  // the conversion builds the physics data
 #include "tools/make-sample-game/sample_objects.h"
 
 namespace {
@@ -47,7 +47,6 @@ void BM_FtlLoad(benchmark::State& state) {
     u8* image = ExplodeAlloc(h.ftl.data(), h.ftl.size(), &n);
     const auto t1 = std::chrono::steady_clock::now();
     HV3DOBJ* o = ORV_FTL_Decode(image, n, nullptr);
-    HOLVA_PhysBoxBuild(o);  // a cached object gets a new box
     std::free(image);
     const auto t2 = std::chrono::steady_clock::now();
     HOLVA_FreeObject(o);
