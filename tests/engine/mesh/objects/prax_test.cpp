@@ -11,6 +11,7 @@
 #include "engine/mesh/textures/texture.h"
 #include "platform/base/le.h"
 #include "platform/fs/fs.h"
+#include "tests/app/files/pak_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/authoring/authoring.h"
 
@@ -252,7 +253,10 @@ class MultiScene : public ::testing::Test {
     KREPA_RootDirectory = PathStandardize(platform::fs::CurrentDirectoryGamePath());
     folder_ = KREPA_RootDirectory + "GRAPH\\LEVELS\\LEVEL1\\";
   }
-  void TearDown() override { KREPA_RootDirectory = saved_root_; }
+  void TearDown() override {
+    PAK_ResetLookup();
+    KREPA_RootDirectory = saved_root_;
+  }
   void PutScene(const std::string& name, float x) {
     dir_.Write("GRAPH/LEVELS/LEVEL1/" + name,
                authoring::WriteScn(3024, {}, authoring::STORAGE_BMP, {Named("thing", x)}, {}));
@@ -277,5 +281,29 @@ TEST_F(MultiScene, UnreadableScenesOnlyGiveNothingAndTooManyAreRefused) {
   EXPECT_EQ(HOLVA_LoadMultiSceneFromFolder(folder_.c_str()), nullptr);
   for (int i = 0; i < MULTI_SCENE_MAX + 1; i++) PutScene("s" + std::to_string(i) + ".scn", 0);
   EXPECT_EQ(HOLVA_LoadMultiSceneFromFolder(folder_.c_str()), nullptr);
+}
+
+TEST_F(MultiScene, TheLookupModeChoosesArchivesOrFolders) {
+  pak_test::RawArchive pak;
+  for (const char* name : {"a.scn", "b.SCN", "c.txt"})
+    pak.AddStored("graph\\levels\\level1\\", name,
+                  authoring::WriteScn(3024, {}, authoring::STORAGE_BMP, {Named("thing", 0)}, {}));
+  dir_.Write("data.pak", pak.Finish());
+  PutScene("loose.scn", 0);
+  platform::fs::InvalidateCache();
+  PAK_ResetLookup();
+  PAK_AddArchive(KREPA_RootDirectory + "DATA.PAK", KREPA_RootDirectory.c_str());
+  struct Case {
+    int mode;
+    s32 scenes;
+  } cases[] = {{PAK_MODE_LOOSE_ONLY, 1}, {PAK_MODE_ARCHIVES_ONLY, 2}, {PAK_MODE_ARCHIVES_FIRST, 2},
+               {PAK_MODE_LOOSE_FIRST, 1}, {7, 0}};
+  for (const Case& c : cases) {
+    PAK_LookupMode = c.mode;
+    MULTI_SCENE* m = HOLVA_LoadMultiScene(folder_.c_str());
+    EXPECT_EQ(m ? m->nb_scenes : 0, c.scenes) << c.mode;
+    HOLVA_FreeMultiScene(m);
+  }
+  PAK_LookupMode = PAK_MODE_LOOSE_ONLY;
 }
 }  // namespace
