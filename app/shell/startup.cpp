@@ -26,6 +26,8 @@
 #include "app/sys/files.h"
 #include "app/sys/paths.h"
 #include "editor/editor_services.h"
+#include "engine/mesh/animation/animation.h"
+#include "engine/mesh/objects/ftl.h"
 #include "engine/mesh/textures/texture.h"
 #include "engine/scene/background/background.h"
 #include "engine/scene/math/camera.h"

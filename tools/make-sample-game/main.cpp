@@ -14,6 +14,8 @@
 #include "tools/orv-pak/pak_tool.h"
 #include "tools/make-sample-game/sample_textures.h"
 #include "tools/orv-pak/pak_writer.h"
+#include "tools/make-sample-game/sample_animations.h"
+#include "tools/make-sample-game/sample_objects.h"
 #include "tools/sample_sounds/sample_sounds.h"
 
 namespace fs = std::filesystem;
@@ -124,6 +126,20 @@ int main(int argc, char** argv) {
       data.emplace_back(t.path, std::move(t.bytes));
     }
   }
+  // The procedural objects: their authoring files and, through the game's own conversion,
+  // their ".FTL" caches.
+  for (const SAMPLE_OBJECT& o : SAMPLE_BuildObjects()) {
+    std::vector<u8> pxo = authoring::WritePxo(o.obj, SAMPLE_PXO_VERSION, o.textures);
+    std::vector<u8> ftl = SAMPLE_ConvertToFtl(pxo, o.path);
+    if (ftl.empty()) {
+      std::fprintf(stderr, "make-sample-game: cannot convert %s\n", o.path.c_str());
+      return 1;
+    }
+    data.emplace_back(SAMPLE_CachePath(o.path), std::move(ftl));
+    data.emplace_back(o.path, std::move(pxo));
+  }
+  for (const SAMPLE_ANIMATION& a : SAMPLE_BuildAnimations())
+    data.emplace_back(a.path, authoring::WritePxa(a.anim, SAMPLE_PXA_VERSION));
   ok = ok && WritePak(out / "data.pak", data) &&
             WritePak(out / "loc.pak", loc) &&
             WritePak(out / "data2.pak", {{"misc\\sample2.txt", Bytes("Orv Doltrin sample game data, part 2\r\n")}}) &&

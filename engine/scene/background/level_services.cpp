@@ -6,9 +6,6 @@ void HOLVA_ReleasePortals() {}
 void HOLVA_FreeRoomDistances() {}
 void HOLVA_AddRoomPolygon(BKG_POLY*, const char*, s32, s32, s32) {}
 void HOLVA_RenderBackground(int, int) {}
-void HOLVA_FreeAllAnimations() {}
-void HOLVA_ClearAnimationCache() {}
-void ORV_FTL_ClearCache() {}
 void ORV_ATMOSPHERE_Apply() {}
 
 BKG_POLY* HOLVA_GetPolyBelowV(const float*, float* height) {

@@ -15,9 +15,6 @@ void HOLVA_ReleasePortals();
 void HOLVA_FreeRoomDistances();
 void HOLVA_AddRoomPolygon(BKG_POLY* poly, const char* object_name, s32 tile_x, s32 tile_z, s32 index);
 void HOLVA_RenderBackground(int mode, int flags);  // the level renderer's RenderBackground
-void HOLVA_FreeAllAnimations();
-void HOLVA_ClearAnimationCache();
-void ORV_FTL_ClearCache();
 void ORV_ATMOSPHERE_Apply();
 // The nearest background polygon below the point (y grows downwards) and its height there;
 // null while no background exists.

@@ -1,0 +1,137 @@
+// Animations: the key-frame record read from authoring animation files (".pxa"), the
+// cache of 900 shared slots with numbered alternatives and lock counts, and the four
+// animation layers of an object with their advance, sounds and footsteps. The cache owns
+// every HVAnim; layers and objects hold slot pointers, valid until the slot is freed. What
+// the layers need of an interactive object comes through ANIM_IO_HOOKS, filled by the
+// interactive objects at start-up. Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/math/math.h"
+#include "platform/base/types.h"
+
+struct HV3DOBJ;
+struct IO_RECORD;
+
+// ---- the record -------------------------------------------------------------------------
+constexpr float ANIM_MS_PER_FRAME = 1000.0f / 24;
+constexpr s32 ANIM_FOOTSTEP_FLAG = 9;
+constexpr u32 PXA_MIN_VERSION = 2014;
+constexpr u32 PXA_HEADER_SIZE = 292;
+// Times are held to this many ms (about eleven days), so that every time fits the layers'
+// whole milliseconds.
+constexpr float ANIM_MAX_TIME = 1e9f;
+
+struct ANIM_FRAME {
+  s32 num_frame = 0;
+  s32 flag = 0;  // 9 marks a footstep
+  s32 master_key_frame = 0;
+  s16 f_translate = 0, f_rotate = 0;  // 1 once loaded
+  float time = 0;                     // ms from the start
+  HOLVA_VEC3 translate{0, 0, 0};
+  HOLVA_QUAT quat{0, 0, 0, 1};
+  s32 sample = -1;
+};
+
+struct ANIM_GROUP_TRANSFORM {
+  s32 key = 0;
+  HOLVA_VEC3 translate{0, 0, 0};
+  HOLVA_QUAT quat{0, 0, 0, 1};
+  HOLVA_VEC3 zoom{0, 0, 0};  // scaled by zoom + 1
+};
+
+struct HVAnim {
+  float anim_time = 1;  // total length in ms, never below 1
+  s32 nb_groups = 0;
+  s32 nb_key_frames = 0;
+  std::vector<ANIM_FRAME> frames;
+  std::vector<ANIM_GROUP_TRANSFORM> groups;  // key k, group g at k * nb_groups + g
+  std::vector<u8> voidgroups;                // 1: the group never moves
+};
+
+// Null for a damaged or too old file (the version box is shown for the latter).
+HVAnim* PraxaToHolva(const u8* buffer, size_t size, const char* path);
+void HOLVA_FreeAnimation(HVAnim* anim);
+
+// ---- the cache --------------------------------------------------------------------------
+constexpr int ANIM_CACHE_SLOTS = 900;
+constexpr int ANIM_PATH_SIZE = 256;
+
+struct ANIM_CACHE_SLOT {
+  char path[ANIM_PATH_SIZE] = {};  // as asked for; empty: free
+  std::vector<HVAnim*> anims;      // the alternatives, owned; 0 is the named file
+  std::vector<s32> sizes;
+  s16 alt_nb = 0;
+  s32 locks = 0;
+};
+extern ANIM_CACHE_SLOT anim_cache[ANIM_CACHE_SLOTS];
+
+void HOLVA_ClearAnimationCache();  // at start-up, before anything is loaded
+ANIM_CACHE_SLOT* HOLVA_LoadAnimation(const char* path);  // adds one lock
+ANIM_CACHE_SLOT* HOLVA_FindAnimation(const char* path);
+s32 HOLVA_AddAnimAlternative(ANIM_CACHE_SLOT* slot, const char* path);
+s32 HOLVA_PickAnimAlternative(const ANIM_CACHE_SLOT* slot, s32 current);
+void HOLVA_UnlockAnimation(ANIM_CACHE_SLOT* slot);
+void HOLVA_FreeUnusedAnimations();
+void HOLVA_FreeAnimationSlot(s32 index);
+void HOLVA_FreeAllAnimations();
+void HOLVA_ReloadAllAnimations();
+s32 HOLVA_DumpAnimationCache(std::string* text, s32* total);
+void HOLVA_GetLastFrameTranslation(const ANIM_CACHE_SLOT* slot, s32 alternative, HOLVA_VEC3* out);
+
+// ---- the layers -------------------------------------------------------------------------
+constexpr u32 ANIM_LOOP = 0x1, ANIM_BACKWARDS = 0x2, ANIM_PAUSED = 0x4, ANIM_ENDED = 0x8, ANIM_NO_MOVE = 0x10,
+              ANIM_HOLD = 0x20, ANIM_RETURN_TO_WAIT = 0x40, ANIM_NO_TIME = 0x80;
+constexpr u32 ANIM_START_CLEARED = 0x4d;  // what starting and resetting clear
+constexpr s32 ANIM_LAYERS_PER_OBJECT = 4;
+constexpr s32 ANIM_MAX_STEP = 200;
+
+struct ANIM_LAYER {
+  ANIM_CACHE_SLOT* next_anim = nullptr;
+  ANIM_CACHE_SLOT* cur_anim = nullptr;
+  s16 altidx_cur = 0;
+  s32 ctime = 0;  // ms since the start
+  u32 flags = 0;
+  u32 next_flags = 0;
+  s32 lastframe = -1;
+  float pour = 0;  // blend between key frame fr and the next
+  s32 fr = 0;
+};
+
+// What the layers and the animation bookkeeping need of an interactive object.
+struct ANIM_IO_HOOKS {
+  ANIM_LAYER* (*layers)(IO_RECORD* io) = nullptr;  // its four layers
+  bool (*is_player)(IO_RECORD* io) = nullptr;
+  bool (*is_character)(IO_RECORD* io) = nullptr;
+  bool (*scripts_stopped)(IO_RECORD* io) = nullptr;  // object flag 0x2
+  void (*position)(IO_RECORD* io, HOLVA_VEC3* out) = nullptr;
+  // One of the object's six always-looping animations (walks and runs).
+  bool (*always_loops)(IO_RECORD* io, const ANIM_CACHE_SLOT* slot) = nullptr;
+  float (*speed)(IO_RECORD* io) = nullptr;            // speed factor plus modifier
+  float* (*carried_fraction)(IO_RECORD* io) = nullptr;
+  s32* (*anim_changed)(IO_RECORD* io) = nullptr;      // the animation-changed mark
+  s32* (*stamp_time)(IO_RECORD* io) = nullptr;        // the last animation time
+  void (*reset_movement)(IO_RECORD* io) = nullptr;    // accumulated and last movement to 0
+  void (*step_sound)(IO_RECORD* io) = nullptr;        // the character's footstep at its position
+  // The object's animation table (count entries) and the object table.
+  ANIM_CACHE_SLOT** (*anim_table)(IO_RECORD* io, s32* count) = nullptr;
+  void (*for_each_object)(void (*visit)(IO_RECORD* io)) = nullptr;
+};
+extern ANIM_IO_HOOKS anim_io_hooks;
+// Plays a key frame's sample, at a point or without one; the sound layer's positioned play.
+extern void (*anim_play_sample)(s32 sample, const HOLVA_VEC3* position);
+
+s32 HOLVA_SetLayerAnimation(ANIM_LAYER* layer, ANIM_CACHE_SLOT* slot);
+void HOLVA_ResetLayerAnimation(ANIM_LAYER* layer);
+void HOLVA_AdvanceLayer(HV3DOBJ* mesh, ANIM_LAYER* layer, s32 step, IO_RECORD* io);
+// The time scaling and layer advance of one animated object's frame: the step scaled by the
+// object's speed with the fraction carried, capped at 200 ms; layer 0, then the object's
+// other layers that play something.
+void HOLVA_AnimateLayers(HV3DOBJ* mesh, ANIM_LAYER* layers, float elapsed, IO_RECORD* io);
+
+// ---- animation bookkeeping of interactive objects ----------------------------------------
+void HOLVA_StampActiveAnimation(IO_RECORD* io);
+IO_RECORD* HOLVA_ResetAnimMove(IO_RECORD* io, const ANIM_CACHE_SLOT* anim);
+void HOLVA_ReleaseObjectAnim(IO_RECORD* io, s32 n);

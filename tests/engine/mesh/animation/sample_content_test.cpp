@@ -1,0 +1,49 @@
+// The sample game's objects and animations go through the game's own readers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/files/compress.h"
+#include "engine/mesh/animation/animation.h"
+#include "engine/mesh/objects/ftl.h"
+#include "engine/mesh/objects/object.h"
+#include "tools/make-sample-game/sample_animations.h"
+#include "tools/make-sample-game/sample_objects.h"
+
+namespace {
+TEST(SampleContent, EveryObjectConvertsIntoACacheThatReadsBack) {
+  for (const SAMPLE_OBJECT& o : SAMPLE_BuildObjects()) {
+    SCOPED_TRACE(o.path);
+    const std::vector<u8> ftl = SAMPLE_ConvertToFtl(authoring::WritePxo(o.obj, SAMPLE_PXO_VERSION, o.textures), o.path);
+    ASSERT_FALSE(ftl.empty());
+    size_t n = 0;
+    u8* image = ExplodeAlloc(ftl.data(), ftl.size(), &n);
+    ASSERT_TRUE(image);
+    HV3DOBJ* back = ORV_FTL_Decode(image, n, nullptr);
+    std::free(image);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->nbvertex(), static_cast<s32>(o.obj.vertices.size()));
+    EXPECT_EQ(back->nbgroups(), static_cast<s32>(o.obj.groups.size()));
+    HOLVA_FreeObject(back);
+  }
+  const SAMPLE_OBJECT h = SAMPLE_Humanoid();
+  ASSERT_EQ(h.obj.groups.size(), 9u);
+  EXPECT_EQ(h.obj.groups[3].name, "head");
+}
+
+TEST(SampleContent, TheAnimationsConvertWithTheirEvents) {
+  int footsteps = 0, sounds = 0;
+  for (const SAMPLE_ANIMATION& a : SAMPLE_BuildAnimations()) {
+    SCOPED_TRACE(a.path);
+    const std::vector<u8> bytes = authoring::WritePxa(a.anim, SAMPLE_PXA_VERSION);
+    HVAnim* anim = PraxaToHolva(bytes.data(), bytes.size(), a.path.c_str());
+    ASSERT_TRUE(anim);
+    EXPECT_EQ(anim->nb_key_frames, static_cast<s32>(a.anim.keys.size()));
+    for (const ANIM_FRAME& f : anim->frames) footsteps += f.flag == ANIM_FOOTSTEP_FLAG;
+    for (const authoring::Key& k : a.anim.keys) sounds += !k.sample.empty();
+    HOLVA_FreeAnimation(anim);
+  }
+  EXPECT_EQ(footsteps, 4);  // two on the walk, two on the run
+  EXPECT_EQ(sounds, 1);
+}
+}  // namespace
