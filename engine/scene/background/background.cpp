@@ -5,7 +5,7 @@
 #include <new>
 
 #include "app/base/error_boxes.h"
-#include "engine/scene/background/level_services.h"
+#include "engine/scene/background/rooms.h"
 #include "app/base/config_values.h"
 
 BKG_GRID level_background;
@@ -61,8 +61,9 @@ s32 HOLVA_InitBackground(BKG_GRID* grid, s32 size_x, s32 size_z, s32 tile_size_x
   grid->exists = 1;
   grid->anchors = nullptr;
   grid->anchor_count = 0;
-  if (tile_size_x < 0) tile_size_x = 1;
-  if (tile_size_z < 0) tile_size_z = 1;
+  // A tile size of 0 would make the inverse sizes infinite: it is treated like a negative one.
+  if (tile_size_x <= 0 || tile_size_x > 0x7FFF) tile_size_x = 1;
+  if (tile_size_z <= 0 || tile_size_z > 0x7FFF) tile_size_z = 1;
   // Sizes outside the 16-bit fields, and negative tile counts, leave an empty grid.
   if (size_x < 0 || size_z < 0 || size_x > 0x7FFF || size_z > 0x7FFF) size_x = size_z = 0;
   grid->size_x = static_cast<s16>(size_x);
