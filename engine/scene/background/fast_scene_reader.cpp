@@ -146,11 +146,14 @@ void FitBox(BKG_POLY* p) {
   HOLVA_VEC3 c{0, 0, 0};
   for (int i = 0; i < n; ++i) c.x += p->v[i].sx, c.y += p->v[i].sy, c.z += p->v[i].sz;
   p->center = {c.x / n, c.y / n, c.z / n};
-  p->min = p->max = {p->v[0].sx, p->v[0].sy, p->v[0].sz};
+  HOLVA_VEC3 lo{p->v[0].sx, p->v[0].sy, p->v[0].sz}, hi = lo;
   for (int i = 1; i < n; ++i) {
-    p->min = {std::fmin(p->min.x, p->v[i].sx), std::fmin(p->min.y, p->v[i].sy), std::fmin(p->min.z, p->v[i].sz)};
-    p->max = {std::fmax(p->max.x, p->v[i].sx), std::fmax(p->max.y, p->v[i].sy), std::fmax(p->max.z, p->v[i].sz)};
+    const platform::d3d::D3DTLVERTEX& v = p->v[i];
+    lo.x = v.sx < lo.x ? v.sx : lo.x, lo.y = v.sy < lo.y ? v.sy : lo.y, lo.z = v.sz < lo.z ? v.sz : lo.z;
+    hi.x = v.sx > hi.x ? v.sx : hi.x, hi.y = v.sy > hi.y ? v.sy : hi.y, hi.z = v.sz > hi.z ? v.sz : hi.z;
   }
+  p->min = lo;
+  p->max = hi;
 }
 
 void ReadPolygon(const u8* r, BKG_POLY* p, const std::unordered_map<s32, TEXTURE_ENTRY*>& textures) {
@@ -181,12 +184,13 @@ void ReadPolygon(const u8* r, BKG_POLY* p, const std::unordered_map<s32, TEXTURE
     p->tv[i].color = 0xFF000000u;
   }
   FitBox(p);
-  float radius = 0.0f;
+  float radius2 = 0.0f;  // the largest squared distance: one root for the radius
   for (int i = 0; i < BKG_VertexCount(p); ++i) {
     const HOLVA_VEC3 v{p->v[i].sx, p->v[i].sy, p->v[i].sz};
-    radius = std::fmax(radius, HOLVA_Distance(&p->center, &v));
+    const float d2 = HOLVA_DistanceSquared(&p->center, &v);
+    radius2 = d2 > radius2 ? d2 : radius2;
   }
-  p->v[0].rhw = radius;
+  p->v[0].rhw = std::sqrt(radius2);
   HOLVA_MarkTileUsed(p->center.x, p->center.y, p->center.z);
   for (int i = 0; i < BKG_VertexCount(p); ++i) HOLVA_MarkTileUsed(p->v[i].sx, p->v[i].sy, p->v[i].sz);
 }
