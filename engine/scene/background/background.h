@@ -94,7 +94,8 @@ struct BKG_GRID {
   float min_light_r = 0.0f, min_light_g = 0.0f, min_light_b = 0.0f;
   BKG_ROW_EXTENT* row_extents = nullptr;  // size_z rows
   s32 anchor_count = 0;
-  NAV_ANCHOR* anchors = nullptr;
+  NAV_ANCHOR* anchors = nullptr;  // malloc'd, anchor_capacity records
+  s32 anchor_capacity = 0;
 };
 
 // The level's background record and the active background (the one every query reads).

@@ -323,10 +323,13 @@ s32 HOLVA_ReadFastSceneBody(const FAST_SCENE_HEADER& header, FAST_SCENE_STATE* s
   Advance(progress, 4);
 
   at = L.anchors;
+  if (L.anchor_count > 0) {
+    g->anchors = static_cast<NAV_ANCHOR*>(ReallocOrFatal(nullptr, sizeof(NAV_ANCHOR) * L.anchor_count, "Anchors"));
+    g->anchor_capacity = L.anchor_count;
+  }
   g->anchor_count = L.anchor_count;
-  g->anchors = L.anchor_count > 0 ? new NAV_ANCHOR[L.anchor_count] : nullptr;
   for (s32 i = 0; i < L.anchor_count; ++i) {
-    NAV_ANCHOR& a = g->anchors[i];
+    NAV_ANCHOR& a = *new (&g->anchors[i]) NAV_ANCHOR{};
     a.pos = Vec(b + at + AN_POS);
     a.radius = le::getf(b + at + AN_RADIUS);
     a.height = le::getf(b + at + AN_HEIGHT);

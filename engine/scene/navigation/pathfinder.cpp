@@ -143,6 +143,7 @@ bool PathFinder::Search(Kind kind, u32 flags, s32 from, s32 to, const HOLVA_VEC3
     return a.f > b.f || (a.f == b.f && a.order > b.order);
   };
   while (!open_.empty()) {
+    if (cancel_ && cancel_->load(std::memory_order_relaxed)) break;
     std::pop_heap(open_.begin(), open_.end(), later);
     const s32 index = open_.back().node;
     open_.pop_back();
@@ -207,6 +208,7 @@ bool PathFinder::WanderAround(u32 flags, s32 from, float radius, s32* count, s16
   std::vector<s16> result, leg;
   s32 start = from, failures = 0;
   for (s32 done = 0; done < legs && failures < kMaxFailedLegs;) {
+    if (cancel_ && cancel_->load(std::memory_order_relaxed)) return Fail(count);
     // A random walk from the origin, each hop taking the first of up to four random links
     // that is usable and has links of its own.
     s32 at = from;
@@ -255,6 +257,7 @@ bool PathFinder::LookFor(u32 flags, s32 from, const HOLVA_VEC3& point, float rad
   std::vector<s16> result, leg;
   s32 start = from, failures = 0;
   for (s32 done = 0; done < legs && failures < kMaxFailedLegs;) {
+    if (cancel_ && cancel_->load(std::memory_order_relaxed)) return Fail(count);
     const HOLVA_VEC3& c = anchors_[centre].pos;
     const float ox = radius * (1.0f - 2.0f * Rand01());
     const float oy = radius * (1.0f - 2.0f * Rand01());

@@ -5,6 +5,7 @@
 // worker of the path queue, or the room-distance computation on the main thread).
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "engine/scene/background/anchor.h"
@@ -56,6 +57,9 @@ class PathFinder {
   s32 NearestLinkedAnchor(const HOLVA_VEC3& point) const;  // -1 when no anchor has links
 
   float heuristic() const { return weight_; }
+  // While the flag is set every search ends at once as failed (a stop of the worker does not
+  // wait for a long search). Null: never.
+  void SetCancel(const std::atomic<bool>* flag) { cancel_ = flag; }
 
   // Wander and look-for legs that fail (or come out empty) do not count as legs; after this
   // many such failures in one search it gives up with what it has.
@@ -77,6 +81,7 @@ class PathFinder {
   const PATH_LIGHT* const* static_lights_;
   s32 dynamic_light_count_;
   const void* dynamic_lights_;
+  const std::atomic<bool>* cancel_ = nullptr;
 
   // The open list is a binary heap of (f, order) over node indices, stale entries skipped;
   // per anchor: the open node (or -1) and whether it is closed, valid for the current search.

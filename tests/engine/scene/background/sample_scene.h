@@ -80,8 +80,7 @@ inline void Build(const Options& o) {
   HOLVA_PreparePortals();
   if (o.anchors) {
     const s32 n = o.tiles_x * o.tiles_z;
-    g->anchors = new NAV_ANCHOR[n];
-    g->anchor_count = n;
+    for (s32 i = 0; i < n; ++i) HOLVA_AppendAnchor(g, NAV_ANCHOR{});
     for (int z = 0; z < o.tiles_z; ++z)
       for (int x = 0; x < o.tiles_x; ++x) {
         const s32 i = x + o.tiles_x * z;
