@@ -17,6 +17,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   # independent peers the tests and benchmarks compare against
   libstorm-dev libosmesa6-dev
+  # the graph library the pathfinder benchmark compares against (benchmark only)
+  libboost-graph-dev
   # a real X server for the windowed test, screenshots; the fonts SDL's message boxes need on it
   xvfb xauth x11-apps imagemagick xfonts-base
   # sample game data: fonts and synthesised speech

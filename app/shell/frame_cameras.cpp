@@ -12,6 +12,7 @@
 #include "editor/editor_services.h"
 #include "engine/scene/math/angle.h"
 #include "engine/scene/background/level_services.h"
+#include "engine/scene/background/queries.h"
 #include "game/magic/spell_services.h"
 #include "app/base/interactive_table.h"
 #include "game/objects/object_services.h"

@@ -15,6 +15,7 @@
 #include "app/sound/sound_layer.h"
 #include "editor/object_tree.h"
 #include "engine/mesh/textures/texture.h"
+#include "engine/scene/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
 #include "app/draw/dynamic_vertex_buffer.h"
 #include "engine/scene/navigation/path_queue.h"
@@ -83,6 +84,7 @@ HRESULT Krepa::InitBeforeWindow() {
 }
 
 HRESULT Krepa::ReleaseDeviceObjects() {
+  HOLVA_SetProjectionDevice(nullptr);
   HOLVA_ReleaseAllTextureSurfaces();
   DeleteDynamicBuffers();
   HOLVA_ReleaseRoomBuffers();
@@ -126,6 +128,9 @@ HRESULT Krepa::FrameStep() { return KREPA_RunFrameStep(this); }
 
 HRESULT Krepa::SetupDeviceStates() {
   HOLVA_SetCurrentDevice(device, back_buffer, static_cast<int>(back_buffer_bits));
+  // The camera's projection and viewport reach this device from now on.
+  HOLVA_SetProjectionDevice(device);
+  HOLVA_PrepareCamera(active_camera);
   d3d::D3DMATERIAL7 material;
   material.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};
   device->SetMaterial(&material);

@@ -35,6 +35,7 @@
 #include "engine/scene/render/fog_emitters.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/lights/tile_lights.h"
+#include "engine/scene/level/scene_load.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "game/characters/character_services.h"
 #include "game/characters/vertex_lighting.h"
@@ -189,6 +190,13 @@ void KREPA_InitAfterWindow() {
   // The level's background made current, as an empty grid until the first level.
   active_background = &level_background;
   HOLVA_InitBackground(active_background, 160, 160, 100, 100);
+  // What the scene load asks of the game: the player's position and the loading bar.
+  LEVEL_SCENE_SERVICES& scene = HOLVA_LevelSceneServices();
+  scene.get_player_pos = [](HOLVA_VEC3* p) { *p = {player.pos[0], player.pos[1], player.pos[2]}; };
+  scene.set_player_pos = [](const HOLVA_VEC3& p) {
+    player.pos[0] = p.x, player.pos[1] = p.y, player.pos[2] = p.z;
+  };
+  scene.loading_progress = [](float advance) { ORV_INTERFACE_LoadingScreen(-1, loading_bar.position + advance); };
   ORV_NODES_Init(1);
   // The player camera.
   CAMERA_STATE& cam = main_camera;

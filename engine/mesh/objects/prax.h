@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/scene/math/vector.h"
 #include "platform/base/types.h"
 
 struct HV3DOBJ;
@@ -56,6 +57,8 @@ struct MULTI_SCENE {
   float bbox[6] = {1e10f, -1e10f, 1e10f, -1e10f, 1e10f, -1e10f};
   u32 words[3] = {0, 0, 0};
   float origin[3] = {0, 0, 0};
+  // Where the level code places the scenes: the scene load adds it to every object's placement.
+  HOLVA_VEC3 pos{0, 0, 0};
 };
 
 // The folder of the last multi-scene load (read by the level code).

@@ -18,5 +18,9 @@ struct NAV_ANCHOR {
   float height = 0.0f;
 };
 
-// Frees every tile's anchor indices (count 0), every anchor's links and the anchor array.
+// Frees every tile's anchor indices (count 0), every anchor's links and the anchor array,
+// after the hook below (the pathfinder stops its worker and empties its queue there).
 void HOLVA_FreeAnchors(BKG_GRID* grid);
+extern void (*holva_before_anchors_freed)(BKG_GRID* grid);
+// Appends an anchor to the grid's array (growing it) and answers its index.
+s32 HOLVA_AppendAnchor(BKG_GRID* grid, const NAV_ANCHOR& anchor);

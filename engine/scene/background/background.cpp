@@ -5,7 +5,7 @@
 #include <new>
 
 #include "app/base/error_boxes.h"
-#include "engine/scene/background/level_services.h"
+#include "engine/scene/background/rooms.h"
 #include "app/base/config_values.h"
 
 BKG_GRID level_background;
@@ -18,8 +18,12 @@ void ClearCells(BKG_GRID* g) {
 }
 }  // namespace
 
+void (*holva_before_anchors_freed)(BKG_GRID* grid) = nullptr;
+
 void HOLVA_FreeAnchors(BKG_GRID* grid) {
   if (!grid) return;
+  // Nothing may read the anchors while they go: the pathfinder's worker is stopped first.
+  if (holva_before_anchors_freed) holva_before_anchors_freed(grid);
   if (grid->tiles)
     for (s32 i = 0; i < grid->size_x * grid->size_z; ++i) {
       std::free(grid->tiles[i].anchors);
@@ -27,9 +31,21 @@ void HOLVA_FreeAnchors(BKG_GRID* grid) {
       grid->tiles[i].anchor_count = 0;
     }
   for (s32 i = 0; i < grid->anchor_count; ++i) std::free(grid->anchors[i].links);
-  delete[] grid->anchors;
+  std::free(grid->anchors);
   grid->anchors = nullptr;
   grid->anchor_count = 0;
+  grid->anchor_capacity = 0;
+}
+
+s32 HOLVA_AppendAnchor(BKG_GRID* grid, const NAV_ANCHOR& anchor) {
+  if (grid->anchor_count >= grid->anchor_capacity) {
+    const s32 capacity = grid->anchor_capacity ? grid->anchor_capacity * 2 : 256;
+    grid->anchors = static_cast<NAV_ANCHOR*>(
+        ReallocOrFatal(grid->anchors, sizeof(NAV_ANCHOR) * static_cast<size_t>(capacity), "Anchors"));
+    grid->anchor_capacity = capacity;
+  }
+  grid->anchors[grid->anchor_count] = anchor;
+  return grid->anchor_count++;
 }
 
 void HOLVA_FreeBackground(BKG_GRID* grid) {
@@ -61,8 +77,9 @@ s32 HOLVA_InitBackground(BKG_GRID* grid, s32 size_x, s32 size_z, s32 tile_size_x
   grid->exists = 1;
   grid->anchors = nullptr;
   grid->anchor_count = 0;
-  if (tile_size_x < 0) tile_size_x = 1;
-  if (tile_size_z < 0) tile_size_z = 1;
+  // A tile size of 0 would make the inverse sizes infinite: it is treated like a negative one.
+  if (tile_size_x <= 0 || tile_size_x > 0x7FFF) tile_size_x = 1;
+  if (tile_size_z <= 0 || tile_size_z > 0x7FFF) tile_size_z = 1;
   // Sizes outside the 16-bit fields, and negative tile counts, leave an empty grid.
   if (size_x < 0 || size_z < 0 || size_x > 0x7FFF || size_z > 0x7FFF) size_x = size_z = 0;
   grid->size_x = static_cast<s16>(size_x);

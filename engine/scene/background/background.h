@@ -29,6 +29,9 @@ constexpr u32 BKG_LAVA = 0x8000;
 constexpr u32 BKG_FLOWING = 0x20000;
 
 constexpr int BKG_CELLS = 160;  // side of the cell-copy array (and of loaded levels)
+// Room numbers from names and files are bounded, so no name or file can make the room
+// array (and the (rooms + 1)² distance table) grow without limit.
+constexpr s32 HOLVA_MAX_ROOM = 511;
 
 // A background polygon. Vertices: a triangle uses 0, 1, 2; a quad 0..3 as a strip, its
 // triangles (0, 1, 2) and (1, 3, 2). Stored vertices hold world positions, the static
@@ -91,7 +94,8 @@ struct BKG_GRID {
   float min_light_r = 0.0f, min_light_g = 0.0f, min_light_b = 0.0f;
   BKG_ROW_EXTENT* row_extents = nullptr;  // size_z rows
   s32 anchor_count = 0;
-  NAV_ANCHOR* anchors = nullptr;
+  NAV_ANCHOR* anchors = nullptr;  // malloc'd, anchor_capacity records
+  s32 anchor_capacity = 0;
 };
 
 // The level's background record and the active background (the one every query reads).
@@ -101,7 +105,7 @@ extern BKG_GRID* active_background;
 inline BKG_TILE* BKG_Tile(BKG_GRID* g, int x, int z) { return &g->tiles[x + g->size_x * z]; }
 
 // (Re)creates the grid: an existing one releases its portals and is freed first. 1, or 0 for
-// a null grid. Negative tile sizes become 1.
+// a null grid. Tile sizes of 0 or below become 1.
 s32 HOLVA_InitBackground(BKG_GRID* grid, s32 size_x, s32 size_z, s32 tile_size_x, s32 tile_size_z);
 // Releases the anchors, the row extents, every tile's arrays, the tile array and the
 // room-distance table. The cell copies are cleared with them.

@@ -8,7 +8,7 @@
 #include "app/base/error_boxes.h"
 #include "engine/mesh/textures/texture_entry.h"
 #include "engine/scene/background/background.h"
-#include "engine/scene/background/level_services.h"
+#include "engine/scene/background/rooms.h"
 
 using platform::d3d::D3DTLVERTEX;
 
@@ -51,11 +51,14 @@ u32 MaterialFromName(const char* name) {
   return 0;
 }
 
-// Decimal digits from text[at] up to the first non-digit, at most limit of them.
-s32 ReadNumber(const std::string& text, size_t at, size_t limit) {
+// Decimal digits from text[at] up to the first non-digit, at most limit of them; -1 when the
+// number passes HOLVA_MAX_ROOM (room numbers are bounded where they are read).
+s32 ReadRoomNumber(const std::string& text, size_t at, size_t limit) {
   s32 n = 0;
-  for (size_t i = at; i < text.size() && i - at < limit && text[i] >= '0' && text[i] <= '9'; ++i)
+  for (size_t i = at; i < text.size() && i - at < limit && text[i] >= '0' && text[i] <= '9'; ++i) {
     n = n * 10 + (text[i] - '0');
+    if (n > HOLVA_MAX_ROOM) return -1;
+  }
   return n;
 }
 
@@ -74,12 +77,20 @@ s32 HOLVA_ParseRoomName(const char* name, s32* first, s32* second) {
   std::string s(name);
   for (char& c : s) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   if (s.rfind("R_", 0) == 0 || s.rfind("ROOM_", 0) == 0) {
-    *first = ReadNumber(s, s.find('_') + 1, s.size());
+    const s32 room = ReadRoomNumber(s, s.find('_') + 1, s.size());
+    if (room < 0) return 0;
+    *first = room;
     return 2;
   }
-  if (s.rfind("PORTAL_", 0) == 0) {
-    *first = ReadNumber(s, 7, 3);  // PORTAL_012_034 joins rooms 12 and 34
-    *second = ReadNumber(s, 11, s.size());
+  // PORTAL_012_034 joins rooms 12 and 34: three characters after the underscore, one
+  // separator, then the second number from the twelfth character. A name too short to hold
+  // the second number's first character is no portal.
+  constexpr size_t kSecondAt = 11;
+  if (s.rfind("PORTAL_", 0) == 0 && s.size() > kSecondAt) {
+    const s32 a = ReadRoomNumber(s, 7, 3), b = ReadRoomNumber(s, kSecondAt, s.size());
+    if (a < 0 || b < 0) return 0;
+    *first = a;
+    *second = b;
     return 1;
   }
   return 0;

@@ -6,6 +6,7 @@
 #include "engine/mesh/objects/object.h"
 #include "engine/scene/background/background.h"
 #include "engine/scene/background/level_services.h"
+#include "engine/scene/background/rooms.h"
 
 namespace {
 void SetVertex(platform::d3d::D3DTLVERTEX* d, const HOLVA_VEC3& p, float u, float v) {

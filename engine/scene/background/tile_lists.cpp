@@ -2,6 +2,8 @@
 // height range and the cell copies the queries read.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "app/base/error_boxes.h"
 #include "engine/scene/background/background.h"
@@ -27,12 +29,14 @@ bool Reaches(const BKG_POLY* p, const Rect& r) {
 }
 
 void YRange(const BKG_TILE* t, float none_low, float none_high, float* low, float* high) {
-  *low = none_low;
-  *high = none_high;
+  float lo = none_low, hi = none_high;
   for (s32 i = 0; i < t->ref_count; ++i) {
-    *low = std::fmin(*low, t->refs[i]->min.y);
-    *high = std::fmax(*high, t->refs[i]->max.y);
+    const float a = t->refs[i]->min.y, b = t->refs[i]->max.y;
+    lo = a < lo ? a : lo;
+    hi = b > hi ? b : hi;
   }
+  *low = lo;
+  *high = hi;
 }
 
 }  // namespace
@@ -50,28 +54,50 @@ void HOLVA_ComputeTilePolyLists() {
   BKG_GRID* g = active_background;
   if (!g || !g->tiles) return;
   const float tx = g->tile_size_x, tz = g->tile_size_z;
-  for (s32 z = 0; z < g->size_z; ++z)
-    for (s32 x = 0; x < g->size_x; ++x) {
-      BKG_TILE* t = BKG_Tile(g, x, z);
-      std::free(t->refs);
-      t->refs = nullptr;
-      t->ref_count = 0;
-      const Rect r{x * tx - kTileMargin, x * tx + tx + kTileMargin, z * tz - kTileMargin, z * tz + tz + kTileMargin};
-      const float cx = x * tx + tx * 0.5f, cz = z * tz + tz * 0.5f;
-      // Kept: the upper bounds are exclusive and clamped to size - 1, so the last column and
-      // row are never scanned.
-      for (s32 nz = std::max(z - 2, 0); nz < std::min(z + 2, g->size_z - 1); ++nz)
-        for (s32 nx = std::max(x - 2, 0); nx < std::min(x + 2, g->size_x - 1); ++nx) {
-          BKG_TILE* n = BKG_Tile(g, nx, nz);
-          for (s32 k = 0; k < n->poly_count; ++k) {
-            BKG_POLY* p = &n->polys[k];
-            const float dx = p->center.x - cx, dz = p->center.z - cz;
-            if (HOLVA_FastSqrt(dx * dx + dz * dz) > kReachDistance) continue;
-            if (Reaches(p, r)) HOLVA_AddTileReference(t, p);
-          }
+  const s32 sx = g->size_x, sz = g->size_z;
+  // Tile (x, z) examines the polygons stored in columns max(x - 2, 0) .. min(x + 2, size x - 1)
+  // (exclusive) and the same rows, in row, column and storage order. Kept: the exclusive
+  // bound is clamped to size - 1, so the last column and row are never scanned. Walking the
+  // stored polygons once in that same order and handing each to the tiles that examine it
+  // (columns c - 1 .. c + 2 of a polygon stored in column c) builds the same lists while
+  // reading every polygon once per pass: a first pass counts, a second fills.
+  auto for_each_reach = [&](auto&& reached) {
+    for (s32 z = 0; z < sz - 1; ++z)
+      for (s32 x = 0; x < sx - 1; ++x) {
+        BKG_TILE* n = BKG_Tile(g, x, z);
+        for (s32 k = 0; k < n->poly_count; ++k) {
+          BKG_POLY* p = &n->polys[k];
+          for (s32 dz = std::max(z - 1, 0); dz <= std::min(z + 2, sz - 1); ++dz)
+            for (s32 dx = std::max(x - 1, 0); dx <= std::min(x + 2, sx - 1); ++dx) {
+              const float cx = dx * tx + tx * 0.5f, cz = dz * tz + tz * 0.5f;
+              const float ex = p->center.x - cx, ez = p->center.z - cz;
+              // The fast root is never below the true one: a centre farther than the reach
+              // on one axis is out without it.
+              if (ex > kReachDistance || ex < -kReachDistance || ez > kReachDistance || ez < -kReachDistance) continue;
+              if (HOLVA_FastSqrt(ex * ex + ez * ez) > kReachDistance) continue;
+              const Rect r{dx * tx - kTileMargin, dx * tx + tx + kTileMargin, dz * tz - kTileMargin,
+                           dz * tz + tz + kTileMargin};
+              if (Reaches(p, r)) reached(BKG_Tile(g, dx, dz), p);
+            }
         }
-      t->empty = t->ref_count == 0;
-    }
+      }
+  };
+  for (s32 i = 0; i < sx * sz; ++i) {
+    std::free(g->tiles[i].refs);
+    g->tiles[i].refs = nullptr;
+    g->tiles[i].ref_count = 0;
+  }
+  std::vector<s32> counts(static_cast<size_t>(sx) * sz, 0);
+  for_each_reach([&](BKG_TILE* t, BKG_POLY*) { ++counts[t - g->tiles]; });
+  for (s32 i = 0; i < sx * sz; ++i) {
+    const s32 n = std::min(counts[i], 0x7FFF);  // the count is a 16-bit field
+    if (n > 0) g->tiles[i].refs = static_cast<BKG_POLY**>(ReallocOrFatal(nullptr, sizeof(BKG_POLY*) * n, "Bkg refs"));
+    counts[i] = n;
+  }
+  for_each_reach([&](BKG_TILE* t, BKG_POLY* p) {
+    if (t->ref_count < counts[t - g->tiles]) t->refs[t->ref_count++] = p;
+  });
+  for (s32 i = 0; i < sx * sz; ++i) g->tiles[i].empty = g->tiles[i].ref_count == 0;
   for (s32 z = 0; z < g->size_z; ++z)
     for (s32 x = 0; x < g->size_x; ++x) {
       BKG_TILE* t = BKG_Tile(g, x, z);

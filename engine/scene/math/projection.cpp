@@ -1,15 +1,39 @@
 // The program's one projection, computed whenever a camera is prepared with projection.
 #include <cmath>
+#include <cstring>
 
 #include "engine/scene/math/transform.h"
+#include "platform/d3d/d3d.h"
 
 HOLVA_PROJECTION holva_projection;
 
 namespace {
 HOLVA_ProjectionSink projection_sink = nullptr;
+platform::d3d::IDirect3DDevice7* projection_device = nullptr;
+
+void HandToDevice(platform::d3d::IDirect3DDevice7* device, const HOLVA_MATRIX& m, s32 width, s32 height) {
+  namespace d3d = platform::d3d;
+  d3d::D3DMATRIX identity;
+  identity._11 = identity._22 = identity._33 = identity._44 = 1.0f;
+  d3d::D3DMATRIX projection;
+  std::memcpy(&projection, m.m, sizeof projection);
+  device->SetTransform(d3d::D3DTRANSFORMSTATE_WORLD, &identity);
+  device->SetTransform(d3d::D3DTRANSFORMSTATE_VIEW, &identity);
+  device->SetTransform(d3d::D3DTRANSFORMSTATE_PROJECTION, &projection);
+  d3d::D3DVIEWPORT7 vp;
+  vp.dwX = 0;
+  vp.dwY = 0;
+  vp.dwWidth = static_cast<DWORD>(width > 0 ? width : 0);
+  vp.dwHeight = static_cast<DWORD>(height > 0 ? height : 0);
+  vp.dvMinZ = 0.0f;
+  vp.dvMaxZ = 1.0f;
+  device->SetViewport(&vp);
 }
+}  // namespace
 
 void HOLVA_SetProjectionSink(HOLVA_ProjectionSink sink) { projection_sink = sink; }
+void HOLVA_SetProjectionDevice(platform::d3d::IDirect3DDevice7* device) { projection_device = device; }
+platform::d3d::IDirect3DDevice7* HOLVA_ProjectionDevice() { return projection_device; }
 
 void HOLVA_SetProjection(s32 width, s32 height, float fov_degrees, float near_z, float far_z) {
   const float q = far_z / (far_z - near_z);
@@ -30,5 +54,6 @@ void HOLVA_SetProjection(s32 width, s32 height, float fov_degrees, float near_z,
   holva_projection.zm = -(far_z * near_z) / (far_z - near_z);
   holva_projection.zo = q;
   holva_projection.depth_range = far_z - near_z;
+  if (projection_device) HandToDevice(projection_device, m, width, height);
   if (projection_sink) projection_sink(&m, width, height);
 }

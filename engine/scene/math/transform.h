@@ -32,9 +32,17 @@ struct HOLVA_PROJECTION {
 };
 extern HOLVA_PROJECTION holva_projection;
 
-// Where the projection goes when a device exists: the display code installs a sink that sets
-// the device's projection (with identity world and view transforms) and its viewport
-// (0, 0, width, height, depth 0 to 1). None is installed without a device.
+// The device the projection is handed to: while one is set, every HOLVA_SetProjection sets its
+// projection matrix (identity world and view) and its viewport (0, 0, width, height, depth 0
+// to 1). The display code sets it after every device creation and clears it (null) before
+// the device goes away.
+namespace platform::d3d {
+class IDirect3DDevice7;
+}
+void HOLVA_SetProjectionDevice(platform::d3d::IDirect3DDevice7* device);
+platform::d3d::IDirect3DDevice7* HOLVA_ProjectionDevice();
+
+// An observer told of every projection after the device (tests watch it); null: none.
 using HOLVA_ProjectionSink = void (*)(const HOLVA_MATRIX* projection, s32 width, s32 height);
 void HOLVA_SetProjectionSink(HOLVA_ProjectionSink sink);
 

@@ -3,44 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 
 #include "engine/mesh/textures/texture_entry.h"
 #include "engine/scene/background/background.h"
+#include "engine/scene/background/rooms.h"
+#include "floor_fixture.h"
 
 namespace {
 
-using platform::d3d::D3DTLVERTEX;
+using floor_fixture::V;
 
-D3DTLVERTEX V(float x, float y, float z, float u = 0, float v = 0) {
-  D3DTLVERTEX t;
-  t.sx = x, t.sy = y, t.sz = z, t.rhw = 1, t.color = 0xFFFFFFFFu, t.tu = u, t.tv = v;
-  return t;
-}
-BKG_POLY Triangle(const D3DTLVERTEX& a, const D3DTLVERTEX& b, const D3DTLVERTEX& c, TEXTURE_ENTRY* tex = nullptr) {
-  BKG_POLY p;
-  p.v[0] = a, p.v[1] = b, p.v[2] = c;
+BKG_POLY Triangle(const platform::d3d::D3DTLVERTEX& a, const platform::d3d::D3DTLVERTEX& b,
+                  const platform::d3d::D3DTLVERTEX& c, TEXTURE_ENTRY* tex = nullptr) {
+  BKG_POLY p = floor_fixture::Tri(a, b, c);
   p.tex = tex;
   return p;
 }
 
-class Background : public ::testing::Test {
- protected:
-  void SetUp() override {
-    grid_ = std::make_unique<BKG_GRID>();
-    saved_ = active_background;
-    active_background = grid_.get();
-    ASSERT_EQ(HOLVA_InitBackground(grid_.get(), 16, 16, 100, 100), 1);
-    holva_rooms_enabled = false;
-  }
-  void TearDown() override {
-    HOLVA_FreeBackground(grid_.get());
-    active_background = saved_;
-    holva_rooms_enabled = true;
-  }
-  std::unique_ptr<BKG_GRID> grid_;
-  BKG_GRID* saved_ = nullptr;
-};
+class Background : public floor_fixture::Level {};
 
 TEST_F(Background, InitialisesEmptyTilesAndRowExtents) {
   EXPECT_EQ(HOLVA_InitBackground(nullptr, 1, 1, 1, 1), 0);
@@ -51,6 +31,10 @@ TEST_F(Background, InitialisesEmptyTilesAndRowExtents) {
   EXPECT_EQ(grid_->row_extents[15].high_x, -1);
   ASSERT_EQ(HOLVA_InitBackground(grid_.get(), 4, 4, -5, 50), 1);  // re-created
   EXPECT_EQ(grid_->tile_size_x, 1);
+  ASSERT_EQ(HOLVA_InitBackground(grid_.get(), 4, 4, 0, 0), 1);  // 0 like a negative size
+  EXPECT_EQ(grid_->tile_size_x, 1);
+  EXPECT_EQ(grid_->tile_size_z, 1);
+  EXPECT_FLOAT_EQ(grid_->inv_tile_size_z, 1.0f);
   EXPECT_EQ(HOLVA_CountBkgPolys(grid_.get()), 0);
 }
 
@@ -135,6 +119,28 @@ TEST_F(Background, RoomsEnabledMergesOnlyWithinARoomObject) {
   EXPECT_EQ(HOLVA_CountBkgPolys(grid_.get()), 2);
 }
 
+TEST_F(Background, RoomsEnabledMergesTheTrianglesOfOneRoomAndRecordsTheRoom) {
+  holva_rooms_enabled = true;
+  BKG_POLY a = Triangle(V(110, 0, 110, 0, 0), V(190, 0, 110, 1, 0), V(110, 0, 190, 0, 1));
+  BKG_POLY b = Triangle(V(190, 0, 110, 1, 0), V(190, 0, 190, 1, 1), V(110, 0, 190, 0, 1));
+  BKG_POLY c = Triangle(V(510, 0, 110), V(590, 0, 110), V(510, 0, 190));
+  EXPECT_EQ(HOLVA_InsertPolygon(&a, "R_2"), 1);
+  EXPECT_EQ(HOLVA_InsertPolygon(&b, "R_2"), 0);  // merged into the stored triangle of room 2
+  EXPECT_EQ(HOLVA_InsertPolygon(&c, "room_0"), 1);
+  ASSERT_EQ(HOLVA_CountBkgPolys(grid_.get()), 2);
+  const BKG_POLY& q = BKG_Tile(grid_.get(), 1, 1)->polys[0];
+  EXPECT_TRUE(q.type & BKG_QUAD);
+  EXPECT_EQ(q.room, 2);
+  ASSERT_NE(portal_set, nullptr);
+  EXPECT_EQ(portal_set->room_count, 2);  // rooms 0..2 exist
+  ASSERT_EQ(portal_set->rooms[2].poly_count, 1);
+  EXPECT_EQ(portal_set->rooms[2].polys[0].tile_x, 1);
+  EXPECT_EQ(portal_set->rooms[2].polys[0].index, 0);
+  EXPECT_EQ(portal_set->rooms[0].poly_count, 1);
+  EXPECT_EQ(portal_set->rooms[1].poly_count, 0);
+  EXPECT_EQ(holva_portal_mode, 4);
+}
+
 TEST_F(Background, TrianglesOutsideTheGridOrHeightLimitAreDropped) {
   BKG_POLY out = Triangle(V(-150, 0, 10), V(-140, 0, 10), V(-150, 0, 20));
   BKG_POLY high = Triangle(V(10, -900, 10), V(20, -900, 10), V(10, -900, 20));  // 16 tiles: +-8 up/down
@@ -148,14 +154,28 @@ TEST_F(Background, RoomAndPortalNames) {
     const char* name;
     s32 kind, first, second;
   };
-  const Case cases[] = {{"r_12", 2, 12, 0},         {"Room_7x", 2, 7, 0}, {"PORTAL_012_034", 1, 12, 34},
-                        {"portal_5", 1, 5, 0},      {"ROOMS", 0, 0, 0},   {"wall", 0, 0, 0},
-                        {nullptr, 0, 0, 0}};
+  const Case cases[] = {
+      {"r_12", 2, 12, 0},
+      {"Room_7x", 2, 7, 0},
+      {"R_", 2, 0, 0},
+      {"R_511", 2, 511, 0},
+      {"R_512", 0, 0, 0},                 // room numbers are bounded
+      {"R_99999999999999999999", 0, 0, 0},
+      {"PORTAL_012_034", 1, 12, 34},
+      {"portal_012_5", 1, 12, 5},
+      {"portal_5", 0, 0, 0},              // too short to hold the second number
+      {"PORTAL_1_2", 0, 0, 0},
+      {"PORTAL_012_", 0, 0, 0},
+      {"PORTAL_900_001", 0, 0, 0},
+      {"ROOMS", 0, 0, 0},
+      {"wall", 0, 0, 0},
+      {nullptr, 0, 0, 0},
+  };
   for (const Case& c : cases) {
     s32 a = -1, b = -1;
     EXPECT_EQ(HOLVA_ParseRoomName(c.name, &a, &b), c.kind) << (c.name ? c.name : "null");
-    EXPECT_EQ(a, c.first);
-    EXPECT_EQ(b, c.second);
+    EXPECT_EQ(a, c.first) << (c.name ? c.name : "null");
+    EXPECT_EQ(b, c.second) << (c.name ? c.name : "null");
   }
 }
 

@@ -1,0 +1,267 @@
+// Cylinder collision: contact sampling, the floor probe, placement, the hole test and moves.
+#include "engine/scene/navigation/collision.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/background/queries.h"
+
+bool holva_move_in_progress = false;
+bool holva_straight_move = true;
+HOLVA_VEC3 holva_move_step{0, 0, 0};
+
+namespace {
+
+COLLISION_SERVICES services;
+
+constexpr u32 kNotSolid = BKG_TRANSPARENT | BKG_WATER | BKG_NO_COLLISION;  // 0x400c
+constexpr int kMaxRaises = 1000;  // a raise that never clears gives up (a bound, never reached by floors)
+
+// Within the vertical span and within the radius horizontally (fast root).
+bool Inside(const COLLISION_CYLINDER* c, float x, float y, float z) {
+  const float top = c->origin.y + c->height, base = c->origin.y;
+  const float lo = std::min(top, base), hi = std::max(top, base);
+  if (y < lo || y > hi) return false;
+  const float dx = x - c->origin.x, dz = z - c->origin.z;
+  return HOLVA_FastSqrt(dx * dx + dz * dz) <= c->radius;
+}
+bool Inside(const COLLISION_CYLINDER* c, const HOLVA_VEC3& p) { return Inside(c, p.x, p.y, p.z); }
+
+HOLVA_VEC3 Pos(const platform::d3d::D3DTLVERTEX& v) { return {v.sx, v.sy, v.sz}; }
+HOLVA_VEC3 Lerp(const HOLVA_VEC3& a, const HOLVA_VEC3& b, float t) {
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+bool IsCharacter(IO_RECORD* object) { return object && services.is_character && services.is_character(object); }
+
+bool RoundedCell(const BKG_GRID* g, float x, float z, s32* c, s32* r) {
+  HOLVA_RoundToInt(x * g->inv_tile_size_x, c);
+  HOLVA_RoundToInt(z * g->inv_tile_size_z, r);
+  return *c >= 0 && *r >= 0 && *c < g->size_x && *r < g->size_z;
+}
+
+
+}  // namespace
+
+COLLISION_SERVICES& HOLVA_CollisionServices() { return services; }
+
+float Cyl_PolyContactHeight(const BKG_POLY* poly, const COLLISION_CYLINDER* cyl, u32 flags) {
+  const bool all = flags & CYL_SAMPLE_ALL;
+  if (!all && poly->area < 100.0f) return CYL_NO_CONTACT;
+  if (Inside(cyl, poly->center)) return poly->normal.y < 0.5f ? poly->min.y : poly->center.y;
+  const float top = cyl->origin.y + cyl->height, base = cyl->origin.y;
+  if (poly->max.y < std::min(top, base) || poly->min.y > std::max(top, base)) return CYL_NO_CONTACT;
+  const int n = BKG_VertexCount(poly);
+  for (int i = 0; i < n; ++i) {
+    const HOLVA_VEC3 v = Pos(poly->v[i]), prev = Pos(poly->v[i == 0 ? n - 1 : i - 1]);
+    if (all)
+      for (int k = 0; k < 5; ++k) {
+        const HOLVA_VEC3 p = Lerp(poly->center, v, k / 5.0f);
+        if (Inside(cyl, p)) return std::min(p.y, CYL_NO_CONTACT);
+      }
+    if (all || poly->area > 2000.0f) {
+      const HOLVA_VEC3 edge = Lerp(prev, v, 0.5f);
+      if (Inside(cyl, edge)) return std::min(edge.y, CYL_NO_CONTACT);
+      if (all || poly->area > 4000.0f) {
+        const HOLVA_VEC3 inner = Lerp(poly->center, v, 0.5f);
+        if (Inside(cyl, inner)) return std::min(inner.y, CYL_NO_CONTACT);
+        if (all || poly->area > 6000.0f) {
+          const HOLVA_VEC3 outer = Lerp(inner, v, 0.5f);
+          if (Inside(cyl, outer)) return std::min(outer.y, CYL_NO_CONTACT);
+        }
+      }
+    }
+    if (Inside(cyl, v)) return std::min(v.y, CYL_NO_CONTACT);
+  }
+  return CYL_NO_CONTACT;
+}
+
+float Cyl_ProbeFloor(const COLLISION_CYLINDER* cyl, IO_RECORD*, u32 flags) {
+  const BKG_GRID* g = active_background;
+  if (!g || !g->tiles) return 0.0f;
+  s32 r, col, row;
+  HOLVA_RoundToInt((cyl->radius + 230.0f) * g->inv_tile_size_x, &r);
+  HOLVA_RoundToInt(cyl->origin.x * g->inv_tile_size_x, &col);
+  HOLVA_RoundToInt(cyl->origin.z * g->inv_tile_size_z, &row);
+  // Kept: near the grid's edge the probe answers 0 (a valid position without change).
+  if (col < r + 1 || col > g->size_x - r - 2 || row < r + 1 || row > g->size_z - r - 2) return 0.0f;
+  float best = CYL_NO_CONTACT;
+  for (s32 z = row - r; z <= row + r; ++z)
+    for (s32 x = col - r; x <= col + r; ++x) {
+      const BKG_TILE* t = &g->tiles[x + g->size_x * z];
+      for (s32 k = 0; k < t->poly_count; ++k) {
+        const BKG_POLY* p = &t->polys[k];
+        if ((p->type & kNotSolid) || !(p->min.y < best)) continue;
+        best = std::min(best, Cyl_PolyContactHeight(p, cyl, flags));
+      }
+    }
+  const HOLVA_VEC3 top{cyl->origin.x, cyl->origin.y + cyl->height, cyl->origin.z};
+  if (const BKG_POLY* p = Cyl_NearestPolyBelow(top.x, top.y, top.z)) {
+    if (p->min.y <= best) best = p->min.y;
+    float h;
+    if (HOLVA_ComputePolyPlane(p, &cyl->origin, &h) && h <= best) return h - cyl->origin.y;
+  }
+  return best - cyl->origin.y;
+}
+
+s32 Cyl_TryPlace(COLLISION_CYLINDER* cyl, IO_RECORD* object, u32 flags) {
+  float b = Cyl_ProbeFloor(cyl, object, flags);
+  if ((flags & CYL_ZERO_IS_VALID) && b == 0.0f) return 1;
+  if (b >= 0.0f) {
+    if (flags & CYL_SNAP_TO_FLOOR) cyl->origin.y += b;
+    return 1;
+  }
+  if (!(flags & CYL_NO_RAISE)) {
+    COLLISION_CYLINDER copy = *cyl;
+    copy.origin.y += b;
+    for (int i = 0; i < kMaxRaises; ++i) {
+      const float again = Cyl_ProbeFloor(&copy, object, flags);
+      if (!(again < 0.0f)) break;
+      copy.origin.y += again;
+      b += again;
+    }
+  }
+  const bool character = IsCharacter(object);
+  if (holva_move_in_progress) {
+    if (flags & CYL_LIMIT_MOVE_RISE) {
+      const float limit = character && services.may_climb && services.may_climb(object) ? -80.0f : -45.0f;
+      if (b < limit) return 0;
+    }
+    if (character && !(flags & CYL_NO_FALL_RULE) && (flags & CYL_FALL_RULE) && b < 0.0f && services.fall_refuses &&
+        services.fall_refuses(object, b, holva_move_step))
+      return 0;
+  } else if (b < -45.0f) {
+    return 0;
+  }
+  if ((flags & CYL_REFUSE_RISE_40) && b < -40.0f) {
+    if (flags & CYL_SNAP_TO_FLOOR) cyl->origin.y += b;
+    return 0;
+  }
+  COLLISION_CYLINDER copy = *cyl;
+  copy.origin.y += b;
+  float probe = Cyl_ProbeFloor(&copy, object, flags);
+  if (!(probe < 0.0f)) {
+    cyl->origin.y = copy.origin.y;
+    return 1;
+  }
+  if (flags & CYL_SNAP_TO_FLOOR) {
+    for (int i = 0; i < kMaxRaises && probe < 0.0f; ++i) {
+      copy.origin.y += probe;
+      probe = Cyl_ProbeFloor(&copy, object, flags);
+    }
+    cyl->origin.y = copy.origin.y;
+  }
+  return 0;
+}
+
+bool Cyl_AboveInvalidZone(const COLLISION_CYLINDER* cyl) {
+  s32 counted = 0, deep = 0;
+  for (float r = 0.0f; r < cyl->radius; r += 10.0f) {
+    const int probes = r == 0.0f ? 1 : 8;
+    for (int k = 0; k < probes; ++k) {
+      const float a = k * 45.0f * HOLVA_DEG2RAD;
+      const HOLVA_VEC3 p{cyl->origin.x - r * std::sin(a), cyl->origin.y - 20.0f, cyl->origin.z + r * std::cos(a)};
+      const BKG_POLY* poly = Cyl_TopPolyUnder(p.x, p.y, p.z);
+      if (!poly) continue;
+      if (poly->type & BKG_ANCHOR_FORBIDDEN) return true;
+      ++counted;
+      float h;
+      if (HOLVA_ComputePolyPlane(poly, &p, &h) && std::fabs(h - cyl->origin.y) > 160.0f) ++deep;
+    }
+  }
+  return counted > 0 && static_cast<float>(deep) > 0.75f * static_cast<float>(counted);
+}
+
+BKG_POLY* Cyl_NearestPolyBelow(float x, float y, float z) {
+  const BKG_GRID* g = active_background;
+  s32 c, r;
+  if (!g || !g->tiles || !RoundedCell(g, x, z, &c, &r)) return nullptr;
+  if (c < 1 || r < 1 || c > g->size_x - 2 || r > g->size_z - 2) return nullptr;
+  BKG_POLY* best = nullptr;
+  float best_h = 0.0f;
+  const HOLVA_VEC3 point{x, y, z};
+  for (s32 zz = r - 1; zz <= r + 1; ++zz)
+    for (s32 xx = c - 1; xx <= c + 1; ++xx) {
+      const BKG_TILE* t = &g->tiles[xx + g->size_x * zz];
+      for (s32 i = 0; i < t->ref_count; ++i) {
+        BKG_POLY* p = t->refs[i];
+        float h;
+        if ((p->type & kNotSolid) || !HOLVA_PointInPolygon(p, x, z) || !HOLVA_ComputePolyPlane(p, &point, &h) || y > h)
+          continue;
+        if (!best || h <= best_h) best = p, best_h = h;
+      }
+    }
+  return best;
+}
+
+BKG_POLY* Cyl_TopPolyUnder(float x, float y, float z) {
+  const BKG_GRID* g = active_background;
+  s32 c, r;
+  if (!g || !g->tiles || !RoundedCell(g, x, z, &c, &r)) return nullptr;
+  const BKG_TILE* t = &g->tiles[c + g->size_x * r];
+  BKG_POLY* best = nullptr;
+  for (s32 i = 0; i < t->ref_count; ++i) {
+    BKG_POLY* p = t->refs[i];
+    if ((p->type & kNotSolid) || p->max.y < y) continue;
+    const bool up = p->normal.y < 0.0f || ((p->type & BKG_QUAD) && p->normal2.y < 0.0f);
+    if (!up || !HOLVA_PointInPolygon(p, x, z)) continue;
+    if (!best || p->min.y < best->min.y) best = p;
+  }
+  return best ? best : HOLVA_GetPolyBelowB(x, y, z, nullptr);
+}
+
+s32 HOLVA_MoveCylinderAlong(IO_PHYSICS_BLOCK* block, IO_RECORD* object, float step_length, u32 flags) {
+  struct InProgress {
+    InProgress() { holva_move_in_progress = true; }
+    ~InProgress() { holva_move_in_progress = false; }
+  } in_progress;
+  holva_straight_move = true;
+  HOLVA_VEC3 dir;
+  HOLVA_VecSub(&dir, &block->target, &block->start);
+  float remaining = HOLVA_Length(&dir);
+  if (remaining == 0.0f) return 1;
+  if (!(step_length > 0.0f)) return 0;  // no step would ever shorten the way
+  dir = {dir.x / remaining, dir.y / remaining, dir.z / remaining};
+  const float first = (flags & CYL_FINE_TURNS) ? 10.0f : 30.0f, last = (flags & CYL_FINE_TURNS) ? 70.0f : 90.0f;
+  while (remaining > 0.0f) {
+    const float s = std::min(remaining, step_length);
+    remaining -= s;
+    COLLISION_CYLINDER step = block->cyl;
+    step.origin = {step.origin.x + dir.x * s, step.origin.y + dir.y * s, step.origin.z + dir.z * s};
+    holva_move_step = {dir.x * s, 0.0f, dir.z * s};
+    if ((flags & CYL_REFUSE_INVALID_ZONE) && Cyl_AboveInvalidZone(&step)) return 0;
+    if (Cyl_TryPlace(&step, object, flags)) {
+      block->cyl = step;
+      continue;
+    }
+    if (flags & CYL_VERTICAL_RETRY) {
+      COLLISION_CYLINDER up = block->cyl;
+      up.origin.y += dir.y * s;
+      if (Cyl_TryPlace(&up, object, flags)) {
+        block->cyl = up;
+        continue;
+      }
+    }
+    holva_straight_move = false;
+    bool moved = false;
+    for (float a = first; a <= last && !moved; a += first) {
+      const float c = std::cos(a * HOLVA_DEG2RAD), sn = std::sin(a * HOLVA_DEG2RAD);
+      for (const float sign : {1.0f, -1.0f}) {
+        const float dx = dir.x * c + dir.z * sn * sign, dz = dir.z * c - dir.x * sn * sign;
+        COLLISION_CYLINDER turned = block->cyl;
+        turned.origin = {turned.origin.x + dx * s, turned.origin.y + dir.y * s, turned.origin.z + dz * s};
+        if (Cyl_TryPlace(&turned, object, flags)) {
+          block->cyl = turned;  // the +angle result when both would do: it is tried first
+          moved = true;
+          break;
+        }
+      }
+    }
+    if (!moved) {
+      block->velocity = {0, 0, 0};
+      return 0;
+    }
+    remaining -= s;  // kept: a turned step costs its length twice
+  }
+  return 1;
+}

@@ -1,0 +1,146 @@
+// The scene load on a temporary game directory: the fast scene written and read back, its
+// path and source checks with the force switch off and on, the limit of 60 sources, and the
+// conversion path when no fast scene exists.
+#include <gtest/gtest.h>
+
+#include "app/base/root_directory.h"
+#include "engine/mesh/objects/object.h"
+#include "engine/mesh/objects/prax.h"
+#include "engine/scene/background/fast_scene.h"
+#include "engine/scene/level/scene_load.h"
+#include "platform/fs/fs.h"
+#include "tests/engine/scene/background/sample_scene.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+float progress_total = 0;
+int smoothed = 0;
+HOLVA_VEC3 lights_moved{0, 0, 0};
+HOLVA_VEC3 player{7, 8, 9};
+
+class SceneLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_dir_ = platform::fs::GameDirectory();
+    platform::fs::SetGameDirectory(dir_.path().string());
+    saved_root_ = KREPA_RootDirectory;
+    KREPA_RootDirectory.clear();
+    saved_grid_ = active_background;
+    active_background = &grid_;
+    ASSERT_EQ(HOLVA_InitBackground(&grid_, 160, 160, 100, 100), 1);
+    LEVEL_SCENE_SERVICES& s = HOLVA_LevelSceneServices();
+    saved_services_ = s;
+    s.scene_path = [] { return "LEVELS\\L3\\L3.SCN"; };
+    s.loading_progress = [](float f) { progress_total += f; };
+    s.smooth_background_normals = [] { ++smoothed; };
+    s.move_static_lights = [](const HOLVA_VEC3& o) { lights_moved = o; };
+    s.get_player_pos = [](HOLVA_VEC3* p) { *p = player; };
+    s.set_player_pos = [](const HOLVA_VEC3& p) { player = p; };
+    progress_total = 0;
+    holva_fast_scene_force = 0;
+  }
+  void TearDown() override {
+    HOLVA_LevelSceneServices() = saved_services_;
+    holva_fast_scene_force = -1;
+    HOLVA_ReleasePortals();
+    HOLVA_FreeRoomDistances();
+    HOLVA_FreeBackground(&grid_);
+    grid_.exists = 0;
+    active_background = saved_grid_;
+    KREPA_RootDirectory = saved_root_;
+    platform::fs::SetGameDirectory(saved_dir_);
+    holva_rooms_enabled = true;
+  }
+  void BuildLevel() {
+    sample_scene::Options o;
+    o.x0 = 10, o.z0 = 10, o.tiles_x = 4, o.tiles_z = 2, o.room_side = 2;
+    sample_scene::Build(o);
+    polys_ = HOLVA_CountBkgPolys(&grid_);
+  }
+  orv_test::TempDir dir_{"orv_scene"};
+  std::string saved_dir_, saved_root_;
+  BKG_GRID grid_;
+  BKG_GRID* saved_grid_ = nullptr;
+  LEVEL_SCENE_SERVICES saved_services_;
+  s32 polys_ = 0;
+};
+
+TEST_F(SceneLoad, SavedSceneLoadsBackAndARenamedFolderIsRefusedUnlessForced) {
+  BuildLevel();
+  ASSERT_EQ(HOLVA_SaveFastScene("LEVELS\\L1\\", nullptr), 1);
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "Game/LEVELS/L1/fast.fts"));
+  player = {0, 0, 0};
+  ASSERT_EQ(HOLVA_LoadFastScene("levels\\l1\\"), 1);  // the stored path compares without case
+  EXPECT_EQ(HOLVA_CountBkgPolys(&grid_), polys_);
+  EXPECT_FLOAT_EQ(player.y, 8);  // put back from the file
+  EXPECT_FLOAT_EQ(progress_total, 20);
+  EXPECT_GT(BKG_Tile(&grid_, 11, 10)->ref_count, 0);  // the reference lists were built
+  std::filesystem::create_directories(dir_ / "Game/LEVELS/L2");
+  std::filesystem::copy_file(dir_ / "Game/LEVELS/L1/fast.fts", dir_ / "Game/LEVELS/L2/fast.fts");
+  EXPECT_EQ(HOLVA_LoadFastScene("LEVELS\\L2\\"), 0);
+  holva_fast_scene_force = 1;
+  EXPECT_EQ(HOLVA_LoadFastScene("LEVELS\\L2\\"), 1);
+  EXPECT_EQ(HOLVA_LoadFastScene("LEVELS\\L9\\"), 0);  // no file
+  holva_fast_scene_enabled = false;
+  EXPECT_EQ(HOLVA_LoadFastScene("LEVELS\\L1\\"), 0);
+  holva_fast_scene_enabled = true;
+}
+
+TEST_F(SceneLoad, SourceSignaturesAndCountMustMatchTheFolder) {
+  dir_.Put("LEVELS/L1/a.scn", "first");
+  dir_.Put("LEVELS/L1/notes.txt", "not a scene");
+  BuildLevel();
+  ASSERT_EQ(HOLVA_SaveFastScene("LEVELS\\L1\\", nullptr), 1);
+  FAST_SCENE_HEADER h;
+  const auto bytes = dir_.Read("Game/LEVELS/L1/fast.fts");
+  ASSERT_TRUE(HOLVA_ReadFastSceneHeader(bytes.data(), bytes.size(), &h));
+  ASSERT_EQ(h.source_count, 1);
+  EXPECT_EQ(HOLVA_FastSceneSource(h, 0).name, "a.scn");
+  EXPECT_EQ(HOLVA_LoadFastScene("LEVELS\\L1\\"), 1);
+  dir_.Put("LEVELS/L1/a.scn", "changed!");
+  EXPECT_EQ(HOLVA_LoadFastScene("LEVELS\\L1\\"), 0);
+  holva_fast_scene_force = 1;
+  EXPECT_EQ(HOLVA_LoadFastScene("LEVELS\\L1\\"), 1);
+  holva_fast_scene_force = 0;
+  dir_.Put("LEVELS/L1/a.scn", "first");
+  dir_.Put("LEVELS/L1/B.SCN", "second");
+  EXPECT_EQ(HOLVA_LoadFastScene("LEVELS\\L1\\"), 0);  // the folder holds two scene files now
+}
+
+TEST_F(SceneLoad, SixtySceneFilesAreWrittenAndSixtyOneAreNot) {
+  BuildLevel();
+  for (int i = 0; i < 60; ++i) dir_.Put("LEVELS/L1/s" + std::to_string(i) + ".scn", "x");
+  EXPECT_EQ(HOLVA_SaveFastScene("LEVELS\\L1\\", nullptr), 1);
+  EXPECT_EQ(HOLVA_LoadFastScene("LEVELS\\L1\\"), 1);
+  dir_.Put("LEVELS/L1/s60.scn", "x");
+  std::filesystem::remove(dir_ / "Game/LEVELS/L1/fast.fts");
+  EXPECT_EQ(HOLVA_SaveFastScene("LEVELS\\L1\\", nullptr), 0);
+}
+
+TEST_F(SceneLoad, WithoutAFastSceneTheObjectsAreConvertedAndANewOneIsWritten) {
+  HV3DOBJ object;
+  object.pos = {1, 2, 3};
+  HV3DOBJ* objects[] = {&object};
+  SCENE_RECORD scene;
+  scene.nbobj = 1;
+  scene.objs = objects;
+  MULTI_SCENE multi;
+  multi.nb_scenes = 1;
+  multi.scenes[0] = &scene;
+  multi.pos = {100, 0, 200};
+  smoothed = 0;
+  HOLVA_LoadScene(&multi);
+  EXPECT_FLOAT_EQ(object.pos.x, 101);  // placed at the record's position
+  EXPECT_FLOAT_EQ(object.pos.z, 203);
+  EXPECT_FLOAT_EQ(lights_moved.z, 200);
+  EXPECT_EQ(smoothed, 1);
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "Game/LEVELS/L3/fast.fts"));
+  progress_total = 0;
+  HOLVA_LoadScene(&multi);  // now from the fast scene: nothing converted
+  EXPECT_EQ(smoothed, 1);
+  EXPECT_FLOAT_EQ(progress_total, 20);
+  EXPECT_FLOAT_EQ(object.pos.x, 101);
+}
+
+}  // namespace
