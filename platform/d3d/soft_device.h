@@ -53,7 +53,7 @@ struct STAGE {
   u8 alphaOp = D3DTOP_DISABLE, alphaArg1 = D3DTA_TEXTURE, alphaArg2 = D3DTA_CURRENT;
   u8 coordSet = 0;  // texture-coordinate set read (0..2)
   bool sample = false;  // the stage reads its texture
-  const TEX_CACHE* tex = nullptr;  // null: an unbound stage samples opaque white
+  const TEX_CACHE* tex = nullptr;  // null: unbound, the diffuse colour stands in
   u8 addrU = D3DTADDRESS_WRAP, addrV = D3DTADDRESS_WRAP;
   bool magLinear = false, minLinear = false;
   bool mips = false;      // point mip selection from the derivatives
@@ -94,7 +94,8 @@ struct RASTER_STATE {
   void (*fastTriangle)(const FRAME&, const PRIM&, s32 y0, s32 y1, s32 x0, s32 x1) = nullptr;
   u8 fastColour = 0;  // 0 texture * diffuse, 1 texture
   u8 fastAlpha = 0;   // 0 texture * diffuse, 1 texture, 2 diffuse
-  // Plane layout: W, then U/V per set, then diffuse r g b a, then specular r g b, then fog.
+  // Plane layout: W (rhw, or 1 without perspective), then U/V per set, then diffuse r g b a,
+  // then specular r g b, then fog.
   u8 nPlanes = 0, planeW = 0, planeUV = 0, planeColour = 0, planeSpec = 0, planeFog = 0;
 };
 
@@ -120,6 +121,7 @@ struct PRIM {
   s32 ox = 0, oy = 0;       // plane origin (pixel)
   double z0 = 0, zx = 0, zy = 0;
   u32 planes = 0;           // offset of the attribute planes (3 floats each)
+  bool perspColour = false; // colour and fog planes hold value * rhw (divide by the W plane)
   u8 clearFlags = 0;        // PrimClear: the stored colour and depth values
   u32 clearColour = 0, clearDepth = 0;
 };

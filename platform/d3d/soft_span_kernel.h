@@ -25,14 +25,17 @@ inline LINE RowOf(const float* pl, const PRIM& p, s32 y, s32 x0) {
   return LINE{pl[0] + pl[1] * static_cast<float>(x0 - p.ox) + pl[2] * static_cast<float>(y - p.oy), pl[1]};
 }
 
-inline double Clamp4(double v) { return v < -4.0 ? -4.0 : (v > 4.0 ? 4.0 : v); }
+inline double Clamp4(double v) { return v < -4.0 ? -4.0 : (v > 4.0 || v != v ? 4.0 : v); }  // NaN: far
 
 // base + dx * i for the lanes' pixel indices fi.
 inline typename V::F At(const LINE& l, typename V::F fi) { return V::AddF(V::SetF(l.base), V::MulF(V::SetF(l.dx), fi)); }
 
-// A colour plane at the lanes: rounded, clamped to 0..255 (NaN gives 0).
-inline typename V::I ColourAt(const LINE& l, typename V::F fi) {
-  typename V::F v = V::AddF(At(l, fi), V::SetF(0.5f));
+// A colour plane at the lanes: divided by rhw when persp (q = 1 / rhw), rounded, clamped
+// to 0..255 (NaN gives 0).
+inline typename V::I ColourAt(const LINE& l, typename V::F fi, bool persp, typename V::F q) {
+  typename V::F v = At(l, fi);
+  if (persp) v = V::MulF(v, q);
+  v = V::AddF(v, V::SetF(0.5f));
   v = V::MinF(V::MaxF(v, V::SetF(0.0f)), V::SetF(255.0f));
   return V::Trunc(v);
 }
@@ -295,7 +298,9 @@ __attribute__((always_inline)) inline void Row(const PRIM_SETUP& c, s32 y, s32 x
       texHi = V::UnpackHi8(tx);
     }
 
-    const I dr = ColourAt(cr, fi), dg = ColourAt(cg, fi), db = ColourAt(cb, fi), da = ColourAt(ca, fi);
+    const bool pc = p.perspColour;
+    const I dr = ColourAt(cr, fi, pc, q), dg = ColourAt(cg, fi, pc, q), db = ColourAt(cb, fi, pc, q),
+            da = ColourAt(ca, fi, pc, q);
     const I d = V::Or(V::Or(V::Sll(da, 24), V::Sll(dr, 16)), V::Or(V::Sll(dg, 8), db));
     const I dLo = V::UnpackLo8(d), dHi = V::UnpackHi8(d);
     const I mLo = Div255x16(V::Mul16(texLo, dLo)), mHi = Div255x16(V::Mul16(texHi, dHi));
@@ -305,7 +310,7 @@ __attribute__((always_inline)) inline void Row(const PRIM_SETUP& c, s32 y, s32 x
     if (kFog != RASTER_STATE::FogNone) {
       I fo;
       if (kFog == RASTER_STATE::FogTable) fo = V::GatherBytes(fogLut, V::SrlN(zf, 32 - kFogLutBits));
-      else fo = ColourAt(fogLine, fi);
+      else fo = ColourAt(fogLine, fi, pc, q);
       const I f16 = Pair16(fo), g16 = Pair16(V::Sub(V::Set(255), fo));
       const I fL = V::UnpackLo32(f16), fH = V::UnpackHi32(f16), gL = V::UnpackLo32(g16), gH = V::UnpackHi32(g16);
       const I xLo = Div255x16(V::Add16(V::Mul16(cLo, fL), V::Mul16(fogColour, gL)));

@@ -272,6 +272,8 @@ TEST(Device, AdjacentTrianglesCoverEachPixelOnce) {
   // A fan of triangles around a centre, drawn additively with 1/255 each: every covered
   // pixel must read exactly 1 (no gaps, no double hits on shared edges).
   Scene s(64, 64);
+  s.TSS(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);  // the diffuse colour alone
+  s.TSS(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
   s.RS(D3DRENDERSTATE_ZENABLE, 0);
   s.RS(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
   s.RS(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
