@@ -85,9 +85,10 @@ struct RASTER_STATE {
   bool blend = false;
   u8 srcBlend = D3DBLEND_ONE, dstBlend = D3DBLEND_ZERO;
   u32 tfactor = 0xFFFFFFFFu;
-  // The fused span loop applies (see soft_fast.cpp): one wrapped, unmipmapped texture stage
-  // modulating or selecting, no specular, no alpha test, opaque or ONE/ONE blending, a
-  // 565 or 32-bit target. It computes exactly what the general loops compute.
+  // A fused span loop applies (see soft_fast.cpp): the one-stage loop (one wrapped,
+  // unmipmapped texture stage modulating or selecting, no specular, no alpha test, opaque or
+  // ONE/ONE blending) or the stages loop (up to three such stages, alpha test, most blends),
+  // into a 565 or 32-bit target. They compute exactly what the general loops compute.
   bool fast = false;
   void (*fastSpan)(const FRAME&, const PRIM&, s32 y, s32 x0, s32 n) = nullptr;  // set when fast
   // The same loop over a triangle's rows y0..y1 within columns x0..x1 (one tile).
@@ -192,6 +193,9 @@ struct FAST_LOOPS {
 };
 FAST_LOOPS FastLoopsSse2(int target, bool add, int fog, bool linear);
 FAST_LOOPS FastLoopsAvx2(int target, bool add, int fog, bool linear);
+// The loops of up to three stages, blending and alpha test (soft_span_stages.h).
+FAST_LOOPS StagesLoopsSse2(int target, int fog);
+FAST_LOOPS StagesLoopsAvx2(int target, int fog);
 
 // Which loops states built from now on use; tests compare them. Auto is the default.
 enum class SpanPath { Auto, General, Sse2, Avx2 };

@@ -47,6 +47,9 @@ struct V {
   static I Mul16(I a, I b) { return _mm256_mullo_epi16(a, b); }
   static I MulHi16(I a, I b) { return _mm256_mulhi_epi16(a, b); }  // signed
   static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+  static I SubsU16(I a, I b) { return _mm256_subs_epu16(a, b); }
+  static I Min16(I a, I b) { return _mm256_min_epi16(a, b); }
+  static I BcastA16(I a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }  // lane 3 of 4
   static I Sll16(I a, int k) { return _mm256_slli_epi16(a, k); }
   static I Srl16(I a, int k) { return _mm256_srli_epi16(a, k); }
   // The unpacks and the pack work within each 128-bit half; used in pairs they keep the order.
@@ -81,9 +84,11 @@ struct V {
 };
 
 #include "platform/d3d/soft_span_kernel.h"
+#include "platform/d3d/soft_span_stages.h"
 
 }  // namespace
 
 FAST_LOOPS FastLoopsAvx2(int target, bool add, int fog, bool linear) { return PickLoops(target, add, fog, linear); }
+FAST_LOOPS StagesLoopsAvx2(int target, int fog) { return PickStagesLoops(target, fog); }
 
 }  // namespace platform::d3d::soft
