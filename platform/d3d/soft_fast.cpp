@@ -76,7 +76,7 @@ bool BlendTaken(const RASTER_STATE& rs) {
 }
 
 // The stages loop: up to three stages of the operations and arguments above, each with a
-// wrapped power-of-two texture without mip selection or footprint test (or none bound), no
+// wrapped power-of-two texture, mip-mapped or not (or none bound), no
 // specular, alpha test of any function, the blends BlendTaken accepts.
 bool StagesTake(const RASTER_STATE& rs) {
   if (rs.stages < 1 || rs.specular || !BlendTaken(rs)) return false;
@@ -87,7 +87,7 @@ bool StagesTake(const RASTER_STATE& rs) {
         (!StageOpTaken(st.alphaOp) || !StageArgTaken(st.alphaArg1) || !StageArgTaken(st.alphaArg2)))
       return false;
     if (!st.sample || !st.tex) continue;
-    if (st.needLod || st.mips || st.coordSet >= rs.coordSets || !st.tex->levels[0].pow2) return false;
+    if (st.coordSet >= rs.coordSets || !st.tex->levels[0].pow2) return false;
     if (st.addrU != D3DTADDRESS_WRAP || st.addrV != D3DTADDRESS_WRAP) return false;
   }
   return true;

@@ -47,6 +47,10 @@ struct V {
   static I Mul16(I a, I b) { return _mm256_mullo_epi16(a, b); }
   static I MulHi16(I a, I b) { return _mm256_mulhi_epi16(a, b); }  // signed
   static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+  static F OrF(F a, F b) { return _mm256_or_ps(a, b); }
+  static F AndNotF(F a, F b) { return _mm256_andnot_ps(a, b); }  // ~a & b
+  static F LoadF(const float* p) { return _mm256_loadu_ps(p); }
+  static I Bits(F a) { return _mm256_castps_si256(a); }
   static I SubsU16(I a, I b) { return _mm256_subs_epu16(a, b); }
   static I Min16(I a, I b) { return _mm256_min_epi16(a, b); }
   static I BcastA16(I a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }  // lane 3 of 4

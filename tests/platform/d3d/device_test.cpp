@@ -448,7 +448,8 @@ TEST(Device, FusedLoopsMatchTheGeneralOne) {
 
 // The same for the stages loop, over the state combinations a level draws with: one to
 // three stages of each operation it takes over texture, diffuse and current (a stage
-// without texture included), colour keys, point and bilinear filters, alpha test, each
+// without texture included), colour keys, point and bilinear filters, mip selection with
+// LOD bias and MAXMIPLEVEL, alpha test, each
 // blend it takes, fog, every target kind, perspective. The one-stage loop's states are
 // above; here each case has at least one state only the stages loop (or the general one)
 // takes.
@@ -483,6 +484,13 @@ TEST(Device, FusedStageLoopsMatchTheGeneralOne) {
   });
   platform::ddraw::DDCOLORKEY black{0, 0};
   keyed->SetColorKey(platform::ddraw::DDCKEY_SRCBLT, &black);
+  IDirectDrawSurface7* mipped = MakeTexture(
+      64, 32, PixelKind::RGB565,
+      [](int level, int x, int y) {
+        return ((x + y + level) % 5 == 0) ? 0xFF000000u : 0xFF000000u | static_cast<u32>(level * 0x302010 + x * 0x0800 + y * 8);
+      },
+      7);
+  mipped->SetColorKey(platform::ddraw::DDCKEY_SRCBLT, &black);
   std::vector<SpanPath> paths = {SpanPath::General, SpanPath::Sse2};
   if (platform::d3d::soft::HaveAvx2()) paths.push_back(SpanPath::Avx2);
   for (int c = 0; c < 90; ++c) {
@@ -495,7 +503,12 @@ TEST(Device, FusedStageLoopsMatchTheGeneralOne) {
       for (int k = 0; k < stages; ++k) {
         const int h = c * 7 + k * 5;
         // Stage 1 of every fifth case has no texture bound.
-        s.dev->SetTexture(k, (k == 1 && c % 5 == 0) ? nullptr : ((h + c / 9) % 3 == 0 ? keyed : hashed));
+        IDirectDrawSurface7* const texs[3] = {keyed, hashed, mipped};
+        s.dev->SetTexture(k, (k == 1 && c % 5 == 0) ? nullptr : texs[(h + c / 9) % 3]);
+        // Mip selection, a minifying filter unlike the magnifying one, LOD bias, MAXMIPLEVEL.
+        s.TSS(k, D3DTSS_MIPFILTER, (h / 3) % 3 == 0 ? D3DTFP_NONE : D3DTFP_POINT);
+        s.TSS(k, D3DTSS_MIPMAPLODBIAS, F2DW(static_cast<float>((h / 2) % 3) - 1.0f));
+        s.TSS(k, D3DTSS_MAXMIPLEVEL, (h / 5) % 3);
         s.TSS(k, D3DTSS_COLOROP, ops[(h + k) % 6]);
         s.TSS(k, D3DTSS_COLORARG1, args[(h / 2) % 3 == 2 ? 1 : 0]);
         s.TSS(k, D3DTSS_COLORARG2, args[1 + (h / 3) % 2]);
@@ -504,7 +517,7 @@ TEST(Device, FusedStageLoopsMatchTheGeneralOne) {
         s.TSS(k, D3DTSS_ALPHAARG2, args[1 + (h / 11) % 2]);
         s.TSS(k, D3DTSS_TEXCOORDINDEX, (c + k) % 3);
         s.TSS(k, D3DTSS_MAGFILTER, (h / 4) % 2 ? D3DTFG_LINEAR : D3DTFG_POINT);
-        s.TSS(k, D3DTSS_MINFILTER, (h / 4) % 2 ? D3DTFN_LINEAR : D3DTFN_POINT);
+        s.TSS(k, D3DTSS_MINFILTER, (h / 8) % 2 ? D3DTFN_LINEAR : D3DTFN_POINT);
       }
       s.RS(D3DRENDERSTATE_COLORKEYENABLE, c % 2);
       if (c % 6 == 1) {
@@ -553,4 +566,5 @@ TEST(Device, FusedStageLoopsMatchTheGeneralOne) {
   ForceSpanPath(SpanPath::Auto);
   hashed->Release();
   keyed->Release();
+  mipped->Release();
 }
