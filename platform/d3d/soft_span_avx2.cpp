@@ -1,4 +1,4 @@
-// The fused span loop eight pixels at a time with AVX2 (this file alone is built with
+// The fused span loops eight pixels at a time with AVX2 (this file alone is built with
 // -mavx2, and is only called where the processor has it). Same operations per lane as the
 // SSE2 version, so the same pixels. FMA stays off: a fused multiply-add would round
 // differently.
@@ -74,10 +74,7 @@ struct V {
                      _mm_packus_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1)));
   }
   static I Gather(const u32* base, I idx) {
-    alignas(32) s32 k[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(k), idx);
-    return _mm256_setr_epi32(base[k[0]], base[k[1]], base[k[2]], base[k[3]], base[k[4]], base[k[5]], base[k[6]],
-                             base[k[7]]);
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
   }
   static I GatherBytes(const u8* base, I idx) {
     alignas(32) s32 k[8];

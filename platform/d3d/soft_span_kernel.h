@@ -102,7 +102,6 @@ struct PRIM_SETUP {
 // The depth, colour and fog part of a primitive's set-up, shared by both fused loops.
 template <int kFog>
 inline void SetupCommon(const FRAME& f, const PRIM& p, PRIM_SETUP* c) {
-  using I = typename V::I;
   const RASTER_STATE& rs = f.states[p.state];
   const TARGET& t = f.target;
   const float* planes = f.planes.data() + p.planes;
@@ -137,7 +136,6 @@ inline void SetupCommon(const FRAME& f, const PRIM& p, PRIM_SETUP* c) {
   c->zBytes = static_cast<s32>(t.depthBytes);
   c->laneF = V::LaneF();
   c->lane = V::Lane();
-  (void)sizeof(I);
 }
 
 template <int kFog>
@@ -216,7 +214,6 @@ struct ONE_STAGE {
   // Shades the group's lanes fi (1 / rhw q), table-fog depth zf, into cp where live.
   __attribute__((always_inline)) void Group(F fi, F q, I zf, u8* cp, I* liveIo) {
     const I live = *liveIo;
-    const I rgbMask = c.rgbMask, aMask = c.aMask;
     const F fu = V::MulF(Wrap(V::MulF(At(U, fi), q)), c.tw);
     const F fv = V::MulF(Wrap(V::MulF(At(Vl, fi), q)), c.th);
     I texLo, texHi;
@@ -249,8 +246,6 @@ struct ONE_STAGE {
     I cHi = V::Or(V::Or(V::And(mHi, c.selM), V::And(texHi, c.selT)), V::And(dHi, c.selD));
     if (kFog != RASTER_STATE::FogNone) Fog<kFog>(c, fogLine, fi, q, zf, &cLo, &cHi);
     I px = V::Pack16(cLo, cHi);  // 0xAARRGGBB per lane
-    (void)rgbMask;
-    (void)aMask;
 
     if (kTarget == T565) {
       const I old = V::Load16(cp);

@@ -1,4 +1,4 @@
-// The fused loop for the states most of a level is drawn with (see StagesLoopTakes in
+// The fused loop for the states most of a level is drawn with (see StagesTake in
 // soft_fast.cpp): up to three texture stages of the selecting, modulating and adding
 // operations over texture, diffuse and current, each with a wrapped texture (point or
 // bilinear, mip-mapped or not, colour-keyed or not) or none; alpha test; opaque, additive, alpha or
