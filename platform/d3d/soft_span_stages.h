@@ -10,11 +10,65 @@
 //    sums saturated at 255 as the general loop's min(255, ...) does;
 //  - other blends only where the two products together stay within 255 x 255.
 
+// One texture level as the vector sampling reads it.
+struct LEVEL_SETUP {
+  using I = typename V::I;
+  using F = typename V::F;
+  F tw, th;
+  I wmask, hmask;
+  int wshift = 0;
+  s32 w = 1, h = 1;
+  const u32* texels = nullptr;
+  const u8* keyed = nullptr;  // null: no key (or keying off)
+  void Of(const TEX_LEVEL& L, bool colourKey) {
+    tw = V::SetF(static_cast<float>(L.w));
+    th = V::SetF(static_cast<float>(L.h));
+    wmask = V::Set(L.w - 1);
+    hmask = V::Set(L.h - 1);
+    wshift = __builtin_ctz(static_cast<u32>(L.w));
+    w = L.w;
+    h = L.h;
+    texels = L.texels;
+    keyed = colourKey ? L.keyed : nullptr;
+  }
+};
+
+// The texels of level L at the lanes' coordinates uq, vq (before wrapping), unpacked;
+// keyed lanes leave live.
+__attribute__((always_inline)) inline void SampleOne(const LEVEL_SETUP& L, bool linear, typename V::F uq,
+                                                     typename V::F vq, typename V::I* live, typename V::I* lo,
+                                                     typename V::I* hi) {
+  using I = typename V::I;
+  using F = typename V::F;
+  const F fu = V::MulF(Wrap(uq), L.tw);
+  const F fv = V::MulF(Wrap(vq), L.th);
+  if (!linear || L.keyed) {
+    const I pu = V::MinS(V::Trunc(fu), V::Set(L.w - 1)), pv = V::MinS(V::Trunc(fv), V::Set(L.h - 1));
+    const I index = V::Add(V::SllN(pv, L.wshift), pu);
+    if (L.keyed) *live = V::And(*live, V::Eq(V::GatherBytes(L.keyed, index), V::Set(0)));
+    if (!linear) {
+      const I tx = V::Gather(L.texels, index);
+      *lo = V::UnpackLo8(tx);
+      *hi = V::UnpackHi8(tx);
+      return;
+    }
+  }
+  const I su = V::Sub(V::Trunc(V::MulF(fu, V::SetF(256.0f))), V::Set(128));
+  const I sv = V::Sub(V::Trunc(V::MulF(fv, V::SetF(256.0f))), V::Set(128));
+  const I u0 = V::Sra(su, 8), v0 = V::Sra(sv, 8);
+  const I au = V::And(su, V::Set(255)), av = V::And(sv, V::Set(255));
+  const I xa = V::And(u0, L.wmask), xb = V::And(V::Add(u0, V::Set(1)), L.wmask);
+  const I r0 = V::SllN(V::And(v0, L.hmask), L.wshift), r1 = V::SllN(V::And(V::Add(v0, V::Set(1)), L.hmask), L.wshift);
+  const I t00 = V::Gather(L.texels, V::Add(r0, xa)), t01 = V::Gather(L.texels, V::Add(r0, xb));
+  const I t10 = V::Gather(L.texels, V::Add(r1, xa)), t11 = V::Gather(L.texels, V::Add(r1, xb));
+  Bilinear(t00, t01, t10, t11, au, av, lo, hi);
+}
+
 // What one stage does, set up per primitive.
 struct STAGE_SETUP {
   using I = typename V::I;
   using F = typename V::F;
-  bool sample = false, bound = false, linear = false, key = false;
+  bool sample = false, bound = false, linear = false;
   // Level choice (see SampleStage in soft_shade.cpp): lod, the footprint decides the filter
   // (and with mips the level); else with mips the level is fixed (fixedLevel).
   bool lod = false, mips = false, minLinear = false, colourKey = false;
@@ -25,12 +79,7 @@ struct STAGE_SETUP {
   u8 cop = 0, ca1 = 0, ca2 = 0, aop = 0, aa1 = 0, aa2 = 0;
   bool same = false;  // the alpha operation and arguments are the colour ones
   const float *pu = nullptr, *pv = nullptr;
-  const u32* texels = nullptr;
-  const u8* keyed = nullptr;
-  F tw, th;
-  I wmask, hmask;
-  int wshift = 0;
-  s32 w = 1, h = 1;
+  LEVEL_SETUP top;  // level 0
 };
 
 enum : u8 { kBlendNone, kBlendAdd, kBlendSrcOne, kBlendDstOne, kBlendBounded };
@@ -150,18 +199,9 @@ inline void SetupStages(const FRAME& f, const PRIM& p, STAGES_SETUP* s) {
     o.levels = st.tex->levels.data();
     o.pw = planes + 3 * rs.planeW;
     o.linear = st.magLinear;
-    o.key = st.colourKey && L.keyed;
-    o.keyed = L.keyed;
     o.pu = planes + 3 * (rs.planeUV + 2 * st.coordSet);
     o.pv = o.pu + 3;
-    o.texels = L.texels;
-    o.w = L.w;
-    o.h = L.h;
-    o.tw = V::SetF(static_cast<float>(L.w));
-    o.th = V::SetF(static_cast<float>(L.h));
-    o.wmask = V::Set(L.w - 1);
-    o.hmask = V::Set(L.h - 1);
-    o.wshift = __builtin_ctz(static_cast<u32>(L.w));
+    o.top.Of(L, st.colourKey);
   }
   s->blendKind = BlendKindOf(rs);
   s->src = rs.srcBlend;
@@ -220,9 +260,18 @@ struct STAGES {
         level = V::MinS(l, V::Set(st.lastLevel));
       }
     }
-    alignas(32) s32 lev[W];
+    alignas(32) s32 lev[W], lin[W];
     alignas(32) float tw[W], th[W];
     V::Store(lev, level);
+    V::Store(lin, linear);
+    bool uniform = true;  // mostly: neighbouring pixels share the level and the filter
+    for (int j = 1; j < W; ++j) uniform &= lev[j] == lev[0] && lin[j] == lin[0];
+    if (uniform) {
+      LEVEL_SETUP L;
+      L.Of(st.levels[lev[0]], st.colourKey);
+      SampleOne(L, lin[0] != 0, uq, vq, live, lo, hi);
+      return;
+    }
     for (int j = 0; j < W; ++j) {
       tw[j] = static_cast<float>(st.levels[lev[j]].w);
       th[j] = static_cast<float>(st.levels[lev[j]].h);
@@ -266,28 +315,7 @@ struct STAGES {
       SampleLevels(k, fi, q, live, lo, hi);
       return;
     }
-    const F fu = V::MulF(Wrap(V::MulF(At(U[k], fi), q)), st.tw);
-    const F fv = V::MulF(Wrap(V::MulF(At(Vl[k], fi), q)), st.th);
-    if (!st.linear || st.key) {
-      const I pu = V::MinS(V::Trunc(fu), V::Set(st.w - 1)), pv = V::MinS(V::Trunc(fv), V::Set(st.h - 1));
-      const I index = V::Add(V::SllN(pv, st.wshift), pu);
-      if (st.key) *live = V::And(*live, V::Eq(V::GatherBytes(st.keyed, index), V::Set(0)));
-      if (!st.linear) {
-        const I tx = V::Gather(st.texels, index);
-        *lo = V::UnpackLo8(tx);
-        *hi = V::UnpackHi8(tx);
-        return;
-      }
-    }
-    const I su = V::Sub(V::Trunc(V::MulF(fu, V::SetF(256.0f))), V::Set(128));
-    const I sv = V::Sub(V::Trunc(V::MulF(fv, V::SetF(256.0f))), V::Set(128));
-    const I u0 = V::Sra(su, 8), v0 = V::Sra(sv, 8);
-    const I au = V::And(su, V::Set(255)), av = V::And(sv, V::Set(255));
-    const I xa = V::And(u0, st.wmask), xb = V::And(V::Add(u0, V::Set(1)), st.wmask);
-    const I r0 = V::SllN(V::And(v0, st.hmask), st.wshift), r1 = V::SllN(V::And(V::Add(v0, V::Set(1)), st.hmask), st.wshift);
-    const I t00 = V::Gather(st.texels, V::Add(r0, xa)), t01 = V::Gather(st.texels, V::Add(r0, xb));
-    const I t10 = V::Gather(st.texels, V::Add(r1, xa)), t11 = V::Gather(st.texels, V::Add(r1, xb));
-    Bilinear(t00, t01, t10, t11, au, av, lo, hi);
+    SampleOne(st.top, st.linear, V::MulF(At(U[k], fi), q), V::MulF(At(Vl[k], fi), q), live, lo, hi);
   }
 
   __attribute__((always_inline)) void Group(F fi, F q, I zf, u8* cp, I* live) {
