@@ -80,6 +80,60 @@ inline void Bilinear(typename V::I t00, typename V::I t01, typename V::I t10, ty
   *hi = Lerp16(topH, botH, fvH);
 }
 
+// One texture level as the vector sampling reads it.
+struct LEVEL_SETUP {
+  using I = typename V::I;
+  using F = typename V::F;
+  F tw, th;
+  I wmask, hmask;
+  int wshift = 0;
+  s32 w = 1, h = 1;
+  const u32* texels = nullptr;
+  const u8* keyed = nullptr;  // null: no key (or keying off)
+  void Of(const TEX_LEVEL& L, bool colourKey) {
+    tw = V::SetF(static_cast<float>(L.w));
+    th = V::SetF(static_cast<float>(L.h));
+    wmask = V::Set(L.w - 1);
+    hmask = V::Set(L.h - 1);
+    wshift = __builtin_ctz(static_cast<u32>(L.w));
+    w = L.w;
+    h = L.h;
+    texels = L.texels;
+    keyed = colourKey ? L.keyed : nullptr;
+  }
+};
+
+// The texels of level L at the lanes' coordinates uq, vq (before wrapping), unpacked;
+// keyed lanes leave live.
+__attribute__((always_inline)) inline void SampleOne(const LEVEL_SETUP& L, bool linear, typename V::F uq,
+                                                     typename V::F vq, typename V::I* live, typename V::I* lo,
+                                                     typename V::I* hi) {
+  using I = typename V::I;
+  using F = typename V::F;
+  const F fu = V::MulF(Wrap(uq), L.tw);
+  const F fv = V::MulF(Wrap(vq), L.th);
+  if (!linear || L.keyed) {
+    const I pu = V::MinS(V::Trunc(fu), V::Set(L.w - 1)), pv = V::MinS(V::Trunc(fv), V::Set(L.h - 1));
+    const I index = V::Add(V::SllN(pv, L.wshift), pu);
+    if (L.keyed) *live = V::And(*live, V::Eq(V::GatherBytes(L.keyed, index), V::Set(0)));
+    if (!linear) {
+      const I tx = V::Gather(L.texels, index);
+      *lo = V::UnpackLo8(tx);
+      *hi = V::UnpackHi8(tx);
+      return;
+    }
+  }
+  const I su = V::Sub(V::Trunc(V::MulF(fu, V::SetF(256.0f))), V::Set(128));
+  const I sv = V::Sub(V::Trunc(V::MulF(fv, V::SetF(256.0f))), V::Set(128));
+  const I u0 = V::Sra(su, 8), v0 = V::Sra(sv, 8);
+  const I au = V::And(su, V::Set(255)), av = V::And(sv, V::Set(255));
+  const I xa = V::And(u0, L.wmask), xb = V::And(V::Add(u0, V::Set(1)), L.wmask);
+  const I r0 = V::SllN(V::And(v0, L.hmask), L.wshift), r1 = V::SllN(V::And(V::Add(v0, V::Set(1)), L.hmask), L.wshift);
+  const I t00 = V::Gather(L.texels, V::Add(r0, xa)), t01 = V::Gather(L.texels, V::Add(r0, xb));
+  const I t10 = V::Gather(L.texels, V::Add(r1, xa)), t11 = V::Gather(L.texels, V::Add(r1, xb));
+  Bilinear(t00, t01, t10, t11, au, av, lo, hi);
+}
+
 // What a primitive's rows share, set up once per primitive and tile.
 struct PRIM_SETUP {
   using I = typename V::I;
@@ -89,14 +143,14 @@ struct PRIM_SETUP {
   const PRIM* p;
   const float *pw, *pu, *pv, *pr, *pg, *pb, *pa, *pf;  // planes
   const u8* fogLut;
-  const u32* texels;
+  LEVEL_SETUP tex;  // the one-stage loop's texture
   bool needZ, zTest, zWrite, needDepth;
   s64 dz, bias;
   u32 dz32;
-  int zShift, wshift;
-  s32 texW, texH, zBytes;
-  I laneDz, zStepW, zMask, sign, rgbMask, aMask, selM, selT, selD, fogColour, wmask, hmask, lane;
-  F tw, th, laneF;
+  int zShift;
+  s32 zBytes;
+  I laneDz, zStepW, zMask, sign, rgbMask, aMask, selM, selT, selD, fogColour, lane;
+  F laneF;
 };
 
 // The depth, colour and fog part of a primitive's set-up, shared by both fused loops.
@@ -152,14 +206,7 @@ inline void Setup(const FRAME& f, const PRIM& p, PRIM_SETUP* c) {
   c->selM = V::Or(rs.fastColour == 0 ? c->rgbMask : zero, rs.fastAlpha == 0 ? c->aMask : zero);
   c->selT = V::Or(rs.fastColour == 1 ? c->rgbMask : zero, rs.fastAlpha == 1 ? c->aMask : zero);
   c->selD = rs.fastAlpha == 2 ? c->aMask : zero;
-  c->tw = V::SetF(static_cast<float>(L.w));
-  c->th = V::SetF(static_cast<float>(L.h));
-  c->texW = L.w;
-  c->texH = L.h;
-  c->wmask = V::Set(L.w - 1);
-  c->hmask = V::Set(L.h - 1);
-  c->wshift = __builtin_ctz(static_cast<u32>(L.w));
-  c->texels = L.texels;
+  c->tex.Of(L, false);
 }
 
 // Fog of the unpacked colour (factor 255 keeps it, 0 gives the fog colour; alpha kept).
@@ -214,27 +261,8 @@ struct ONE_STAGE {
   // Shades the group's lanes fi (1 / rhw q), table-fog depth zf, into cp where live.
   __attribute__((always_inline)) void Group(F fi, F q, I zf, u8* cp, I* liveIo) {
     const I live = *liveIo;
-    const F fu = V::MulF(Wrap(V::MulF(At(U, fi), q)), c.tw);
-    const F fv = V::MulF(Wrap(V::MulF(At(Vl, fi), q)), c.th);
-    I texLo, texHi;
-    if (kLinear) {
-      const I su = V::Sub(V::Trunc(V::MulF(fu, V::SetF(256.0f))), V::Set(128));
-      const I sv = V::Sub(V::Trunc(V::MulF(fv, V::SetF(256.0f))), V::Set(128));
-      const I u0 = V::Sra(su, 8), v0 = V::Sra(sv, 8);
-      const I au = V::And(su, V::Set(255)), av = V::And(sv, V::Set(255));
-      const I xa = V::And(u0, c.wmask), xb = V::And(V::Add(u0, V::Set(1)), c.wmask);
-      const I r0 = V::SllN(V::And(v0, c.hmask), c.wshift), r1 = V::SllN(V::And(V::Add(v0, V::Set(1)), c.hmask), c.wshift);
-      const I t00 = V::Gather(c.texels, V::Add(r0, xa)), t01 = V::Gather(c.texels, V::Add(r0, xb));
-      const I t10 = V::Gather(c.texels, V::Add(r1, xa)), t11 = V::Gather(c.texels, V::Add(r1, xb));
-      Bilinear(t00, t01, t10, t11, au, av, &texLo, &texHi);
-    } else {
-      I pu = V::Trunc(fu), pv = V::Trunc(fv);
-      pu = V::MinS(pu, V::Set(c.texW - 1));
-      pv = V::MinS(pv, V::Set(c.texH - 1));
-      const I tx = V::Gather(c.texels, V::Add(V::SllN(pv, c.wshift), pu));
-      texLo = V::UnpackLo8(tx);
-      texHi = V::UnpackHi8(tx);
-    }
+    I unkeyed = live, texLo, texHi;
+    SampleOne(c.tex, kLinear, V::MulF(At(U, fi), q), V::MulF(At(Vl, fi), q), &unkeyed, &texLo, &texHi);
 
     const bool pc = c.p->perspColour;
     const I dr = ColourAt(cr, fi, pc, q), dg = ColourAt(cg, fi, pc, q), db = ColourAt(cb, fi, pc, q),

@@ -10,60 +10,6 @@
 //    sums saturated at 255 as the general loop's min(255, ...) does;
 //  - other blends only where the two products together stay within 255 x 255.
 
-// One texture level as the vector sampling reads it.
-struct LEVEL_SETUP {
-  using I = typename V::I;
-  using F = typename V::F;
-  F tw, th;
-  I wmask, hmask;
-  int wshift = 0;
-  s32 w = 1, h = 1;
-  const u32* texels = nullptr;
-  const u8* keyed = nullptr;  // null: no key (or keying off)
-  void Of(const TEX_LEVEL& L, bool colourKey) {
-    tw = V::SetF(static_cast<float>(L.w));
-    th = V::SetF(static_cast<float>(L.h));
-    wmask = V::Set(L.w - 1);
-    hmask = V::Set(L.h - 1);
-    wshift = __builtin_ctz(static_cast<u32>(L.w));
-    w = L.w;
-    h = L.h;
-    texels = L.texels;
-    keyed = colourKey ? L.keyed : nullptr;
-  }
-};
-
-// The texels of level L at the lanes' coordinates uq, vq (before wrapping), unpacked;
-// keyed lanes leave live.
-__attribute__((always_inline)) inline void SampleOne(const LEVEL_SETUP& L, bool linear, typename V::F uq,
-                                                     typename V::F vq, typename V::I* live, typename V::I* lo,
-                                                     typename V::I* hi) {
-  using I = typename V::I;
-  using F = typename V::F;
-  const F fu = V::MulF(Wrap(uq), L.tw);
-  const F fv = V::MulF(Wrap(vq), L.th);
-  if (!linear || L.keyed) {
-    const I pu = V::MinS(V::Trunc(fu), V::Set(L.w - 1)), pv = V::MinS(V::Trunc(fv), V::Set(L.h - 1));
-    const I index = V::Add(V::SllN(pv, L.wshift), pu);
-    if (L.keyed) *live = V::And(*live, V::Eq(V::GatherBytes(L.keyed, index), V::Set(0)));
-    if (!linear) {
-      const I tx = V::Gather(L.texels, index);
-      *lo = V::UnpackLo8(tx);
-      *hi = V::UnpackHi8(tx);
-      return;
-    }
-  }
-  const I su = V::Sub(V::Trunc(V::MulF(fu, V::SetF(256.0f))), V::Set(128));
-  const I sv = V::Sub(V::Trunc(V::MulF(fv, V::SetF(256.0f))), V::Set(128));
-  const I u0 = V::Sra(su, 8), v0 = V::Sra(sv, 8);
-  const I au = V::And(su, V::Set(255)), av = V::And(sv, V::Set(255));
-  const I xa = V::And(u0, L.wmask), xb = V::And(V::Add(u0, V::Set(1)), L.wmask);
-  const I r0 = V::SllN(V::And(v0, L.hmask), L.wshift), r1 = V::SllN(V::And(V::Add(v0, V::Set(1)), L.hmask), L.wshift);
-  const I t00 = V::Gather(L.texels, V::Add(r0, xa)), t01 = V::Gather(L.texels, V::Add(r0, xb));
-  const I t10 = V::Gather(L.texels, V::Add(r1, xa)), t11 = V::Gather(L.texels, V::Add(r1, xb));
-  Bilinear(t00, t01, t10, t11, au, av, lo, hi);
-}
-
 // What one stage does, set up per primitive.
 struct STAGE_SETUP {
   using I = typename V::I;
