@@ -1,6 +1,7 @@
 #include "platform/d3d/device_common.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/base/log.h"
@@ -312,6 +313,10 @@ HRESULT CDeviceCommon::MultiplyTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* 
 
 HRESULT CDeviceCommon::SetViewport(D3DVIEWPORT7* vp) {
   if (!vp || vp->dwWidth == 0 || vp->dwHeight == 0) return ddraw::DDERR_INVALIDPARAMS;
+  // The depth range must be two ordered numbers: NaN or minZ > maxZ would give every
+  // projected vertex a depth outside any z-buffer.
+  if (!(vp->dvMinZ <= vp->dvMaxZ) || !(std::fabs(vp->dvMinZ) <= 3.4e38f && std::fabs(vp->dvMaxZ) <= 3.4e38f))
+    return ddraw::DDERR_INVALIDPARAMS;
   if (target_ && (static_cast<u64>(vp->dwX) + vp->dwWidth > target_->Width() ||
                   static_cast<u64>(vp->dwY) + vp->dwHeight > target_->Height()))
     return ddraw::DDERR_INVALIDPARAMS;

@@ -207,11 +207,9 @@ void CSoftwareDevice::BuildState(DWORD fvf, RASTER_STATE* rs) {
   rs->dstBlend = BlendValue(RS(D3DRENDERSTATE_DESTBLEND), false);
   rs->tfactor = RS(D3DRENDERSTATE_TEXTUREFACTOR);
   u8 idx = 0;
-  if (rs->coordSets) {
-    rs->planeW = idx++;
-    rs->planeUV = idx;
-    idx = static_cast<u8>(idx + 2 * rs->coordSets);
-  }
+  rs->planeW = idx++;
+  rs->planeUV = idx;
+  idx = static_cast<u8>(idx + 2 * rs->coordSets);
   rs->planeColour = idx;
   idx += 4;
   if (rs->specular) {

@@ -53,7 +53,7 @@ struct STAGE {
   u8 alphaOp = D3DTOP_DISABLE, alphaArg1 = D3DTA_TEXTURE, alphaArg2 = D3DTA_CURRENT;
   u8 coordSet = 0;  // texture-coordinate set read (0..2)
   bool sample = false;  // the stage reads its texture
-  const TEX_CACHE* tex = nullptr;  // null: an unbound stage samples opaque white
+  const TEX_CACHE* tex = nullptr;  // null: unbound, the diffuse colour stands in
   u8 addrU = D3DTADDRESS_WRAP, addrV = D3DTADDRESS_WRAP;
   bool magLinear = false, minLinear = false;
   bool mips = false;      // point mip selection from the derivatives
@@ -85,16 +85,18 @@ struct RASTER_STATE {
   bool blend = false;
   u8 srcBlend = D3DBLEND_ONE, dstBlend = D3DBLEND_ZERO;
   u32 tfactor = 0xFFFFFFFFu;
-  // The fused span loop applies (see soft_fast.cpp): one wrapped, unmipmapped texture stage
-  // modulating or selecting, no specular, no alpha test, opaque or ONE/ONE blending, a
-  // 565 or 32-bit target. It computes exactly what the general loops compute.
+  // A fused span loop applies (see soft_fast.cpp): the one-stage loop (one wrapped,
+  // unmipmapped texture stage modulating or selecting, no specular, no alpha test, opaque or
+  // ONE/ONE blending) or the stages loop (up to three such stages, alpha test, most blends),
+  // into a 565 or 32-bit target. They compute exactly what the general loops compute.
   bool fast = false;
   void (*fastSpan)(const FRAME&, const PRIM&, s32 y, s32 x0, s32 n) = nullptr;  // set when fast
   // The same loop over a triangle's rows y0..y1 within columns x0..x1 (one tile).
   void (*fastTriangle)(const FRAME&, const PRIM&, s32 y0, s32 y1, s32 x0, s32 x1) = nullptr;
   u8 fastColour = 0;  // 0 texture * diffuse, 1 texture
   u8 fastAlpha = 0;   // 0 texture * diffuse, 1 texture, 2 diffuse
-  // Plane layout: W, then U/V per set, then diffuse r g b a, then specular r g b, then fog.
+  // Plane layout: W (rhw, or 1 without perspective), then U/V per set, then diffuse r g b a,
+  // then specular r g b, then fog.
   u8 nPlanes = 0, planeW = 0, planeUV = 0, planeColour = 0, planeSpec = 0, planeFog = 0;
 };
 
@@ -120,6 +122,7 @@ struct PRIM {
   s32 ox = 0, oy = 0;       // plane origin (pixel)
   double z0 = 0, zx = 0, zy = 0;
   u32 planes = 0;           // offset of the attribute planes (3 floats each)
+  bool perspColour = false; // colour and fog planes hold value * rhw (divide by the W plane)
   u8 clearFlags = 0;        // PrimClear: the stored colour and depth values
   u32 clearColour = 0, clearDepth = 0;
 };
@@ -190,6 +193,9 @@ struct FAST_LOOPS {
 };
 FAST_LOOPS FastLoopsSse2(int target, bool add, int fog, bool linear);
 FAST_LOOPS FastLoopsAvx2(int target, bool add, int fog, bool linear);
+// The loops of up to three stages, blending and alpha test (soft_span_stages.h).
+FAST_LOOPS StagesLoopsSse2(int target, int fog);
+FAST_LOOPS StagesLoopsAvx2(int target, int fog);
 
 // Which loops states built from now on use; tests compare them. Auto is the default.
 enum class SpanPath { Auto, General, Sse2, Avx2 };

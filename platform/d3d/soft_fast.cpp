@@ -1,9 +1,10 @@
-// Choice of the fused span loop for the states most of a frame is drawn with: one wrapped
-// texture stage without mip selection, modulated by or selecting against the diffuse
-// colour, no specular, no alpha test, no colour key, fog of either kind or none, opaque or
-// additive (ONE, ONE) blending, into a 565 or 32-bit target. The loops themselves are in
-// soft_span_kernel.h (SSE2 and AVX2 builds); they compute what the general loops
-// (soft_shade.cpp, soft_pixel.h) compute, so the pixels are the same.
+// Choice of the fused span loop for the states most of a frame is drawn with. The one-stage
+// loop: one wrapped texture stage without mip selection, modulated by or selecting against
+// the diffuse colour, no specular, no alpha test, no colour key, opaque or additive (ONE,
+// ONE) blending. The stages loop: up to three stages, colour keys, alpha test and most
+// blends (StagesTake). Fog of either kind or none, a 565 or 32-bit target. The loops are in
+// soft_span_kernel.h and soft_span_stages.h (SSE2 and AVX2 builds); they compute what the
+// general loops (soft_shade.cpp, soft_pixel.h) compute, so the pixels are the same.
 #include <atomic>
 
 #include "platform/d3d/soft_device.h"
@@ -24,41 +25,94 @@ int TargetOf(const TARGET& t) {
 
 }  // namespace
 
-void ChooseFastPath(RASTER_STATE* rs, const TARGET& t) {
-  rs->fast = false;
-  rs->fastSpan = nullptr;
-  rs->fastTriangle = nullptr;
-  if (rs->stages != 1 || rs->specular || rs->alphaTest || TargetOf(t) < 0) return;
+namespace {
+
+bool IsDiffuse(u8 a) { return a == D3DTA_DIFFUSE || a == D3DTA_CURRENT; }
+
+// The one-stage loop's modes for rs (fastColour, fastAlpha), or false.
+bool OneStageTakes(RASTER_STATE* rs) {
+  if (rs->stages != 1 || rs->specular || rs->alphaTest) return false;
   const STAGE& st = rs->st[0];
-  if (!st.sample || !st.tex || st.needLod || st.mips || st.colourKey || st.coordSet >= rs->coordSets) return;
-  if (!st.tex->levels[0].pow2 || st.addrU != D3DTADDRESS_WRAP || st.addrV != D3DTADDRESS_WRAP) return;
-  auto isDiffuse = [](u8 a) { return a == D3DTA_DIFFUSE || a == D3DTA_CURRENT; };
-  if (st.colorOp == D3DTOP_MODULATE && ((st.colorArg1 == D3DTA_TEXTURE && isDiffuse(st.colorArg2)) ||
-                                        (st.colorArg2 == D3DTA_TEXTURE && isDiffuse(st.colorArg1))))
+  if (!st.sample || !st.tex || st.needLod || st.mips || st.colourKey || st.coordSet >= rs->coordSets) return false;
+  if (!st.tex->levels[0].pow2 || st.addrU != D3DTADDRESS_WRAP || st.addrV != D3DTADDRESS_WRAP) return false;
+  if (st.colorOp == D3DTOP_MODULATE && ((st.colorArg1 == D3DTA_TEXTURE && IsDiffuse(st.colorArg2)) ||
+                                        (st.colorArg2 == D3DTA_TEXTURE && IsDiffuse(st.colorArg1))))
     rs->fastColour = 0;
   else if (st.colorOp == D3DTOP_SELECTARG1 && st.colorArg1 == D3DTA_TEXTURE)
     rs->fastColour = 1;
   else
-    return;
-  if (st.alphaOp == D3DTOP_MODULATE && ((st.alphaArg1 == D3DTA_TEXTURE && isDiffuse(st.alphaArg2)) ||
-                                        (st.alphaArg2 == D3DTA_TEXTURE && isDiffuse(st.alphaArg1))))
+    return false;
+  if (st.alphaOp == D3DTOP_MODULATE && ((st.alphaArg1 == D3DTA_TEXTURE && IsDiffuse(st.alphaArg2)) ||
+                                        (st.alphaArg2 == D3DTA_TEXTURE && IsDiffuse(st.alphaArg1))))
     rs->fastAlpha = 0;
   else if (st.alphaOp == D3DTOP_SELECTARG1 && st.alphaArg1 == D3DTA_TEXTURE)
     rs->fastAlpha = 1;
-  else if (st.alphaOp == D3DTOP_DISABLE || (st.alphaOp == D3DTOP_SELECTARG2 && isDiffuse(st.alphaArg2)) ||
-           (st.alphaOp == D3DTOP_SELECTARG1 && isDiffuse(st.alphaArg1)))
+  else if (st.alphaOp == D3DTOP_DISABLE || (st.alphaOp == D3DTOP_SELECTARG2 && IsDiffuse(st.alphaArg2)) ||
+           (st.alphaOp == D3DTOP_SELECTARG1 && IsDiffuse(st.alphaArg1)))
     rs->fastAlpha = 2;
   else
-    return;
-  if (rs->blend && !(rs->srcBlend == D3DBLEND_ONE && (rs->dstBlend == D3DBLEND_ONE || rs->dstBlend == D3DBLEND_ZERO)))
-    return;
+    return false;
+  return !rs->blend || (rs->srcBlend == D3DBLEND_ONE && (rs->dstBlend == D3DBLEND_ONE || rs->dstBlend == D3DBLEND_ZERO));
+}
+
+bool StageOpTaken(u8 op) {
+  return op == D3DTOP_SELECTARG1 || op == D3DTOP_SELECTARG2 || op == D3DTOP_MODULATE || op == D3DTOP_MODULATE2X ||
+         op == D3DTOP_MODULATE4X || op == D3DTOP_ADD;
+}
+bool StageArgTaken(u8 a) { return a == D3DTA_DIFFUSE || a == D3DTA_CURRENT || a == D3DTA_TEXTURE; }
+
+bool FactorTaken(u8 f) { return f >= D3DBLEND_ZERO && f <= D3DBLEND_INVDESTCOLOR; }
+
+// Whether s * fs + d * fd stays within 255 x 255 for every pixel (or a factor is ONE, which
+// the loop adds exactly).
+bool BlendTaken(const RASTER_STATE& rs) {
+  if (!rs.blend) return true;
+  const u8 s = rs.srcBlend, d = rs.dstBlend;
+  if (!FactorTaken(s) || !FactorTaken(d)) return false;
+  if (s == D3DBLEND_ONE || d == D3DBLEND_ONE || s == D3DBLEND_ZERO || d == D3DBLEND_ZERO) return true;
+  auto pair = [&](u8 a, u8 b) { return (s == a && d == b) || (s == b && d == a); };
+  return pair(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA) || pair(D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR) ||
+         pair(D3DBLEND_DESTALPHA, D3DBLEND_INVDESTALPHA) || pair(D3DBLEND_DESTCOLOR, D3DBLEND_INVDESTCOLOR);
+}
+
+// The stages loop: up to three stages of the operations and arguments above, each with a
+// wrapped power-of-two texture, mip-mapped or not (or none bound), no
+// specular, alpha test of any function, the blends BlendTaken accepts.
+bool StagesTake(const RASTER_STATE& rs) {
+  if (rs.stages < 1 || rs.specular || !BlendTaken(rs)) return false;
+  for (int k = 0; k < rs.stages; ++k) {
+    const STAGE& st = rs.st[k];
+    if (!StageOpTaken(st.colorOp) || !StageArgTaken(st.colorArg1) || !StageArgTaken(st.colorArg2)) return false;
+    if (st.alphaOp != D3DTOP_DISABLE &&
+        (!StageOpTaken(st.alphaOp) || !StageArgTaken(st.alphaArg1) || !StageArgTaken(st.alphaArg2)))
+      return false;
+    if (!st.sample || !st.tex) continue;
+    if (st.coordSet >= rs.coordSets || !st.tex->levels[0].pow2) return false;
+    if (st.addrU != D3DTADDRESS_WRAP || st.addrV != D3DTADDRESS_WRAP) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ChooseFastPath(RASTER_STATE* rs, const TARGET& t) {
+  rs->fast = false;
+  rs->fastSpan = nullptr;
+  rs->fastTriangle = nullptr;
+  if (TargetOf(t) < 0) return;
+  const bool one = OneStageTakes(rs);
+  if (!one && !StagesTake(*rs)) return;
   rs->fast = true;
   const SpanPath path = static_cast<SpanPath>(g_path.load(std::memory_order_relaxed));
   if (path == SpanPath::General) return;
-  const bool add = rs->blend && rs->dstBlend == D3DBLEND_ONE;
-  const bool avx2 = path == SpanPath::Avx2 || (path == SpanPath::Auto && HaveAvx2());
-  const FAST_LOOPS loops = (avx2 && HaveAvx2() ? &FastLoopsAvx2 : &FastLoopsSse2)(TargetOf(t), add, rs->fog,
-                                                                                 rs->st[0].magLinear);
+  const bool avx2 = (path == SpanPath::Avx2 || path == SpanPath::Auto) && HaveAvx2();
+  FAST_LOOPS loops;
+  if (one) {
+    const bool add = rs->blend && rs->dstBlend == D3DBLEND_ONE;
+    loops = (avx2 ? &FastLoopsAvx2 : &FastLoopsSse2)(TargetOf(t), add, rs->fog, rs->st[0].magLinear);
+  } else {
+    loops = (avx2 ? &StagesLoopsAvx2 : &StagesLoopsSse2)(TargetOf(t), rs->fog);
+  }
   rs->fastSpan = loops.span;
   rs->fastTriangle = loops.triangle;
 }

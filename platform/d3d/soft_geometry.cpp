@@ -75,12 +75,19 @@ int ClipPolygon(VTX* poly, int n, u8 mask, float gx, float gy) {
   return n;
 }
 
-// Screen-space clip of a pre-transformed polygon to the guard band. Texture coordinates and
-// colours are carried as the perspective-correct interpolation needs (u * rhw, rhw).
+// Screen-space clip of a pre-transformed polygon to the guard band. Texture coordinates,
+// colours and the fog factor are cut as the perspective-correct interpolation needs
+// (value * rhw, rhw), and divided back at the new vertices.
 int ClipScreenPolygon(VTX* poly, int n) {
-  for (int i = 0; i < n; ++i)
+  auto scale = [](VTX& v, float by) {
     for (int k = 0; k < soft::kMaxStages; ++k)
-      for (int j = 0; j < 2; ++j) poly[i].uv[k][j] *= poly[i].w;
+      for (int j = 0; j < 2; ++j) v.uv[k][j] *= by;
+    for (int i = 0; i < 4; ++i) {
+      v.c[i] *= by;
+      v.s[i] *= by;
+    }
+  };
+  for (int i = 0; i < n; ++i) scale(poly[i], poly[i].w);
   VTX tmp[kMaxClipVerts];
   for (int p = 0; p < 4 && n > 0; ++p) {
     auto dist = [&](const VTX& v) {
@@ -104,8 +111,7 @@ int ClipScreenPolygon(VTX* poly, int n) {
   }
   for (int i = 0; i < n; ++i) {
     const float inv = poly[i].w != 0.0f ? 1.0f / poly[i].w : 0.0f;
-    for (int k = 0; k < soft::kMaxStages; ++k)
-      for (int j = 0; j < 2; ++j) poly[i].uv[k][j] *= inv;
+    scale(poly[i], inv);
   }
   return n;
 }
@@ -132,33 +138,38 @@ struct PLANE_BASIS {
   }
 };
 
-// Writes the state's planes for vertices v[0..n-1] and returns their offset.
-u32 WritePlanes(soft::FRAME& f, const RASTER_STATE& rs, const PLANE_BASIS& pb, const VTX* const* v, const VTX& flat,
-                bool perspective) {
+// Writes the state's planes for vertices v[0..n-1] into p.planes. With perspective, the
+// texture coordinates, colours and fog factor are interpolated as value * rhw and divided by
+// the interpolated rhw per pixel; colours and fog only where the rhw differs between the
+// vertices (p.perspColour), since otherwise the division changes nothing.
+void WritePlanes(soft::FRAME& f, const RASTER_STATE& rs, const PLANE_BASIS& pb, const VTX* const* v, const VTX& flat,
+                 bool perspective, PRIM* p) {
   const u32 off = static_cast<u32>(f.planes.size());
   f.planes.resize(off + 3u * rs.nPlanes);
   float* out = f.planes.data() + off;
   auto get = [&](int i) -> const VTX& { return *v[std::min(i, pb.n - 1)]; };
-  if (rs.coordSets) {
-    double w[3];
-    for (int i = 0; i < 3; ++i) w[i] = perspective ? get(i).w : 1.0;
-    pb.Apply(w[0], w[1], w[2], out + 3 * rs.planeW);
-    for (int k = 0; k < rs.coordSets; ++k)
-      for (int j = 0; j < 2; ++j)
-        pb.Apply(get(0).uv[k][j] * w[0], get(1).uv[k][j] * w[1], get(2).uv[k][j] * w[2],
-                 out + 3 * (rs.planeUV + 2 * k + j));
-  }
+  double w[3];
+  for (int i = 0; i < 3; ++i) w[i] = perspective ? get(i).w : 1.0;
+  p->perspColour = perspective && (w[0] != w[1] || w[1] != w[2]);
+  const double cw[3] = {p->perspColour ? w[0] : 1.0, p->perspColour ? w[1] : 1.0, p->perspColour ? w[2] : 1.0};
+  pb.Apply(w[0], w[1], w[2], out + 3 * rs.planeW);
+  for (int k = 0; k < rs.coordSets; ++k)
+    for (int j = 0; j < 2; ++j)
+      pb.Apply(get(0).uv[k][j] * w[0], get(1).uv[k][j] * w[1], get(2).uv[k][j] * w[2], out + 3 * (rs.planeUV + 2 * k + j));
   for (int ch = 0; ch < 4; ++ch) {
-    if (rs.flat) pb.Apply(flat.c[ch], flat.c[ch], flat.c[ch], out + 3 * (rs.planeColour + ch));
-    else pb.Apply(get(0).c[ch], get(1).c[ch], get(2).c[ch], out + 3 * (rs.planeColour + ch));
+    const double c[3] = {rs.flat ? flat.c[ch] : get(0).c[ch], rs.flat ? flat.c[ch] : get(1).c[ch],
+                         rs.flat ? flat.c[ch] : get(2).c[ch]};
+    pb.Apply(c[0] * cw[0], c[1] * cw[1], c[2] * cw[2], out + 3 * (rs.planeColour + ch));
   }
   if (rs.specular)
     for (int ch = 0; ch < 3; ++ch) {
-      if (rs.flat) pb.Apply(flat.s[ch], flat.s[ch], flat.s[ch], out + 3 * (rs.planeSpec + ch));
-      else pb.Apply(get(0).s[ch], get(1).s[ch], get(2).s[ch], out + 3 * (rs.planeSpec + ch));
+      const double c[3] = {rs.flat ? flat.s[ch] : get(0).s[ch], rs.flat ? flat.s[ch] : get(1).s[ch],
+                           rs.flat ? flat.s[ch] : get(2).s[ch]};
+      pb.Apply(c[0] * cw[0], c[1] * cw[1], c[2] * cw[2], out + 3 * (rs.planeSpec + ch));
     }
-  if (rs.fog == RASTER_STATE::FogVertex) pb.Apply(get(0).s[3], get(1).s[3], get(2).s[3], out + 3 * rs.planeFog);
-  return off;
+  if (rs.fog == RASTER_STATE::FogVertex)
+    pb.Apply(get(0).s[3] * cw[0], get(1).s[3] * cw[1], get(2).s[3] * cw[2], out + 3 * rs.planeFog);
+  p->planes = off;
 }
 
 // std::lrint without the library call (same rounding: to nearest, ties to even).
@@ -171,6 +182,10 @@ inline s64 RoundToInt(float x) {
 }
 
 inline bool GoodRhw(float w) { return w > 0.0f && w < 1e30f; }
+
+// Depth that is NaN or infinite (from bad pre-transformed input, or a projection gone
+// wrong) has no place in the z-buffer: primitives with such a vertex are dropped.
+inline bool GoodDepth(float z) { return std::fabs(z) <= 3.4e38f; }
 
 inline void ReadFloats(const u8* p, float* out, int n) { std::memcpy(out, p, 4 * static_cast<size_t>(n)); }
 
@@ -202,7 +217,7 @@ static void ViewBox(const D3DVIEWPORT7& vp, const soft::TARGET& t, s32* x0, s32*
 
 void CSoftwareDevice::EmitPoint(const VTX& a) {
   const RASTER_STATE& rs = frame_.states[currentState_];
-  if (!(a.x > -kGuardBand && a.x < kGuardBand && a.y > -kGuardBand && a.y < kGuardBand)) return;
+  if (!(a.x > -kGuardBand && a.x < kGuardBand && a.y > -kGuardBand && a.y < kGuardBand) || !GoodDepth(a.z)) return;
   const s32 px = static_cast<s32>(std::floor(a.x + 0.5f)), py = static_cast<s32>(std::floor(a.y + 0.5f));
   s32 vx0, vy0, vx1, vy1;
   ViewBox(Viewport(), frame_.target, &vx0, &vy0, &vx1, &vy1);
@@ -216,13 +231,14 @@ void CSoftwareDevice::EmitPoint(const VTX& a) {
   PLANE_BASIS pb;
   pb.n = 1;
   const VTX* v[1] = {&a};
-  p.planes = WritePlanes(frame_, rs, pb, v, a, rs.perspective && GoodRhw(a.w));
+  WritePlanes(frame_, rs, pb, v, a, rs.perspective && GoodRhw(a.w), &p);
   BinPrim(p);
 }
 
 void CSoftwareDevice::EmitLine(const VTX& a, const VTX& b, const VTX& flat, bool lastPixel) {
   const RASTER_STATE& rs = frame_.states[currentState_];
   if (OutsideGuard(a) || OutsideGuard(b)) return;  // lines are clipped before; safety only
+  if (!GoodDepth(a.z) || !GoodDepth(b.z)) return;
   const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
   PRIM p;
   p.kind = soft::PrimLine;
@@ -272,7 +288,7 @@ void CSoftwareDevice::EmitLine(const VTX& a, const VTX& b, const VTX& flat, bool
     p.zx = zx;
     p.zy = zy;
   }
-  p.planes = WritePlanes(frame_, rs, pb, v, flat, persp);
+  WritePlanes(frame_, rs, pb, v, flat, persp, &p);
   BinPrim(p);
 }
 
@@ -282,7 +298,7 @@ void CSoftwareDevice::EmitTriangle(const VTX& a0, const VTX& b0, const VTX& c0, 
   // Clipping keeps positions inside the guard band; anything else (NaN from bad input) is
   // dropped before the fixed-point set-up could overflow.
   for (const VTX* p : v)
-    if (!(std::fabs(p->x) <= 2 * kGuardBand && std::fabs(p->y) <= 2 * kGuardBand)) return;
+    if (!(std::fabs(p->x) <= 2 * kGuardBand && std::fabs(p->y) <= 2 * kGuardBand) || !GoodDepth(p->z)) return;
   s32 X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
     X[i] = static_cast<s32>(RoundToInt(v[i]->x * 16.0f));
@@ -361,7 +377,7 @@ void CSoftwareDevice::EmitTriangle(const VTX& a0, const VTX& b0, const VTX& c0, 
     p.zy = zy;
   }
   const bool persp = rs.perspective && GoodRhw(v[0]->w) && GoodRhw(v[1]->w) && GoodRhw(v[2]->w);
-  p.planes = WritePlanes(frame_, rs, pb, v, flat, persp);
+  WritePlanes(frame_, rs, pb, v, flat, persp, &p);
   BinPrim(p);
 }
 

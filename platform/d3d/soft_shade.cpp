@@ -35,12 +35,16 @@ inline void EvalPlane(const float* pl, const PRIM& p, s32 y, s32 x0, s32 n, floa
   for (s32 i = 0; i < n; ++i) out[i] = base + dx * static_cast<float>(i);
 }
 
-inline void EvalColourPlane(const float* pl, const PRIM& p, s32 y, s32 x0, s32 n, s32* out) {
+// A colour plane rounded and clamped to 0..255 (NaN gives 0); q: the per-pixel 1 / rhw the
+// plane is divided by (perspective), or null.
+inline void EvalColourPlane(const float* pl, const PRIM& p, s32 y, s32 x0, s32 n, const float* q, s32* out) {
   const float base = pl[0] + pl[1] * static_cast<float>(x0 - p.ox) + pl[2] * static_cast<float>(y - p.oy);
   const float dx = pl[1];
   for (s32 i = 0; i < n; ++i) {
-    float v = base + dx * static_cast<float>(i) + 0.5f;
-    v = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;  // NaN gives 0
+    float v = base + dx * static_cast<float>(i);
+    if (q) v *= q[i];
+    v += 0.5f;
+    v = v > 0.0f ? (v < 255.0f ? v : 255.0f) : 0.0f;
     out[i] = static_cast<s32>(v);
   }
 }
@@ -74,8 +78,11 @@ void SampleStage(const RASTER_STATE& rs, const STAGE& st, const float* planes, S
   const float* v = s.v[set];
   u32 texel[N];
   if (!st.tex) {
-    for (s32 i = 0; i < s.n; ++i) texel[i] = 0xFFFFFFFFu;
-  } else {
+    // No texture bound: the texture argument is the diffuse colour, alpha included.
+    for (int ch = 0; ch < 4; ++ch) std::memcpy(s.t[ch], s.d[ch], sizeof(s32) * s.n);
+    return;
+  }
+  {
     const TEX_CACHE& tc = *st.tex;
     const s32 nlev = static_cast<s32>(tc.levels.size());
     const TEX_LEVEL& L0 = tc.levels[0];
@@ -353,8 +360,8 @@ void ShadeSpan(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
   const bool needZ = (rs.zTest || rs.zWrite) && t.depthBytes;
   if (needZ || rs.fog == RASTER_STATE::FogTable) {
     double zb = p.z0 + p.zx * static_cast<double>(x0 - p.ox) + p.zy * static_cast<double>(y - p.oy);
-    zb = std::clamp(zb, -4.0, 4.0);
-    const double zx = std::clamp(p.zx, -4.0, 4.0);
+    zb = zb == zb ? std::clamp(zb, -4.0, 4.0) : 4.0;  // NaN: behind everything
+    const double zx = p.zx == p.zx ? std::clamp(p.zx, -4.0, 4.0) : 4.0;
     s64 z = static_cast<s64>(zb * 4294967296.0);
     const s64 dz = static_cast<s64>(zx * 4294967296.0);
     const s64 bias = rs.zBias;
@@ -375,9 +382,11 @@ void ShadeSpan(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
 
   // Texture coordinates.
   for (int k = 0; k < kMaxStages; ++k) s.haveCoords[k] = k < rs.coordSets;
-  if (rs.coordSets) {
+  if (rs.coordSets || p.perspColour) {
     EvalPlane(planes + 3 * rs.planeW, p, y, x0, n, s.q);
     for (s32 i = 0; i < n; ++i) s.q[i] = 1.0f / s.q[i];
+  }
+  if (rs.coordSets) {
     for (int k = 0; k < rs.coordSets; ++k) {
       const float* pu = planes + 3 * (rs.planeUV + 2 * k);
       EvalPlane(pu, p, y, x0, n, s.u[k]);
@@ -392,16 +401,17 @@ void ShadeSpan(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
     std::fill(s.u[k], s.u[k] + n, 0.0f);
     std::fill(s.v[k], s.v[k] + n, 0.0f);
   }
-  if (rs.coordSets == 0) std::fill(s.q, s.q + n, 1.0f);
+  if (rs.coordSets == 0 && !p.perspColour) std::fill(s.q, s.q + n, 1.0f);
 
   // Vertex colours.
-  for (int ch = 0; ch < 4; ++ch) EvalColourPlane(planes + 3 * (rs.planeColour + ch), p, y, x0, n, s.d[ch]);
+  const float* cq = p.perspColour ? s.q : nullptr;
+  for (int ch = 0; ch < 4; ++ch) EvalColourPlane(planes + 3 * (rs.planeColour + ch), p, y, x0, n, cq, s.d[ch]);
   if (rs.specular) {
-    for (int ch = 0; ch < 3; ++ch) EvalColourPlane(planes + 3 * (rs.planeSpec + ch), p, y, x0, n, s.s[ch]);
+    for (int ch = 0; ch < 3; ++ch) EvalColourPlane(planes + 3 * (rs.planeSpec + ch), p, y, x0, n, cq, s.s[ch]);
   } else {
     for (int ch = 0; ch < 3; ++ch) std::fill(s.s[ch], s.s[ch] + n, 0);
   }
-  if (rs.fog == RASTER_STATE::FogVertex) EvalColourPlane(planes + 3 * rs.planeFog, p, y, x0, n, s.s[3]);
+  if (rs.fog == RASTER_STATE::FogVertex) EvalColourPlane(planes + 3 * rs.planeFog, p, y, x0, n, cq, s.s[3]);
 
   // Stages.
   for (int ch = 0; ch < 4; ++ch) std::memcpy(s.c[ch], s.d[ch], sizeof(s32) * n);

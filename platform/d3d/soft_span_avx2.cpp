@@ -1,4 +1,4 @@
-// The fused span loop eight pixels at a time with AVX2 (this file alone is built with
+// The fused span loops eight pixels at a time with AVX2 (this file alone is built with
 // -mavx2, and is only called where the processor has it). Same operations per lane as the
 // SSE2 version, so the same pixels. FMA stays off: a fused multiply-add would round
 // differently.
@@ -47,6 +47,13 @@ struct V {
   static I Mul16(I a, I b) { return _mm256_mullo_epi16(a, b); }
   static I MulHi16(I a, I b) { return _mm256_mulhi_epi16(a, b); }  // signed
   static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+  static F OrF(F a, F b) { return _mm256_or_ps(a, b); }
+  static F AndNotF(F a, F b) { return _mm256_andnot_ps(a, b); }  // ~a & b
+  static F LoadF(const float* p) { return _mm256_loadu_ps(p); }
+  static I Bits(F a) { return _mm256_castps_si256(a); }
+  static I SubsU16(I a, I b) { return _mm256_subs_epu16(a, b); }
+  static I Min16(I a, I b) { return _mm256_min_epi16(a, b); }
+  static I BcastA16(I a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xFF), 0xFF); }  // lane 3 of 4
   static I Sll16(I a, int k) { return _mm256_slli_epi16(a, k); }
   static I Srl16(I a, int k) { return _mm256_srli_epi16(a, k); }
   // The unpacks and the pack work within each 128-bit half; used in pairs they keep the order.
@@ -67,10 +74,7 @@ struct V {
                      _mm_packus_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1)));
   }
   static I Gather(const u32* base, I idx) {
-    alignas(32) s32 k[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(k), idx);
-    return _mm256_setr_epi32(base[k[0]], base[k[1]], base[k[2]], base[k[3]], base[k[4]], base[k[5]], base[k[6]],
-                             base[k[7]]);
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
   }
   static I GatherBytes(const u8* base, I idx) {
     alignas(32) s32 k[8];
@@ -81,9 +85,11 @@ struct V {
 };
 
 #include "platform/d3d/soft_span_kernel.h"
+#include "platform/d3d/soft_span_stages.h"
 
 }  // namespace
 
 FAST_LOOPS FastLoopsAvx2(int target, bool add, int fog, bool linear) { return PickLoops(target, add, fog, linear); }
+FAST_LOOPS StagesLoopsAvx2(int target, int fog) { return PickStagesLoops(target, fog); }
 
 }  // namespace platform::d3d::soft

@@ -25,14 +25,17 @@ inline LINE RowOf(const float* pl, const PRIM& p, s32 y, s32 x0) {
   return LINE{pl[0] + pl[1] * static_cast<float>(x0 - p.ox) + pl[2] * static_cast<float>(y - p.oy), pl[1]};
 }
 
-inline double Clamp4(double v) { return v < -4.0 ? -4.0 : (v > 4.0 ? 4.0 : v); }
+inline double Clamp4(double v) { return v < -4.0 ? -4.0 : (v > 4.0 || v != v ? 4.0 : v); }  // NaN: far
 
 // base + dx * i for the lanes' pixel indices fi.
 inline typename V::F At(const LINE& l, typename V::F fi) { return V::AddF(V::SetF(l.base), V::MulF(V::SetF(l.dx), fi)); }
 
-// A colour plane at the lanes: rounded, clamped to 0..255 (NaN gives 0).
-inline typename V::I ColourAt(const LINE& l, typename V::F fi) {
-  typename V::F v = V::AddF(At(l, fi), V::SetF(0.5f));
+// A colour plane at the lanes: divided by rhw when persp (q = 1 / rhw), rounded, clamped
+// to 0..255 (NaN gives 0).
+inline typename V::I ColourAt(const LINE& l, typename V::F fi, bool persp, typename V::F q) {
+  typename V::F v = At(l, fi);
+  if (persp) v = V::MulF(v, q);
+  v = V::AddF(v, V::SetF(0.5f));
   v = V::MinF(V::MaxF(v, V::SetF(0.0f)), V::SetF(255.0f));
   return V::Trunc(v);
 }
@@ -77,6 +80,60 @@ inline void Bilinear(typename V::I t00, typename V::I t01, typename V::I t10, ty
   *hi = Lerp16(topH, botH, fvH);
 }
 
+// One texture level as the vector sampling reads it.
+struct LEVEL_SETUP {
+  using I = typename V::I;
+  using F = typename V::F;
+  F tw, th;
+  I wmask, hmask;
+  int wshift = 0;
+  s32 w = 1, h = 1;
+  const u32* texels = nullptr;
+  const u8* keyed = nullptr;  // null: no key (or keying off)
+  void Of(const TEX_LEVEL& L, bool colourKey) {
+    tw = V::SetF(static_cast<float>(L.w));
+    th = V::SetF(static_cast<float>(L.h));
+    wmask = V::Set(L.w - 1);
+    hmask = V::Set(L.h - 1);
+    wshift = __builtin_ctz(static_cast<u32>(L.w));
+    w = L.w;
+    h = L.h;
+    texels = L.texels;
+    keyed = colourKey ? L.keyed : nullptr;
+  }
+};
+
+// The texels of level L at the lanes' coordinates uq, vq (before wrapping), unpacked;
+// keyed lanes leave live.
+__attribute__((always_inline)) inline void SampleOne(const LEVEL_SETUP& L, bool linear, typename V::F uq,
+                                                     typename V::F vq, typename V::I* live, typename V::I* lo,
+                                                     typename V::I* hi) {
+  using I = typename V::I;
+  using F = typename V::F;
+  const F fu = V::MulF(Wrap(uq), L.tw);
+  const F fv = V::MulF(Wrap(vq), L.th);
+  if (!linear || L.keyed) {
+    const I pu = V::MinS(V::Trunc(fu), V::Set(L.w - 1)), pv = V::MinS(V::Trunc(fv), V::Set(L.h - 1));
+    const I index = V::Add(V::SllN(pv, L.wshift), pu);
+    if (L.keyed) *live = V::And(*live, V::Eq(V::GatherBytes(L.keyed, index), V::Set(0)));
+    if (!linear) {
+      const I tx = V::Gather(L.texels, index);
+      *lo = V::UnpackLo8(tx);
+      *hi = V::UnpackHi8(tx);
+      return;
+    }
+  }
+  const I su = V::Sub(V::Trunc(V::MulF(fu, V::SetF(256.0f))), V::Set(128));
+  const I sv = V::Sub(V::Trunc(V::MulF(fv, V::SetF(256.0f))), V::Set(128));
+  const I u0 = V::Sra(su, 8), v0 = V::Sra(sv, 8);
+  const I au = V::And(su, V::Set(255)), av = V::And(sv, V::Set(255));
+  const I xa = V::And(u0, L.wmask), xb = V::And(V::Add(u0, V::Set(1)), L.wmask);
+  const I r0 = V::SllN(V::And(v0, L.hmask), L.wshift), r1 = V::SllN(V::And(V::Add(v0, V::Set(1)), L.hmask), L.wshift);
+  const I t00 = V::Gather(L.texels, V::Add(r0, xa)), t01 = V::Gather(L.texels, V::Add(r0, xb));
+  const I t10 = V::Gather(L.texels, V::Add(r1, xa)), t11 = V::Gather(L.texels, V::Add(r1, xb));
+  Bilinear(t00, t01, t10, t11, au, av, lo, hi);
+}
+
 // What a primitive's rows share, set up once per primitive and tile.
 struct PRIM_SETUP {
   using I = typename V::I;
@@ -86,30 +143,26 @@ struct PRIM_SETUP {
   const PRIM* p;
   const float *pw, *pu, *pv, *pr, *pg, *pb, *pa, *pf;  // planes
   const u8* fogLut;
-  const u32* texels;
+  LEVEL_SETUP tex;  // the one-stage loop's texture
   bool needZ, zTest, zWrite, needDepth;
   s64 dz, bias;
   u32 dz32;
-  int zShift, wshift;
-  s32 texW, texH, zBytes;
-  I laneDz, zStepW, zMask, sign, rgbMask, aMask, selM, selT, selD, fogColour, wmask, hmask, lane;
-  F tw, th, laneF;
+  int zShift;
+  s32 zBytes;
+  I laneDz, zStepW, zMask, sign, rgbMask, aMask, selM, selT, selD, fogColour, lane;
+  F laneF;
 };
 
+// The depth, colour and fog part of a primitive's set-up, shared by both fused loops.
 template <int kFog>
-inline void Setup(const FRAME& f, const PRIM& p, PRIM_SETUP* c) {
-  using I = typename V::I;
+inline void SetupCommon(const FRAME& f, const PRIM& p, PRIM_SETUP* c) {
   const RASTER_STATE& rs = f.states[p.state];
   const TARGET& t = f.target;
   const float* planes = f.planes.data() + p.planes;
-  const STAGE& st = rs.st[0];
-  const TEX_LEVEL& L = st.tex->levels[0];
   c->rs = &rs;
   c->t = &t;
   c->p = &p;
   c->pw = planes + 3 * rs.planeW;
-  c->pu = planes + 3 * (rs.planeUV + 2 * st.coordSet);
-  c->pv = c->pu + 3;
   c->pr = planes + 3 * rs.planeColour;
   c->pg = c->pr + 3;
   c->pb = c->pr + 6;
@@ -133,27 +186,114 @@ inline void Setup(const FRAME& f, const PRIM& p, PRIM_SETUP* c) {
   // Channel selection masks over the unpacked 16-bit lanes (B G R A per pixel).
   c->rgbMask = V::UnpackLo8(V::Set(0x00FFFFFF));
   c->aMask = V::UnpackLo8(V::Set(static_cast<s32>(0xFF000000u)));
-  const I zero = V::Set(0);
-  c->selM = V::Or(rs.fastColour == 0 ? c->rgbMask : zero, rs.fastAlpha == 0 ? c->aMask : zero);
-  c->selT = V::Or(rs.fastColour == 1 ? c->rgbMask : zero, rs.fastAlpha == 1 ? c->aMask : zero);
-  c->selD = rs.fastAlpha == 2 ? c->aMask : zero;
   c->fogColour = V::UnpackLo8(V::Set(static_cast<s32>(rs.fogColor & 0xFFFFFF)));
-  c->tw = V::SetF(static_cast<float>(L.w));
-  c->th = V::SetF(static_cast<float>(L.h));
-  c->texW = L.w;
-  c->texH = L.h;
-  c->wmask = V::Set(L.w - 1);
-  c->hmask = V::Set(L.h - 1);
-  c->wshift = __builtin_ctz(static_cast<u32>(L.w));
-  c->texels = L.texels;
   c->zBytes = static_cast<s32>(t.depthBytes);
   c->laneF = V::LaneF();
   c->lane = V::Lane();
 }
 
-// Pixels x0 .. x0 + n - 1 of row y.
+template <int kFog>
+inline void Setup(const FRAME& f, const PRIM& p, PRIM_SETUP* c) {
+  using I = typename V::I;
+  SetupCommon<kFog>(f, p, c);
+  const RASTER_STATE& rs = *c->rs;
+  const float* planes = f.planes.data() + p.planes;
+  const STAGE& st = rs.st[0];
+  const TEX_LEVEL& L = st.tex->levels[0];
+  c->pu = planes + 3 * (rs.planeUV + 2 * st.coordSet);
+  c->pv = c->pu + 3;
+  const I zero = V::Set(0);
+  c->selM = V::Or(rs.fastColour == 0 ? c->rgbMask : zero, rs.fastAlpha == 0 ? c->aMask : zero);
+  c->selT = V::Or(rs.fastColour == 1 ? c->rgbMask : zero, rs.fastAlpha == 1 ? c->aMask : zero);
+  c->selD = rs.fastAlpha == 2 ? c->aMask : zero;
+  c->tex.Of(L, false);
+}
+
+// Fog of the unpacked colour (factor 255 keeps it, 0 gives the fog colour; alpha kept).
+template <int kFog>
+__attribute__((always_inline)) inline void Fog(const PRIM_SETUP& c, const LINE& fogLine, typename V::F fi,
+                                               typename V::F q, typename V::I zf, typename V::I* lo, typename V::I* hi) {
+  using I = typename V::I;
+  I fo;
+  if (kFog == RASTER_STATE::FogTable) fo = V::GatherBytes(c.fogLut, V::SrlN(zf, 32 - kFogLutBits));
+  else fo = ColourAt(fogLine, fi, c.p->perspColour, q);
+  const I f16 = Pair16(fo), g16 = Pair16(V::Sub(V::Set(255), fo));
+  const I fL = V::UnpackLo32(f16), fH = V::UnpackHi32(f16), gL = V::UnpackLo32(g16), gH = V::UnpackHi32(g16);
+  const I xLo = Div255x16(V::Add16(V::Mul16(*lo, fL), V::Mul16(c.fogColour, gL)));
+  const I xHi = Div255x16(V::Add16(V::Mul16(*hi, fH), V::Mul16(c.fogColour, gH)));
+  *lo = V::Or(V::And(xLo, c.rgbMask), V::And(*lo, c.aMask));
+  *hi = V::Or(V::And(xHi, c.rgbMask), V::And(*hi, c.aMask));
+}
+
+// 565 lanes to 0x00RRGGBB (each channel widened as the target is read) and back.
+inline typename V::I Expand565(typename V::I old) {
+  using I = typename V::I;
+  const I er = V::And(V::Srl(old, 11), V::Set(31)), eg = V::And(V::Srl(old, 5), V::Set(63)), eb = V::And(old, V::Set(31));
+  const I r8 = V::Or(V::Sll(er, 3), V::Srl(er, 2)), g8 = V::Or(V::Sll(eg, 2), V::Srl(eg, 4)),
+          b8 = V::Or(V::Sll(eb, 3), V::Srl(eb, 2));
+  return V::Or(V::Or(V::Sll(r8, 16), V::Sll(g8, 8)), b8);
+}
+inline typename V::I To565(typename V::I px) {
+  return V::Or(V::Or(V::And(V::Srl(px, 8), V::Set(0xF800)), V::And(V::Srl(px, 5), V::Set(0x07E0))),
+               V::And(V::Srl(px, 3), V::Set(0x001F)));
+}
+
+// The colour of the one-stage loop: one wrapped texture modulated by or selected against
+// the diffuse colour, opaque or added to the target.
 template <int kTarget, bool kAdd, int kFog, bool kLinear>
-__attribute__((always_inline)) inline void Row(const PRIM_SETUP& c, s32 y, s32 x0, s32 n) {
+struct ONE_STAGE {
+  using I = typename V::I;
+  using F = typename V::F;
+  const PRIM_SETUP& c;
+  LINE U, Vl, cr, cg, cb, ca, fogLine{0, 0};
+
+  explicit ONE_STAGE(const PRIM_SETUP& setup) : c(setup) {}
+  void Row(s32 y, s32 x0) {
+    const PRIM& p = *c.p;
+    U = RowOf(c.pu, p, y, x0);
+    Vl = RowOf(c.pv, p, y, x0);
+    cr = RowOf(c.pr, p, y, x0);
+    cg = RowOf(c.pg, p, y, x0);
+    cb = RowOf(c.pb, p, y, x0);
+    ca = RowOf(c.pa, p, y, x0);
+    if (kFog == RASTER_STATE::FogVertex) fogLine = RowOf(c.pf, p, y, x0);
+  }
+  // Shades the group's lanes fi (1 / rhw q), table-fog depth zf, into cp where live.
+  __attribute__((always_inline)) void Group(F fi, F q, I zf, u8* cp, I* liveIo) {
+    const I live = *liveIo;
+    I unkeyed = live, texLo, texHi;
+    SampleOne(c.tex, kLinear, V::MulF(At(U, fi), q), V::MulF(At(Vl, fi), q), &unkeyed, &texLo, &texHi);
+
+    const bool pc = c.p->perspColour;
+    const I dr = ColourAt(cr, fi, pc, q), dg = ColourAt(cg, fi, pc, q), db = ColourAt(cb, fi, pc, q),
+            da = ColourAt(ca, fi, pc, q);
+    const I d = V::Or(V::Or(V::Sll(da, 24), V::Sll(dr, 16)), V::Or(V::Sll(dg, 8), db));
+    const I dLo = V::UnpackLo8(d), dHi = V::UnpackHi8(d);
+    const I mLo = Div255x16(V::Mul16(texLo, dLo)), mHi = Div255x16(V::Mul16(texHi, dHi));
+    I cLo = V::Or(V::Or(V::And(mLo, c.selM), V::And(texLo, c.selT)), V::And(dLo, c.selD));
+    I cHi = V::Or(V::Or(V::And(mHi, c.selM), V::And(texHi, c.selT)), V::And(dHi, c.selD));
+    if (kFog != RASTER_STATE::FogNone) Fog<kFog>(c, fogLine, fi, q, zf, &cLo, &cHi);
+    I px = V::Pack16(cLo, cHi);  // 0xAARRGGBB per lane
+
+    if (kTarget == T565) {
+      const I old = V::Load16(cp);
+      if (kAdd) px = V::AddSat8(px, Expand565(old));
+      V::Store16(cp, V::Select(live, To565(px), old));
+    } else {
+      const I old = V::Load(cp);
+      if (kAdd) {
+        px = V::AddSat8(px, old);
+        if (kTarget == TX888) px = V::Or(px, V::Set(static_cast<s32>(0xFF000000u)));
+      }
+      V::Store(cp, V::Select(live, px, old));
+    }
+  }
+};
+
+// Pixels x0 .. x0 + n - 1 of row y: the depth test and write, groups of W pixels, and
+// shader g for their colour (it may clear lanes of live, which then write no depth).
+template <int kTarget, class G>
+__attribute__((always_inline)) inline void Row(const PRIM_SETUP& c, G& g, s32 y, s32 x0, s32 n) {
   using I = typename V::I;
   using F = typename V::F;
   const RASTER_STATE& rs = *c.rs;
@@ -194,31 +334,13 @@ __attribute__((always_inline)) inline void Row(const PRIM_SETUP& c, s32 y, s32 x
   const int zShift = c.zShift;
   const I zMask = c.zMask, sign = c.sign;
   const bool needDepth = c.needDepth;
-
-  const LINE w = RowOf(c.pw, p, y, x0);
-  const LINE U = RowOf(c.pu, p, y, x0);
-  const LINE Vl = RowOf(c.pv, p, y, x0);
-  const LINE cr = RowOf(c.pr, p, y, x0);
-  const LINE cg = RowOf(c.pg, p, y, x0);
-  const LINE cb = RowOf(c.pb, p, y, x0);
-  const LINE ca = RowOf(c.pa, p, y, x0);
-  LINE fogLine{0, 0};
-  if (kFog == RASTER_STATE::FogVertex) fogLine = RowOf(c.pf, p, y, x0);
-  const u8* fogLut = c.fogLut;
-  const I rgbMask = c.rgbMask, aMask = c.aMask, selM = c.selM, selT = c.selT, selD = c.selD, fogColour = c.fogColour;
   const I zero = V::Set(0);
+  const LINE w = RowOf(c.pw, p, y, x0);
+  g.Row(y, x0);
 
   u8* crow = t.colour + static_cast<size_t>(y) * t.colourPitch + static_cast<size_t>(x0) * kPixelBytes;
-  const F tw = c.tw, th = c.th;
-  const I wmask = c.wmask, hmask = c.hmask;
-  const int wshift = c.wshift;
-  const u32* texels = c.texels;
   const F laneF = c.laneF;
   const I lane = c.lane;
-  struct {
-    s32 w, h;
-  } L{c.texW, c.texH};
-
   const s32 zBytes = c.zBytes;
   const s32 rowEnd = t.width - x0;  // pixels of the row from the span's start
   for (s32 i = i0; i < n; i += W) {
@@ -273,68 +395,7 @@ __attribute__((always_inline)) inline void Row(const PRIM_SETUP& c, s32 y, s32 x
 
     const F fi = V::AddF(V::SetF(static_cast<float>(i)), laneF);
     const F q = V::DivF(V::SetF(1.0f), At(w, fi));
-    const F fu = V::MulF(Wrap(V::MulF(At(U, fi), q)), tw);
-    const F fv = V::MulF(Wrap(V::MulF(At(Vl, fi), q)), th);
-    I texLo, texHi;
-    if (kLinear) {
-      const I su = V::Sub(V::Trunc(V::MulF(fu, V::SetF(256.0f))), V::Set(128));
-      const I sv = V::Sub(V::Trunc(V::MulF(fv, V::SetF(256.0f))), V::Set(128));
-      const I u0 = V::Sra(su, 8), v0 = V::Sra(sv, 8);
-      const I au = V::And(su, V::Set(255)), av = V::And(sv, V::Set(255));
-      const I xa = V::And(u0, wmask), xb = V::And(V::Add(u0, V::Set(1)), wmask);
-      const I r0 = V::SllN(V::And(v0, hmask), wshift), r1 = V::SllN(V::And(V::Add(v0, V::Set(1)), hmask), wshift);
-      const I t00 = V::Gather(texels, V::Add(r0, xa)), t01 = V::Gather(texels, V::Add(r0, xb));
-      const I t10 = V::Gather(texels, V::Add(r1, xa)), t11 = V::Gather(texels, V::Add(r1, xb));
-      Bilinear(t00, t01, t10, t11, au, av, &texLo, &texHi);
-    } else {
-      I pu = V::Trunc(fu), pv = V::Trunc(fv);
-      pu = V::MinS(pu, V::Set(L.w - 1));
-      pv = V::MinS(pv, V::Set(L.h - 1));
-      const I tx = V::Gather(texels, V::Add(V::SllN(pv, wshift), pu));
-      texLo = V::UnpackLo8(tx);
-      texHi = V::UnpackHi8(tx);
-    }
-
-    const I dr = ColourAt(cr, fi), dg = ColourAt(cg, fi), db = ColourAt(cb, fi), da = ColourAt(ca, fi);
-    const I d = V::Or(V::Or(V::Sll(da, 24), V::Sll(dr, 16)), V::Or(V::Sll(dg, 8), db));
-    const I dLo = V::UnpackLo8(d), dHi = V::UnpackHi8(d);
-    const I mLo = Div255x16(V::Mul16(texLo, dLo)), mHi = Div255x16(V::Mul16(texHi, dHi));
-    I cLo = V::Or(V::Or(V::And(mLo, selM), V::And(texLo, selT)), V::And(dLo, selD));
-    I cHi = V::Or(V::Or(V::And(mHi, selM), V::And(texHi, selT)), V::And(dHi, selD));
-
-    if (kFog != RASTER_STATE::FogNone) {
-      I fo;
-      if (kFog == RASTER_STATE::FogTable) fo = V::GatherBytes(fogLut, V::SrlN(zf, 32 - kFogLutBits));
-      else fo = ColourAt(fogLine, fi);
-      const I f16 = Pair16(fo), g16 = Pair16(V::Sub(V::Set(255), fo));
-      const I fL = V::UnpackLo32(f16), fH = V::UnpackHi32(f16), gL = V::UnpackLo32(g16), gH = V::UnpackHi32(g16);
-      const I xLo = Div255x16(V::Add16(V::Mul16(cLo, fL), V::Mul16(fogColour, gL)));
-      const I xHi = Div255x16(V::Add16(V::Mul16(cHi, fH), V::Mul16(fogColour, gH)));
-      cLo = V::Or(V::And(xLo, rgbMask), V::And(cLo, aMask));
-      cHi = V::Or(V::And(xHi, rgbMask), V::And(cHi, aMask));
-    }
-    I px = V::Pack16(cLo, cHi);  // 0xAARRGGBB per lane
-
-    if (kTarget == T565) {
-      const I old = V::Load16(cp);
-      if (kAdd) {
-        const I er = V::And(V::Srl(old, 11), V::Set(31)), eg = V::And(V::Srl(old, 5), V::Set(63)),
-                eb = V::And(old, V::Set(31));
-        const I r8 = V::Or(V::Sll(er, 3), V::Srl(er, 2)), g8 = V::Or(V::Sll(eg, 2), V::Srl(eg, 4)),
-                b8 = V::Or(V::Sll(eb, 3), V::Srl(eb, 2));
-        px = V::AddSat8(px, V::Or(V::Or(V::Sll(r8, 16), V::Sll(g8, 8)), b8));
-      }
-      const I out = V::Or(V::Or(V::And(V::Srl(px, 8), V::Set(0xF800)), V::And(V::Srl(px, 5), V::Set(0x07E0))),
-                          V::And(V::Srl(px, 3), V::Set(0x001F)));
-      V::Store16(cp, V::Select(live, out, old));
-    } else {
-      const I old = V::Load(cp);
-      if (kAdd) {
-        px = V::AddSat8(px, old);
-        if (kTarget == TX888) px = V::Or(px, V::Set(static_cast<s32>(0xFF000000u)));
-      }
-      V::Store(cp, V::Select(live, px, old));
-    }
+    g.Group(fi, q, zf, cp, &live);
     if (zWrite) {
       if (t.depthBytes == 2) V::Store16(zp, V::Select(live, zs, zOld));
       else V::Store(zp, V::Select(live, zs, zOld));
@@ -346,19 +407,20 @@ __attribute__((always_inline)) inline void Row(const PRIM_SETUP& c, s32 y, s32 x
   }
 }
 
-
 template <int kTarget, bool kAdd, int kFog, bool kLinear>
 void Span(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
   PRIM_SETUP c;
   Setup<kFog>(f, p, &c);
-  Row<kTarget, kAdd, kFog, kLinear>(c, y, x0, n);
+  ONE_STAGE<kTarget, kAdd, kFog, kLinear> g(c);
+  Row<kTarget>(c, g, y, x0, n);
 }
 
 template <int kTarget, bool kAdd, int kFog, bool kLinear>
 void Triangle(const FRAME& f, const PRIM& p, s32 y0, s32 y1, s32 xl, s32 xr) {
   PRIM_SETUP c;
   Setup<kFog>(f, p, &c);
-  ForEachSpan(p, y0, y1, xl, xr, [&](s32 y, s32 x, s32 n) { Row<kTarget, kAdd, kFog, kLinear>(c, y, x, n); });
+  ONE_STAGE<kTarget, kAdd, kFog, kLinear> g(c);
+  ForEachSpan(p, y0, y1, xl, xr, [&](s32 y, s32 x, s32 n) { Row<kTarget>(c, g, y, x, n); });
 }
 
 template <int kTarget, bool kAdd, int kFog>

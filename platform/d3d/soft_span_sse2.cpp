@@ -45,6 +45,13 @@ struct V {
   static I Mul16(I a, I b) { return _mm_mullo_epi16(a, b); }
   static I MulHi16(I a, I b) { return _mm_mulhi_epi16(a, b); }  // signed
   static I Sub16(I a, I b) { return _mm_sub_epi16(a, b); }
+  static F OrF(F a, F b) { return _mm_or_ps(a, b); }
+  static F AndNotF(F a, F b) { return _mm_andnot_ps(a, b); }  // ~a & b
+  static F LoadF(const float* p) { return _mm_loadu_ps(p); }
+  static I Bits(F a) { return _mm_castps_si128(a); }
+  static I SubsU16(I a, I b) { return _mm_subs_epu16(a, b); }
+  static I Min16(I a, I b) { return _mm_min_epi16(a, b); }
+  static I BcastA16(I a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xFF), 0xFF); }  // lane 3 of 4
   static I Sll16(I a, int k) { return _mm_slli_epi16(a, k); }
   static I Srl16(I a, int k) { return _mm_srli_epi16(a, k); }
   static I UnpackLo8(I a) { return _mm_unpacklo_epi8(a, _mm_setzero_si128()); }
@@ -79,9 +86,11 @@ struct V {
 };
 
 #include "platform/d3d/soft_span_kernel.h"
+#include "platform/d3d/soft_span_stages.h"
 
 }  // namespace
 
 FAST_LOOPS FastLoopsSse2(int target, bool add, int fog, bool linear) { return PickLoops(target, add, fog, linear); }
+FAST_LOOPS StagesLoopsSse2(int target, int fog) { return PickStagesLoops(target, fog); }
 
 }  // namespace platform::d3d::soft

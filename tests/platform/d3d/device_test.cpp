@@ -233,6 +233,12 @@ TEST(Device, PixelsDoNotDependOnThreads) {
         s.target->Unlock(nullptr);
       }
       s.dev->SetTexture(0, batch % 2 ? tex : nullptr);
+      // Batch 1 also on the stages loop: a second stage and alpha blending.
+      s.dev->SetTexture(1, batch == 1 ? tex : nullptr);
+      s.TSS(1, D3DTSS_COLOROP, batch == 1 ? D3DTOP_MODULATE2X : D3DTOP_DISABLE);
+      s.RS(D3DRENDERSTATE_ALPHABLENDENABLE, batch == 1);
+      s.RS(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+      s.RS(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
       // The last draw alone is long enough to be split into batches, with table fog whose
       // table every batch builds anew.
       if (batch == 3) {
@@ -272,6 +278,8 @@ TEST(Device, AdjacentTrianglesCoverEachPixelOnce) {
   // A fan of triangles around a centre, drawn additively with 1/255 each: every covered
   // pixel must read exactly 1 (no gaps, no double hits on shared edges).
   Scene s(64, 64);
+  s.TSS(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);  // the diffuse colour alone
+  s.TSS(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
   s.RS(D3DRENDERSTATE_ZENABLE, 0);
   s.RS(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
   s.RS(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
@@ -436,4 +444,127 @@ TEST(Device, FusedLoopsMatchTheGeneralOne) {
   }
   ForceSpanPath(SpanPath::Auto);
   tex->Release();
+}
+
+// The same for the stages loop, over the state combinations a level draws with: one to
+// three stages of each operation it takes over texture, diffuse and current (a stage
+// without texture included), colour keys, point and bilinear filters, mip selection with
+// LOD bias and MAXMIPLEVEL, alpha test, each
+// blend it takes, fog, every target kind, perspective. The one-stage loop's states are
+// above; here each case has at least one state only the stages loop (or the general one)
+// takes.
+TEST(Device, FusedStageLoopsMatchTheGeneralOne) {
+  using platform::d3d::soft::ForceSpanPath;
+  using platform::d3d::soft::SpanPath;
+  struct V344 {
+    float x, y, z, rhw;
+    D3DCOLOR c;
+    float uv[6];
+  };
+  const PixelKind colours[] = {PixelKind::RGB565, PixelKind::XRGB8888, PixelKind::ARGB8888};
+  const PixelKind depths[] = {PixelKind::Z16, PixelKind::Z24, PixelKind::Z32};
+  const DWORD ops[] = {D3DTOP_MODULATE, D3DTOP_MODULATE2X, D3DTOP_MODULATE4X, D3DTOP_ADD, D3DTOP_SELECTARG1,
+                       D3DTOP_SELECTARG2};
+  const DWORD args[] = {D3DTA_TEXTURE, D3DTA_CURRENT, D3DTA_DIFFUSE};
+  const DWORD blends[][2] = {{0, 0},
+                             {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                             {D3DBLEND_DESTCOLOR, D3DBLEND_ONE},
+                             {D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},
+                             {D3DBLEND_ONE, D3DBLEND_ONE},
+                             {D3DBLEND_SRCALPHA, D3DBLEND_ONE},
+                             {D3DBLEND_INVDESTALPHA, D3DBLEND_DESTALPHA},
+                             {D3DBLEND_ZERO, D3DBLEND_SRCCOLOR},
+                             {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA}};
+  IDirectDrawSurface7* hashed = MakeTexture(64, 32, PixelKind::ARGB8888, [](int, int x, int y) {
+    const u32 h = static_cast<u32>(x * 73 + y * 151) * 2654435761u;
+    return h ^ (h >> 13);
+  });
+  IDirectDrawSurface7* keyed = MakeTexture(16, 16, PixelKind::RGB565, [](int, int x, int y) {
+    return ((x / 3 + y / 2) % 3 == 0) ? 0xFF000000u : 0xFF000000u | static_cast<u32>(x * 0x0F1100 + y * 0x110F);
+  });
+  platform::ddraw::DDCOLORKEY black{0, 0};
+  keyed->SetColorKey(platform::ddraw::DDCKEY_SRCBLT, &black);
+  IDirectDrawSurface7* mipped = MakeTexture(
+      64, 32, PixelKind::RGB565,
+      [](int level, int x, int y) {
+        return ((x + y + level) % 5 == 0) ? 0xFF000000u : 0xFF000000u | static_cast<u32>(level * 0x302010 + x * 0x0800 + y * 8);
+      },
+      7);
+  mipped->SetColorKey(platform::ddraw::DDCKEY_SRCBLT, &black);
+  std::vector<SpanPath> paths = {SpanPath::General, SpanPath::Sse2};
+  if (platform::d3d::soft::HaveAvx2()) paths.push_back(SpanPath::Avx2);
+  for (int c = 0; c < 90; ++c) {
+    SCOPED_TRACE(testing::Message() << "case " << c);
+    const int stages = 1 + c % 3;
+    std::vector<std::vector<u8>> results;
+    for (SpanPath path : paths) {
+      ForceSpanPath(path);
+      Scene s(90, 70, colours[c % 3], depths[(c / 3) % 3]);
+      for (int k = 0; k < stages; ++k) {
+        const int h = c * 7 + k * 5;
+        // Stage 1 of every fifth case has no texture bound.
+        IDirectDrawSurface7* const texs[3] = {keyed, hashed, mipped};
+        s.dev->SetTexture(k, (k == 1 && c % 5 == 0) ? nullptr : texs[(h + c / 9) % 3]);
+        // Mip selection, a minifying filter unlike the magnifying one, LOD bias, MAXMIPLEVEL.
+        s.TSS(k, D3DTSS_MIPFILTER, (h / 3) % 3 == 0 ? D3DTFP_NONE : D3DTFP_POINT);
+        s.TSS(k, D3DTSS_MIPMAPLODBIAS, F2DW(static_cast<float>((h / 2) % 3) - 1.0f));
+        s.TSS(k, D3DTSS_MAXMIPLEVEL, (h / 5) % 3);
+        s.TSS(k, D3DTSS_COLOROP, ops[(h + k) % 6]);
+        s.TSS(k, D3DTSS_COLORARG1, args[(h / 2) % 3 == 2 ? 1 : 0]);
+        s.TSS(k, D3DTSS_COLORARG2, args[1 + (h / 3) % 2]);
+        s.TSS(k, D3DTSS_ALPHAOP, c % 4 == 0 ? D3DTOP_DISABLE : ops[(h / 5 + 1) % 6]);
+        s.TSS(k, D3DTSS_ALPHAARG1, args[(h / 7) % 3]);
+        s.TSS(k, D3DTSS_ALPHAARG2, args[1 + (h / 11) % 2]);
+        s.TSS(k, D3DTSS_TEXCOORDINDEX, (c + k) % 3);
+        s.TSS(k, D3DTSS_MAGFILTER, (h / 4) % 2 ? D3DTFG_LINEAR : D3DTFG_POINT);
+        s.TSS(k, D3DTSS_MINFILTER, (h / 8) % 2 ? D3DTFN_LINEAR : D3DTFN_POINT);
+      }
+      s.RS(D3DRENDERSTATE_COLORKEYENABLE, c % 2);
+      if (c % 6 == 1) {
+        s.RS(D3DRENDERSTATE_ALPHATESTENABLE, 1);
+        s.RS(D3DRENDERSTATE_ALPHAFUNC, 1 + (c / 6) % 8);
+        s.RS(D3DRENDERSTATE_ALPHAREF, 0x70);
+      }
+      const DWORD* b = blends[c % 9];
+      if (b[0]) {
+        s.RS(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+        s.RS(D3DRENDERSTATE_SRCBLEND, b[0]);
+        s.RS(D3DRENDERSTATE_DESTBLEND, b[1]);
+      }
+      s.RS(D3DRENDERSTATE_ZWRITEENABLE, c % 7 != 0);
+      if (c % 4 == 3) {
+        s.RS(D3DRENDERSTATE_FOGENABLE, 1);
+        s.RS(D3DRENDERSTATE_FOGCOLOR, 0x00A05020u);
+        s.RS(D3DRENDERSTATE_FOGTABLEMODE, (c / 4) % 2 ? D3DFOG_LINEAR : D3DFOG_NONE);
+        s.RS(D3DRENDERSTATE_FOGSTART, F2DW(0.2f));
+        s.RS(D3DRENDERSTATE_FOGEND, F2DW(0.9f));
+      }
+      s.dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x80306090u, 0.6f, 0);
+      s.dev->BeginScene();
+      for (int i = 0; i < 30; ++i) {
+        V344 v[3];
+        for (int k = 0; k < 3; ++k) {
+          const u32 h = static_cast<u32>(i * 7919 + k * 104729 + c * 31) * 2654435761u;
+          v[k] = V344{static_cast<float>(h % 120) - 15.0f, static_cast<float>((h >> 8) % 100) - 15.0f,
+                      static_cast<float>((h >> 4) % 1400) / 1000.0f - 0.2f,
+                      0.25f + static_cast<float>(h % 1000) / 500.0f, h * 7u, {}};
+          for (int j = 0; j < 6; ++j) v[k].uv[j] = static_cast<float>((h >> (j + 3)) % 700) / 100.0f - 3.0f;
+        }
+        s.dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0x344, v, 3, 0);
+      }
+      s.dev->EndScene();
+      std::vector<u8> bytes;
+      for (IDirectDrawSurface7* surf : {s.target, s.zbuffer})
+        for (u32 y = 0; y < surf->Height(); ++y) {
+          const u8* row = surf->Bits() + y * surf->Pitch();
+          bytes.insert(bytes.end(), row, row + surf->Width() * surf->Format().bytes);
+        }
+      results.push_back(std::move(bytes));
+    }
+    for (size_t k = 1; k < results.size(); ++k) EXPECT_TRUE(results[k] == results[0]) << "path " << k;
+  }
+  ForceSpanPath(SpanPath::Auto);
+  hashed->Release();
+  keyed->Release();
+  mipped->Release();
 }

@@ -1,0 +1,351 @@
+// The fused loop for the states most of a level is drawn with (see StagesTake in
+// soft_fast.cpp): up to three texture stages of the selecting, modulating and adding
+// operations over texture, diffuse and current, each with a wrapped texture (point or
+// bilinear, mip-mapped or not, colour-keyed or not) or none; alpha test; opaque, additive, alpha or
+// colour blending. Written over the vector type V like soft_span_kernel.h, after which it is
+// included (same rules), and computing exactly what the general loops compute:
+//  - MODULATE2X / 4X: min(255, round(k a b / 255)); for a b at or above cap = 64898 / k the
+//    result is 255, so a b is first limited to cap, and k cap stays inside 16 bits;
+//  - a blend with a factor ONE: round((s 255 + d f) / 255) = s + round(d f / 255), all
+//    sums saturated at 255 as the general loop's min(255, ...) does;
+//  - other blends only where the two products together stay within 255 x 255.
+
+// What one stage does, set up per primitive.
+struct STAGE_SETUP {
+  using I = typename V::I;
+  using F = typename V::F;
+  bool sample = false, bound = false, linear = false;
+  // Level choice (see SampleStage in soft_shade.cpp): lod, the footprint decides the filter
+  // (and with mips the level); else with mips the level is fixed (fixedLevel).
+  bool lod = false, mips = false, minLinear = false, colourKey = false;
+  float lodScale = 1, w0 = 1, h0 = 1;
+  s32 lastLevel = 0, lowLevel = 0, fixedLevel = -1;
+  const TEX_LEVEL* levels = nullptr;
+  const float *pw = nullptr;
+  u8 cop = 0, ca1 = 0, ca2 = 0, aop = 0, aa1 = 0, aa2 = 0;
+  bool same = false;  // the alpha operation and arguments are the colour ones
+  const float *pu = nullptr, *pv = nullptr;
+  LEVEL_SETUP top;  // level 0
+};
+
+enum : u8 { kBlendNone, kBlendAdd, kBlendSrcOne, kBlendDstOne, kBlendBounded };
+
+// The blend of a state as the loop does it; kBlendNone also for ONE / ZERO.
+inline u8 BlendKindOf(const RASTER_STATE& rs) {
+  if (!rs.blend || (rs.srcBlend == D3DBLEND_ONE && rs.dstBlend == D3DBLEND_ZERO)) return kBlendNone;
+  if (rs.srcBlend == D3DBLEND_ONE && rs.dstBlend == D3DBLEND_ONE) return kBlendAdd;
+  if (rs.srcBlend == D3DBLEND_ONE) return kBlendSrcOne;
+  if (rs.dstBlend == D3DBLEND_ONE) return kBlendDstOne;
+  return kBlendBounded;
+}
+
+// A blend factor per unpacked channel lane (B G R A) from source s and destination d.
+inline typename V::I Factor(u8 f, typename V::I s, typename V::I d) {
+  using I = typename V::I;
+  const I all = V::Set(0x00FF00FF);
+  switch (f) {
+    case D3DBLEND_SRCCOLOR: return s;
+    case D3DBLEND_INVSRCCOLOR: return V::Sub16(all, s);
+    case D3DBLEND_SRCALPHA: return V::BcastA16(s);
+    case D3DBLEND_INVSRCALPHA: return V::Sub16(all, V::BcastA16(s));
+    case D3DBLEND_DESTALPHA: return V::BcastA16(d);
+    case D3DBLEND_INVDESTALPHA: return V::Sub16(all, V::BcastA16(d));
+    case D3DBLEND_DESTCOLOR: return d;
+    case D3DBLEND_INVDESTCOLOR: return V::Sub16(all, d);
+    case D3DBLEND_ONE: return all;
+    default: return V::Set(0);  // ZERO
+  }
+}
+
+inline typename V::I Blend(u8 kind, u8 src, u8 dst, typename V::I s, typename V::I d) {
+  using I = typename V::I;
+  const I all = V::Set(0x00FF00FF);
+  switch (kind) {
+    case kBlendAdd: return V::Min16(V::Add16(s, d), all);
+    case kBlendSrcOne: return V::Min16(V::Add16(s, Div255x16(V::Mul16(d, Factor(dst, s, d)))), all);
+    case kBlendDstOne: return V::Min16(V::Add16(d, Div255x16(V::Mul16(s, Factor(src, s, d)))), all);
+    case kBlendBounded: return Div255x16(V::Add16(V::Mul16(s, Factor(src, s, d)), V::Mul16(d, Factor(dst, s, d))));
+    default: return s;
+  }
+}
+
+// A stage operation per unpacked channel lane.
+inline typename V::I StageOp(u8 op, typename V::I a, typename V::I b) {
+  using I = typename V::I;
+  switch (op) {
+    case D3DTOP_SELECTARG2: return b;
+    case D3DTOP_MODULATE: return Div255x16(V::Mul16(a, b));
+    case D3DTOP_MODULATE2X: {
+      const I p = V::Mul16(a, b), cap = V::Set(32449 * 0x10001);
+      return Div255x16(V::Sll16(V::Sub16(p, V::SubsU16(p, cap)), 1));
+    }
+    case D3DTOP_MODULATE4X: {
+      const I p = V::Mul16(a, b), cap = V::Set(16225 * 0x10001);
+      return Div255x16(V::Sll16(V::Sub16(p, V::SubsU16(p, cap)), 2));
+    }
+    case D3DTOP_ADD: return V::Min16(V::Add16(a, b), V::Set(0x00FF00FF));
+    default: return a;  // SELECTARG1
+  }
+}
+
+inline typename V::I StageArg(u8 arg, typename V::I t, typename V::I d, typename V::I cur) {
+  return arg == D3DTA_TEXTURE ? t : (arg == D3DTA_DIFFUSE ? d : cur);
+}
+
+inline typename V::I CombineHalf(const STAGE_SETUP& st, typename V::I t, typename V::I d, typename V::I cur,
+                                 typename V::I rgbMask, typename V::I aMask) {
+  const typename V::I col = StageOp(st.cop, StageArg(st.ca1, t, d, cur), StageArg(st.ca2, t, d, cur));
+  if (st.same) return col;
+  const typename V::I alpha =
+      st.aop == D3DTOP_DISABLE ? cur : StageOp(st.aop, StageArg(st.aa1, t, d, cur), StageArg(st.aa2, t, d, cur));
+  return V::Or(V::And(col, rgbMask), V::And(alpha, aMask));
+}
+
+struct STAGES_SETUP {
+  PRIM_SETUP c;
+  int stages = 0;
+  STAGE_SETUP st[kMaxStages];
+  u8 blendKind = kBlendNone, src = 0, dst = 0;
+  bool alphaTest = false;
+  u8 alphaFunc = 0;
+  s32 alphaRef = 0;
+};
+
+template <int kFog>
+inline void SetupStages(const FRAME& f, const PRIM& p, STAGES_SETUP* s) {
+  SetupCommon<kFog>(f, p, &s->c);
+  const RASTER_STATE& rs = *s->c.rs;
+  const float* planes = f.planes.data() + p.planes;
+  s->stages = rs.stages;
+  for (int k = 0; k < rs.stages; ++k) {
+    const STAGE& st = rs.st[k];
+    STAGE_SETUP& o = s->st[k];
+    o.sample = st.sample;
+    o.bound = st.sample && st.tex;
+    o.cop = st.colorOp;
+    o.ca1 = st.colorArg1;
+    o.ca2 = st.colorArg2;
+    o.aop = st.alphaOp;
+    o.aa1 = st.alphaArg1;
+    o.aa2 = st.alphaArg2;
+    o.same = o.aop == o.cop && o.aa1 == o.ca1 && o.aa2 == o.ca2;
+    if (!o.bound) continue;
+    const TEX_LEVEL& L = st.tex->levels[0];
+    const s32 nlev = static_cast<s32>(st.tex->levels.size());
+    o.lod = st.needLod;
+    o.mips = st.mips;
+    o.minLinear = st.minLinear;
+    o.colourKey = st.colourKey;
+    o.lodScale = st.lodScale;
+    o.w0 = static_cast<float>(L.w);
+    o.h0 = static_cast<float>(L.h);
+    o.lastLevel = nlev - 1;
+    o.lowLevel = st.maxLevel < nlev - 1 ? st.maxLevel : nlev - 1;
+    o.fixedLevel = !st.needLod && st.mips ? o.lowLevel : -1;
+    o.levels = st.tex->levels.data();
+    o.pw = planes + 3 * rs.planeW;
+    o.linear = st.magLinear;
+    o.pu = planes + 3 * (rs.planeUV + 2 * st.coordSet);
+    o.pv = o.pu + 3;
+    o.top.Of(L, st.colourKey);
+  }
+  s->blendKind = BlendKindOf(rs);
+  s->src = rs.srcBlend;
+  s->dst = rs.dstBlend;
+  s->alphaTest = rs.alphaTest;
+  s->alphaFunc = rs.alphaFunc;
+  s->alphaRef = rs.alphaRef;
+}
+
+template <int kTarget, int kFog>
+struct STAGES {
+  using I = typename V::I;
+  using F = typename V::F;
+  const STAGES_SETUP& s;
+  const PRIM_SETUP& c;
+  LINE U[kMaxStages], Vl[kMaxStages], cr, cg, cb, ca, fogLine{0, 0};
+
+  explicit STAGES(const STAGES_SETUP& setup) : s(setup), c(setup.c) {}
+  void Row(s32 y, s32 x0) {
+    const PRIM& p = *c.p;
+    for (int k = 0; k < s.stages; ++k)
+      if (s.st[k].bound) {
+        U[k] = RowOf(s.st[k].pu, p, y, x0);
+        Vl[k] = RowOf(s.st[k].pv, p, y, x0);
+      }
+    cr = RowOf(c.pr, p, y, x0);
+    cg = RowOf(c.pg, p, y, x0);
+    cb = RowOf(c.pb, p, y, x0);
+    ca = RowOf(c.pa, p, y, x0);
+    if (kFog == RASTER_STATE::FogVertex) fogLine = RowOf(c.pf, p, y, x0);
+  }
+
+  // Stage k where the level or the filter differs per pixel: the level and filter chosen per
+  // lane as the general loop does, the texels fetched lane by lane from their level.
+  void SampleLevels(int k, F fi, F q, I* live, I* lo, I* hi) {
+    const STAGE_SETUP& st = s.st[k];
+    const F uq = V::MulF(At(U[k], fi), q), vq = V::MulF(At(Vl[k], fi), q);
+    I level = V::Set(st.fixedLevel < 0 ? 0 : st.fixedLevel);
+    I linear = V::Set(st.linear ? -1 : 0);
+    if (st.lod) {
+      const F Wx = V::SetF(st.pw[1]), Wy = V::SetF(st.pw[2]);
+      const F w0 = V::SetF(st.w0), h0 = V::SetF(st.h0);
+      const F dux = V::MulF(V::MulF(V::SubF(V::SetF(st.pu[1]), V::MulF(uq, Wx)), q), w0);
+      const F duy = V::MulF(V::MulF(V::SubF(V::SetF(st.pu[2]), V::MulF(uq, Wy)), q), w0);
+      const F dvx = V::MulF(V::MulF(V::SubF(V::SetF(st.pv[1]), V::MulF(vq, Wx)), q), h0);
+      const F dvy = V::MulF(V::MulF(V::SubF(V::SetF(st.pv[2]), V::MulF(vq, Wy)), q), h0);
+      const F a = V::AddF(V::MulF(dux, dux), V::MulF(dvx, dvx)), b = V::AddF(V::MulF(duy, duy), V::MulF(dvy, dvy));
+      const F bigger = V::LtF(a, b);  // std::max(a, b): b where a < b, else a
+      const F r2 = V::MulF(V::OrF(V::AndF(bigger, b), V::AndNotF(bigger, a)), V::SetF(st.lodScale));
+      const I minified = V::Bits(V::GtF(r2, V::SetF(1.0f)));
+      linear = V::Select(minified, V::Set(st.minLinear ? -1 : 0), linear);
+      if (st.mips) {
+        const I e = V::Sub(V::And(V::Srl(V::Bits(V::MulF(r2, V::SetF(2.0f))), 23), V::Set(255)), V::Set(127));
+        I l = V::Select(minified, V::MinS(V::Sra(e, 1), V::Set(st.lastLevel)), V::Set(0));
+        l = V::Select(V::Gt(V::Set(st.lowLevel), l), V::Set(st.lowLevel), l);
+        level = V::MinS(l, V::Set(st.lastLevel));
+      }
+    }
+    alignas(32) s32 lev[W], lin[W];
+    alignas(32) float tw[W], th[W];
+    V::Store(lev, level);
+    V::Store(lin, linear);
+    bool uniform = true;  // mostly: neighbouring pixels share the level and the filter
+    for (int j = 1; j < W; ++j) uniform &= lev[j] == lev[0] && lin[j] == lin[0];
+    if (uniform) {
+      LEVEL_SETUP L;
+      L.Of(st.levels[lev[0]], st.colourKey);
+      SampleOne(L, lin[0] != 0, uq, vq, live, lo, hi);
+      return;
+    }
+    for (int j = 0; j < W; ++j) {
+      tw[j] = static_cast<float>(st.levels[lev[j]].w);
+      th[j] = static_cast<float>(st.levels[lev[j]].h);
+    }
+    const F fu = V::MulF(Wrap(uq), V::LoadF(tw)), fv = V::MulF(Wrap(vq), V::LoadF(th));
+    alignas(32) s32 pu[W], pv[W], su[W], sv[W];
+    alignas(32) u32 tp[W], t00[W], t01[W], t10[W], t11[W], keyed[W];
+    const I suv = V::Sub(V::Trunc(V::MulF(fu, V::SetF(256.0f))), V::Set(128));
+    const I svv = V::Sub(V::Trunc(V::MulF(fv, V::SetF(256.0f))), V::Set(128));
+    V::Store(pu, V::Trunc(fu));
+    V::Store(pv, V::Trunc(fv));
+    V::Store(su, suv);
+    V::Store(sv, svv);
+    for (int j = 0; j < W; ++j) {
+      const TEX_LEVEL& L = st.levels[lev[j]];
+      const s32 x = pu[j] < L.w - 1 ? pu[j] : L.w - 1, y = pv[j] < L.h - 1 ? pv[j] : L.h - 1;
+      keyed[j] = st.colourKey && L.keyed ? L.keyed[y * L.w + x] : 0;
+      tp[j] = L.texels[y * L.w + x];
+      const s32 u0 = su[j] >> 8, v0 = sv[j] >> 8;
+      const s32 x0 = u0 & (L.w - 1), x1 = (u0 + 1) & (L.w - 1);
+      const u32* r0 = L.texels + (v0 & (L.h - 1)) * L.w;
+      const u32* r1 = L.texels + ((v0 + 1) & (L.h - 1)) * L.w;
+      t00[j] = r0[x0];
+      t01[j] = r0[x1];
+      t10[j] = r1[x0];
+      t11[j] = r1[x1];
+    }
+    if (st.colourKey) *live = V::And(*live, V::Eq(V::Load(keyed), V::Set(0)));
+    I bLo, bHi;
+    Bilinear(V::Load(t00), V::Load(t01), V::Load(t10), V::Load(t11), V::And(suv, V::Set(255)), V::And(svv, V::Set(255)),
+             &bLo, &bHi);
+    const I point = V::Load(tp);
+    *lo = V::Select(V::UnpackLo32(linear), bLo, V::UnpackLo8(point));
+    *hi = V::Select(V::UnpackHi32(linear), bHi, V::UnpackHi8(point));
+  }
+
+  // The texels of stage k at the lanes, unpacked; keyed lanes leave live.
+  __attribute__((always_inline)) void Sample(int k, F fi, F q, I* live, I* lo, I* hi) {
+    const STAGE_SETUP& st = s.st[k];
+    if (st.lod || st.mips) {
+      SampleLevels(k, fi, q, live, lo, hi);
+      return;
+    }
+    SampleOne(st.top, st.linear, V::MulF(At(U[k], fi), q), V::MulF(At(Vl[k], fi), q), live, lo, hi);
+  }
+
+  __attribute__((always_inline)) void Group(F fi, F q, I zf, u8* cp, I* live) {
+    const I rgbMask = c.rgbMask, aMask = c.aMask;
+    const bool pc = c.p->perspColour;
+    const I dr = ColourAt(cr, fi, pc, q), dg = ColourAt(cg, fi, pc, q), db = ColourAt(cb, fi, pc, q),
+            da = ColourAt(ca, fi, pc, q);
+    const I d = V::Or(V::Or(V::Sll(da, 24), V::Sll(dr, 16)), V::Or(V::Sll(dg, 8), db));
+    const I dLo = V::UnpackLo8(d), dHi = V::UnpackHi8(d);
+    I cLo = dLo, cHi = dHi, tLo = dLo, tHi = dHi;
+    for (int k = 0; k < s.stages; ++k) {
+      const STAGE_SETUP& st = s.st[k];
+      if (st.sample) {
+        if (st.bound) Sample(k, fi, q, live, &tLo, &tHi);
+        else tLo = dLo, tHi = dHi;  // no texture: the diffuse colour stands in
+      }
+      const I nLo = CombineHalf(st, tLo, dLo, cLo, rgbMask, aMask);
+      cHi = CombineHalf(st, tHi, dHi, cHi, rgbMask, aMask);
+      cLo = nLo;
+    }
+    if (kFog != RASTER_STATE::FogNone) Fog<kFog>(c, fogLine, fi, q, zf, &cLo, &cHi);
+    if (s.alphaTest) {
+      const I a = V::Srl(V::Pack16(cLo, cHi), 24), ref = V::Set(s.alphaRef), ones = V::Set(-1);
+      I pass;
+      switch (s.alphaFunc) {
+        case D3DCMP_NEVER: pass = V::Set(0); break;
+        case D3DCMP_LESS: pass = V::Gt(ref, a); break;
+        case D3DCMP_EQUAL: pass = V::Eq(a, ref); break;
+        case D3DCMP_LESSEQUAL: pass = V::AndNot(V::Gt(a, ref), ones); break;
+        case D3DCMP_GREATER: pass = V::Gt(a, ref); break;
+        case D3DCMP_NOTEQUAL: pass = V::AndNot(V::Eq(a, ref), ones); break;
+        case D3DCMP_GREATEREQUAL: pass = V::AndNot(V::Gt(ref, a), ones); break;
+        default: pass = ones; break;
+      }
+      *live = V::And(*live, pass);
+    }
+    I old;
+    if (kTarget == T565) old = V::Load16(cp);
+    else old = V::Load(cp);
+    if (s.blendKind != kBlendNone) {
+      // The target as the general loop reads it: 565 widened, no alpha but 255.
+      I dst = kTarget == T565 ? Expand565(old) : old;
+      if (kTarget != TA888) dst = V::Or(dst, V::Set(static_cast<s32>(0xFF000000u)));
+      cLo = Blend(s.blendKind, s.src, s.dst, cLo, V::UnpackLo8(dst));
+      cHi = Blend(s.blendKind, s.src, s.dst, cHi, V::UnpackHi8(dst));
+    }
+    const I px = V::Pack16(cLo, cHi);
+    if (kTarget == T565) V::Store16(cp, V::Select(*live, To565(px), old));
+    else V::Store(cp, V::Select(*live, px, old));
+  }
+};
+
+template <int kTarget, int kFog>
+void StagesSpan(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
+  STAGES_SETUP s;
+  SetupStages<kFog>(f, p, &s);
+  STAGES<kTarget, kFog> g(s);
+  Row<kTarget>(s.c, g, y, x0, n);
+}
+
+template <int kTarget, int kFog>
+void StagesTriangle(const FRAME& f, const PRIM& p, s32 y0, s32 y1, s32 xl, s32 xr) {
+  STAGES_SETUP s;
+  SetupStages<kFog>(f, p, &s);
+  STAGES<kTarget, kFog> g(s);
+  ForEachSpan(p, y0, y1, xl, xr, [&](s32 y, s32 x, s32 n) { Row<kTarget>(s.c, g, y, x, n); });
+}
+
+template <int kTarget>
+FAST_LOOPS PickStagesFog(int fog) {
+  switch (fog) {
+    case RASTER_STATE::FogTable:
+      return FAST_LOOPS{&StagesSpan<kTarget, RASTER_STATE::FogTable>, &StagesTriangle<kTarget, RASTER_STATE::FogTable>};
+    case RASTER_STATE::FogVertex:
+      return FAST_LOOPS{&StagesSpan<kTarget, RASTER_STATE::FogVertex>, &StagesTriangle<kTarget, RASTER_STATE::FogVertex>};
+    default:
+      return FAST_LOOPS{&StagesSpan<kTarget, RASTER_STATE::FogNone>, &StagesTriangle<kTarget, RASTER_STATE::FogNone>};
+  }
+}
+
+FAST_LOOPS PickStagesLoops(int target, int fog) {
+  switch (target) {
+    case T565: return PickStagesFog<T565>(fog);
+    case TX888: return PickStagesFog<TX888>(fog);
+    default: return PickStagesFog<TA888>(fog);
+  }
+}
