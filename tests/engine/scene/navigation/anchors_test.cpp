@@ -90,6 +90,27 @@ TEST_F(Anchors, TwoFloorsApartGiveTwoAnchorsFromOneSample) {
   EXPECT_FALSE(Linked(t->anchors[0], t->anchors[1]));  // straight above: no walk
 }
 
+TEST_F(Anchors, PassTwoKeepsAnchorsApartOnOneFloorButNotAcrossFloors) {
+  struct Case {
+    float upper_y;
+    bool added;
+  };
+  for (const Case c : {Case{-100, true}, Case{-80, false}}) {
+    HOLVA_FreeBackground(grid_.get());
+    ASSERT_EQ(HOLVA_InitBackground(grid_.get(), 16, 16, 100, 100), 1);
+    Floor(0, 0, 15, 15, 0);
+    Floor(6, 6, 8, 8, c.upper_y);  // a floor above, over both points
+    HOLVA_ComputeTilePolyLists();
+    Place(720, 0, 720);
+    // 40 units along and upper_y up: another floor at 100, too near at 80.
+    EXPECT_EQ(HOLVA_AddAnchorPass2(grid_.get(), BKG_Tile(grid_.get(), 7, 7), {760, c.upper_y, 720}), c.added)
+        << c.upper_y;
+    EXPECT_EQ(grid_->anchor_count, c.added ? 2 : 1);
+  }
+  // Within 50 in space: never.
+  EXPECT_FALSE(HOLVA_AddAnchorPass2(grid_.get(), BKG_Tile(grid_.get(), 7, 7), {730, 0, 720}));
+}
+
 TEST_F(Anchors, LinkRules) {
   Floor(0, 0, 15, 15, 0);
   Floor(9, 6, 9, 8, -95);  // a ledge 95 up, 100 along from the anchor at x = 820
