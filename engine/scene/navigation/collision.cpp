@@ -167,15 +167,70 @@ s32 Cyl_TryPlace(COLLISION_CYLINDER* cyl, IO_RECORD* object, u32 flags) {
   return 0;
 }
 
+namespace {
+
+// Cyl_TopPolyUnder for many points at one height: each cell's references that can qualify at
+// that height (solid, facing up, reaching down to it) are picked out once, in list order.
+class TopPolyFinder {
+ public:
+  explicit TopPolyFinder(float y) : y_(y) {}
+  const BKG_POLY* Find(float x, float z) {
+    const BKG_GRID* g = active_background;
+    s32 c, r;
+    if (!g || !g->tiles || !RoundedCell(g, x, z, &c, &r)) return nullptr;
+    const Cell* cell = CellAt(g, c + g->size_x * r);
+    if (!cell) return Cyl_TopPolyUnder(x, y_, z);  // more than the finder keeps: the plain search
+    const BKG_POLY* best = nullptr;
+    for (s32 i = 0; i < cell->count; ++i) {
+      const BKG_POLY* p = cell->polys[i];
+      if (!OutsideBoxXZ(p, x, z) && HOLVA_PointInPolygon(p, x, z) && (!best || p->min.y < best->min.y)) best = p;
+    }
+    return best ? best : HOLVA_GetPolyBelowB(x, y_, z, nullptr);
+  }
+
+ private:
+  static constexpr int kCells = 4, kPolys = 48;
+  struct Cell {
+    s32 index = -1, count = 0;
+    const BKG_POLY* polys[kPolys];
+  };
+  const Cell* CellAt(const BKG_GRID* g, s32 index) {
+    for (s32 i = 0; i < used_; ++i)
+      if (cells_[i].index == index) return cells_[i].count >= 0 ? &cells_[i] : nullptr;
+    if (used_ == kCells) return nullptr;
+    Cell& k = cells_[used_++];
+    k.index = index;
+    k.count = 0;
+    const BKG_TILE* t = &g->tiles[index];
+    for (s32 i = 0; i < t->ref_count; ++i) {
+      const BKG_POLY* p = t->refs[i];
+      const bool up = p->normal.y < 0.0f || ((p->type & BKG_QUAD) && p->normal2.y < 0.0f);
+      if ((p->type & kNotSolid) || p->max.y < y_ || !up) continue;
+      if (k.count == kPolys) {
+        k.count = -1;  // too many: this cell takes the plain search
+        return nullptr;
+      }
+      k.polys[k.count++] = p;
+    }
+    return &k;
+  }
+  float y_;
+  s32 used_ = 0;
+  Cell cells_[kCells];
+};
+
+}  // namespace
+
 bool Cyl_AboveInvalidZone(const COLLISION_CYLINDER* cyl) {
   s32 counted = 0, deep = 0;
+  TopPolyFinder finder(cyl->origin.y - 20.0f);
   for (float r = 0.0f; r < cyl->radius; r += 10.0f) {
     static const float kSin[8] = {0, 0.70710677f, 1, 0.70710677f, 0, -0.70710677f, -1, -0.70710677f};
     static const float kCos[8] = {1, 0.70710677f, 0, -0.70710677f, -1, -0.70710677f, 0, 0.70710677f};
     const int probes = r == 0.0f ? 1 : 8;
     for (int k = 0; k < probes; ++k) {  // 45° apart
       const HOLVA_VEC3 p{cyl->origin.x - r * kSin[k], cyl->origin.y - 20.0f, cyl->origin.z + r * kCos[k]};
-      const BKG_POLY* poly = Cyl_TopPolyUnder(p.x, p.y, p.z);
+      const BKG_POLY* poly = finder.Find(p.x, p.z);
       if (!poly) continue;
       if (poly->type & BKG_ANCHOR_FORBIDDEN) return true;
       ++counted;
