@@ -117,7 +117,9 @@ BKG_POLY* FloorOrTop(float x, float y, float z, bool floor) {
   for (s32 i = 0; i < t->ref_count; ++i) {
     BKG_POLY* p = t->refs[i];
     float h;
-    if ((p->type & BKG_NOT_FLOOR) || !HOLVA_PointInPolygon(p, x, z) || !HOLVA_ComputePolyPlane(p, &point, &h)) continue;
+    if ((p->type & BKG_NOT_FLOOR) || !InRangeXZ(p, x, z) || !HOLVA_PointInPolygon(p, x, z) ||
+        !HOLVA_ComputePolyPlane(p, &point, &h))
+      continue;
     if (!best || (floor ? h > best_h : h < best_h)) best = p, best_h = h;
   }
   return best;

@@ -60,43 +60,49 @@ void HOLVA_ComputeTilePolyLists() {
   // bound is clamped to size - 1, so the last column and row are never scanned. Walking the
   // stored polygons once in that same order and handing each to the tiles that examine it
   // (columns c - 1 .. c + 2 of a polygon stored in column c) builds the same lists while
-  // reading every polygon once per pass: a first pass counts, a second fills.
-  auto for_each_reach = [&](auto&& reached) {
-    for (s32 z = 0; z < sz - 1; ++z)
-      for (s32 x = 0; x < sx - 1; ++x) {
-        BKG_TILE* n = BKG_Tile(g, x, z);
-        for (s32 k = 0; k < n->poly_count; ++k) {
-          BKG_POLY* p = &n->polys[k];
-          for (s32 dz = std::max(z - 1, 0); dz <= std::min(z + 2, sz - 1); ++dz)
-            for (s32 dx = std::max(x - 1, 0); dx <= std::min(x + 2, sx - 1); ++dx) {
-              const float cx = dx * tx + tx * 0.5f, cz = dz * tz + tz * 0.5f;
-              const float ex = p->center.x - cx, ez = p->center.z - cz;
-              // The fast root is never below the true one: a centre farther than the reach
-              // on one axis is out without it.
-              if (ex > kReachDistance || ex < -kReachDistance || ez > kReachDistance || ez < -kReachDistance) continue;
-              if (HOLVA_FastSqrt(ex * ex + ez * ez) > kReachDistance) continue;
-              const Rect r{dx * tx - kTileMargin, dx * tx + tx + kTileMargin, dz * tz - kTileMargin,
-                           dz * tz + tz + kTileMargin};
-              if (Reaches(p, r)) reached(BKG_Tile(g, dx, dz), p);
-            }
+  // reading every polygon once: the (tile, polygon) pairs found are counted, then each list
+  // is allocated at its length and filled in the order found.
+  std::vector<std::pair<s32, BKG_POLY*>> pairs;
+  pairs.reserve(static_cast<size_t>(HOLVA_CountBkgPolys(g)) * 6 + 16);
+  for (s32 z = 0; z < sz - 1; ++z)
+    for (s32 x = 0; x < sx - 1; ++x) {
+      BKG_TILE* n = BKG_Tile(g, x, z);
+      const s32 z0 = std::max(z - 1, 0), z1 = std::min(z + 2, sz - 1);
+      const s32 x0 = std::max(x - 1, 0), x1 = std::min(x + 2, sx - 1);
+      for (s32 k = 0; k < n->poly_count; ++k) {
+        BKG_POLY* p = &n->polys[k];
+        for (s32 dz = z0; dz <= z1; ++dz) {
+          const float ez = p->center.z - (dz * tz + tz * 0.5f);
+          // The fast root is never below the true one: a centre farther than the reach on
+          // one axis is out without it.
+          if (ez > kReachDistance || ez < -kReachDistance) continue;
+          for (s32 dx = x0; dx <= x1; ++dx) {
+            const float ex = p->center.x - (dx * tx + tx * 0.5f);
+            if (ex > kReachDistance || ex < -kReachDistance) continue;
+            if (HOLVA_FastSqrt(ex * ex + ez * ez) > kReachDistance) continue;
+            const Rect r{dx * tx - kTileMargin, dx * tx + tx + kTileMargin, dz * tz - kTileMargin,
+                         dz * tz + tz + kTileMargin};
+            if (Reaches(p, r)) pairs.push_back({dx + sx * dz, p});
+          }
         }
       }
-  };
+    }
   for (s32 i = 0; i < sx * sz; ++i) {
     std::free(g->tiles[i].refs);
     g->tiles[i].refs = nullptr;
     g->tiles[i].ref_count = 0;
   }
   std::vector<s32> counts(static_cast<size_t>(sx) * sz, 0);
-  for_each_reach([&](BKG_TILE* t, BKG_POLY*) { ++counts[t - g->tiles]; });
+  for (const auto& [tile, poly] : pairs) ++counts[tile];
   for (s32 i = 0; i < sx * sz; ++i) {
     const s32 n = std::min(counts[i], 0x7FFF);  // the count is a 16-bit field
     if (n > 0) g->tiles[i].refs = static_cast<BKG_POLY**>(ReallocOrFatal(nullptr, sizeof(BKG_POLY*) * n, "Bkg refs"));
     counts[i] = n;
   }
-  for_each_reach([&](BKG_TILE* t, BKG_POLY* p) {
-    if (t->ref_count < counts[t - g->tiles]) t->refs[t->ref_count++] = p;
-  });
+  for (const auto& [tile, poly] : pairs) {
+    BKG_TILE* t = &g->tiles[tile];
+    if (t->ref_count < counts[tile]) t->refs[t->ref_count++] = poly;
+  }
   for (s32 i = 0; i < sx * sz; ++i) g->tiles[i].empty = g->tiles[i].ref_count == 0;
   for (s32 z = 0; z < g->size_z; ++z)
     for (s32 x = 0; x < g->size_x; ++x) {

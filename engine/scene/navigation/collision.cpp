@@ -32,6 +32,12 @@ HOLVA_VEC3 Lerp(const HOLVA_VEC3& a, const HOLVA_VEC3& b, float t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
+// A point outside a polygon's x, z box is never inside it (the crossing test gives 0 there),
+// so the box check spares the test without changing any answer.
+bool OutsideBoxXZ(const BKG_POLY* p, float x, float z) {
+  return x < p->min.x || x > p->max.x || z < p->min.z || z > p->max.z;
+}
+
 bool IsCharacter(IO_RECORD* object) { return object && services.is_character && services.is_character(object); }
 
 bool RoundedCell(const BKG_GRID* g, float x, float z, s32* c, s32* r) {
@@ -48,6 +54,13 @@ COLLISION_SERVICES& HOLVA_CollisionServices() { return services; }
 float Cyl_PolyContactHeight(const BKG_POLY* poly, const COLLISION_CYLINDER* cyl, u32 flags) {
   const bool all = flags & CYL_SAMPLE_ALL;
   if (!all && poly->area < 100.0f) return CYL_NO_CONTACT;
+  // Every sample point lies in the polygon's box: a box out of the cylinder's reach has none
+  // inside (the fast root is never below the true distance from 1 up; below 1 it is negative,
+  // hence the floor of 1 on the margin).
+  const float ox = std::max({poly->min.x - cyl->origin.x, cyl->origin.x - poly->max.x, 0.0f});
+  const float oz = std::max({poly->min.z - cyl->origin.z, cyl->origin.z - poly->max.z, 0.0f});
+  const float reach = std::max(cyl->radius, 1.0f);
+  if (ox > reach || oz > reach) return CYL_NO_CONTACT;
   if (Inside(cyl, poly->center)) return poly->normal.y < 0.5f ? poly->min.y : poly->center.y;
   const float top = cyl->origin.y + cyl->height, base = cyl->origin.y;
   if (poly->max.y < std::min(top, base) || poly->min.y > std::max(top, base)) return CYL_NO_CONTACT;
@@ -154,14 +167,70 @@ s32 Cyl_TryPlace(COLLISION_CYLINDER* cyl, IO_RECORD* object, u32 flags) {
   return 0;
 }
 
+namespace {
+
+// Cyl_TopPolyUnder for many points at one height: each cell's references that can qualify at
+// that height (solid, facing up, reaching down to it) are picked out once, in list order.
+class TopPolyFinder {
+ public:
+  explicit TopPolyFinder(float y) : y_(y) {}
+  const BKG_POLY* Find(float x, float z) {
+    const BKG_GRID* g = active_background;
+    s32 c, r;
+    if (!g || !g->tiles || !RoundedCell(g, x, z, &c, &r)) return nullptr;
+    const Cell* cell = CellAt(g, c + g->size_x * r);
+    if (!cell) return Cyl_TopPolyUnder(x, y_, z);  // more than the finder keeps: the plain search
+    const BKG_POLY* best = nullptr;
+    for (s32 i = 0; i < cell->count; ++i) {
+      const BKG_POLY* p = cell->polys[i];
+      if (!OutsideBoxXZ(p, x, z) && HOLVA_PointInPolygon(p, x, z) && (!best || p->min.y < best->min.y)) best = p;
+    }
+    return best ? best : HOLVA_GetPolyBelowB(x, y_, z, nullptr);
+  }
+
+ private:
+  static constexpr int kCells = 4, kPolys = 48;
+  struct Cell {
+    s32 index = -1, count = 0;
+    const BKG_POLY* polys[kPolys];
+  };
+  const Cell* CellAt(const BKG_GRID* g, s32 index) {
+    for (s32 i = 0; i < used_; ++i)
+      if (cells_[i].index == index) return cells_[i].count >= 0 ? &cells_[i] : nullptr;
+    if (used_ == kCells) return nullptr;
+    Cell& k = cells_[used_++];
+    k.index = index;
+    k.count = 0;
+    const BKG_TILE* t = &g->tiles[index];
+    for (s32 i = 0; i < t->ref_count; ++i) {
+      const BKG_POLY* p = t->refs[i];
+      const bool up = p->normal.y < 0.0f || ((p->type & BKG_QUAD) && p->normal2.y < 0.0f);
+      if ((p->type & kNotSolid) || p->max.y < y_ || !up) continue;
+      if (k.count == kPolys) {
+        k.count = -1;  // too many: this cell takes the plain search
+        return nullptr;
+      }
+      k.polys[k.count++] = p;
+    }
+    return &k;
+  }
+  float y_;
+  s32 used_ = 0;
+  Cell cells_[kCells];
+};
+
+}  // namespace
+
 bool Cyl_AboveInvalidZone(const COLLISION_CYLINDER* cyl) {
   s32 counted = 0, deep = 0;
+  TopPolyFinder finder(cyl->origin.y - 20.0f);
   for (float r = 0.0f; r < cyl->radius; r += 10.0f) {
+    static const float kSin[8] = {0, 0.70710677f, 1, 0.70710677f, 0, -0.70710677f, -1, -0.70710677f};
+    static const float kCos[8] = {1, 0.70710677f, 0, -0.70710677f, -1, -0.70710677f, 0, 0.70710677f};
     const int probes = r == 0.0f ? 1 : 8;
-    for (int k = 0; k < probes; ++k) {
-      const float a = k * 45.0f * HOLVA_DEG2RAD;
-      const HOLVA_VEC3 p{cyl->origin.x - r * std::sin(a), cyl->origin.y - 20.0f, cyl->origin.z + r * std::cos(a)};
-      const BKG_POLY* poly = Cyl_TopPolyUnder(p.x, p.y, p.z);
+    for (int k = 0; k < probes; ++k) {  // 45° apart
+      const HOLVA_VEC3 p{cyl->origin.x - r * kSin[k], cyl->origin.y - 20.0f, cyl->origin.z + r * kCos[k]};
+      const BKG_POLY* poly = finder.Find(p.x, p.z);
       if (!poly) continue;
       if (poly->type & BKG_ANCHOR_FORBIDDEN) return true;
       ++counted;
@@ -186,7 +255,8 @@ BKG_POLY* Cyl_NearestPolyBelow(float x, float y, float z) {
       for (s32 i = 0; i < t->ref_count; ++i) {
         BKG_POLY* p = t->refs[i];
         float h;
-        if ((p->type & kNotSolid) || !HOLVA_PointInPolygon(p, x, z) || !HOLVA_ComputePolyPlane(p, &point, &h) || y > h)
+        if ((p->type & kNotSolid) || OutsideBoxXZ(p, x, z) || !HOLVA_PointInPolygon(p, x, z) ||
+            !HOLVA_ComputePolyPlane(p, &point, &h) || y > h)
           continue;
         if (!best || h <= best_h) best = p, best_h = h;
       }
@@ -204,7 +274,7 @@ BKG_POLY* Cyl_TopPolyUnder(float x, float y, float z) {
     BKG_POLY* p = t->refs[i];
     if ((p->type & kNotSolid) || p->max.y < y) continue;
     const bool up = p->normal.y < 0.0f || ((p->type & BKG_QUAD) && p->normal2.y < 0.0f);
-    if (!up || !HOLVA_PointInPolygon(p, x, z)) continue;
+    if (!up || OutsideBoxXZ(p, x, z) || !HOLVA_PointInPolygon(p, x, z)) continue;
     if (!best || p->min.y < best->min.y) best = p;
   }
   return best ? best : HOLVA_GetPolyBelowB(x, y, z, nullptr);

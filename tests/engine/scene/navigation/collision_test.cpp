@@ -2,6 +2,8 @@
 // refused, the small-polygon rule, the hole test, slides along a wall and a full block.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/scene/navigation/collision.h"
 #include "tests/engine/scene/background/floor_fixture.h"
 
@@ -122,6 +124,27 @@ TEST_F(Collision, AMoveIntoAWallSlidesAlongItOrIsBlocked) {
   EXPECT_EQ(HOLVA_MoveCylinderAlong(&block, nullptr, 20, 0), 1);
   EXPECT_TRUE(holva_straight_move);
   EXPECT_NEAR(block.cyl.origin.z, 700, 1e-3f);
+}
+
+TEST_F(Collision, ABlockedStepTakesTheFirstTurnThatIsFree) {
+  // A wall ahead at x = 800; one step of 20 towards it from nearer and nearer starts: the
+  // first turn (30°, 60°, 90°, the + side first) whose step keeps clear of the wall is taken.
+  Floor(0, 0, 15, 15, 0);
+  Wall(800, 300, 1300);
+  HOLVA_ComputeTilePolyLists();
+  struct Case {
+    float start_x, angle;
+  };
+  for (const Case c : {Case{732, 30}, Case{737, 60}, Case{745, 90}}) {
+    IO_PHYSICS_BLOCK block;
+    block.cyl = Cyl(c.start_x, 0, 725);
+    block.start = block.cyl.origin;
+    block.target = {c.start_x + 20, 0, 725};
+    EXPECT_EQ(HOLVA_MoveCylinderAlong(&block, nullptr, 20, CYL_LIMIT_MOVE_RISE), 1) << c.angle;
+    EXPECT_NEAR(block.cyl.origin.x, c.start_x + 20 * std::cos(c.angle * HOLVA_DEG2RAD), 1e-3f) << c.angle;
+    EXPECT_NEAR(block.cyl.origin.z, 725 - 20 * std::sin(c.angle * HOLVA_DEG2RAD), 1e-3f) << c.angle;
+    EXPECT_FALSE(holva_straight_move);
+  }
 }
 
 TEST_F(Collision, ABoxedInCylinderIsFullyBlocked) {

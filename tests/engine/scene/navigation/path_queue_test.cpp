@@ -21,7 +21,11 @@ struct Character {
   bool has_data = true;
   s32 count = -1;
   s16* list = nullptr;
-  ~Character() { std::free(list); }
+  s16* second_list = nullptr;  // for a second request answered besides the first
+  ~Character() {
+    std::free(list);
+    std::free(second_list);
+  }
   IO_RECORD* io() { return reinterpret_cast<IO_RECORD*>(this); }
   s32 Count() const { return std::atomic_ref<const s32>(count).load(std::memory_order_acquire); }
 };
@@ -87,9 +91,9 @@ class PathQueue : public ::testing::Test {
     c.data.radius = 50, c.data.height = -165;
     return c;
   }
-  bool Add(Character& c, s32 from, s32 to, s32 active = 1) {
+  bool Add(Character& c, s32 from, s32 to, s32 active = 1, bool second = false) {
     c.count = -1;
-    return HOLVA_PathQueueAdd(active, from, to, &c.count, c.io(), &c.list);
+    return HOLVA_PathQueueAdd(active, from, to, &c.count, c.io(), second ? &c.second_list : &c.list);
   }
   // Waits (in real time, not measured) until every character has an answer.
   static void Await(std::initializer_list<Character*> cs) {
@@ -136,7 +140,7 @@ TEST_F(PathQueue, ASecondRequestReplacesTheQueuedOneUnlessItIsAtTheHead) {
   ASSERT_TRUE(Add(y, 0, 4));
   ASSERT_TRUE(Add(y, 0, 9));  // overwrites y's entry in place
   EXPECT_EQ(HOLVA_PathQueueCount(), 2);
-  ASSERT_TRUE(Add(x, 0, 5));  // x is at the head: a new entry
+  ASSERT_TRUE(Add(x, 0, 5, 1, true));  // x is at the head: a new entry
   EXPECT_EQ(HOLVA_PathQueueCount(), 3);
   HOLVA_PathQueueHold(false);
   Await({&x, &y});
