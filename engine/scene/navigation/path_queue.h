@@ -21,7 +21,9 @@ struct PATH_REQUEST {
   s32 from = 0, to = 0;
   s32* count_out = nullptr;  // the path length, 0 on failure
   IO_RECORD* object = nullptr;
-  s16** list_out = nullptr;  // the new list (malloc'd, start first), the requester's to free
+  // The new list (malloc'd, start first), the requester's to free and then set to null: an
+  // answer replaces and frees a list still in place.
+  s16** list_out = nullptr;
   PATH_REQUEST* next = nullptr;
   s32 valid = 0;  // 0 while the entry is overwritten in place
 };

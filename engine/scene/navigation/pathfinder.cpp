@@ -18,7 +18,9 @@ constexpr float kShortestWander = 110.0f;  // radii up to this give the one-anch
 
 float Rand01() { return static_cast<float>(platform::random::Rand()) / static_cast<float>(platform::random::kRandMax); }
 
-// The list (malloc'd) and then its length, published with release order.
+// The list (malloc'd) and then its length, published with release order. A list still in the
+// record was an earlier answer its requester never took (a second request answered after the
+// first): it is freed, so a requester that frees its list sets the pointer to null.
 bool Publish(const std::vector<s16>& path, s32* count, s16** list) {
   s16* out = static_cast<s16*>(std::malloc(sizeof(s16) * std::max<size_t>(path.size(), 1)));
   if (!out) {
@@ -26,6 +28,7 @@ bool Publish(const std::vector<s16>& path, s32* count, s16** list) {
     return false;
   }
   std::copy(path.begin(), path.end(), out);
+  std::free(*list);
   *list = out;
   std::atomic_ref<s32>(*count).store(static_cast<s32>(path.size()), std::memory_order_release);
   return true;
