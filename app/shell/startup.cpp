@@ -38,6 +38,7 @@
 #include "game/objects/object_services.h"
 #include "game/persistence/level_services.h"
 #include "game/magic/spell_services.h"
+#include "platform/capture/capture.h"
 #include "platform/base/log.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
@@ -224,6 +225,7 @@ void KREPA_AtExit() {
 
 int KREPA_WinMain(const char* command_line) {
   std::set_new_handler([] { KREPA_OutOfMemoryHandler(); });
+  platform::capture::StartFromEnvironment();  // fixed frame step and frame capture, first
   ORV_MINIMAP_FreeAll();
   const bool game = KREPA_IsGameConfiguration();
   krepa_switches = KREPA_SWITCHES{};

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/base/log.h"
+#include "platform/capture/capture.h"
 #include "platform/ddraw/display_internal.h"
 #include "platform/window/msgbox.h"
 #include "platform/window/window.h"
@@ -102,6 +103,7 @@ void PresentPrimary(IDirectDraw7* display, DisplaySurface* primary) {
   Convert(*primary, display->Gamma());
   const HWND window = display->Window();
   if (win::HasDisplay()) Draw(window, display->Exclusive());
+  capture::FramePresented(g_front.width, g_front.height, g_front.pixels.data());
   win::NotifyFramePresented(window);
 }
 

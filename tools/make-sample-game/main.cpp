@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/movie/movie.h"
 #include "platform/strings/strings.h"
 #include "tools/orv-pak/pak_tool.h"
 #include "tools/orv-pak/pak_writer.h"
@@ -57,6 +58,81 @@ std::vector<u8> EnglishTable() {
   return out;
 }
 
+// A 24-bit bottom-up BMP of w x h pixels (0x00RRGGBB, top row first).
+std::vector<u8> Bmp(s32 w, s32 h, const std::vector<u32>& pixels) {
+  const u32 row = static_cast<u32>((w * 3 + 3) & ~3), data = row * static_cast<u32>(h);
+  std::vector<u8> out(54 + data, 0);
+  auto put16 = [&](size_t at, u32 v) { out[at] = static_cast<u8>(v); out[at + 1] = static_cast<u8>(v >> 8); };
+  auto put32 = [&](size_t at, u32 v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, static_cast<u32>(out.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<u32>(w));
+  put32(22, static_cast<u32>(h));
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, data);
+  for (s32 y = 0; y < h; ++y) {
+    u8* dst = out.data() + 54 + static_cast<size_t>(h - 1 - y) * row;
+    for (s32 x = 0; x < w; ++x) {
+      const u32 c = pixels[static_cast<size_t>(y) * w + x];
+      dst[3 * x] = static_cast<u8>(c);
+      dst[3 * x + 1] = static_cast<u8>(c >> 8);
+      dst[3 * x + 2] = static_cast<u8>(c >> 16);
+    }
+  }
+  return out;
+}
+
+// The two logos: a framed disc on a gradient, in the start logo's blue or the maker's red.
+std::vector<u8> Logo(u32 tint) {
+  constexpr s32 kW = 256, kH = 256;
+  std::vector<u32> px(static_cast<size_t>(kW) * kH);
+  for (s32 y = 0; y < kH; ++y) {
+    for (s32 x = 0; x < kW; ++x) {
+      const s32 dx = x - kW / 2, dy = y - kH / 2;
+      const bool disc = dx * dx + dy * dy < 80 * 80, ring = dx * dx + dy * dy < 96 * 96;
+      const bool frame = x < 8 || y < 8 || x >= kW - 8 || y >= kH - 8;
+      const u32 shade = static_cast<u32>(y / 2);
+      u32 c = (shade << 16) | (shade << 8) | shade;
+      if (ring) c = 0x202020;
+      if (disc) c = tint;
+      if (frame) c = 0xE0E0E0;
+      px[static_cast<size_t>(y) * kW + x] = c;
+    }
+  }
+  return Bmp(kW, kH, px);
+}
+
+// The start-up movie: three seconds at 25 frames per second of a square crossing a
+// gradient, with a bar counting the frames.
+bool WriteMovie(const fs::path& p) {
+  constexpr s32 kW = 320, kH = 240, kFps = 25, kFrames = 75;
+  std::vector<std::vector<u32>> frames(kFrames, std::vector<u32>(static_cast<size_t>(kW) * kH));
+  for (s32 f = 0; f < kFrames; ++f) {
+    std::vector<u32>& px = frames[static_cast<size_t>(f)];
+    const s32 sx = 20 + f * 3, sy = 60 + (f % 25) * 2;
+    for (s32 y = 0; y < kH; ++y) {
+      for (s32 x = 0; x < kW; ++x) {
+        u32 c = (static_cast<u32>(x * 255 / kW) << 16) | (static_cast<u32>(y * 255 / kH) << 8) | 0x40;
+        if (x >= sx && x < sx + 64 && y >= sy && y < sy + 64) c = 0xF0F040;
+        if (y >= kH - 16 && x < f * kW / kFrames) c = 0xFFFFFF;
+        px[static_cast<size_t>(y) * kW + x] = c;
+      }
+    }
+  }
+  std::error_code ec;
+  fs::create_directories(p.parent_path(), ec);
+  std::string error;
+  if (!platform::movie::WriteMovie(p.string(), kW, kH, kFps, frames, &error)) {
+    std::fprintf(stderr, "make-sample-game: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool WriteFile(const fs::path& p, const std::vector<u8>& data) {
   std::error_code ec;
   fs::create_directories(p.parent_path(), ec);
@@ -98,12 +174,17 @@ int main(int argc, char** argv) {
       loc.emplace_back(m.path, std::move(m.bytes));
     }
   }
-  bool ok = WritePak(out / "data.pak", {{"misc\\orv.ttf", font}, {"misc\\orv_default.ttf", font}}) &&
+  bool ok = WritePak(out / "data.pak", {{"misc\\orv.ttf", font},
+                                        {"misc\\orv_default.ttf", font},
+                                        {"misc\\logo.bmp", Logo(0x3060C0)},
+                                        {"graph\\interface\\misc\\brisom.bmp", Logo(0xC03030)}}) &&
             WritePak(out / "loc.pak", loc) &&
             WritePak(out / "data2.pak", {{"misc\\sample2.txt", Bytes("Orv Doltrin sample game data, part 2\r\n")}}) &&
             WritePak(out / "sfx.pak", sfx) &&
             WritePak(out / "speech.pak", {{"speech\\english\\readme.txt", Bytes("Orv Doltrin sample speech\r\n")}}) &&
-            WriteFile(out / "cfg_default.ini", Bytes(kConfig));
+            WriteFile(out / "cfg_default.ini", Bytes(kConfig)) &&
+            WriteMovie(out / "misc" / "intro.avi") &&
+            WriteFile(out / "misc" / "startupvids.txt", Bytes("intro.avi\r\n"));
   if (!ok) return 1;
   std::printf("make-sample-game: wrote %s\n", out.string().c_str());
   return 0;
