@@ -111,7 +111,10 @@ bool ORV_VIDEO_Play(HWND window, const char* path) {
     platform::window::PeekMessage(&pending, false);
     if (g_services.keys_may_skip()) {
       if (g_direct_input) g_direct_input->Poll();
-      if (AnyKeyDown()) ORV_VIDEO_Skipped = 1;
+      if (AnyKeyDown()) {
+        ORV_VIDEO_Skipped = 1;
+        break;
+      }
     }
     // The frame is shown once its time has come; in manual time the clock moves only with
     // the presented frames, so each pass shows the next frame.

@@ -29,6 +29,7 @@ namespace d3d = platform::d3d;
 
 u32 startup_stage_timer = 0;
 bool KREPA_EditorPlayMode = false;
+s32 startup_menu_starts = 0;
 s32 KREPA_ConfiguredTextureFilter = 1;
 bool (*KREPA_PlayMovieHook)(HWND window, const char* path) = ORV_VIDEO_PlayFile;
 
@@ -130,6 +131,7 @@ void KREPA_LeaveStartupForMenu() {
   startup_movie_state = 0;
   menu_state.new_quest_state = 0;
   menu_state.menu_mode = 1;
+  ++startup_menu_starts;
   ORV_MENU_Start();
 }
 

@@ -27,5 +27,6 @@ void KREPA_SplitStartupList(const char* text, size_t size, void (*line)(const ch
 // The movie path of a list line, "<root>misc\<line>": false (nothing to play) for an empty
 // line, or one that would leave the "misc" folder (an absolute path, a drive, "..").
 bool KREPA_StartupMoviePath(const char* line, char* out, size_t size);
+extern s32 startup_menu_starts;  // times the sequence left for the main menu (diagnostics)
 // Leaves the sequence for the main menu (the steps run once, whatever the number of keys).
 void KREPA_LeaveStartupForMenu();
