@@ -2,6 +2,7 @@
 // movie player that records what it was asked to play.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class StartupSequence : public ::testing::Test {
     di::UseSystemDevices();
     di::ResetInputState();
     platform::clock::SetManualTime(true);
+    // On a whole second, so that whole steps give whole game milliseconds.
+    const double now = platform::clock::NowMsDouble();
+    platform::clock::AdvanceManualTime(std::ceil(now / 1000.0 + 1e-9) * 1000.0 - now);
     ASSERT_EQ(ORV_INPUT_Startup(nullptr, nullptr), 1);
     g_direct_input = new CDirectInput();
     g_menu_config = new CMenuConfig();
