@@ -1,6 +1,7 @@
 // Writes the small sample game directory that the README's run command plays and the
 // end-to-end tests run: the archives, the default configuration, the English localisation
-// table and the fonts. Deterministic: the same bytes on every build.
+// table, the fonts, the start-up movie with its list, the two logos and the level files of
+// the start-up level and of "Level1". Deterministic: the same bytes on every build.
 //
 //   make-sample-game <output folder> <font file>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/persistence/level_file.h"
 #include "platform/movie/movie.h"
 #include "platform/strings/strings.h"
 #include "tools/orv-pak/pak_tool.h"
@@ -133,6 +135,57 @@ bool WriteMovie(const fs::path& p) {
   return true;
 }
 
+// The level files of a sample level: its scene folder (the scene itself is converted by the
+// background's code), the start position, two nodes, a fog in the far room, a zone with its
+// ambiance and fog colour, and the static lights with one fire light that has a flare.
+std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(int number) {
+  LEVEL_DATA level;
+  level.user = "orv";
+  level.has_scene = true;
+  level.scene_path = "Graph\\Levels\\Level" + std::to_string(number) + "\\";
+  level.edit_pos[0] = 300, level.edit_pos[1] = -170, level.edit_pos[2] = 300;
+  level.angles[1] = 90;
+  KLF_NODE hall, room;
+  hall.name = "node_hall";
+  hall.pos[0] = 300, hall.pos[2] = 300;
+  hall.links = {"node_room"};
+  room.name = "node_room";
+  room.pos[0] = 1500, room.pos[2] = 300;
+  room.links = {"node_hall"};
+  level.nodes = {hall, room};
+  KLF_FOG fog;
+  fog.pos[0] = 1500, fog.pos[1] = -40, fog.pos[2] = 300;
+  fog.colour[0] = fog.colour[1] = fog.colour[2] = 0.6f;
+  fog.size = 40, fog.scale = 1, fog.speed = 0.2f, fog.lifetime_ms = 4000, fog.frequency = 40;
+  level.fogs.push_back(fog);
+  KLF_PATH zone;
+  zone.name = "zone_room";
+  zone.zone_flags = 0x2 | 0x4;
+  zone.pos[0] = 1500, zone.pos[2] = 300;
+  zone.initial_pos[0] = 1500, zone.initial_pos[2] = 300;
+  zone.fog_colour[0] = zone.fog_colour[1] = zone.fog_colour[2] = 0.4f;
+  zone.ambiance_max_volume = 100;
+  zone.height = 300;
+  zone.ambiance = "ambient_room";
+  for (float x : {-200.0f, 200.0f})
+    for (float z : {-200.0f, 200.0f}) zone.pathways.push_back(KLF_PATHWAY{{x, 0, z}, 0, 0});
+  level.paths.push_back(zone);
+  LLF_DATA lighting;
+  lighting.user = "orv";
+  auto light = [](float x, float z, float r, float g, float b, s32 flags) {
+    KLF_LIGHT l;
+    l.pos[0] = x, l.pos[1] = -250, l.pos[2] = z;
+    l.colour[0] = r, l.colour[1] = g, l.colour[2] = b;
+    l.falloff_start = 200, l.falloff_end = 800, l.intensity = 1.2f;
+    l.flare_size = (flags & 0x8) ? 40.0f : 0.0f;
+    l.flags = flags;
+    return l;
+  };
+  lighting.lights = {light(300, 300, 1, 0.95f, 0.9f, 0), light(900, 300, 0.8f, 0.8f, 1, 0),
+                     light(1500, 300, 1, 0.6f, 0.3f, 0x8 | 0x800)};  // the fire light, with its flare
+  return {KLF_Write(level), LLF_Write(lighting, true)};
+}
+
 bool WriteFile(const fs::path& p, const std::vector<u8>& data) {
   std::error_code ec;
   fs::create_directories(p.parent_path(), ec);
@@ -174,10 +227,17 @@ int main(int argc, char** argv) {
       loc.emplace_back(m.path, std::move(m.bytes));
     }
   }
-  bool ok = WritePak(out / "data.pak", {{"misc\\orv.ttf", font},
-                                        {"misc\\orv_default.ttf", font},
-                                        {"misc\\logo.bmp", Logo(0x3060C0)},
-                                        {"graph\\interface\\misc\\brisom.bmp", Logo(0xC03030)}}) &&
+  std::vector<std::pair<std::string, std::vector<u8>>> data{{"misc\\orv.ttf", font},
+                                                            {"misc\\orv_default.ttf", font},
+                                                            {"misc\\logo.bmp", Logo(0x3060C0)},
+                                                            {"graph\\interface\\misc\\brisom.bmp", Logo(0xC03030)}};
+  for (int number : {10, 1}) {
+    auto [klf, llf] = LevelFiles(number);
+    const std::string folder = "graph\\levels\\level" + std::to_string(number) + "\\level" + std::to_string(number);
+    data.emplace_back(folder + ".klf", std::move(klf));
+    data.emplace_back(folder + ".llf", std::move(llf));
+  }
+  bool ok = WritePak(out / "data.pak", data) &&
             WritePak(out / "loc.pak", loc) &&
             WritePak(out / "data2.pak", {{"misc\\sample2.txt", Bytes("Orv Doltrin sample game data, part 2\r\n")}}) &&
             WritePak(out / "sfx.pak", sfx) &&

@@ -35,7 +35,7 @@ bool RunGame(const stdfs::path& dir) {
   for (const Chosen& c : kFrames) list += (list.empty() ? "" : ",") + std::to_string(c.frame);
   const std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ORV_HEADLESS=1 " +
                           "ORV_FIXED_FRAME_MS=40 ORV_CAPTURE_FRAMES=" + list + " ORV_CAPTURE_DIR='" + dir.string() +
-                          "' ORV_CLOSE_AFTER_FRAMES=260 '" + ORV_BINARY_DIR + "/bin/orv' > run.log 2>&1";
+                          "' ORV_CLOSE_AFTER_FRAMES=300 '" + ORV_BINARY_DIR + "/bin/orv' > run.log 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
 
@@ -51,6 +51,9 @@ TEST(GoldenFrames, TheStartUpSequenceDrawsTheSameFrames) {
     stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", d->path(), stdfs::copy_options::recursive);
     ASSERT_TRUE(RunGame(d->path())) << d->Slurp("run.log");
   }
+  // After the logos the start-up level's files are read.
+  EXPECT_NE(a.Slurp("run.log").find("LOADLEVEL start"), std::string::npos);
+  EXPECT_EQ(a.Slurp("run.log").find("Unable to find"), std::string::npos) << a.Slurp("run.log");
   const char* update = std::getenv("ORV_UPDATE_GOLDEN");
   const stdfs::path golden = stdfs::path(ORV_SOURCE_DIR) / "tests/app/shell/golden";
   std::vector<u32> movie_pixels;
