@@ -18,17 +18,20 @@ s32 ORV_VIDEO_Played = 0;
 namespace {
 namespace dd = platform::ddraw;
 
-u32 Pack(u32 rgb, const dd::DDPIXELFORMAT& f) {
-  auto channel = [](u32 v8, DWORD mask) -> u32 {
-    if (!mask) return 0;
-    int shift = 0, bits = 0;
-    while (!((mask >> shift) & 1)) ++shift;
-    while ((mask >> (shift + bits)) & 1) ++bits;
-    return ((v8 >> (8 - (bits > 8 ? 8 : bits))) << shift) & mask;
-  };
-  return channel((rgb >> 16) & 255, f.dwRBitMask) | channel((rgb >> 8) & 255, f.dwGBitMask) |
-         channel(rgb & 255, f.dwBBitMask);
-}
+// One channel's place in a pixel format: the 8-bit value is cut to the mask's width and
+// shifted into it.
+struct ChannelPlace {
+  int shift = 0, drop = 8;
+  DWORD mask = 0;
+  explicit ChannelPlace(DWORD m) : mask(m) {
+    if (!m) return;
+    int bits = 0;
+    while (!((m >> shift) & 1)) ++shift;
+    while (shift + bits < 32 && ((m >> (shift + bits)) & 1)) ++bits;
+    drop = bits >= 8 ? 0 : 8 - bits;
+  }
+  u32 Put(u32 v8) const { return mask ? ((v8 >> drop) << shift) & mask : 0; }
+};
 
 platform::movie::Movie* g_movie = nullptr;  // the movie of the running ORV_VIDEO_Play call
 
@@ -69,14 +72,26 @@ bool ORV_VIDEO_DrawToDisplay(HWND, void (*draw)(u32*, s32, s32, s32, void*), voi
   const dd::DDPIXELFORMAT& f = desc.ddpfPixelFormat;
   const u32 bytes = f.dwRGBBitCount / 8;
   const s32 rows = std::min<s32>(h, static_cast<s32>(desc.dwHeight)), cols = std::min<s32>(w, static_cast<s32>(desc.dwWidth));
+  const bool same = bytes == 4 && f.dwRBitMask == 0xFF0000 && f.dwGBitMask == 0xFF00 && f.dwBBitMask == 0xFF;
+  const ChannelPlace r(f.dwRBitMask), g(f.dwGBitMask), b(f.dwBBitMask);
   for (s32 y = 0; y < rows; ++y) {
     u8* row = static_cast<u8*>(desc.lpSurface) + static_cast<size_t>(y) * desc.lPitch;
     const u32* src = image.data() + static_cast<size_t>(y) * w;
+    if (same) {
+      std::memcpy(row, src, static_cast<size_t>(cols) * 4);
+      continue;
+    }
     for (s32 x = 0; x < cols; ++x) {
-      const u32 v = Pack(src[x], f);
-      if (bytes == 4) std::memcpy(row + 4 * x, &v, 4);
-      else if (bytes == 2) { const u16 v16 = static_cast<u16>(v); std::memcpy(row + 2 * x, &v16, 2); }
-      else if (bytes == 3) std::memcpy(row + 3 * x, &v, 3);
+      const u32 c = src[x];
+      const u32 v = r.Put((c >> 16) & 255) | g.Put((c >> 8) & 255) | b.Put(c & 255);
+      if (bytes == 2) {
+        const u16 v16 = static_cast<u16>(v);
+        std::memcpy(row + 2 * x, &v16, 2);
+      } else if (bytes == 4) {
+        std::memcpy(row + 4 * x, &v, 4);
+      } else if (bytes == 3) {
+        std::memcpy(row + 3 * x, &v, 3);
+      }
     }
   }
   fw->back->Unlock(nullptr);

@@ -31,7 +31,7 @@ TEST(XvfbGame, TheGameRunsInAWindowOnARealServer) {
   dir.Put("lsan.supp", "leak:libdbus-1.so\n");
   // The game runs in its own folder with the server as its display and no headless switch.
   pid_t pid = Spawn({"env", "-C", dir.path().string(), "-u", "ORV_HEADLESS", "DISPLAY=" + name, "SDL_VIDEODRIVER=x11",
-                     "ORV_MSGBOX_ANSWER=ok", "ORV_CLOSE_AFTER_FRAMES=1000", "LSAN_OPTIONS=suppressions=" + suppressions, game});
+                     "ORV_MSGBOX_ANSWER=ok", "ORV_CLOSE_AFTER_FRAMES=3000", "LSAN_OPTIONS=suppressions=" + suppressions, game});
   ASSERT_GT(pid, 0);
   // The screenshot is taken as soon as the window is there (until then import waits, so it
   // gets a time limit).
