@@ -16,7 +16,7 @@ PACKAGES=(
   # independent peers the tests and benchmarks compare against
   libstorm-dev libosmesa6-dev
   # a real X server for the windowed test, screenshots; the fonts SDL's message boxes need on it
-  xvfb xauth x11-apps imagemagick xfonts-base
+  xvfb xauth x11-apps x11-utils imagemagick xfonts-base
   # sample game data: fonts and synthesised speech
   fonts-dejavu-core espeak-ng
 )

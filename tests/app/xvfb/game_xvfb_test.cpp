@@ -31,10 +31,17 @@ TEST(XvfbGame, TheGameRunsInAWindowOnARealServer) {
   dir.Put("lsan.supp", "leak:libdbus-1.so\n");
   // The game runs in its own folder with the server as its display and no headless switch.
   pid_t pid = Spawn({"env", "-C", dir.path().string(), "-u", "ORV_HEADLESS", "DISPLAY=" + name, "SDL_VIDEODRIVER=x11",
-                     "ORV_MSGBOX_ANSWER=ok", "ORV_CLOSE_AFTER_FRAMES=3000", "LSAN_OPTIONS=suppressions=" + suppressions, game});
+                     "ORV_MSGBOX_ANSWER=ok", "ORV_CLOSE_AFTER_FRAMES=1000", "LSAN_OPTIONS=suppressions=" + suppressions, game});
   ASSERT_GT(pid, 0);
   // The screenshot is taken as soon as the window is there (until then import waits, so it
   // gets a time limit).
+  // An import started before the window exists waits for a click on the server; the window
+  // is looked for by name first (the start-up movie keeps the game busy in its first frames).
+  for (int i = 0; i < 200 && OnPath("xwininfo"); ++i) {
+    pid_t look = Spawn({"xwininfo", "-display", name, "-name", "ORV Doltrin"});
+    if (look > 0 && Wait(look) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   bool taken = false;
   for (int i = 0; i < 20 && !taken; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
