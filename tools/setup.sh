@@ -20,7 +20,7 @@ PACKAGES=(
   # the graph library the pathfinder benchmark compares against (benchmark only)
   libboost-graph-dev
   # a real X server for the windowed test, screenshots; the fonts SDL's message boxes need on it
-  xvfb xauth x11-apps imagemagick xfonts-base
+  xvfb xauth x11-apps x11-utils imagemagick xfonts-base
   # sample game data: fonts and synthesised speech
   fonts-dejavu-core espeak-ng
 )

@@ -7,15 +7,7 @@
 s32 startup_movie_state = 0;
 bool first_frame_pending = true;
 
-int KREPA_PlayStartupVideos() { return 0; }
-void KREPA_LoadFirstLevel() { first_frame_pending = true; }
-int KREPA_FirstFrame() {
-  first_frame_pending = false;
-  return 2;
-}
 void KREPA_PlayCinematicFrame() {}
-void KREPA_ApplyScreenShake() {}
-void KREPA_DrawLightFlares() {}
 void KREPA_UpdatePlayerShield() {}
 void KREPA_ManagePlayerFight() {}
 void KREPA_ManageWeaponReady() {}

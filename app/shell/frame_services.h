@@ -13,7 +13,7 @@ extern s32 startup_movie_state;
 int KREPA_PlayStartupVideos();
 // Level entry and cinematic frames.
 extern bool first_frame_pending;
-void KREPA_LoadFirstLevel();
+int KREPA_LoadFirstLevel();  // the level load's result
 int KREPA_FirstFrame();  // clears the first-frame switch; always 2
 void KREPA_PlayCinematicFrame();
 void KREPA_ApplyScreenShake();

@@ -49,6 +49,7 @@
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 #include "platform/base/environment.h"
+#include "platform/capture/capture.h"
 #include "platform/base/log.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
@@ -267,6 +268,7 @@ void KREPA_AtExit() {
 int KREPA_WinMain(const char* command_line) {
   std::set_new_handler([] { KREPA_OutOfMemoryHandler(); });
   KREPA_InstallServiceHooks();
+  platform::capture::StartFromEnvironment();  // fixed frame step and frame capture, first
   ORV_MINIMAP_FreeAll();
   const bool game = KREPA_IsGameConfiguration();
   krepa_switches = KREPA_SWITCHES{};

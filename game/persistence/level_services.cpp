@@ -20,5 +20,4 @@ void ORV_CHANGELEVEL_EnsureCurDir() {
 }
 
 void ORV_CHANGELEVEL_Change(const char*, const char*, float, int) {}
-int ORV_LEVELFILE_Load(const char*) { return -1; }
 void ORV_LEVELFILE_ClearLevel(int) {}

@@ -7,6 +7,7 @@
 
 #include "platform/base/log.h"
 #include "platform/clock/clock.h"
+#include "platform/capture/capture.h"
 #include "platform/ddraw/display_internal.h"
 #include "platform/ddraw/frame_pacer.h"
 #include "platform/window/msgbox.h"
@@ -199,6 +200,7 @@ void PresentPrimary(IDirectDraw7* display, DisplaySurface* primary, bool paced) 
     const double present_ms = Draw(window, display->Exclusive());
     if (paced) Pace(display, present_ms);
   }
+  capture::FramePresented(g_front.width, g_front.height, g_front.pixels.data());
   win::NotifyFramePresented(window);
 }
 

@@ -1,6 +1,7 @@
 // Writes the small sample game directory that the README's run command plays and the
 // end-to-end tests run: the archives, the default configuration, the English localisation
-// table and the fonts. Deterministic: the same bytes on every build.
+// table, the fonts, the start-up movie with its list, the two logos and the level files of
+// the start-up level and of "Level1". Deterministic: the same bytes on every build.
 //
 //   make-sample-game <output folder> <font file>
 #include <cstdio>
@@ -10,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/persistence/level_file.h"
+#include "platform/movie/movie.h"
 #include "platform/strings/strings.h"
 #include "tools/orv-pak/pak_tool.h"
 #include "tools/make-sample-game/sample_textures.h"
@@ -58,6 +61,132 @@ std::vector<u8> EnglishTable() {
     out.push_back(static_cast<u8>(u >> 8));
   }
   return out;
+}
+
+// A 24-bit bottom-up BMP of w x h pixels (0x00RRGGBB, top row first).
+std::vector<u8> Bmp(s32 w, s32 h, const std::vector<u32>& pixels) {
+  const u32 row = static_cast<u32>((w * 3 + 3) & ~3), data = row * static_cast<u32>(h);
+  std::vector<u8> out(54 + data, 0);
+  auto put16 = [&](size_t at, u32 v) { out[at] = static_cast<u8>(v); out[at + 1] = static_cast<u8>(v >> 8); };
+  auto put32 = [&](size_t at, u32 v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, static_cast<u32>(out.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<u32>(w));
+  put32(22, static_cast<u32>(h));
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, data);
+  for (s32 y = 0; y < h; ++y) {
+    u8* dst = out.data() + 54 + static_cast<size_t>(h - 1 - y) * row;
+    for (s32 x = 0; x < w; ++x) {
+      const u32 c = pixels[static_cast<size_t>(y) * w + x];
+      dst[3 * x] = static_cast<u8>(c);
+      dst[3 * x + 1] = static_cast<u8>(c >> 8);
+      dst[3 * x + 2] = static_cast<u8>(c >> 16);
+    }
+  }
+  return out;
+}
+
+// The two logos: a framed disc on a gradient, in the start logo's blue or the maker's red.
+std::vector<u8> Logo(u32 tint) {
+  constexpr s32 kW = 256, kH = 256;
+  std::vector<u32> px(static_cast<size_t>(kW) * kH);
+  for (s32 y = 0; y < kH; ++y) {
+    for (s32 x = 0; x < kW; ++x) {
+      const s32 dx = x - kW / 2, dy = y - kH / 2;
+      const bool disc = dx * dx + dy * dy < 80 * 80, ring = dx * dx + dy * dy < 96 * 96;
+      const bool frame = x < 8 || y < 8 || x >= kW - 8 || y >= kH - 8;
+      const u32 shade = static_cast<u32>(y / 2);
+      u32 c = (shade << 16) | (shade << 8) | shade;
+      if (ring) c = 0x202020;
+      if (disc) c = tint;
+      if (frame) c = 0xE0E0E0;
+      px[static_cast<size_t>(y) * kW + x] = c;
+    }
+  }
+  return Bmp(kW, kH, px);
+}
+
+// The start-up movie: three seconds at 25 frames per second of a square crossing a
+// gradient, with a bar counting the frames.
+bool WriteMovie(const fs::path& p) {
+  constexpr s32 kW = 320, kH = 240, kFps = 25, kFrames = 75;
+  std::vector<std::vector<u32>> frames(kFrames, std::vector<u32>(static_cast<size_t>(kW) * kH));
+  for (s32 f = 0; f < kFrames; ++f) {
+    std::vector<u32>& px = frames[static_cast<size_t>(f)];
+    const s32 sx = 20 + f * 3, sy = 60 + (f % 25) * 2;
+    for (s32 y = 0; y < kH; ++y) {
+      for (s32 x = 0; x < kW; ++x) {
+        u32 c = (static_cast<u32>(x * 255 / kW) << 16) | (static_cast<u32>(y * 255 / kH) << 8) | 0x40;
+        if (x >= sx && x < sx + 64 && y >= sy && y < sy + 64) c = 0xF0F040;
+        if (y >= kH - 16 && x < f * kW / kFrames) c = 0xFFFFFF;
+        px[static_cast<size_t>(y) * kW + x] = c;
+      }
+    }
+  }
+  std::error_code ec;
+  fs::create_directories(p.parent_path(), ec);
+  std::string error;
+  if (!platform::movie::WriteMovie(p.string(), kW, kH, kFps, frames, &error)) {
+    std::fprintf(stderr, "make-sample-game: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The level files of a sample level: its scene folder (the scene itself is converted by the
+// background's code), the start position, two nodes, a fog in the far room, a zone with its
+// ambiance and fog colour, and the static lights with one fire light that has a flare.
+std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(int number) {
+  LEVEL_DATA level;
+  level.user = "orv";
+  level.has_scene = true;
+  level.scene_path = "Graph\\Levels\\Level" + std::to_string(number) + "\\";
+  level.edit_pos[0] = 300, level.edit_pos[1] = -170, level.edit_pos[2] = 300;
+  level.angles[1] = 90;
+  KLF_NODE hall, room;
+  hall.name = "node_hall";
+  hall.pos[0] = 300, hall.pos[2] = 300;
+  hall.links = {"node_room"};
+  room.name = "node_room";
+  room.pos[0] = 1500, room.pos[2] = 300;
+  room.links = {"node_hall"};
+  level.nodes = {hall, room};
+  KLF_FOG fog;
+  fog.pos[0] = 1500, fog.pos[1] = -40, fog.pos[2] = 300;
+  fog.colour[0] = fog.colour[1] = fog.colour[2] = 0.6f;
+  fog.size = 40, fog.scale = 1, fog.speed = 0.2f, fog.lifetime_ms = 4000, fog.frequency = 40;
+  level.fogs.push_back(fog);
+  KLF_PATH zone;
+  zone.name = "zone_room";
+  zone.zone_flags = 0x2 | 0x4;
+  zone.pos[0] = 1500, zone.pos[2] = 300;
+  zone.initial_pos[0] = 1500, zone.initial_pos[2] = 300;
+  zone.fog_colour[0] = zone.fog_colour[1] = zone.fog_colour[2] = 0.4f;
+  zone.ambiance_max_volume = 100;
+  zone.height = 300;
+  zone.ambiance = "ambient_room";
+  for (float x : {-200.0f, 200.0f})
+    for (float z : {-200.0f, 200.0f}) zone.pathways.push_back(KLF_PATHWAY{{x, 0, z}, 0, 0});
+  level.paths.push_back(zone);
+  LLF_DATA lighting;
+  lighting.user = "orv";
+  auto light = [](float x, float z, float r, float g, float b, s32 flags) {
+    KLF_LIGHT l;
+    l.pos[0] = x, l.pos[1] = -250, l.pos[2] = z;
+    l.colour[0] = r, l.colour[1] = g, l.colour[2] = b;
+    l.falloff_start = 200, l.falloff_end = 800, l.intensity = 1.2f;
+    l.flare_size = (flags & 0x8) ? 40.0f : 0.0f;
+    l.flags = flags;
+    return l;
+  };
+  lighting.lights = {light(300, 300, 1, 0.95f, 0.9f, 0), light(900, 300, 0.8f, 0.8f, 1, 0),
+                     light(1500, 300, 1, 0.6f, 0.3f, 0x8 | 0x800)};  // the fire light, with its flare
+  return {KLF_Write(level), LLF_Write(lighting, true)};
 }
 
 bool WriteFile(const fs::path& p, const std::vector<u8>& data) {
@@ -114,7 +243,10 @@ int main(int argc, char** argv) {
     }
   }
   // Textures: PNG files beside the archives, the other formats in the data archive.
-  std::vector<std::pair<std::string, std::vector<u8>>> data{{"misc\\orv.ttf", font}, {"misc\\orv_default.ttf", font}};
+  std::vector<std::pair<std::string, std::vector<u8>>> data{{"misc\\orv.ttf", font},
+                                                            {"misc\\orv_default.ttf", font},
+                                                            {"misc\\logo.bmp", Logo(0x3060C0)},
+                                                            {"graph\\interface\\misc\\brisom.bmp", Logo(0xC03030)}};
   bool ok = true;
   for (SAMPLE_TEXTURE_FILE& t : SAMPLE_BuildTextures()) {
     if (t.loose) {
@@ -140,12 +272,20 @@ int main(int argc, char** argv) {
   }
   for (const SAMPLE_ANIMATION& a : SAMPLE_BuildAnimations())
     data.emplace_back(a.path, authoring::WritePxa(a.anim, SAMPLE_PXA_VERSION));
+  for (int number : {10, 1}) {
+    auto [klf, llf] = LevelFiles(number);
+    const std::string folder = "graph\\levels\\level" + std::to_string(number) + "\\level" + std::to_string(number);
+    data.emplace_back(folder + ".klf", std::move(klf));
+    data.emplace_back(folder + ".llf", std::move(llf));
+  }
   ok = ok && WritePak(out / "data.pak", data) &&
             WritePak(out / "loc.pak", loc) &&
             WritePak(out / "data2.pak", {{"misc\\sample2.txt", Bytes("Orv Doltrin sample game data, part 2\r\n")}}) &&
             WritePak(out / "sfx.pak", sfx) &&
             WritePak(out / "speech.pak", {{"speech\\english\\readme.txt", Bytes("Orv Doltrin sample speech\r\n")}}) &&
-            WriteFile(out / "cfg_default.ini", Bytes(kConfig));
+            WriteFile(out / "cfg_default.ini", Bytes(kConfig)) &&
+            WriteMovie(out / "misc" / "intro.avi") &&
+            WriteFile(out / "misc" / "startupvids.txt", Bytes("intro.avi\r\n"));
   if (!ok) return 1;
   std::printf("make-sample-game: wrote %s\n", out.string().c_str());
   return 0;

@@ -171,6 +171,8 @@ int Count(const std::string& text, const std::string& what) {
 TEST(GameRun, SampleGameRunsFramesAndShutsDownOnce) {
   pak_test::TempDir dir;
   stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+  // Without the movie list: the movie's frames are presented inside the first frame step.
+  stdfs::remove(dir.path() / "misc" / "startupvids.txt");
   std::string out;
   EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=12", &out), 0) << out;
   EXPECT_EQ(Count(out, "shutdown: exit handler"), 1) << out;

@@ -36,6 +36,13 @@ TEST(XvfbGame, TheGameRunsInAWindowOnARealServer) {
   ASSERT_GT(pid, 0);
   // The screenshot is taken as soon as the window is there (until then import waits, so it
   // gets a time limit).
+  // An import started before the window exists waits for a click on the server; the window
+  // is looked for by name first (the start-up movie keeps the game busy in its first frames).
+  for (int i = 0; i < 200 && OnPath("xwininfo"); ++i) {
+    pid_t look = Spawn({"xwininfo", "-display", name, "-name", "ORV Doltrin"});
+    if (look > 0 && Wait(look) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   bool taken = false;
   for (int i = 0; i < 20 && !taken; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

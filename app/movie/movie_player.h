@@ -1,0 +1,37 @@
+// Movie playback in the game window: the start-up movies. A movie is decoded by the
+// platform's player and drawn into the application's back buffer, scaled to the window's
+// client area with the whole picture kept, and presented frame by frame at the movie's
+// pace. The call blocks: no window message is dispatched and no game frame runs until the
+// movie ends or a key skips it. Main thread only.
+#pragma once
+
+#include "platform/base/types.h"
+
+// What the player asks of the layers above it (filled by the shell at start-up).
+struct VIDEO_SERVICES {
+  // Whether a key may skip a movie (the first run is done, or the editor's play mode).
+  bool (*keys_may_skip)();
+  // The image the movie is drawn into and shown with: false when there is none (the movie
+  // then plays unseen, paced by the clock). pixels are 0x00RRGGBB, pitch in pixels.
+  bool (*draw_frame)(HWND window, void (*draw)(u32* pixels, s32 width, s32 height, s32 pitch, void* context),
+                     void* context);
+};
+VIDEO_SERVICES& ORV_VIDEO_Services();
+// The default drawing: the application's back buffer (the client area's size), presented.
+bool ORV_VIDEO_DrawToDisplay(HWND window, void (*draw)(u32* pixels, s32 width, s32 height, s32 pitch, void* context),
+                             void* context);
+void ORV_VIDEO_ResetServices();
+
+// Set when a key skipped the movie; the start-up sequence clears it before each movie.
+extern u8 ORV_VIDEO_Skipped;
+
+// Plays the movie file (a game path) in the window until it ends or is skipped: false when
+// the file cannot be played (nothing is shown), true otherwise (also when skipped).
+bool ORV_VIDEO_Play(HWND window, const char* path);
+// The same, the player's per-thread set-up around it.
+bool ORV_VIDEO_PlayFile(HWND window, const char* path);
+// Frees the movie being played (nothing when none).
+void ORV_VIDEO_Release();
+
+// Movies played to their end or skip (diagnostics and tests).
+extern s32 ORV_VIDEO_Played;

@@ -1,0 +1,99 @@
+// The running level as its files placed it: the scene and its anchor, the placed objects,
+// static lights, fog emitters, nodes and paths, all in world positions (anchor added), with
+// the level-entry switches of the level and save code. The owners of those things (the
+// objects, lights, fog, nodes and paths of the engine and game) take their records from
+// here; until they exist this is where a loaded level lives. ORV_LEVELFILE_Load replaces it
+// whole only once both files have been read and checked, so a refused file leaves the
+// previous level as it was. Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "game/persistence/level_file.h"
+
+struct LEVEL_LIGHT {
+  KLF_LIGHT entry;     // position in world space
+  bool on = true;
+  float falloff_diff = 0, falloff_inv = 0;
+  s32 dynamic_slot[2] = {-1, -1};
+  bool selected = false;
+  bool in_view = false;        // the flare was seen this frame
+  float flare_intensity = 0;   // 0 .. 0.8
+};
+
+struct LEVEL_NODE {
+  std::string name;
+  float pos[3] = {};
+  std::vector<std::string> link_names;  // non-empty names only
+  std::vector<s32> links;               // their node indices (-1 when no node has the name)
+};
+
+constexpr size_t LEVEL_MAX_FOGS = 100;
+
+struct LEVEL_CONTENT {
+  std::string klf_path;  // the level file loaded, empty when none
+  s32 level_number = -1;
+  bool has_scene = false, fast_scene = false;
+  std::string scene_folder;
+  float anchor[3] = {};
+  float edit_pos[3] = {};
+  float angles[3] = {};
+  float start_pos[3] = {};  // the player's start position
+  std::vector<KLF_OBJECT> objects;  // world positions
+  std::vector<LEVEL_LIGHT> lights;
+  std::vector<KLF_FOG> fogs;
+  std::vector<LEVEL_NODE> nodes;
+  std::vector<KLF_PATH> paths;  // world positions (pathways stay relative to their path)
+  KLF_LIGHTING pending_colours;  // written into the background by the first frame
+  s32 loads = 0;                 // levels loaded (diagnostics)
+};
+extern LEVEL_CONTENT level_content;
+
+// What the level and save code sets for the next level entry.
+struct LEVEL_ENTRY_SWITCHES {
+  bool restoring_saved_level = false;  // objects and scripts stay as saved
+  bool saved_game_loaded = false;      // its saved game time is restored
+  bool position_placed = false;        // the player keeps the position the level change set
+  bool teleport_to_target = false;
+  float target_pos[3] = {};
+  bool has_fast_scene = false;
+  bool gave_start_position = false;
+  bool level_loading = false;
+  bool restore_from_snapshot = false;  // objects come from the snapshot, not the file
+  float saved_game_time = 0;
+};
+extern LEVEL_ENTRY_SWITCHES level_entry;
+
+// The scene loaders the level file calls, filled by the background when it has them. Each
+// answers false when it could not load; the defaults load nothing.
+struct LEVEL_SCENE_INFO {
+  float anchor[3] = {};        // a fast scene's stored anchor
+  float width = 0, depth = 0;  // the background's size in world units (converted scene)
+  float low[3] = {}, high[3] = {};  // the scene's ranges
+  float start[3] = {};              // its start point
+};
+struct LEVEL_SCENE_SERVICES {
+  bool (*load_fast_scene)(const std::string& folder, LEVEL_SCENE_INFO* info);
+  bool (*load_authoring_scene)(const std::string& folder, LEVEL_SCENE_INFO* info);
+  void (*rebuild_tile_lists)();
+};
+LEVEL_SCENE_SERVICES& ORV_LEVELFILE_SceneServices();
+
+// The anchor of a converted scene (fast scenes store theirs).
+void ORV_LEVELFILE_ConvertedAnchor(const LEVEL_SCENE_INFO& info, float anchor[3]);
+// A fog's direction from its angles (degrees, each reduced into 0..360): (1, 0, 0) tilted
+// in the vertical x-y plane by the second angle, then turned about the vertical axis by the
+// first (angles (90, 0, 0) turn it a quarter turn about the vertical).
+void ORV_LEVELFILE_FogDirection(const float angles[3], float out[3]);
+// The game directory followed by the path from the word "GRAPH" on (case ignored), in
+// place; false (path unchanged) when the result would leave the game directory.
+bool ORV_LEVELFILE_RebasePath(std::string* path);
+// The object of an entry, anchor added: an object already placed under the same path and
+// ident is answered unchanged; null when the path is refused.
+KLF_OBJECT* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anchor[3]);
+// Writes the running level to the path's ".KLF" and ".LLF" (with backups of files of the
+// same name): 1 written, 0 when a body was not written whole, -1 after a message.
+int ORV_LEVELFILE_Save(const char* path);
+// Derived from a level path: "LEVEL<n>" anywhere in it gives n (0..27), else -1.
+s32 ORV_LEVELS_GetLevelNumByName(const char* name);

@@ -1,0 +1,292 @@
+// Reading a level: both files are read and checked first, then the running level is
+// replaced by what they hold (anchor added), the scene loaded through the background.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/base/error_boxes.h"
+#include "app/base/root_directory.h"
+#include "app/files/lookup.h"
+#include "engine/scene/math/camera.h"
+#include "game/characters/character_services.h"
+#include "game/interface/interface_services.h"
+#include "game/persistence/level_content.h"
+#include "game/persistence/level_services.h"
+#include "platform/base/log.h"
+#include "platform/base/local_time.h"
+
+LEVEL_CONTENT level_content;
+LEVEL_ENTRY_SWITCHES level_entry;
+
+namespace {
+
+LEVEL_SCENE_SERVICES g_scene = {
+    [](const std::string&, LEVEL_SCENE_INFO*) { return false; },
+    [](const std::string&, LEVEL_SCENE_INFO*) { return false; },
+    [] {},
+};
+
+constexpr float kPi = 3.14159265358979f;
+
+void Message(const char* format, const std::string& path) {
+  char text[600];
+  std::snprintf(text, sizeof(text), format, path.c_str());
+  plog::Printf(plog::Level::Warn, "level: %s", text);
+  ShowInfoPopup(text);
+}
+
+std::string WithExtension(const std::string& path, const char* ext) {
+  const size_t slash = path.find_last_of("\\/");
+  const size_t dot = path.find_last_of('.');
+  const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+  return stem + ext;
+}
+
+void Add(float out[3], const float a[3], const float b[3]) {
+  for (int i = 0; i < 3; ++i) out[i] = a[i] + b[i];
+}
+
+void Progress(float amount) {
+  loading_bar.position += amount;
+  ORV_INTERFACE_LoadingScreen(-1, loading_bar.position);
+}
+
+// Step 10/14: a light entry as the running level keeps it.
+LEVEL_LIGHT MakeLight(const KLF_LIGHT& entry, const float anchor[3], bool from_llf) {
+  LEVEL_LIGHT l;
+  l.entry = entry;
+  if (anchor) Add(l.entry.pos, entry.pos, anchor);
+  l.falloff_diff = entry.falloff_end - entry.falloff_start;
+  l.falloff_inv = l.falloff_diff != 0 ? 1.0f / l.falloff_diff : 0.0f;
+  if (from_llf) {
+    l.on = !(entry.flags & 0x4);
+    if ((entry.flags & 0x8) && !(entry.flags & 0x800)) {
+      l.entry.flags |= 0x800;
+      l.entry.flare_size = (entry.flags & 0x200) ? 95.0f : 80.0f;
+    }
+  } else {
+    l.entry.flare_size = 0;
+    if (entry.flags & 0x8) {
+      l.entry.flags |= 0x800;
+      l.entry.flare_size = (entry.flags & 0x200) ? 95.0f : 40.0f;
+    }
+  }
+  return l;
+}
+
+}  // namespace
+
+LEVEL_SCENE_SERVICES& ORV_LEVELFILE_SceneServices() { return g_scene; }
+
+s32 ORV_LEVELS_GetLevelNumByName(const char* name) {
+  if (!name) return -1;
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (size_t at = upper.find("LEVEL"); at != std::string::npos; at = upper.find("LEVEL", at + 1)) {
+    size_t i = at + 5;
+    if (i >= upper.size() || !std::isdigit(static_cast<unsigned char>(upper[i]))) continue;
+    s32 n = 0;
+    while (i < upper.size() && std::isdigit(static_cast<unsigned char>(upper[i])) && n < 1000) n = n * 10 + (upper[i++] - '0');
+    if (n <= 27) return n;
+  }
+  return -1;
+}
+
+void ORV_LEVELFILE_ConvertedAnchor(const LEVEL_SCENE_INFO& s, float a[3]) {
+  const float cx = s.low[0] + (s.high[0] - s.low[0]) / 2, cz = s.low[2] + (s.high[2] - s.low[2]) / 2;
+  a[0] = 100 * std::trunc((s.width / 2 - cx) / 100) + 150 - (s.start[0] - 100 * std::trunc(s.start[0] / 100));
+  a[2] = 100 * std::trunc((s.depth / 2 - cz) / 100) + 150 - (s.start[2] - 100 * std::trunc(s.start[2] / 100));
+  a[1] = -s.low[1] - 100 - s.start[1];
+}
+
+void ORV_LEVELFILE_FogDirection(const float angles[3], float out[3]) {
+  auto reduce = [](float deg) {
+    float d = std::fmod(deg, 360.0f);
+    if (d < 0) d += 360.0f;
+    return d * kPi / 180.0f;
+  };
+  const float tilt = reduce(angles[1]), turn = reduce(angles[0]);
+  // (1, 0, 0) tilted in the x-y plane, then turned about y.
+  const float x = std::cos(tilt), y = std::sin(tilt);
+  out[0] = x * std::cos(turn);
+  out[1] = y;
+  out[2] = -x * std::sin(turn);
+}
+
+bool ORV_LEVELFILE_RebasePath(std::string* path) {
+  std::string upper(*path);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const size_t at = upper.find("GRAPH");
+  if (at == std::string::npos) return true;
+  const std::string rest = path->substr(at);
+  // No segment of what is kept may climb out of the game directory.
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find_first_of("\\/", start);
+    if (end == std::string::npos) end = rest.size();
+    if (rest.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  *path = KREPA_RootDirectory + rest;
+  return true;
+}
+
+KLF_OBJECT* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anchor[3]) {
+  std::string path = entry.model_path;
+  if (!ORV_LEVELFILE_RebasePath(&path)) {
+    plog::Printf(plog::Level::Warn, "level: object path %s leaves the game directory; not placed", entry.model_path.c_str());
+    return nullptr;
+  }
+  for (KLF_OBJECT& o : level_content.objects)
+    if (o.ident == entry.ident && o.model_path == path) return &o;  // the same save name
+  KLF_OBJECT o = entry;
+  o.model_path = path;
+  Add(o.pos, entry.pos, anchor);
+  level_content.objects.push_back(o);
+  return &level_content.objects.back();
+}
+
+int ORV_LEVELFILE_Load(const char* path_in) {
+  if (!path_in) return -1;
+  const std::string klf = WithExtension(path_in, ".KLF"), llf = WithExtension(path_in, ".LLF");
+  const s32 level_number = ORV_LEVELS_GetLevelNumByName(path_in);
+  {
+    platform::CalendarTime t;
+    platform::LocalTimeNow(t);
+    plog::Printf(plog::Level::Info, "%2dh%02dm%02d LOADLEVEL start", t.hour, t.minute, t.second);
+  }
+  if (!PAK_FileExists(klf)) {
+    Message("Unable to find %s", klf);
+    return -1;
+  }
+  size_t size = 0;
+  u8* bytes = static_cast<u8*>(PAK_FileLoadMalloc(klf, &size));
+  Progress(1);
+  const bool has_llf = PAK_FileExists(llf) != 0;
+  LEVEL_DATA level;
+  std::string error;
+  const bool read = bytes && KLF_Read(bytes, size, has_llf, &level, &error);
+  std::free(bytes);
+  if (!read) {
+    if (error.rfind("KREPA Version", 0) == 0) Message(error.c_str(), klf);
+    else if (error == "not a level file") Message("File %s is not a valid file", klf);
+    else Message(("File %s is damaged: " + error).c_str(), klf);
+    return -1;
+  }
+  LLF_DATA lighting;
+  bool have_lighting = false;
+  if (has_llf) {
+    size_t llf_size = 0;
+    u8* llf_bytes = static_cast<u8*>(PAK_FileLoadMalloc(llf, &llf_size));
+    const bool ok = llf_bytes && LLF_Read(llf_bytes, llf_size, level.version == KLF_VERSION_CURRENT, &lighting, &error);
+    std::free(llf_bytes);
+    if (!ok) {
+      Message(("File %s is damaged: " + error).c_str(), llf);
+      return -1;
+    }
+    have_lighting = true;
+  }
+
+  // Both files are sound: the running level is replaced.
+  LEVEL_CONTENT next;
+  next.klf_path = klf;
+  next.level_number = level_number;
+  next.loads = level_content.loads + 1;
+  std::memcpy(next.edit_pos, level.edit_pos, sizeof(next.edit_pos));
+  std::memcpy(next.angles, level.angles, sizeof(next.angles));
+  main_camera.compact.pos = HOLVA_VEC3{level.edit_pos[0], level.edit_pos[1], level.edit_pos[2]};
+  main_camera.angle = HOLVA_VEC3{level.angles[0], level.angles[1], level.angles[2]};
+  player.pitch = level.angles[0];
+  player.yaw = level.angles[1];
+
+  // Scene and anchor.
+  LEVEL_SCENE_INFO info;
+  if (level.has_scene) {
+    std::string folder = level.scene_path;
+    next.has_scene = true;
+    if (ORV_LEVELFILE_RebasePath(&folder)) {
+      next.scene_folder = folder;
+      if (g_scene.load_fast_scene(folder, &info)) {
+        next.fast_scene = true;
+        std::memcpy(next.anchor, info.anchor, sizeof(next.anchor));
+        Add(next.start_pos, next.anchor, level.edit_pos);
+      } else if (g_scene.load_authoring_scene(folder, &info)) {
+        Progress(20);
+        ORV_LEVELFILE_ConvertedAnchor(info, next.anchor);
+        Add(next.start_pos, info.start, next.anchor);
+      } else {
+        plog::Printf(plog::Level::Warn, "level: the scene %s could not be loaded", folder.c_str());
+      }
+      g_scene.rebuild_tile_lists();
+    } else {
+      plog::Printf(plog::Level::Warn, "level: scene path %s leaves the game directory; no scene", level.scene_path.c_str());
+    }
+  }
+  if (next.has_scene && !next.fast_scene) {
+    main_camera.compact.pos.x = player.pos[0] = next.start_pos[0];
+    main_camera.compact.pos.z = player.pos[2] = next.start_pos[2];
+    main_camera.compact.pos.y = player.pos[1] = next.start_pos[1] - 180.0f;
+  } else if (next.fast_scene) {
+    for (int i = 0; i < 3; ++i) player.pos[i] = next.start_pos[i];
+  } else {
+    next.start_pos[1] = PLAYER_EYE_HEIGHT;
+  }
+  level_entry.has_fast_scene = next.fast_scene;
+  level_entry.gave_start_position = next.fast_scene;
+
+  // Objects: 60 units of the bar over the entries.
+  std::swap(level_content, next);  // CreateObject places into the new level
+  if (level.objects.empty()) Progress(60);
+  for (const KLF_OBJECT& entry : level.objects) {
+    if (!level_entry.restore_from_snapshot) ORV_LEVELFILE_CreateObject(entry, level_content.anchor);
+    Progress(60.0f / static_cast<float>(level.objects.size()));
+  }
+  if (!has_llf) level_content.pending_colours = level.old_lighting;
+  Progress(1);
+  if (!has_llf)
+    for (const KLF_LIGHT& l : level.lights) level_content.lights.push_back(MakeLight(l, nullptr, false));
+  for (const KLF_FOG& f : level.fogs) {
+    if (level_content.fogs.size() >= LEVEL_MAX_FOGS) break;
+    KLF_FOG fog = f;
+    Add(fog.pos, f.pos, level_content.anchor);
+    ORV_LEVELFILE_FogDirection(fog.angles, fog.direction);
+    level_content.fogs.push_back(fog);
+  }
+  Progress(2);
+  for (const KLF_NODE& n : level.nodes) {
+    LEVEL_NODE node;
+    node.name = n.name;
+    Add(node.pos, n.pos, level_content.anchor);
+    for (const std::string& link : n.links)
+      if (!link.empty()) node.link_names.push_back(link);
+    level_content.nodes.push_back(std::move(node));
+  }
+  for (LEVEL_NODE& node : level_content.nodes) {
+    for (const std::string& name : node.link_names) {
+      s32 found = -1;
+      for (size_t i = 0; i < level_content.nodes.size() && found < 0; ++i)
+        if (level_content.nodes[i].name == name) found = static_cast<s32>(i);
+      node.links.push_back(found);
+    }
+  }
+  for (const KLF_PATH& p : level.paths) {
+    KLF_PATH path = p;
+    Add(path.pos, p.pos, level_content.anchor);
+    Add(path.initial_pos, p.initial_pos, level_content.anchor);
+    level_content.paths.push_back(std::move(path));
+  }
+  Progress(5);
+  if (have_lighting) {
+    Progress(4);
+    if (!lighting.lights.empty()) {
+      level_content.lights.clear();
+      for (const KLF_LIGHT& l : lighting.lights)
+        level_content.lights.push_back(MakeLight(l, level_content.fast_scene ? level_content.anchor : nullptr, true));
+    }
+    if (lighting.lighting.present) level_content.pending_colours = lighting.lighting;
+    Progress(1);
+  }
+  return 1;
+}
