@@ -2,6 +2,7 @@
 #include "tools/make-sample-game/sample_levels.h"
 
 #include <cmath>
+#include <deque>
 #include <string>
 
 #include "tools/authoring/authoring.h"
@@ -118,12 +119,12 @@ class SceneBuilder {
   std::vector<u8> Write(u32 storage, const std::vector<authoring::Light>& lights) const {
     std::vector<std::string> names;
     for (const Texture& t : textures_) names.push_back(t.name);
-    return authoring::WriteScn(kSceneVersion, names, storage, objects_, lights);
+    return authoring::WriteScn(kSceneVersion, names, storage, {objects_.begin(), objects_.end()}, lights);
   }
 
  private:
   std::vector<Texture> textures_;
-  std::vector<authoring::SceneObject> objects_;
+  std::deque<authoring::SceneObject> objects_;  // a deque: Add's references stay valid
 };
 
 // Texture indices of the BMP-storage scene (names without extension: the reader adds
