@@ -37,7 +37,8 @@ struct SAMPLE_LEVEL {
   float start_yaw = 0;         // degrees: the start looks down the hall towards the corridor
   std::vector<SAMPLE_LEVEL_LIGHT> lights;  // also inside the scene files
   // For the level files: where the fog emitter stands (room 2) and the door (its hinge at
-  // the floor, its yaw in degrees), scene coordinates.
+  // the floor, its turn about y in degrees as the object drawing turns vertices), scene
+  // coordinates. The start looks towards +x, the corridor's mouth.
   float fog[3] = {0, 0, 0};
   float door[3] = {0, 0, 0};
   float door_yaw = 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -150,6 +151,25 @@ TEST_F(SampleLevel, Level10LoadsFromItsFastSceneWithItsRoomsFloorsAndTextures) {
     }
   }
   EXPECT_EQ(untextured, 0);
+  // Every polygon faces into its room: floors up (y grows downwards), ceilings down, walls
+  // towards the inside of the room's box (scene coordinates: x0, z0, x1, z1).
+  const float rooms[3][4] = {{0, 0, 800, 800}, {800, 300, 1600, 500}, {1600, 0, 2400, 800}};
+  s32 wrong = 0;
+  for (s32 i = 0; i < level_background.size_x * level_background.size_z; ++i) {
+    const BKG_TILE& t = level_background.tiles[i];
+    for (s32 k = 0; k < t.poly_count; ++k) {
+      const BKG_POLY& p = t.polys[k];
+      ASSERT_GE(p.room, 0);
+      ASSERT_LE(p.room, 2);
+      const float* box = rooms[p.room];
+      const float x = p.center.x - scene.x + 50 * p.normal.x, z = p.center.z - scene.z + 50 * p.normal.z;
+      const bool inward = std::fabs(p.normal.y) > 0.99f
+                              ? (p.center.y > 200) == (p.normal.y < 0)  // floors and water below 200
+                              : x > box[0] && x < box[2] && z > box[1] && z < box[3];
+      if (!inward) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
   for (const char* name : {"GRAPH\\OBJ3D\\TEXTURES\\SAMPLE_BRICKS.BMP", "GRAPH\\OBJ3D\\TEXTURES\\SAMPLE_RINGS8.BMP",
                            "GRAPH\\OBJ3D\\TEXTURES\\SAMPLE_MARBLE.BMP", "GRAPH\\OBJ3D\\TEXTURES\\SAMPLE_STONE.BMP",
                            "GRAPH\\OBJ3D\\TEXTURES\\SAMPLE_GREY.BMP", "GRAPH\\OBJ3D\\TEXTURES\\SAMPLE_PALETTE.BMP",
