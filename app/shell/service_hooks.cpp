@@ -14,6 +14,7 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/level/scene_load.h"
 #include "engine/scene/math/camera.h"
+#include "game/characters/background_normals.h"
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_config.h"
 #include "game/objects/object_services.h"
@@ -65,5 +66,7 @@ void KREPA_InstallServiceHooks() {
     HOLVA_AddLightCopy(&l);
   };
   scene_reader_hooks.rebuild_tile_lists = &HOLVA_ComputeTilePolyLists;
-  HOLVA_LevelSceneServices().move_static_lights = [](const HOLVA_VEC3& by) { HOLVA_TranslateAllLights(&by); };
+  LEVEL_SCENE_SERVICES& scene = HOLVA_LevelSceneServices();
+  scene.move_static_lights = [](const HOLVA_VEC3& by) { HOLVA_TranslateAllLights(&by); };
+  scene.smooth_background_normals = &HOLVA_SmoothBackgroundNormals;
 }

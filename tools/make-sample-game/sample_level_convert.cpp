@@ -7,6 +7,7 @@
 #include "engine/scene/background/rooms.h"
 #include "engine/scene/level/scene_load.h"
 #include "engine/scene/navigation/path_queue.h"
+#include "game/characters/background_normals.h"
 #include "platform/fs/fs.h"
 #include "tools/make-sample-game/sample_levels.h"
 
@@ -38,6 +39,7 @@ bool SAMPLE_ConvertLevel(SAMPLE_LEVEL* level, std::string* error) {
   services.scene_path = [] { return scene_path.c_str(); };
   services.get_player_pos = [](HOLVA_VEC3* p) { *p = player_pos; };
   services.get_scene_pos = [](HOLVA_VEC3* p) { *p = scene_pos; };
+  services.smooth_background_normals = &HOLVA_SmoothBackgroundNormals;
   HOLVA_LoadScene(multi);
   HOLVA_FreeMultiScene(multi);
   services = saved_services;

@@ -100,6 +100,7 @@ TEST_F(SampleLevel, Level10LoadsFromItsFastSceneWithItsRoomsFloorsAndTextures) {
   EXPECT_FLOAT_EQ(height, 300);
   EXPECT_TRUE(floor->type & BKG_STONE);
   EXPECT_EQ(floor->room, 0);
+  for (int k = 0; k < BKG_VertexCount(floor); ++k) EXPECT_LT(floor->nrml[k].y, -0.9f) << k;  // smoothed, up
 
   // Rooms 0 (hall), 1 (corridor), 2 (behind the door), each bordering its portals once.
   ASSERT_TRUE(portal_set);
