@@ -7,6 +7,7 @@
 #include "app/sound/sound_services.h"
 #include "app/sound/speech_services.h"
 #include "editor/editor_services.h"
+#include "engine/mesh/drawing/scene_objects.h"
 #include "engine/mesh/objects/object.h"
 #include "engine/mesh/objects/prax.h"
 #include "engine/mesh/textures/texture.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/level/scene_load.h"
 #include "engine/scene/math/camera.h"
+#include "engine/scene/render/background_passes.h"
 #include "game/characters/background_normals.h"
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_config.h"
@@ -25,7 +27,7 @@ LIGHT_RECORD KREPA_SceneLightRecord(const SCENE_LIGHT& s) {
   l.type = s.flags[1];
   l.treat = s.flags[2];
   l.selected = s.flags[3];
-  l.status = 1;
+  l.status = 1;  // on: a scene file has no off state
   l.pos = {s.pos[0], s.pos[1], s.pos[2]};
   l.rgb = {s.rgb[0], s.rgb[1], s.rgb[2]};
   l.fall_start = s.fallstart;
@@ -69,4 +71,6 @@ void KREPA_InstallServiceHooks() {
   LEVEL_SCENE_SERVICES& scene = HOLVA_LevelSceneServices();
   scene.move_static_lights = [](const HOLVA_VEC3& by) { HOLVA_TranslateAllLights(&by); };
   scene.smooth_background_normals = &HOLVA_SmoothBackgroundNormals;
+
+  pass_services.draw_object = &HOLVA_DrawObject3D;  // the flying eye's mesh
 }

@@ -12,6 +12,7 @@ struct SCENE_LIGHT;
 // "Hide Speech" option. Scene files: their lights go to the static light table, the tile
 // lists are rebuilt after a multi-scene load. Scene load: the static lights move with the
 // scene's offset, the background's vertex normals are smoothed after a conversion.
+// Background passes: the object drawing.
 void KREPA_InstallServiceHooks();
 
 // A scene file's light as a static light record: its flag bytes (exists, type, treat,
