@@ -1,5 +1,6 @@
 // The game's application class.
 #include "app/shell/krepa.h"
+#include "app/shell/service_hooks.h"
 
 #include "app/base/build_config.h"
 #include "app/base/error_boxes.h"
@@ -85,6 +86,7 @@ HRESULT Krepa::InitBeforeWindow() {
 
 HRESULT Krepa::ReleaseDeviceObjects() {
   HOLVA_SetProjectionDevice(nullptr);
+  KREPA_DeviceChanged(nullptr);
   HOLVA_ReleaseAllTextureSurfaces();
   DeleteDynamicBuffers();
   HOLVA_ReleaseRoomBuffers();
@@ -130,6 +132,7 @@ HRESULT Krepa::SetupDeviceStates() {
   HOLVA_SetCurrentDevice(device, back_buffer, static_cast<int>(back_buffer_bits));
   // The camera's projection and viewport reach this device from now on.
   HOLVA_SetProjectionDevice(device);
+  KREPA_DeviceChanged(device);
   HOLVA_PrepareCamera(active_camera);
   d3d::D3DMATERIAL7 material;
   material.diffuse = {1.0f, 0.0f, 0.0f, 1.0f};

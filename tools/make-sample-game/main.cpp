@@ -13,11 +13,15 @@
 
 #include "game/persistence/level_file.h"
 #include "platform/movie/movie.h"
+#include "app/base/root_directory.h"
+#include "app/files/lookup.h"
+#include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
 #include "tools/orv-pak/pak_tool.h"
 #include "tools/make-sample-game/sample_textures.h"
 #include "tools/orv-pak/pak_writer.h"
 #include "tools/make-sample-game/sample_animations.h"
+#include "tools/make-sample-game/sample_levels.h"
 #include "tools/make-sample-game/sample_objects.h"
 #include "tools/sample_sounds/sample_sounds.h"
 
@@ -248,7 +252,9 @@ int main(int argc, char** argv) {
                                                             {"misc\\logo.bmp", Logo(0x3060C0)},
                                                             {"graph\\interface\\misc\\brisom.bmp", Logo(0xC03030)}};
   bool ok = true;
-  for (SAMPLE_TEXTURE_FILE& t : SAMPLE_BuildTextures()) {
+  std::vector<SAMPLE_TEXTURE_FILE> textures = SAMPLE_BuildTextures();
+  for (SAMPLE_TEXTURE_FILE& t : SAMPLE_BuildLevelTextures()) textures.push_back(std::move(t));
+  for (SAMPLE_TEXTURE_FILE& t : textures) {
     if (t.loose) {
       std::string native = t.path;
       for (char& c : native)
@@ -278,9 +284,38 @@ int main(int argc, char** argv) {
     data.emplace_back(folder + ".klf", std::move(klf));
     data.emplace_back(folder + ".llf", std::move(llf));
   }
-  ok = ok && WritePak(out / "data.pak", data) &&
+  // The levels: their scene files go to the second data archive, then the game's own scene
+  // load converts them, reading the scenes and textures through the file lookup over the
+  // archives just written, and their fast scenes join the scenes.
+  std::vector<std::pair<std::string, std::vector<u8>>> data2{
+      {"misc\\sample2.txt", Bytes("Orv Doltrin sample game data, part 2\r\n")}};
+  std::vector<SAMPLE_LEVEL> levels = SAMPLE_BuildLevels();
+  for (const SAMPLE_LEVEL& level : levels)
+    for (const auto& [name, bytes] : level.scenes) data2.emplace_back(level.folder + name, bytes);
+  ok = ok && WritePak(out / "data.pak", data) && WritePak(out / "data2.pak", data2);
+  if (ok) {
+    // Paths relative to the game directory: the fast scenes name no build folder.
+    platform::fs::SetGameDirectory(out.string());
+    platform::fs::InvalidateCache();
+    KREPA_RootDirectory.clear();
+    PAK_AddArchive("data.pak", "");
+    PAK_AddArchive("data2.pak", "");
+    for (SAMPLE_LEVEL& level : levels) {
+      std::string error;
+      if (!SAMPLE_ConvertLevel(&level, &error)) {
+        std::fprintf(stderr, "make-sample-game: %s\n", error.c_str());
+        return 1;
+      }
+      data2.emplace_back(SAMPLE_FastScenePath(level), level.fast_scene);
+      // The level files (".KLF", ".LLF": the objects with the door, the lights with the fire
+      // light, the fog of room 2) join here, written from the level's start, anchor, lights,
+      // fog and door.
+    }
+    PAK_ResetLookup();
+    fs::remove_all(out / "Game", ec);
+  }
+  ok = ok && WritePak(out / "data2.pak", data2) &&
             WritePak(out / "loc.pak", loc) &&
-            WritePak(out / "data2.pak", {{"misc\\sample2.txt", Bytes("Orv Doltrin sample game data, part 2\r\n")}}) &&
             WritePak(out / "sfx.pak", sfx) &&
             WritePak(out / "speech.pak", {{"speech\\english\\readme.txt", Bytes("Orv Doltrin sample speech\r\n")}}) &&
             WriteFile(out / "cfg_default.ini", Bytes(kConfig)) &&
