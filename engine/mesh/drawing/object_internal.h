@@ -2,6 +2,7 @@
 // emission. Not for use outside this folder.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/mesh/drawing/object_drawing.h"
@@ -90,6 +91,11 @@ inline u32 FinishColour(const float c[3]) {
   HOLVA_RoundToInt(c[2], &b);
   r = r < 0 ? 0 : r, g = g < 0 ? 0 : g, b = b < 0 ? 0 : b;
   return 0xFF000000u | (u32(HOLVA_Clamp255(r)) << 16) | (u32(HOLVA_Clamp255(g)) << 8) | u32(HOLVA_Clamp255(b));
+}
+// Grows a world box (min x, y, z, max x, y, z) to take in the point.
+inline void Extend(float* box, const HOLVA_VEC3& p) {
+  box[0] = std::min(box[0], p.x), box[1] = std::min(box[1], p.y), box[2] = std::min(box[2], p.z);
+  box[3] = std::max(box[3], p.x), box[4] = std::max(box[4], p.y), box[5] = std::max(box[5], p.z);
 }
 // Fills the nearest-lights list for a reference point from the selected static lights and
 // the active dynamic lights.

@@ -1,6 +1,7 @@
 // Processor-side lighting of object vertices from the nearest lights, and the colour effects
 // of interactive objects (tints, dissolve, highlight, special vision).
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <vector>
 
@@ -187,23 +188,25 @@ s32 HOLVA_LightSkinnedObject(HV3DOBJ* mesh, OBJ_SKELETON* skeleton, IO_RECORD* i
   s32 used = 0;
   while (used < near_lights.capacity && used < NEAR_LIGHTS_MAX && near_lights.light[used]) ++used;
   const u32 mode = holva_effect_mode;
+  // The light direction in the bone's frame against the object-space normal is the same
+  // product as the direction against the normal turned by the bone: one turn per vertex.
   for (OBJ_BONE& bone : skeleton->bones) {
+    HOLVA_MATRIX r;
+    HOLVA_MatrixFromQuat(&r, &bone.rotation);
     for (s32 vi : bone.indices) {
       if (vi < 0 || vi >= s32(mesh->vertexlist3.size())) continue;
       OBJ_VERTEX& out = mesh->vertexlist3[vi];
       const HOLVA_VEC3& w = out.pos;
-      const HOLVA_VEC3& n = mesh->vertexlist[vi].norm;
+      HOLVA_VEC3 n;
+      HOLVA_VecRotateByMatrix(&r, &mesh->vertexlist[vi].norm, &n);
       float c[3] = {ambient[0], ambient[1], ambient[2]};
       for (s32 i = 0; i < used; ++i) {
         const LIGHT_RECORD* l = near_lights.light[i];
         const float d = HOLVA_FastDistance(&w, &l->pos);
         if (d >= l->fall_end) continue;
         float k = 1;
-        if (holva_normal_lighting) {
-          HOLVA_VEC3 dir{(l->pos.x - w.x) / d, (l->pos.y - w.y) / d, (l->pos.z - w.z) / d}, local;
-          HOLVA_QuatRotateVec(&bone.rotation, &dir, &local);
-          k = HOLVA_VecDot(&local, &n);
-        }
+        if (holva_normal_lighting)
+          k = ((l->pos.x - w.x) * n.x + (l->pos.y - w.y) * n.y + (l->pos.z - w.z) * n.z) / d;
         const float wgt = LightWeight(l, d, k);
         c[0] += wgt * l->rgb255.r, c[1] += wgt * l->rgb255.g, c[2] += wgt * l->rgb255.b;
       }
@@ -249,18 +252,20 @@ void HOLVA_LightRigidObject(IO_RECORD* io, float vision_out[3], const HOLVA_VEC3
   while (used < near_lights.capacity && used < NEAR_LIGHTS_MAX && near_lights.light[used]) ++used;
   const bool highlight = mesh->drawflags & 0x1;
   if (mesh->vertexlist3.size() < mesh->vertexlist.size()) mesh->vertexlist3.resize(mesh->vertexlist.size());
+  // The light direction turned into the object's frame against the object-space normal
+  // is the same product as the direction against the normal turned as the object is drawn.
   for (size_t vi = 0; vi < mesh->vertexlist.size(); ++vi) {
     OBJ_VERTEX& out = mesh->vertexlist3[vi];
     const HOLVA_VEC3& w = out.pos;
+    const HOLVA_VEC3 n = turn.Forward(mesh->vertexlist[vi].norm);
     float c[3] = {ambient[0], ambient[1], ambient[2]};
     for (s32 i = 0; i < used; ++i) {
       const LIGHT_RECORD* l = near_lights.light[i];
-      HOLVA_VEC3 dir{l->pos.x - w.x, l->pos.y - w.y, l->pos.z - w.z};
-      const float d = HOLVA_Length(&dir);
-      if (d <= 0) continue;
-      dir.x /= d, dir.y /= d, dir.z /= d;
-      const HOLVA_VEC3 local = turn.Inverse(dir);
-      const float wgt = LightWeight(l, d, HOLVA_VecDot(&local, &mesh->vertexlist[vi].norm));
+      const HOLVA_VEC3 dir{l->pos.x - w.x, l->pos.y - w.y, l->pos.z - w.z};
+      const float d2 = HOLVA_VecDot(&dir, &dir);
+      if (d2 <= 0) continue;
+      const float d = std::sqrt(d2);
+      const float wgt = LightWeight(l, d, HOLVA_VecDot(&dir, &n) / d);
       c[0] += wgt * l->rgb255.r, c[1] += wgt * l->rgb255.g, c[2] += wgt * l->rgb255.b;
     }
     if (highlight) c[0] += holva_highlight_value, c[1] += holva_highlight_value, c[2] += holva_highlight_value;

@@ -31,8 +31,7 @@ void HOLVA_ObjectBBoxReset(IO_RECORD* io) {
 void HOLVA_ObjectBBoxExtend(IO_RECORD* io, const HOLVA_VEC3* p) {
   DRAW_IO_STATE s;
   if (!ReadIo(io, &s) || !s.bbox) return;
-  const float c[3] = {p->x, p->y, p->z};
-  for (int k = 0; k < 3; ++k) s.bbox[k] = std::min(s.bbox[k], c[k]), s.bbox[3 + k] = std::max(s.bbox[3 + k], c[k]);
+  Extend(s.bbox, *p);
 }
 
 namespace objdraw {
@@ -228,7 +227,7 @@ void DrawObjectClipped(HV3DOBJ* mesh, const HOLVA_VEC3* angles, const HOLVA_VEC3
       rect[0] = std::min(rect[0], v1.sx), rect[1] = std::min(rect[1], v1.sy);
       rect[2] = std::max(rect[2], v1.sx), rect[3] = std::max(rect[3], v1.sy);
     }
-    if (has) HOLVA_ObjectBBoxExtend(io, &w);
+    if (s.bbox) Extend(s.bbox, w);
   }
   const bool off_screen = rect[2] <= 1 || rect[0] >= sw - 1 || rect[3] <= 1 || rect[1] >= sh - 1;
   if (!off_screen) {

@@ -299,7 +299,7 @@ void HOLVA_DrawAnimatedObject(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYE
     }
   for (size_t i = 0; i < nv; ++i) {
     OBJ_VERTEX& o = mesh->vertexlist3[i];
-    if (has) HOLVA_ObjectBBoxExtend(io, &o.pos);
+    if (s.bbox) Extend(s.bbox, o.pos);
     HOLVA_TransformToCamera(&o.pos, &o.world);
     HOLVA_ProjectToScreen(&o.world, &o);
     if (o.rhw > 0) {
