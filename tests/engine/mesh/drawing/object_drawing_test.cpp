@@ -4,6 +4,7 @@
 // and distance culling, and the skinned pose.
 #include <cmath>
 
+#include "engine/mesh/objects/links.h"
 #include "tests/engine/mesh/drawing/object_fixture.h"
 #include "tests/engine/scene/lights/light_fixture.h"
 
@@ -350,6 +351,31 @@ TEST_F(Skinned, FarObjectMovesButIsNotPosed) {
   Draw(0, {0, 0, 500});
   EXPECT_EQ(io_.rect[0], 55);
   EXPECT_EQ(Count(t_, 0), 0u);
+  active_background = nullptr;
+  HOLVA_FreeBackground(grid.get());
+}
+
+TEST_F(Skinned, PlayersWeaponIsHiddenInItsOwnViewAndThePlayerNeverCulled) {
+  TEXTURE_ENTRY* blade = Texture("GRAPH\\OBJ3D\\B.BMP", nullptr);
+  HV3DOBJ* sword = LoadSample(SAMPLE_BuildObjects()[3], blade);
+  ASSERT_NE(sword, nullptr);
+  meshes_.push_back(sword);
+  ASSERT_EQ(HOLVA_AttachLinkedObject(body_, sword, "WEAPON_ATTACH", "PRIMARY_ATTACH", nullptr), 1);
+  anims_.Play(body_, &layers_[0], 0, 200);
+  io_.s.player = true;
+  auto grid = lighttest::MakeFloor(16, 0xFF808080u);
+  active_background = grid.get();
+  cam_.clip_depth = 100;  // far beyond 0.6 x the clip depth, every tile unmarked
+  Draw();
+  EXPECT_GT(Count(t_, 0), 0u);
+  EXPECT_EQ(Count(blade, 0), 0u);
+  object_draw_hooks.external_camera = [] { return true; };
+  Draw();
+  EXPECT_GT(Count(blade, 0), 0u);
+  io_.s.player = false;  // another character holding it: culled by distance
+  blade->batches[0].count = t_->batches[0].count = 0;
+  Draw();
+  EXPECT_EQ(Count(t_, 0) + Count(blade, 0), 0u);
   active_background = nullptr;
   HOLVA_FreeBackground(grid.get());
 }
