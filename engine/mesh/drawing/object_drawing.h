@@ -115,6 +115,8 @@ void HOLVA_DrawObject(IDirect3DDevice7* device, HV3DOBJ* mesh, const HOLVA_VEC3*
 void HOLVA_DrawObjectWithMatrix(IDirect3DDevice7* device, HV3DOBJ* mesh, const HOLVA_MATRIX* matrix,
                                 const HOLVA_VEC3* position, IO_RECORD* io, OBJ_LINK_TRANSFORM* link);
 void HOLVA_ObjectInvisibility(IO_RECORD* io, float* invisibility, float* scale);
+// Drops the face colours kept for a mesh between lighting frames (call before freeing it).
+void HOLVA_ForgetObjectColours(const HV3DOBJ* mesh);
 void HOLVA_ObjectBBoxReset(IO_RECORD* io);
 void HOLVA_ObjectBBoxExtend(IO_RECORD* io, const HOLVA_VEC3* point);
 

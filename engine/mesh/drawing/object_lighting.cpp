@@ -86,6 +86,8 @@ u32* FaceCache(const HV3DOBJ* mesh) {
 
 using namespace objdraw;
 
+void HOLVA_ForgetObjectColours(const HV3DOBJ* mesh) { face_caches.erase(mesh); }
+
 void HOLVA_FinishDissolveDestroy() {
   std::vector<IO_RECORD*> done;
   done.swap(pending_destroy);

@@ -81,7 +81,7 @@ class ObjectStage : public ::testing::Test {
     selected_lights.count = 0;
     active_lights.count = 0;
     holva_fog_off = false;
-    for (HV3DOBJ* m : meshes_) HOLVA_FreeObject(m);
+    for (HV3DOBJ* m : meshes_) HOLVA_ForgetObjectColours(m), HOLVA_FreeObject(m);
     Tex_DeleteAll();
     HOLVA_FreeSpecialColourList();
     HOLVA_SetCurrentDevice(nullptr, nullptr, 16);
