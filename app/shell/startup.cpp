@@ -27,6 +27,7 @@
 #include "app/sys/paths.h"
 #include "editor/editor_services.h"
 #include "engine/mesh/animation/animation.h"
+#include "engine/mesh/drawing/vertex_lighting.h"
 #include "engine/mesh/objects/ftl.h"
 #include "engine/mesh/textures/texture.h"
 #include "engine/scene/background/background.h"
@@ -38,7 +39,6 @@
 #include "engine/scene/level/scene_load.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "game/characters/character_services.h"
-#include "game/characters/vertex_lighting.h"
 #include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_config.h"
@@ -309,7 +309,7 @@ int KREPA_WinMain(const char* command_line) {
   ORV_FOG_SetDefault();
   HOLVA_InitLights();
   HOLVA_ResetLightSourceTable();
-  ORV_CHARACTERS_InstallVertexLighting();
+  HOLVA_InstallObjectVertexLighting();
   light_services.frame_delta = &FrameDelta;
   fog_services.frame_delta = &FrameDelta;
   ORV_PARTICLES_InstallFogServices();

@@ -2,7 +2,7 @@
 // wall triangle, the lights are spread over the level with the program's random generator.
 #include <benchmark/benchmark.h>
 
-#include "game/characters/vertex_lighting.h"
+#include "engine/mesh/drawing/vertex_lighting.h"
 #include "platform/random/random.h"
 #include "tests/engine/scene/lights/light_fixture.h"
 
@@ -42,7 +42,7 @@ struct Level {
                                 start + 300 + 300 * Rand01(), 0.6f + 0.8f * Rand01(),
                                 {Rand01(), Rand01(), Rand01()});
     }
-    ORV_CHARACTERS_InstallVertexLighting();
+    HOLVA_InstallObjectVertexLighting();
   }
   ~Level() {
     HOLVA_InitLights();

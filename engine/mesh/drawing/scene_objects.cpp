@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/mesh/drawing/near_clip.h"
+#include "engine/mesh/drawing/object_drawing.h"
 #include "engine/mesh/textures/texture.h"
 #include "engine/scene/math/camera.h"
 #include "engine/scene/math/transform.h"
@@ -167,12 +168,11 @@ void HOLVA_SpawnMarkerParticle(float x, float y, float z, float size, float dura
   if (scene_object_hooks.marker_particle) scene_object_hooks.marker_particle(x, y, z, size, duration, colour_rgb);
 }
 
-void HOLVA_DrawAnimatedObject(IDirect3DDevice7*, HV3DOBJ*, ANIM_LAYER*, const HOLVA_VEC3*, const HOLVA_VEC3*,
-                              IO_RECORD*, u32) {}
-
 void HOLVA_AnimateAndDraw(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYER* layers, const HOLVA_VEC3* angles,
                           const HOLVA_VEC3* position, float elapsed, IO_RECORD* io, u32 draw_flags) {
   HOLVA_AnimateLayers(mesh, layers, elapsed, io);
   holva_last_destroyed_object = nullptr;
+  // A dissolve that ends the object destroys it once this draw has returned; the caller
+  // then finds it as the last destroyed object.
   HOLVA_DrawAnimatedObject(device, mesh, layers, angles, position, io, draw_flags);
 }

@@ -42,7 +42,6 @@ void HOLVA_SpawnMarkerParticle(float x, float y, float z, float size, float dura
 // then the skinned drawing.
 void HOLVA_AnimateAndDraw(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYER* layers, const HOLVA_VEC3* angles,
                           const HOLVA_VEC3* position, float elapsed, IO_RECORD* io, u32 draw_flags);
-// The skinned drawing (least form until the object drawing lands: it poses nothing).
-void HOLVA_DrawAnimatedObject(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYER* layers, const HOLVA_VEC3* angles,
-                              const HOLVA_VEC3* position, IO_RECORD* io, u32 draw_flags);
+// The skinned drawing itself is HOLVA_DrawAnimatedObject (object_drawing.h). Set to the object
+// that a dissolve destroyed during the last draw, else null.
 extern IO_RECORD* holva_last_destroyed_object;

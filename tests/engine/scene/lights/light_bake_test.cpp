@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/characters/vertex_lighting.h"
+#include "engine/mesh/drawing/vertex_lighting.h"
 #include "platform/random/random.h"
 #include "tests/engine/scene/lights/light_test_base.h"
 
@@ -16,7 +16,7 @@ class Bake : public Lights {
  protected:
   void SetUp() override {
     Lights::SetUp();
-    ORV_CHARACTERS_InstallVertexLighting();
+    HOLVA_InstallObjectVertexLighting();
     UseFloor(16, 0xFF123456u);
     grid_->min_light_r = 0.1f, grid_->min_light_g = 0, grid_->min_light_b = 0;
   }

@@ -12,4 +12,4 @@ struct LIGHT_RECORD;
 // vertex (HOLVA_LightRayBlocked), times the light's colour. The caller limits the sums.
 void HOLVA_LightObjectVertex(BKG_POLY* poly, float r[4], float g[4], float b[4], const LIGHT_RECORD* light, s32 flag);
 // Puts HOLVA_LightObjectVertex into the lights' service table (start-up).
-void ORV_CHARACTERS_InstallVertexLighting();
+void HOLVA_InstallObjectVertexLighting();

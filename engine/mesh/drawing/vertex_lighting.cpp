@@ -1,4 +1,4 @@
-#include "game/characters/vertex_lighting.h"
+#include "engine/mesh/drawing/vertex_lighting.h"
 
 #include "engine/scene/background/background.h"
 #include "engine/scene/lights/lights.h"
@@ -22,4 +22,4 @@ void HOLVA_LightObjectVertex(BKG_POLY* poly, float r[4], float g[4], float b[4],
   }
 }
 
-void ORV_CHARACTERS_InstallVertexLighting() { light_services.light_vertices = &HOLVA_LightObjectVertex; }
+void HOLVA_InstallObjectVertexLighting() { light_services.light_vertices = &HOLVA_LightObjectVertex; }
