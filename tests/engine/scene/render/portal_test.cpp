@@ -1,0 +1,187 @@
+// Portal traversal over the three-room sample level, the room buffers built from it (index
+// ranges, the split of a texture's vertices below 65536) and the atmosphere's steps.
+#include <gtest/gtest.h>
+
+#include "app/base/screen_metrics.h"
+#include "app/draw/dynamic_vb.h"
+#include "engine/scene/math/transform.h"
+#include "engine/scene/render/atmosphere.h"
+#include "engine/scene/render/portal_visibility.h"
+#include "engine/scene/render/room_buffers.h"
+#include "tests/engine/scene/render/level_fixture.h"
+#include "platform/d3d/recording_device.h"
+#include "tests/platform/d3d/scene.h"
+
+using namespace platform::d3d;
+
+namespace {
+
+class Portals : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_camera_ = active_camera;
+    saved_background_ = active_background;
+    level_ = leveltest::MakeLevel();
+    KREPA_SetScreenMetrics(320, 240);
+    cam_ = HOLVA_DefaultCamera();
+    cam_.view_rect = {0, 0, 320, 240};
+    cam_.center_offset_x = 160, cam_.center_offset_y = 120;
+    cam_.transform.focal = 200;
+    HOLVA_SetActiveCamera(&cam_);
+    HOLVA_SetCameraDepth(3000);
+    Look({150, -80, 100}, 0);
+  }
+  void TearDown() override {
+    HOLVA_FreeRoomVisibility();
+    leveltest::FreeLevel(&level_);
+    active_background = saved_background_;
+    active_camera = saved_camera_;
+  }
+  void Look(HOLVA_VEC3 pos, float yaw) {
+    cam_.transform.pos = pos;
+    cam_.angle = {0, yaw, 0};
+    HOLVA_PrepareCamera(&cam_);
+  }
+  s32 Traverse() {
+    camera_room = HOLVA_PortalGetRoomAt(&cam_.transform.pos, 1);
+    if (camera_room < 0) return -1;
+    HOLVA_ResetRoomVisibility();
+    HOLVA_BuildCameraFrustum(nullptr, &camera_frustum);
+    return HOLVA_PortalTraverse3D(camera_room, &camera_frustum);
+  }
+  leveltest::Level level_;
+  CAMERA_STATE cam_;
+  CAMERA_STATE* saved_camera_ = nullptr;
+  BKG_GRID* saved_background_ = nullptr;
+};
+
+TEST_F(Portals, LooksThroughBothDoorsAndNarrowsTheView) {
+  EXPECT_EQ(Traverse(), 1);
+  EXPECT_EQ(camera_room, 0);
+  ASSERT_EQ(visible_rooms, (std::vector<s32>{0, 1, 2}));
+  EXPECT_EQ(portal_set->portals[0].used, PORTAL_CROSSED);
+  EXPECT_EQ(portal_set->portals[1].used, PORTAL_CROSSED);
+  for (s32 r = 0; r < 3; ++r) EXPECT_EQ(room_visibility[r].frustum_count, 1) << r;
+  // A point in room 1 beside the door is in the camera's view but not in the door's.
+  const HOLVA_VEC3 beside{280, -80, 400}, behind_door{150, -80, 400};
+  EXPECT_FALSE(HOLVA_SphereCulledByRoom(&room_visibility[0], &beside, 1));
+  EXPECT_TRUE(HOLVA_SphereCulledByRoom(&room_visibility[1], &beside, 1));
+  EXPECT_FALSE(HOLVA_SphereCulledByRoom(&room_visibility[1], &behind_door, 1));
+  // In room 2 the second door narrows the view further: a point seen through the first door
+  // near its edge is outside the second.
+  const HOLVA_VEC3 far_edge{240, -80, 800};
+  EXPECT_TRUE(HOLVA_SphereCulledByRoom(&room_visibility[2], &far_edge, 1));
+  const HOLVA_VEC3 far_middle{150, -80, 800};
+  EXPECT_FALSE(HOLVA_SphereCulledByRoom(&room_visibility[2], &far_middle, 1));
+  holva_portal_mode = 4;
+  EXPECT_EQ(HOLVA_PortalCullSphereInRoom(1, &beside, 1), 1);
+  EXPECT_EQ(HOLVA_PortalCullSphereInRoom(1, &behind_door, 1), 0);
+}
+
+TEST_F(Portals, RoomsBehindTheCameraOrBeyondTheViewAreNotSeen) {
+  Look({150, -80, 100}, 180);  // facing the near wall
+  Traverse();
+  EXPECT_EQ(visible_rooms, (std::vector<s32>{0}));
+  EXPECT_EQ(room_visibility[1].seen, 0);
+  // A short clip depth puts the far door beyond the limit: rejected, room 2 not reached.
+  HOLVA_SetCameraDepth(500);
+  Look({150, -80, 100}, 0);
+  Traverse();
+  EXPECT_EQ(visible_rooms, (std::vector<s32>{0, 1}));
+  EXPECT_EQ(portal_set->portals[1].used, PORTAL_REJECTED);
+  // From the middle room looking back, room 0 is seen through the first door, room 2 not.
+  HOLVA_SetCameraDepth(3000);
+  Look({150, -80, 500}, 180);
+  Traverse();
+  EXPECT_EQ(camera_room, 1);
+  EXPECT_EQ(visible_rooms, (std::vector<s32>{1, 0}));
+  // A camera outside every room traverses nothing.
+  Look({1000, -80, 1000}, 0);
+  EXPECT_EQ(Traverse(), -1);
+}
+
+TEST_F(Portals, RoomKeepsAtMost31Frustums) {
+  Traverse();
+  for (int i = 0; i < 40; ++i) HOLVA_PortalTraverse3D(1, &camera_frustum);
+  EXPECT_EQ(room_visibility[1].frustum_count, ROOM_MAX_FRUSTUMS);
+  EXPECT_EQ(room_visibility[1].seen, 41);
+}
+
+TEST_F(Portals, RoomBuffersGroupByTextureAndKind) {
+  scene::Scene s(64, 64);
+  HOLVA_BuildRoomBuffers(s.dev);
+  ASSERT_EQ(room_render.size(), 3u);
+  // Room 1: floor (8 floor tiles, ceiling), water tile, walls, pane: textures in order of use.
+  const ROOM_RENDER& r1 = room_render[1];
+  ASSERT_EQ(r1.batches.size(), 4u);
+  EXPECT_EQ(r1.batches[0].texture, level_.floor);
+  EXPECT_EQ(r1.batches[0].vertex_count, 9 * 4);
+  EXPECT_EQ(r1.batches[1].texture, level_.water);
+  EXPECT_EQ(r1.batches[1].first_vertex, 36);
+  const ROOM_TEXTURE_BATCH& pane = r1.batches[3];
+  EXPECT_EQ(pane.texture, level_.pane);
+  // The pane (t = 1.5, double-sided) is counted in the 1 <= t < 2 double-sided range.
+  EXPECT_EQ(pane.start[7] - pane.start[6], 0);
+  EXPECT_EQ(pane.start[8] - pane.start[7], 6);
+  EXPECT_EQ(HOLVA_RoomTransparencyGrey(1.5f), 0xFF808080u);
+  EXPECT_EQ(HOLVA_RoomTransparencyGrey(0.5f), 0xFF808080u);
+  EXPECT_EQ(HOLVA_RoomTransparencyGrey(2.5f) & 0xFF0000FFu, 0xFF0000BEu);  // 255 x 1.75 past 255
+  ASSERT_NE(portal_set->rooms[1].vertex_buffer, nullptr);
+  EXPECT_EQ(portal_set->rooms[1].vertex_buffer->VertexCount(), 36u + 4 + 4 * 8 + 4);
+  // Vertices: world positions with y negated, static colours.
+  const auto* v = reinterpret_cast<const SMY_D3DVERTEX*>(portal_set->rooms[1].vertex_buffer->Data());
+  EXPECT_EQ(v[0].z, 300.0f);
+  EXPECT_EQ(v[36].y, -0.0f);
+  HOLVA_ReleaseRoomBuffers();
+  EXPECT_EQ(portal_set->rooms[1].vertex_buffer, nullptr);
+}
+
+TEST_F(Portals, RangeOfMoreThan65535IndicesIsDrawnInPieces) {
+  // 12000 quads of one texture in front of the camera: 72000 indices in one opaque range.
+  BKG_GRID* g = level_.grid.get();
+  for (int i = 0; i < 12000; ++i) {
+    BKG_POLY q = lighttest::FloorQuad(140, 200, 160, 210, -60, 0xFFFFFFFFu);
+    q.type |= BKG_DOUBLE_SIDED;
+    leveltest::Finish(&q);
+    q.tex = level_.pane;
+    BKG_POLY* p = lighttest::AddPoly(g, 1, 2, q);
+    HOLVA_RoomAddPolyRef(p, 0, 1, 2, BKG_Tile(g, 1, 2)->poly_count - 1);
+  }
+  scene::Scene s(64, 64);
+  auto* rec = new CRecordingDevice(s.d3d, nullptr);
+  HOLVA_BuildRoomBuffers(rec);
+  Traverse();
+  rec->BeginScene();
+  rec->ClearCalls();
+  HOLVA_PortalCull(rec, 0, &room_visibility[0], 1, 0);
+  std::vector<size_t> pieces;
+  for (const RECORDED_CALL& c : rec->Calls())
+    if (c.kind == RECORDED_CALL::Draw && c.indices.size() > 1000) pieces.push_back(c.indices.size());
+  EXPECT_EQ(pieces, (std::vector<size_t>{65535, 6465}));
+  rec->EndScene();
+  HOLVA_ReleaseRoomBuffers();
+  rec->Release();
+}
+
+TEST(Atmosphere, StepsTowardsTheDesiredAndBack) {
+  ORV_ATMOSPHERE_Reset();
+  CAMERA_STATE cam = HOLVA_DefaultCamera();
+  CAMERA_STATE* saved = active_camera;
+  HOLVA_SetActiveCamera(&cam);
+  CurrentAtmosphere.clip_depth = 3000;
+  ORV_ATMOSPHERE_ApplyOn(nullptr, 34);
+  EXPECT_EQ(CurrentAtmosphere.clip_depth, 3068);
+  EXPECT_EQ(DesiredAtmosphere.clip_depth, 3068);
+  DesiredAtmosphere.flags = ATMOSPHERE_WANT_COLOUR;
+  DesiredAtmosphere.fog_colour[0] = 1;
+  for (int i = 0; i < 10; ++i) ORV_ATMOSPHERE_ApplyOn(nullptr, 50);
+  EXPECT_NEAR(CurrentAtmosphere.fog_colour[0], 0.5f, 1e-5);
+  atmosphere_edit_mode = true;
+  ORV_ATMOSPHERE_ApplyOn(nullptr, 50);
+  EXPECT_NEAR(CurrentAtmosphere.fog_colour[0], 0.5f, 1e-5);
+  atmosphere_edit_mode = false;
+  ORV_ATMOSPHERE_Reset();
+  HOLVA_SetActiveCamera(saved);
+}
+
+}  // namespace
