@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/base/config_values.h"
+#include "app/base/engine_switches.h"
+#include "engine/mesh/drawing/near_clip.h"
 #include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
 #include "app/draw/draw.h"
@@ -67,6 +69,23 @@ void AnimateWater(BKG_POLY* p, int n, s32 time) {
   }
 }
 
+void DrawNearPolygon(IDirect3DDevice7* d, BKG_POLY* p, int n) {
+  D3DTLVERTEX c[4];
+  const bool lit = DynamicLights() && !(p->type & BKG_SELF_LIT);
+  if (lit) HOLVA_LightBackgroundPolygon(p);
+  for (int i = 0; i < n; ++i) {
+    const HOLVA_VEC3 w = World(p->v[i]);
+    c[i] = p->v[i];
+    HOLVA_TransformToCamera(&w, &c[i]);
+    c[i].color = (p->type & BKG_SELF_LIT) ? 0xFFFFFFFFu : (lit ? p->tv[i].color : p->v[i].color);
+    c[i].specular = 0xFF000000u;
+  }
+  HOLVA_BindTexture(d, editor_view.textures_off ? nullptr : p->tex);
+  HOLVA_SetCullMode(d, D3DCULL_NONE);
+  HOLVA_ClipTriangleNearZ(&c[0], &c[1], &c[2], 0);
+  if (n == 4) HOLVA_ClipTriangleNearZ(&c[1], &c[3], &c[2], 0);
+}
+
 // The polygon preparation of the tile-grid pass and the room passes of modes 1 and 2.
 void PreparePolygon(IDirect3DDevice7* d, BKG_POLY* p, float depth_factor, s32 time) {
   const int n = BKG_VertexCount(p);
@@ -79,14 +98,22 @@ void PreparePolygon(IDirect3DDevice7* d, BKG_POLY* p, float depth_factor, s32 ti
       return;
     }
   }
-  (void)d;
-  bool any = false;
+  bool any = false, crossing = false;
   for (int i = 0; i < n; ++i) {
     const HOLVA_VEC3 w = World(p->v[i]);
     HOLVA_TransformVertex(&w, &p->tv[i]);
     any |= p->tv[i].sz > 0.0f;
+    HOLVA_VEC3 c;
+    HOLVA_TransformToCamera(&w, &c);
+    crossing |= c.z < HOLVA_NEAR_PLANE;
   }
   if (!any) return;
+  if (crossing && !(p->type & BKG_TRANSPARENT)) {
+    // A polygon reaching behind the near plane has no valid screen vertices there: it is cut at
+    // the near plane in camera space and drawn at once instead of being queued.
+    DrawNearPolygon(d, p, n);
+    return;
+  }
   for (int i = 0; i < n; ++i) p->tv[i].tu = p->v[i].tu, p->tv[i].tv = p->v[i].tv, p->tv[i].specular = 0xFF000000u;
   if (n == 4) p->tv[3].color = p->v[3].color;
   if (!holva_hardware_fog) HOLVA_FogVertices(p->tv, n);

@@ -1,1 +1,48 @@
+// Golden frames of the three-room sample level rendered by RenderBackground on the software
+// device, from fixed camera positions: portal mode 4 (rooms seen through both doors, the water
+// and lava tiles, the additive pane, under fog), mode 3 (traversal only: no room polygon) and the
+// tile-grid mode.
+#include <gtest/gtest.h>
 
+#include "app/base/frame_times.h"
+#include "app/base/game_clock.h"
+#include "app/base/screen_metrics.h"
+#include "app/draw/draw.h"
+#include "engine/scene/math/transform.h"
+#include "engine/scene/render/atmosphere.h"
+#include "engine/scene/render/background_draw.h"
+#include "engine/scene/render/background_passes.h"
+#include "engine/scene/render/level_renderer.h"
+#include "engine/scene/render/portal_visibility.h"
+#include "engine/scene/render/room_buffers.h"
+#include "tests/engine/scene/render/level_fixture.h"
+#include "tests/engine/scene/render/level_frame.h"
+#include "tests/platform/d3d/golden.h"
+
+namespace {
+
+constexpr const char* kGoldenFolder = "tests/engine/scene/render/golden";
+
+struct Case {
+  const char* name;
+  s32 mode;
+  HOLVA_VEC3 pos;
+  float yaw, pitch;
+};
+
+TEST(LevelGolden, RoomsThroughPortalsWaterLavaAndPaneUnderFog) {
+  const Case cases[] = {
+      {"level_mode4", 4, {150, -90, 40}, 0, 8},
+      {"level_mode4_side", 4, {60, -120, 250}, -20, 12},
+      {"level_mode4_water", 4, {120, -110, 330}, 10, 25},
+      {"level_mode3", 3, {150, -90, 40}, 0, 8},
+      {"level_grid", 0, {150, -90, 40}, 0, 8},
+  };
+  for (const Case& c : cases) {
+    leveltest::LevelFrame f(200, 150);
+    f.Render(c.mode, c.pos, c.yaw, c.pitch);
+    EXPECT_EQ(golden::CompareIn(kGoldenFolder, c.name, f.s.target), "") << c.name;
+  }
+}
+
+}  // namespace
