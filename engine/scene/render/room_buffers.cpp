@@ -395,6 +395,10 @@ void HOLVA_PortalCull(IDirect3DDevice7* d, s32 r, const ROOM_VISIBILITY* vis, fl
   if (room.vertex_buffer->Lock(ddraw::DDLOCK_NOOVERWRITE | ddraw::DDLOCK_WRITEONLY, &locked, nullptr) != 0 || !locked)
     return;
   SMY_D3DVERTEX* base = RoomVertices(locked);
+  // The counts start from 0 every frame: a frame whose room pass did not run (the map camera
+  // draws no blended ranges) must not carry its indices past the ranges' ends.
+  for (ROOM_TEXTURE_BATCH& batch : rr.batches)
+    for (s32& c : batch.count) c = 0;
   BKG_GRID* g = active_background;
   const HOLVA_VEC3 cam = active_camera->transform.pos;
   const bool magic = MagicSight();

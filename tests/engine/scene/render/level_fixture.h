@@ -74,7 +74,7 @@ inline BKG_POLY SideWall(float z0, float z1, float y0, float y1, float x, u32 co
 
 struct Level {
   std::unique_ptr<BKG_GRID> grid;
-  TEXTURE_ENTRY *floor = nullptr, *wall = nullptr, *water = nullptr, *pane = nullptr;
+  TEXTURE_ENTRY *floor = nullptr, *wall = nullptr, *water = nullptr, *pane = nullptr, *lava = nullptr;
 };
 
 inline void Add(BKG_GRID* g, BKG_POLY p, TEXTURE_ENTRY* tex, s32 room) {
@@ -95,6 +95,7 @@ inline Level MakeLevel() {
   holva_rooms_enabled = true;
   HOLVA_CreatePortalSet(2, 2);
   l.floor = Entry("FLOOR"), l.wall = Entry("WALL"), l.water = Entry("WATER"), l.pane = Entry("PANE");
+  l.lava = Entry("LAVA");
   for (s32 z = 0; z < 9; ++z)
     for (s32 x = 0; x < 3; ++x) {
       BKG_POLY f = lighttest::FloorQuad(x * 100.f, z * 100.f, x * 100.f + 100, z * 100.f + 100, 0,
@@ -104,7 +105,7 @@ inline Level MakeLevel() {
       Finish(&f);
       TEXTURE_ENTRY* t = l.floor;
       if (x == 1 && z == 4) f.type |= BKG_WATER, t = l.water;
-      if (x == 1 && z == 7) f.type |= BKG_LAVA, t = l.water;
+      if (x == 1 && z == 7) f.type |= BKG_LAVA, t = l.lava;
       Add(g, f, t, z / 3);
     }
   for (s32 r = 0; r < 3; ++r) {

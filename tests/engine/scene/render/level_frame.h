@@ -38,6 +38,7 @@ struct LevelFrame {
     level.wall->surface = Checker(0xFFC0C0B0u, 0xFF908878u, 16);
     level.water->surface = Checker(0xFF2050A0u, 0xFF3070C0u, 4);
     level.pane->surface = Checker(0xFF40A040u, 0xFF206020u, 8);
+    level.lava->surface = Checker(0xFFF06010u, 0xFFC03000u, 4);
     environment = Entry("ENVIRO");
     environment->surface = Checker(0xFFFFFFFFu, 0xFF808080u, 2);
     pass_services = BACKGROUND_PASS_SERVICES{};
@@ -77,6 +78,7 @@ struct LevelFrame {
   void Render(s32 mode, HOLVA_VEC3 pos, float yaw, float pitch) {
     const int w = screen_metrics.width, h = screen_metrics.height;
     cam = HOLVA_DefaultCamera();
+    cam.mode = 0;  // the player's view (the map camera draws no blended passes)
     cam.view_rect = {0, 0, w, h};
     cam.center_offset_x = w / 2, cam.center_offset_y = h / 2;
     cam.transform.focal = 250.0f * w / 320.0f;

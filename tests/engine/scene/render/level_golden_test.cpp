@@ -35,12 +35,16 @@ TEST(LevelGolden, RoomsThroughPortalsWaterLavaAndPaneUnderFog) {
       {"level_mode4", 4, {150, -90, 40}, 0, 8},
       {"level_mode4_side", 4, {60, -120, 250}, -20, 12},
       {"level_mode4_water", 4, {120, -110, 330}, 10, 25},
+      {"level_mode4_lava", 4, {150, -120, 530}, 0, 25},
       {"level_mode3", 3, {150, -90, 40}, 0, 8},
       {"level_grid", 0, {150, -90, 40}, 0, 8},
   };
   for (const Case& c : cases) {
     leveltest::LevelFrame f(200, 150);
     f.Render(c.mode, c.pos, c.yaw, c.pitch);
+    const std::vector<unsigned char> first = golden::SurfaceRgb(f.s.target);
+    f.Render(c.mode, c.pos, c.yaw, c.pitch);  // a second frame draws the same
+    EXPECT_TRUE(golden::SurfaceRgb(f.s.target) == first) << c.name;
     EXPECT_EQ(golden::CompareIn(kGoldenFolder, c.name, f.s.target), "") << c.name;
   }
 }

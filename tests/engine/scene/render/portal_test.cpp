@@ -9,6 +9,7 @@
 #include "engine/scene/render/portal_visibility.h"
 #include "engine/scene/render/room_buffers.h"
 #include "tests/engine/scene/render/level_fixture.h"
+#include "engine/scene/background/queries.h"
 #include "platform/d3d/recording_device.h"
 #include "tests/platform/d3d/scene.h"
 
@@ -147,6 +148,7 @@ TEST_F(Portals, RangeOfMoreThan65535IndicesIsDrawnInPieces) {
     BKG_POLY* p = lighttest::AddPoly(g, 1, 2, q);
     HOLVA_RoomAddPolyRef(p, 0, 1, 2, BKG_Tile(g, 1, 2)->poly_count - 1);
   }
+  HOLVA_ComputeTilePolyLists();
   scene::Scene s(64, 64);
   auto* rec = new CRecordingDevice(s.d3d, nullptr);
   HOLVA_BuildRoomBuffers(rec);
