@@ -16,6 +16,7 @@
 #include "engine/scene/render/portal_visibility.h"
 #include "engine/scene/render/room_buffers.h"
 #include "tests/engine/scene/render/level_fixture.h"
+#include "platform/d3d/recording_device.h"
 #include "tests/platform/d3d/scene.h"
 
 namespace leveltest {
@@ -29,7 +30,15 @@ inline IDirectDrawSurface7* Checker(u32 a, u32 b, int cell) {
 }
 
 struct LevelFrame {
-  LevelFrame(int w, int h) : s(w, h) {
+  // With record set the frame goes to a recording device over the same target and Direct3D
+  // object (its calls can be replayed elsewhere); otherwise to the software device.
+  LevelFrame(int w, int h, bool record = false) : s(w, h) {
+    if (record) recorder = new platform::d3d::CRecordingDevice(s.d3d, s.target);
+    dev = recorder ? static_cast<IDirect3DDevice7*>(recorder) : s.dev;
+    if (recorder) {
+      dev->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+      dev->SetRenderState(D3DRENDERSTATE_LIGHTING, 0);
+    }
     saved_camera = active_camera;
     saved_background = active_background;
     saved_metrics = screen_metrics;
@@ -46,17 +55,17 @@ struct LevelFrame {
     pass_services.frame_delta = &FrameDelta;
     HOLVA_SetWaterLavaTexture(environment);
     KREPA_SetScreenMetrics(w, h);
-    HOLVA_SetCurrentDevice(s.dev, s.target, 32);
-    HOLVA_SetProjectionDevice(s.dev);
+    HOLVA_SetCurrentDevice(dev, s.target, 32);
+    HOLVA_SetProjectionDevice(dev);
     IDirect3D7* d3d = nullptr;
-    s.dev->GetDirect3D(&d3d);
+    dev->GetDirect3D(&d3d);
     buffers[0] = DynamicVB3 = new CMY_DYNAMIC_VERTEXBUFFER(d3d, false, DYNAMIC_VB_CAPACITY, FVF_SMY_D3DVERTEX3);
     buffers[1] = DynamicVB3Bump = new CMY_DYNAMIC_VERTEXBUFFER(d3d, false, DYNAMIC_VB_CAPACITY, FVF_SMY_D3DVERTEX3);
     buffers[2] = DynamicVB = new CMY_DYNAMIC_VERTEXBUFFER(d3d, false, DYNAMIC_VB_CAPACITY, FVF_SMY_D3DVERTEX);
     buffers[3] = DynamicVBTL = new CMY_DYNAMIC_VERTEXBUFFER(d3d, false, DYNAMIC_VB_CAPACITY, FVF_D3DTLVERTEX);
     buffers[4] = DynamicVB3T = new CMY_DYNAMIC_VERTEXBUFFER(d3d, false, DYNAMIC_VB_CAPACITY, FVF_SMY_D3DVERTEX3_T);
     if (d3d) d3d->Release();
-    HOLVA_BuildRoomBuffers(s.dev);
+    HOLVA_BuildRoomBuffers(dev);
   }
   ~LevelFrame() {
     HOLVA_ReleaseRoomBuffers();
@@ -73,6 +82,7 @@ struct LevelFrame {
     screen_metrics = saved_metrics;
     holva_portal_mode = 0;
     ORV_ATMOSPHERE_Reset();
+    if (recorder) recorder->Release();
   }
   // Places the camera, applies the atmosphere (grey-blue fog, clip depth 1600) and renders.
   void Render(s32 mode, HOLVA_VEC3 pos, float yaw, float pitch) {
@@ -91,25 +101,29 @@ struct LevelFrame {
     CurrentAtmosphere.fog_colour[0] = DesiredAtmosphere.fog_colour[0] = 0.25f;
     CurrentAtmosphere.fog_colour[1] = DesiredAtmosphere.fog_colour[1] = 0.3f;
     CurrentAtmosphere.fog_colour[2] = DesiredAtmosphere.fog_colour[2] = 0.4f;
-    ORV_ATMOSPHERE_ApplyOn(s.dev, 0);
+    ORV_ATMOSPHERE_ApplyOn(dev, 0);
     HOLVA_PrepareCamera(&cam);
     holva_portal_mode = mode;
     holva_water_phase = 0;
     FrameTime = 10000.0f;
     FrameDelta = 0.0f;
-    s.Begin(0xFF405066u);
-    s.RS(D3DRENDERSTATE_FOGENABLE, 1);
-    s.RS(D3DRENDERSTATE_ZENABLE, 1);
+    if (recorder) recorder->ClearCalls();
+    dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF405066u, 1.0f, 0);
+    dev->BeginScene();
+    dev->SetRenderState(D3DRENDERSTATE_FOGENABLE, 1);
+    dev->SetRenderState(D3DRENDERSTATE_ZENABLE, 1);
     for (DWORD st = 0; st < 3; ++st) {
-      s.TSS(st, D3DTSS_MAGFILTER, D3DTFG_POINT);
-      s.TSS(st, D3DTSS_MINFILTER, D3DTFN_POINT);
+      dev->SetTextureStageState(st, D3DTSS_MAGFILTER, D3DTFG_POINT);
+      dev->SetTextureStageState(st, D3DTSS_MINFILTER, D3DTFN_POINT);
     }
-    HOLVA_RenderBackground(s.dev, 0, 0);
-    HOLVA_FlushDelayedPolygons(s.dev);  // the frame step's batch flush
-    s.End();
+    HOLVA_RenderBackground(dev, 0, 0);
+    HOLVA_FlushDelayedPolygons(dev);  // the frame step's batch flush
+    dev->EndScene();
   }
 
   scene::Scene s;
+  platform::d3d::CRecordingDevice* recorder = nullptr;
+  IDirect3DDevice7* dev = nullptr;
   Level level;
   TEXTURE_ENTRY* environment = nullptr;
   CMY_DYNAMIC_VERTEXBUFFER* buffers[5] = {};
