@@ -318,6 +318,7 @@ int KREPA_WinMain(const char* command_line) {
   pass_services.frame_delta = &FrameDelta;
   HOLVA_InstallMeshBatchServices();
   render_services.edit_mode = [] { return frame_step.edit_mode; };
+  portal_edit_mode = render_services.edit_mode;
   holva_render_flags |= RENDER_DYNAMIC_LIGHTS;
   ORV_INTERACTIVE_Init(10);
   ORV_PLAYER_Init();

@@ -335,6 +335,74 @@ s32 HOLVA_PortalCullSphereInRoom(s32 room, const HOLVA_VEC3* c, float r) {
   return HOLVA_SphereCulledByRoom(&vis, c, r) ? 1 : 0;
 }
 
+bool (*portal_edit_mode)() = nullptr;
+
+namespace {
+bool NeverHidden(const PORTAL_CULL_OBJECT* o) {
+  return (portal_edit_mode && portal_edit_mode()) || (o && (o->is_player || (o->flags & IO_NEVER_CULLED))) ||
+         holva_portal_mode == 0 || !portal_set;
+}
+void Hide(const PORTAL_CULL_OBJECT* o) {
+  if (o && o->screen_rect)
+    for (int i = 0; i < 4; ++i) o->screen_rect[i] = -1;
+}
+}  // namespace
+
+s32 HOLVA_PortalCullIOSphere(const PORTAL_CULL_OBJECT* o) {
+  if (!o || NeverHidden(o)) return 0;
+  s32 room = o->room;
+  if (room == -1) {
+    const HOLVA_VEC3 p{o->pos.x, o->pos.y - 120.0f, o->pos.z};
+    room = HOLVA_PortalGetRoomAt(&p, 0);
+  }
+  if (room < 0 || !room_visibility || room >= room_visibility_size || room_visibility[room].seen == 0) return 0;
+  if (holva_portal_mode < 2) return 0;
+  float lift, radius;
+  if (o->flags & IO_ITEM) lift = 40, radius = (o->flags & IO_LARGE_ITEM) ? 160.0f : 75.0f;
+  else if (o->flags & IO_FIXED) lift = 60, radius = 340;
+  else if (o->flags & IO_CHARACTER) lift = 120, radius = 120;
+  else return 0;
+  const HOLVA_VEC3 c{o->pos.x, o->pos.y - lift, o->pos.z};
+  if (!HOLVA_SphereCulledByRoom(&room_visibility[room], &c, radius)) return 0;
+  Hide(o);
+  return 1;
+}
+
+s32 HOLVA_PortalCullObject(const PORTAL_CULL_OBJECT* o, const HOLVA_VEC3* pos) {
+  if (NeverHidden(o)) return 0;
+  s32 room;
+  if (o) {
+    room = o->room;
+  } else {
+    HOLVA_VEC3 p{pos->x, pos->y - 60.0f, pos->z};
+    room = HOLVA_PortalGetRoomAt(&p, 0);
+    if (room == -1) {
+      p.y = pos->y - 120.0f;
+      room = HOLVA_PortalGetRoomAt(&p, 0);
+    }
+  }
+  if (room < 0 || !room_visibility || room >= room_visibility_size) return 0;
+  const ROOM_VISIBILITY& vis = room_visibility[room];
+  bool hidden;
+  if (vis.seen == 0) {
+    hidden = true;
+  } else if (holva_portal_mode == 1) {
+    const s16* r = o ? o->screen_rect : nullptr;
+    hidden = r && (r[2] < vis.rect[0] || r[0] > vis.rect[2] || r[3] < vis.rect[1] || r[1] > vis.rect[3]);
+  } else if (!o) {
+    hidden = false;
+  } else {
+    const HOLVA_VEC3 c{(o->box_min.x + o->box_max.x) * 0.5f, (o->box_min.y + o->box_max.y) * 0.5f,
+                       (o->box_min.z + o->box_max.z) * 0.5f};
+    HOLVA_VEC3 diag;
+    HOLVA_VecSub(&diag, &o->box_max, &o->box_min);
+    hidden = HOLVA_SphereCulledByRoom(&vis, &c, HOLVA_Length(&diag) * 0.5f + 10.0f);
+  }
+  if (!hidden) return 0;
+  Hide(o);
+  return 1;
+}
+
 void HOLVA_FreeRoomVisibility() {
   std::free(room_visibility);
   room_visibility = nullptr;

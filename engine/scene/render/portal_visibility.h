@@ -63,4 +63,22 @@ bool HOLVA_IsSphereVisibleXYZ(float x, float y, float z, float radius);
 // The object tests' core for a room already found: 1 when a sphere in the room is hidden by
 // the portals this frame (room not seen, or culled in the frustum modes), else 0.
 s32 HOLVA_PortalCullSphereInRoom(s32 room, const HOLVA_VEC3* centre, float radius);
+// What the object tests need of an interactive object (filled by the object code; the room is
+// its stored room, already refreshed when its room-update flag was set, -1 when unknown).
+constexpr u32 IO_ITEM = 0x4, IO_CHARACTER = 0x8, IO_FIXED = 0x10, IO_LARGE_ITEM = 0x8000, IO_NEVER_CULLED = 0x100000;
+struct PORTAL_CULL_OBJECT {
+  bool is_player = false;
+  u32 flags = 0;            // IO_* bits of the object
+  s32 room = -1;
+  HOLVA_VEC3 pos{0, 0, 0};  // the object's position
+  HOLVA_VEC3 box_min{0, 0, 0}, box_max{0, 0, 0};  // its world bounding box as last drawn
+  s16* screen_rect = nullptr;  // four values set to -1 when hidden; null: none
+};
+// 1 when the object is hidden by the portals, else 0 (object drawing of interactive objects).
+// Kinds other than items, fixed objects and characters are never hidden.
+s32 HOLVA_PortalCullIOSphere(const PORTAL_CULL_OBJECT* object);
+// 1 when the object just drawn (null: a mesh drawn at pos without an object) is hidden.
+s32 HOLVA_PortalCullObject(const PORTAL_CULL_OBJECT* object, const HOLVA_VEC3* pos);
+extern bool (*portal_edit_mode)();  // the editing mode is on (nothing is hidden); null: off
+
 void HOLVA_FreeRoomVisibility();

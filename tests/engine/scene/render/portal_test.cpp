@@ -101,6 +101,33 @@ TEST_F(Portals, RoomsBehindTheCameraOrBeyondTheViewAreNotSeen) {
   EXPECT_EQ(Traverse(), -1);
 }
 
+TEST_F(Portals, ObjectsInRoomsNotSeen) {
+  Look({150, -80, 100}, 180);  // only room 0 is seen
+  Traverse();
+  holva_portal_mode = 4;
+  s16 rect[4] = {1, 2, 3, 4};
+  PORTAL_CULL_OBJECT item;
+  item.flags = IO_ITEM;
+  item.room = 1;
+  item.pos = {150, 0, 450};
+  item.box_min = {140, -20, 440}, item.box_max = {160, 0, 460};
+  item.screen_rect = rect;
+  // An item in a room not seen is not hidden by the sphere test, but hidden once drawn there.
+  EXPECT_EQ(HOLVA_PortalCullIOSphere(&item), 0);
+  EXPECT_EQ(rect[0], 1);
+  EXPECT_EQ(HOLVA_PortalCullObject(&item, &item.pos), 1);
+  EXPECT_EQ(rect[0], -1);
+  // Behind the camera in its own room: the sphere lies outside the room's only frustum.
+  item.room = 0;
+  item.pos = {150, 0, 250};
+  EXPECT_EQ(HOLVA_PortalCullIOSphere(&item), 1);
+  item.is_player = true;
+  EXPECT_EQ(HOLVA_PortalCullIOSphere(&item), 0);
+  holva_portal_mode = 0;
+  item.is_player = false;
+  EXPECT_EQ(HOLVA_PortalCullObject(&item, &item.pos), 0);
+}
+
 TEST_F(Portals, RoomKeepsAtMost31Frustums) {
   Traverse();
   for (int i = 0; i < 40; ++i) HOLVA_PortalTraverse3D(1, &camera_frustum);
