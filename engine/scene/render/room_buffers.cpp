@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include "app/base/config_values.h"
@@ -179,6 +180,89 @@ void DrawRange(IDirect3DDevice7* d, const ROOM_ENTRY& room, const ROOM_TEXTURE_B
   }
 }
 
+int Stages(IDirect3DDevice7* d);
+
+// The bump pass of a texture's listed polygons: its grey bump surface against itself shifted by
+// the emboss offset of each projected polygon, through the second three-set dynamic buffer.
+void BumpPass(IDirect3DDevice7* d, TEXTURE_ENTRY* t) {
+  std::vector<BKG_POLY*>& list = t->level_list;
+  if (!(g_config && g_config->bump) || !t->bump_surface) {
+    list.clear();
+    return;
+  }
+  const int stages = Stages(d);
+  HOLVA_SetDepthBias(d, 0);
+  HOLVA_SetBlendFunc(d, D3DBLEND_DESTCOLOR, D3DBLEND_SRCCOLOR);
+  d->SetTexture(0, t->bump_surface);
+  d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+  const bool swap = g_menu_driven.clear_near_correction && !g_menu_driven.software_render;
+  if (stages > 1) {
+    d->SetTexture(1, t->bump_surface);
+    d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+    d->SetTextureStageState(0, D3DTSS_COLORARG1, swap ? (D3DTA_TEXTURE | D3DTA_COMPLEMENT) : D3DTA_TEXTURE);
+    d->SetTextureStageState(1, D3DTSS_COLORARG1, swap ? D3DTA_TEXTURE : (D3DTA_TEXTURE | D3DTA_COMPLEMENT));
+    d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_ADDSIGNED);
+    d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+    d->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  } else {
+    d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  }
+  std::vector<SMY_D3DVERTEX3> v;
+  std::vector<WORD> idx;
+  auto flush = [&] {
+    if (v.empty()) return;
+    CMY_DYNAMIC_VERTEXBUFFER* saved = DynamicVB3;
+    if (DynamicVB3Bump) DynamicVB3 = DynamicVB3Bump;
+    if (stages > 1) {
+      DrawThrough(d, v, idx);
+    } else {
+      d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+      DrawThrough(d, v, idx);
+      d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 1);
+      d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT);
+      DrawThrough(d, v, idx);
+      d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+    }
+    DynamicVB3 = saved;
+    v.clear(), idx.clear();
+  };
+  for (BKG_POLY* p : list) {
+    const int n = BKG_VertexCount(p);
+    bool lit = false;
+    for (int i = 0; i < n; ++i) lit |= (p->tv[i].color & 0xFFFFFF) != 0;
+    if (!lit) continue;
+    D3DTLVERTEX s[4];
+    for (int i = 0; i < n; ++i) {
+      s[i] = p->tv[i];
+      const HOLVA_VEC3 w{p->v[i].sx, p->v[i].sy, p->v[i].sz};
+      HOLVA_TransformVertex(&w, &s[i]);
+    }
+    float du, dv;
+    HOLVA_TriangleEdgeTerms(&s[0], &s[1], &s[2], &du, &dv);
+    du *= 0.8f, dv *= 0.8f;
+    if (v.size() + n > 3996) flush();
+    const WORD b = static_cast<WORD>(v.size());
+    for (int i = 0; i < n; ++i) {
+      const D3DTLVERTEX& w = p->v[i];
+      const float u0 = w.tu + t->uv_left, v0 = w.tv + t->uv_top;
+      v.push_back({w.sx, -w.sy, w.sz, 0xFFFFFFFFu, u0, v0, u0 + du, v0 + dv, 0, 0});
+    }
+    for (WORD k : {0, 1, 2}) idx.push_back(static_cast<WORD>(b + k));
+    if (n == 4)
+      for (WORD k : {3, 2, 1}) idx.push_back(static_cast<WORD>(b + k));
+  }
+  flush();
+  d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+  d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  list.clear();
+}
+
 int Stages(IDirect3DDevice7* d) {
   D3DDEVICEDESC7 caps{};
   d->GetCaps(&caps);
@@ -203,6 +287,10 @@ u32 HOLVA_RoomTransparencyGrey(float t) {
 }
 
 void HOLVA_EmptyRoomPolygonLists() {
+  // A frame whose room pass did not run (the map camera) leaves its bump lists behind.
+  for (ROOM_RENDER& rr : room_render)
+    for (ROOM_TEXTURE_BATCH& b : rr.batches)
+      if (b.texture) b.texture->level_list.clear();
   room_water_polys.clear();
   room_lava_polys.clear();
   room_metal_polys.clear();
@@ -401,6 +489,8 @@ void HOLVA_PortalCull(IDirect3DDevice7* d, s32 r, const ROOM_VISIBILITY* vis, fl
     for (s32& c : batch.count) c = 0;
   BKG_GRID* g = active_background;
   const HOLVA_VEC3 cam = active_camera->transform.pos;
+  const float refinement_distance =
+      std::clamp(active_camera->clip_depth * ATMOSPHERE_FOG_START - 200.0f, 0.0f, 400.0f);
   const bool magic = MagicSight();
   const bool dyn = DynamicLights();
   for (s32 k = 0; k < room.poly_count; ++k) {
@@ -437,6 +527,14 @@ void HOLVA_PortalCull(IDirect3DDevice7* d, s32 r, const ROOM_VISIBILITY* vis, fl
     idx[0] = rel, idx[1] = static_cast<u16>(rel + 1), idx[2] = static_cast<u16>(rel + 2);
     if (n == 4) idx[3] = static_cast<u16>(rel + 3), idx[4] = static_cast<u16>(rel + 2), idx[5] = static_cast<u16>(rel + 1);
     batch.count[range] += n == 4 ? 6 : 3;
+    TEXTURE_ENTRY* tex = p->tex;
+    if (opaque) {
+      if (near - radius < 200.0f && g_config && g_config->other_details > 0 && tex->refinement)
+        tex->level_list_2.push_back(p);
+      if ((tex->material_flags & TEX_MATERIAL_EXTRA_PASS) && g_config && g_config->force_metal_two_pass)
+        room_metal_polys.push_back(p);
+    }
+    if (g_config && g_config->bump && near < refinement_distance && tex->bump_surface) tex->level_list.push_back(p);
     SMY_D3DVERTEX* pv = base + batch.first_vertex + rel;
     const u16 abs_index[4] = {static_cast<u16>(batch.first_vertex + rel), static_cast<u16>(batch.first_vertex + rel + 1),
                               static_cast<u16>(batch.first_vertex + rel + 2), static_cast<u16>(batch.first_vertex + rel + 3)};
@@ -487,9 +585,12 @@ void HOLVA_PortalCull(IDirect3DDevice7* d, s32 r, const ROOM_VISIBILITY* vis, fl
   }
   room.vertex_buffer->Unlock();
   HOLVA_SetCullMode(d, D3DCULL_NONE);
+  const bool metal_two_pass = g_config && g_config->force_metal_two_pass;
   for (ROOM_TEXTURE_BATCH& batch : rr.batches) {
     if (batch.count[0] <= 0) continue;
     HOLVA_BindTexture(d, editor_view.textures_off ? nullptr : batch.texture);
+    const bool metal = batch.texture && (batch.texture->material_flags & TEX_MATERIAL_EXTRA_PASS);
+    d->SetTextureStageState(0, D3DTSS_COLOROP, metal && !metal_two_pass ? D3DTOP_MODULATE2X : D3DTOP_MODULATE);
     DrawRange(d, room, batch, 0);
     holva_draw_count += static_cast<u32>(batch.count[0] / 3);
     batch.count[0] = 0;
@@ -497,6 +598,59 @@ void HOLVA_PortalCull(IDirect3DDevice7* d, s32 r, const ROOM_VISIBILITY* vis, fl
   d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
   HOLVA_SetAlphaBlendEnable(d, 1);
   HOLVA_SetZWriteEnable(d, 0);
+  // Refinement: the refinement texture laid over the nearest polygons, fading with distance.
+  for (ROOM_TEXTURE_BATCH& batch : rr.batches) {
+    TEXTURE_ENTRY* t = batch.texture;
+    if (!t || t->level_list_2.empty()) continue;
+    HOLVA_BindTexture(d, t->refinement);
+    std::vector<SMY_D3DVERTEX3> v;
+    std::vector<WORD> idx;
+    for (BKG_POLY* p : t->level_list_2) {
+      const int n = BKG_VertexCount(p);
+      if (v.size() + n > 3996) DrawThrough(d, v, idx), v.clear(), idx.clear();
+      const bool planar = std::fabs(p->nrml[0].y) >= 0.9f || std::fabs(p->nrml[1].y) >= 0.9f ||
+                          std::fabs(p->nrml[2].y) >= 0.9f;
+      const WORD b = static_cast<WORD>(v.size());
+      for (int i = 0; i < n; ++i) {
+        const D3DTLVERTEX& w = p->v[i];
+        const HOLVA_VEC3 wp{w.sx, w.sy, w.sz};
+        const float dist = std::fmax(HOLVA_FastDistance(&wp, &cam), 0.0f);
+        const float e = std::fmax(dist - 80.0f, 10.0f);
+        const float k = std::fmax((150.0f - e) / 150.0f, 0.0f);
+        const u32 c = static_cast<u32>(255.0f * k);
+        SMY_D3DVERTEX3 o{w.sx, -w.sy, w.sz, 0xFF000000u | c << 16 | c << 8 | c, 0, 0, 0, 0, 0, 0};
+        o.tu0 = planar ? w.sx * 0.02f : w.tu * 4.0f;
+        o.tv0 = planar ? w.sz * 0.02f : w.tv * 4.0f;
+        v.push_back(o);
+      }
+      for (WORD k : {0, 1, 2}) idx.push_back(static_cast<WORD>(b + k));
+      if (n == 4)
+        for (WORD k : {3, 2, 1}) idx.push_back(static_cast<WORD>(b + k));
+    }
+    DrawThrough(d, v, idx);
+    t->level_list_2.clear();
+  }
+  // The metal glint's second pass.
+  if (!room_metal_polys.empty()) {
+    d->SetRenderState(D3DRENDERSTATE_FOGCOLOR, 0);
+    HOLVA_BindTexture(d, nullptr);
+    HOLVA_SetBlendFunc(d, D3DBLEND_ONE, D3DBLEND_ONE);
+    std::vector<SMY_D3DVERTEX3> v;
+    std::vector<WORD> idx;
+    for (BKG_POLY* p : room_metal_polys) {
+      const int n = BKG_VertexCount(p);
+      if (v.size() + n > 3996) DrawThrough(d, v, idx), v.clear(), idx.clear();
+      const WORD b = static_cast<WORD>(v.size());
+      for (int i = 0; i < n; ++i) v.push_back({p->v[i].sx, -p->v[i].sy, p->v[i].sz, 0x00101010u, 0, 0, 0, 0, 0, 0});
+      for (WORD k : {0, 1, 2}) idx.push_back(static_cast<WORD>(b + k));
+      if (n == 4)
+        for (WORD k : {3, 2, 1}) idx.push_back(static_cast<WORD>(b + k));
+    }
+    DrawThrough(d, v, idx);
+    d->SetRenderState(D3DRENDERSTATE_FOGCOLOR, atmosphere_fog_word);
+    HOLVA_SetBlendFunc(d, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR);
+    room_metal_polys.clear();
+  }
   HOLVA_SetZWriteEnable(d, 1);
   HOLVA_SetAlphaBlendEnable(d, 0);
 }
@@ -515,6 +669,7 @@ void HOLVA_RenderRoomBatches(IDirect3DDevice7* d, s32 r) {
                                         {6, D3DBLEND_ONE, D3DBLEND_ONE},
                                         {8, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR}};
   for (ROOM_TEXTURE_BATCH& batch : room_render[r].batches) {
+    if (batch.texture && !batch.texture->level_list.empty()) BumpPass(d, batch.texture);
     bool bound = false;
     for (const RangeBlend& b : kBlends) {
       if (batch.count[b.range] <= 0) continue;
