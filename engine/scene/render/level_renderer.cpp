@@ -404,5 +404,6 @@ void HOLVA_RenderBackground(IDirect3DDevice7* d, int call_mode, int) {
   HOLVA_SetCullMode(d, D3DCULL_CCW);
   HOLVA_SetAlphaBlendEnable(d, 0);
   HOLVA_SetZWriteEnable(d, 1);
+  HOLVA_EndRoomFrame();
   HOLVA_ReleaseLightWorker();
 }

@@ -26,6 +26,14 @@ namespace ddraw = platform::ddraw;
 
 std::vector<ROOM_RENDER> room_render;
 std::vector<BKG_POLY*> room_water_polys, room_lava_polys, room_metal_polys;
+std::vector<TEXTURE_ENTRY*> room_bump_textures;
+
+void HOLVA_EndRoomFrame() {
+  // A frame whose room pass did not run (the map camera draws no blended pass) leaves its bump
+  // lists behind: they are emptied while their textures surely exist.
+  for (TEXTURE_ENTRY* t : room_bump_textures) t->level_list.clear();
+  room_bump_textures.clear();
+}
 
 namespace {
 
@@ -287,10 +295,6 @@ u32 HOLVA_RoomTransparencyGrey(float t) {
 }
 
 void HOLVA_EmptyRoomPolygonLists() {
-  // A frame whose room pass did not run (the map camera) leaves its bump lists behind.
-  for (ROOM_RENDER& rr : room_render)
-    for (ROOM_TEXTURE_BATCH& b : rr.batches)
-      if (b.texture) b.texture->level_list.clear();
   room_water_polys.clear();
   room_lava_polys.clear();
   room_metal_polys.clear();
@@ -479,6 +483,8 @@ void HOLVA_PortalCull(IDirect3DDevice7* d, s32 r, const ROOM_VISIBILITY* vis, fl
     }
     return;
   }
+  // Polygons added to the room since the build have no place in its buffer until the next one.
+  if (rr.poly_batch.size() != static_cast<size_t>(room.poly_count)) return;
   void* locked = nullptr;
   if (room.vertex_buffer->Lock(ddraw::DDLOCK_NOOVERWRITE | ddraw::DDLOCK_WRITEONLY, &locked, nullptr) != 0 || !locked)
     return;
@@ -534,7 +540,10 @@ void HOLVA_PortalCull(IDirect3DDevice7* d, s32 r, const ROOM_VISIBILITY* vis, fl
       if ((tex->material_flags & TEX_MATERIAL_EXTRA_PASS) && g_config && g_config->force_metal_two_pass)
         room_metal_polys.push_back(p);
     }
-    if (g_config && g_config->bump && near < refinement_distance && tex->bump_surface) tex->level_list.push_back(p);
+    if (g_config && g_config->bump && near < refinement_distance && tex->bump_surface) {
+      if (tex->level_list.empty()) room_bump_textures.push_back(tex);
+      tex->level_list.push_back(p);
+    }
     SMY_D3DVERTEX* pv = base + batch.first_vertex + rel;
     const u16 abs_index[4] = {static_cast<u16>(batch.first_vertex + rel), static_cast<u16>(batch.first_vertex + rel + 1),
                               static_cast<u16>(batch.first_vertex + rel + 2), static_cast<u16>(batch.first_vertex + rel + 3)};

@@ -47,6 +47,9 @@ u32 HOLVA_RoomTransparencyGrey(float t);
 void HOLVA_BuildRoomBuffers(platform::d3d::IDirect3DDevice7* device);
 void HOLVA_ReleaseRoomBuffers();
 void HOLVA_EmptyRoomPolygonLists();
+// The end of the level's frame: the textures' bump lists of the frame emptied.
+extern std::vector<TEXTURE_ENTRY*> room_bump_textures;
+void HOLVA_EndRoomFrame();
 void HOLVA_PortalCull(platform::d3d::IDirect3DDevice7* device, s32 room, const ROOM_VISIBILITY* vis,
                       float depth_factor, s32 time);
 void HOLVA_RenderRooms(platform::d3d::IDirect3DDevice7* device);
