@@ -153,7 +153,7 @@ bool PolyOutsideRect(const BKG_POLY* p, const float rect[4]) {
   for (int i = 0; i < n; ++i) {
     const HOLVA_VEC3 w = World(p->v[i]);
     HOLVA_SCREEN_POINT s;
-    HOLVA_TransformVertex(&w, &s);
+    HOLVA_TransformWithCamera(&w, &s, active_camera);  // as the screen-rectangle traversal projects
     x0 = std::fmin(x0, s.sx), y0 = std::fmin(y0, s.sy), x1 = std::fmax(x1, s.sx), y1 = std::fmax(y1, s.sy);
   }
   return x1 < rect[0] || x0 > rect[2] || y1 < rect[1] || y0 > rect[3];

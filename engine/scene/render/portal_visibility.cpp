@@ -283,12 +283,15 @@ void HOLVA_PortalTraverse2D(s32 room, float x0, float y0, float x1, float y1) {
     }
     bool any_front = false;
     for (int i = 0; i < n; ++i) {
+      // The camera's own projection: depth = camera depth / fog end, linear.
       const HOLVA_VEC3 wv = Pos(p.v[i]);
-      HOLVA_TransformVertex(&wv, &p.tv[i]);
+      HOLVA_TransformWithCamera(&wv, &p.tv[i], active_camera);
       any_front |= p.tv[i].sz > 0.0f;
     }
     if (!any_front) continue;
     const D3DTLVERTEX* t = p.tv;
+    // A portal facing the camera (its normal towards it, as the frustum traversal's side test
+    // has it) winds with a positive value; one seen from its back does not.
     const bool back = !((t[0].sx - t[1].sx) * (t[2].sy - t[1].sy) - (t[0].sy - t[1].sy) * (t[2].sx - t[1].sx) > 0.0f);
     float rx0 = t[0].sx, ry0 = t[0].sy, rx1 = t[0].sx, ry1 = t[0].sy, zmin = t[0].sz;
     for (int i = 1; i < n; ++i) {

@@ -12,6 +12,10 @@
 #include "engine/scene/background/queries.h"
 #include "platform/d3d/recording_device.h"
 #include "tests/platform/d3d/scene.h"
+#include "tests/platform/d3d/golden.h"
+#include "app/base/frame_times.h"
+#include "engine/scene/render/level_renderer.h"
+#include "platform/window/msgbox.h"
 
 using namespace platform::d3d;
 
@@ -211,6 +215,91 @@ TEST(Atmosphere, StepsTowardsTheDesiredAndBack) {
   atmosphere_edit_mode = false;
   ORV_ATMOSPHERE_Reset();
   HOLVA_SetActiveCamera(saved);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Portals, ScreenRectangleTraversalClipsToEachDoor) {
+  camera_room = HOLVA_PortalGetRoomAt(&cam_.transform.pos, 1);
+  HOLVA_ResetRoomVisibility();
+  HOLVA_PortalTraverse2D(camera_room, 0, 0, 320, 240);
+  ASSERT_EQ(visible_rooms, (std::vector<s32>{0, 1, 2}));
+  // Each room behind a door is seen through a rectangle no larger than that door's projection,
+  // the farther door's inside the nearer one's.
+  const float* r1 = room_visibility[1].rect;
+  const float* r2 = room_visibility[2].rect;
+  EXPECT_GT(r1[0], 0.0f);
+  EXPECT_LT(r1[2], 320.0f);
+  EXPECT_GE(r2[0], r1[0]);
+  EXPECT_LE(r2[2], r1[2]);
+  EXPECT_LT(r2[2] - r2[0], r1[2] - r1[0]);
+  // An empty or off-screen rectangle reaches nothing.
+  HOLVA_ResetRoomVisibility();
+  HOLVA_PortalTraverse2D(camera_room, 10, 10, 10, 50);
+  HOLVA_PortalTraverse2D(camera_room, 400, 0, 500, 50);
+  EXPECT_TRUE(visible_rooms.empty());
+}
+
+TEST_F(Portals, BuildRefusesTooManyRoomsAndReportsRoomsWithoutVertices) {
+  std::vector<std::string> boxes;
+  auto previous = platform::window::SetMessageBoxHook([&](const platform::window::MessageBoxRequest& r) {
+    boxes.push_back(r.caption + ": " + r.text);
+    return platform::window::IDOK;
+  });
+  scene::Scene s(64, 64);
+  // Room 2's polygons all lose their texture: "Zero Vertex" at build time.
+  for (s32 k = 0; k < portal_set->rooms[2].poly_count; ++k) {
+    const ROOM_POLY_REF& ref = portal_set->rooms[2].polys[k];
+    BKG_Tile(level_.grid.get(), ref.tile_x, ref.tile_z)->polys[ref.index].tex = nullptr;
+  }
+  HOLVA_BuildRoomBuffers(s.dev);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Error Portals: portals 2 - Zero Vertex"}));
+  EXPECT_NE(portal_set->rooms[1].vertex_buffer, nullptr);
+  EXPECT_EQ(portal_set->rooms[2].vertex_buffer, nullptr);
+  // Seen, such a room is skipped without a box.
+  Traverse();
+  boxes.clear();
+  s.dev->BeginScene();
+  HOLVA_PortalCull(s.dev, 2, &room_visibility[2], 1, 0);
+  HOLVA_PortalCull(s.dev, 2, &room_visibility[2], 1, 0);
+  s.dev->EndScene();
+  EXPECT_TRUE(boxes.empty());
+  HOLVA_ReleaseRoomBuffers();
+  // 256 rooms (0..256): nothing is built.
+  PORTAL_SET* big = HOLVA_CreatePortalSet(256, 0);
+  HOLVA_BuildRoomBuffers(s.dev);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Error Portals: rooms > 255"}));
+  EXPECT_TRUE(room_render.empty());
+  (void)big;
+  platform::window::SetMessageBoxHook(previous);
+}
+
+TEST_F(Portals, FlowingPolygonScrollsFromItsStoredCoordinates) {
+  BKG_POLY p = lighttest::FloorQuad(0, 0, 100, 100, 0, 0xFFFFFFFFu);
+  for (int i = 0; i < 4; ++i) p.v[i].tv = 0.25f;
+  SMY_D3DVERTEX out[4] = {};
+  p.type |= BKG_FLOWING;
+  HOLVA_WaterPolygonToRoomBuffer(&p, 4, 1000, out);
+  HOLVA_WaterPolygonToRoomBuffer(&p, 4, 1000, out);  // the same frame again: no drift
+  EXPECT_FLOAT_EQ(out[0].tv, 0.25f - 1.0f);
+  p.type |= BKG_LAVA;
+  holva_water_phase = 0;
+  HOLVA_LavaPolygonToRoomBuffer(&p, 4, 12000, out);
+  EXPECT_NEAR(out[0].tv, 0.25f + std::cos(0.0f) * 0.0175f - 1.0f, 1e-5);
+}
+
+TEST_F(Portals, CallModeThreeOnlyAdvancesTheWaterPhase) {
+  scene::Scene s(64, 64);
+  holva_water_phase = 0;
+  FrameDelta = 100;
+  s.dev->BeginScene();
+  HOLVA_RenderBackground(s.dev, 3, 0);
+  s.dev->EndScene();
+  EXPECT_FLOAT_EQ(holva_water_phase, 0.05f);
+  EXPECT_EQ(golden::SurfaceRgb(s.target), std::vector<unsigned char>(64 * 64 * 3, 0));
+  FrameDelta = 0;
 }
 
 }  // namespace
