@@ -36,6 +36,7 @@ TEST(LevelGolden, RoomsThroughPortalsWaterLavaAndPaneUnderFog) {
       {"level_mode4_side", 4, {60, -120, 250}, -20, 12},
       {"level_mode4_water", 4, {120, -110, 330}, 10, 25},
       {"level_mode4_lava", 4, {150, -120, 530}, 0, 25},
+      {"level_mode2", 2, {120, -110, 330}, 10, 25},
       {"level_mode3", 3, {150, -90, 40}, 0, 8},
       {"level_grid", 0, {150, -90, 40}, 0, 8},
   };
