@@ -99,7 +99,7 @@ inline Level MakeLevel() {
   for (s32 z = 0; z < 9; ++z)
     for (s32 x = 0; x < 3; ++x) {
       BKG_POLY f = lighttest::FloorQuad(x * 100.f, z * 100.f, x * 100.f + 100, z * 100.f + 100, 0,
-                                        ((x + z) & 1) ? 0xFFC0C0C0u : 0xFFFFFFFFu);
+                                        ((x + z) & 1) ? 0xFF707070u : 0xFF909090u);
       for (int i = 0; i < 4; ++i) f.v[i].tu = f.v[i].sx / 100, f.v[i].tv = f.v[i].sz / 100;
       f.type |= BKG_DOUBLE_SIDED;
       Finish(&f);

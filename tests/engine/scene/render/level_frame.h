@@ -8,6 +8,7 @@
 #include "app/base/screen_metrics.h"
 #include "app/draw/draw.h"
 #include "app/draw/dynamic_vb.h"
+#include "engine/scene/lights/lights.h"
 #include "engine/scene/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
 #include "engine/scene/render/background_draw.h"
@@ -85,7 +86,19 @@ struct LevelFrame {
     if (recorder) recorder->Release();
   }
   // Places the camera, applies the atmosphere (grey-blue fog, clip depth 1600) and renders.
-  void Render(s32 mode, HOLVA_VEC3 pos, float yaw, float pitch) {
+  // lit: dynamic lights on, with one blue light in the middle room.
+  void Render(s32 mode, HOLVA_VEC3 pos, float yaw, float pitch, bool lit = false) {
+    if (lit) {
+      holva_render_flags |= RENDER_DYNAMIC_LIGHTS;
+      const s32 slot = HOLVA_GetFreeDynLight();
+      if (slot > 0) {
+        LIGHT_RECORD& l = dynamic_lights[slot];
+        l.exists = 1, l.status = 1, l.pos = {150, -100, 450};
+        l.fall_start = 80, l.fall_end = 350, l.intensity = 2.0f, l.rgb = {0.1f, 0.3f, 1.0f};
+        l.duration = 0;
+        HOLVA_PrecalcLight(&l);
+      }
+    }
     const int w = screen_metrics.width, h = screen_metrics.height;
     cam = HOLVA_DefaultCamera();
     cam.mode = 0;  // the player's view (the map camera draws no blended passes)
@@ -119,6 +132,10 @@ struct LevelFrame {
     HOLVA_RenderBackground(dev, 0, 0);
     HOLVA_FlushDelayedPolygons(dev);  // the frame step's batch flush
     dev->EndScene();
+    if (lit) {
+      holva_render_flags &= ~RENDER_DYNAMIC_LIGHTS;
+      HOLVA_ResetDynLights();
+    }
   }
 
   scene::Scene s;

@@ -28,6 +28,7 @@ struct Case {
   s32 mode;
   HOLVA_VEC3 pos;
   float yaw, pitch;
+  bool lit = false;
 };
 
 TEST(LevelGolden, RoomsThroughPortalsWaterLavaAndPaneUnderFog) {
@@ -36,15 +37,17 @@ TEST(LevelGolden, RoomsThroughPortalsWaterLavaAndPaneUnderFog) {
       {"level_mode4_side", 4, {60, -120, 250}, -20, 12},
       {"level_mode4_water", 4, {120, -110, 330}, 10, 25},
       {"level_mode4_lava", 4, {150, -120, 530}, 0, 25},
+      {"level_mode4_lit", 4, {120, -110, 330}, 10, 25, true},
+      {"level_grid_lit", 0, {120, -110, 330}, 10, 25, true},
       {"level_mode2", 2, {120, -110, 330}, 10, 25},
       {"level_mode3", 3, {150, -90, 40}, 0, 8},
       {"level_grid", 0, {150, -90, 40}, 0, 8},
   };
   for (const Case& c : cases) {
     leveltest::LevelFrame f(200, 150);
-    f.Render(c.mode, c.pos, c.yaw, c.pitch);
+    f.Render(c.mode, c.pos, c.yaw, c.pitch, c.lit);
     const std::vector<unsigned char> first = golden::SurfaceRgb(f.s.target);
-    f.Render(c.mode, c.pos, c.yaw, c.pitch);  // a second frame draws the same
+    f.Render(c.mode, c.pos, c.yaw, c.pitch, c.lit);  // a second frame draws the same
     EXPECT_TRUE(golden::SurfaceRgb(f.s.target) == first) << c.name;
     EXPECT_EQ(golden::CompareIn(kGoldenFolder, c.name, f.s.target), "") << c.name;
   }
