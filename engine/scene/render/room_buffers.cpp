@@ -149,21 +149,30 @@ void AnimatedPass(std::vector<BKG_POLY*>& list, DWORD colour, SetUV uv, DrawBatc
 void DrawStaged(IDirect3DDevice7* d, const std::vector<SMY_D3DVERTEX3>& v, const std::vector<WORD>& idx, int stages,
                 IDirectDrawSurface7* tex) {
   if (v.empty()) return;
-  if (stages >= 3) {
+  if (stages >= 2) {
     d->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
     d->SetTexture(1, tex);
     d->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
     d->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
     d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE4X);
     d->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-    d->SetTextureStageState(2, D3DTSS_TEXCOORDINDEX, 2);
-    d->SetTexture(2, tex);
-    d->SetTextureStageState(2, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    d->SetTextureStageState(2, D3DTSS_COLORARG2, D3DTA_CURRENT);
-    d->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    d->SetTextureStageState(2, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-    DrawThrough(d, v, idx);
-    d->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    if (stages >= 3) {
+      d->SetTextureStageState(2, D3DTSS_TEXCOORDINDEX, 2);
+      d->SetTexture(2, tex);
+      d->SetTextureStageState(2, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+      d->SetTextureStageState(2, D3DTSS_COLORARG2, D3DTA_CURRENT);
+      d->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_MODULATE);
+      d->SetTextureStageState(2, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+      DrawThrough(d, v, idx);
+      d->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_DISABLE);
+    } else {
+      // Two stages: sets 0 and 1 together, then set 2 alone.
+      d->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_DISABLE);
+      DrawThrough(d, v, idx);
+      d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+      d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 2);
+      DrawThrough(d, v, idx);
+    }
   } else {
     for (DWORD set = 0; set < 3; ++set) {
       d->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, set);
