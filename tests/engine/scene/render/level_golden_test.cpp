@@ -54,3 +54,22 @@ TEST(LevelGolden, RoomsThroughPortalsWaterLavaAndPaneUnderFog) {
 }
 
 }  // namespace
+
+namespace {
+// A level without rooms (no portal set) is drawn from the tile grid: the treated cells take the
+// tiles' height ranges, so the frame is the grid mode's.
+TEST(LevelGolden, LevelWithoutRoomsIsDrawnFromTheGrid) {
+  leveltest::LevelFrame f(200, 150);
+  f.Render(0, {150, -90, 40}, 0, 8);
+  const std::vector<unsigned char> with_rooms = golden::SurfaceRgb(f.s.target);
+  HOLVA_ReleaseRoomBuffers();
+  HOLVA_ReleasePortals();  // the scene load then sets portal mode 0
+  f.Render(0, {150, -90, 40}, 0, 8);
+  const std::vector<unsigned char> without = golden::SurfaceRgb(f.s.target);
+  EXPECT_TRUE(without == with_rooms);
+  size_t background = 0;  // pixels left at the clear colour 0x405066
+  for (size_t i = 0; i + 2 < without.size(); i += 3)
+    background += without[i] == 0x40 && without[i + 1] == 0x50 && without[i + 2] == 0x66;
+  EXPECT_LT(background, without.size() / 3 / 10);
+}
+}  // namespace
