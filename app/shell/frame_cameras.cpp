@@ -12,6 +12,7 @@
 #include "editor/editor_services.h"
 #include "engine/scene/math/angle.h"
 #include "engine/scene/background/level_services.h"
+#include "engine/scene/render/atmosphere.h"
 #include "engine/scene/background/queries.h"
 #include "game/magic/spell_services.h"
 #include "app/base/interactive_table.h"
@@ -339,6 +340,7 @@ void KREPA_UpdatePlayerAndCameras() {
   ORV_INTERACTIVE_UpdateAll();
   ORV_PLAYER_ManageHungerAndRegen(RealFrameDelta);
   HOLVA_SetActiveCamera(cam);  // a followed script camera object takes over here once cameras are objects
+  atmosphere_edit_mode = frame_step.edit_mode;
   ORV_ATMOSPHERE_Apply();
   KREPA_ApplyScreenShake();
   HOLVA_PrepareCamera(active_camera);

@@ -25,6 +25,7 @@
 #include "engine/mesh/drawing/texture_batches.h"
 #include "engine/scene/background/level_services.h"
 #include "engine/scene/render/fog_emitters.h"
+#include "engine/scene/render/level_renderer.h"
 #include "engine/scene/render/room_buffers.h"
 #include "game/characters/character_services.h"
 #include "game/cinematics/cinematic_services.h"

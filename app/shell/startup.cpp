@@ -33,6 +33,9 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/math/camera.h"
 #include "engine/scene/background/level_services.h"
+#include "engine/scene/render/atmosphere.h"
+#include "engine/scene/render/level_renderer.h"
+#include "engine/scene/render/portal_visibility.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/lights/tile_lights.h"
@@ -315,6 +318,10 @@ int KREPA_WinMain(const char* command_line) {
   ORV_PARTICLES_InstallFogServices();
   ORV_MAGIC_InstallPassServices();
   pass_services.frame_delta = &FrameDelta;
+  HOLVA_InstallMeshBatchServices();
+  render_services.edit_mode = [] { return frame_step.edit_mode; };
+  portal_edit_mode = render_services.edit_mode;
+  holva_render_flags |= RENDER_DYNAMIC_LIGHTS;
   ORV_INTERACTIVE_Init(10);
   ORV_PLAYER_Init();
   ConsoleResetSwitches();

@@ -1,14 +1,8 @@
-// What start-up, shutdown, the frame step and the background ask of the renderer and the
-// atmosphere. Until those land each call does nothing. Main thread only.
+// What the editor's portal displays show of the renderer. Main thread only.
 #pragma once
 
 #include "platform/base/types.h"
 
-struct BKG_POLY;  // a background polygon, owned by the background grid
-
-void HOLVA_FreeRoomVisibility();
-void HOLVA_RenderBackground(int mode, int flags);  // the level renderer's RenderBackground
-void ORV_ATMOSPHERE_Apply();
 // Portal visibility counters of the last frame, shown by the editor's portal displays.
 struct PORTAL_STATS {
   s32 rooms = 0;          // rooms drawn

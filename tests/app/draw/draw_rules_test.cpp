@@ -230,3 +230,49 @@ TEST_F(DrawRules, DynamicBufferPassesAppendThenDiscard) {
   d3d->Release();
 }
 }  // namespace
+
+namespace {
+// Count 0 never locks; unknown formats and null vertices answer 1; a buffer that could not be
+// created draws nothing; the indexed batches negate y; 3990 + 10 discards, 3990 + 9 appends.
+TEST_F(DrawRules, DynamicBufferEdgesAndIndexedBatches) {
+  IDirect3D7* d3d = nullptr;
+  ASSERT_EQ(CreateDirect3D(&d3d), D3D_OK);
+  CMY_DYNAMIC_VERTEXBUFFER vb(d3d, false, DYNAMIC_VB_CAPACITY, FVF_D3DTLVERTEX);
+  ASSERT_NE(vb.buffer, nullptr);
+  std::vector<D3DTLVERTEX> v(10);
+  for (size_t i = 0; i < v.size(); ++i) v[i].sx = static_cast<float>(i), v[i].sy = 5;
+  dev_->BeginScene();
+  dev_->ClearCalls();
+  s32 count = 0;
+  EXPECT_EQ(ORV_DrawPrimitiveVB(dev_, D3DPT_TRIANGLELIST, FVF_D3DTLVERTEX, v.data(), &count, 0, &vb), D3D_OK);
+  EXPECT_TRUE(Of(RECORDED_CALL::Draw).empty());
+  DWORD n = 3;
+  EXPECT_EQ(HOLVA_DrawPrimitiveVBByFormat(dev_, D3DPT_TRIANGLELIST, 0x2C4, v.data(), &n, 0), 1);
+  EXPECT_EQ(HOLVA_DrawPrimitiveVBByFormat(dev_, D3DPT_TRIANGLELIST, FVF_D3DTLVERTEX, nullptr, &n, 0), 1);
+  for (s32 size : {10, 9}) {
+    vb.write_position = 3990;
+    count = size;
+    dev_->ClearCalls();
+    ORV_DrawPrimitiveVB(dev_, D3DPT_TRIANGLESTRIP, FVF_D3DTLVERTEX, v.data(), &count, 0, &vb);
+    const auto draws = Of(RECORDED_CALL::Draw);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(vb.write_position, size == 10 ? 10 : 3999) << size;
+    EXPECT_EQ(vb.index_count, 0);
+  }
+  CMY_DYNAMIC_VERTEXBUFFER none(nullptr, false, DYNAMIC_VB_CAPACITY, FVF_D3DTLVERTEX);
+  dev_->ClearCalls();
+  count = 6;
+  EXPECT_NE(ORV_DrawPrimitiveVB(dev_, D3DPT_TRIANGLELIST, FVF_D3DTLVERTEX, v.data(), &count, 0, &none), D3D_OK);
+  EXPECT_EQ(count, 0);
+  EXPECT_TRUE(Of(RECORDED_CALL::Draw).empty());
+  CMY_DYNAMIC_VERTEXBUFFER world(d3d, false, DYNAMIC_VB_CAPACITY, FVF_SMY_D3DVERTEX);
+  count = 6;
+  HOLVA_DrawIndexedBatchesOn(dev_, &world, v.data(), &count);
+  const auto draws = Of(RECORDED_CALL::Draw);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(CRecordingDevice::VertexOf(draws[0], 2).sx, 2.0f);
+  EXPECT_EQ(CRecordingDevice::VertexOf(draws[0], 2).sy, -5.0f);
+  EXPECT_EQ(count, 0);
+  d3d->Release();
+}
+}  // namespace
