@@ -4,5 +4,6 @@
 
 // Sound: the settings file's MISC keys and the external-camera switch. Speech: the object
 // index, the interface's cinemascope, the scripts' controls switch and the editor's
-// "Hide Speech" option.
+// "Hide Speech" option. The level file's scene load: the level's scene folder converted or
+// read from its fast scene by the engine's scene load, the scene path and offset it reads.
 void KREPA_InstallServiceHooks();
