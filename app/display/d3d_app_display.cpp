@@ -9,6 +9,7 @@
 #include "app/base/exit_routine.h"
 #include "app/display/window_input.h"
 #include "app/base/config_values.h"
+#include "app/base/screen_metrics.h"
 #include "platform/window/msgbox.h"
 #include "platform/window/window.h"
 
@@ -138,6 +139,11 @@ HRESULT CD3DApplication::InitEnvironment() {
       back_buffer = framework->back;
       back_buffer_left = framework->back_buffer_left;
       back_buffer->GetSurfaceDesc(&back_buffer_desc);
+      // The drawing size is the back buffer's real size (in a window, the client area, not
+      // the configured mode) before anything is set up on the device: the device states
+      // prepare the camera, whose projection sets the viewport from these metrics, and every
+      // clear and 2D draw is clipped to that viewport.
+      KREPA_SetScreenMetrics(static_cast<s32>(back_buffer_desc.dwWidth), static_cast<s32>(back_buffer_desc.dwHeight));
       if (framework->front && SUCCEEDED(dd::QueryGammaControl(framework->front, &gamma_control))) {
         gamma_control->GetGammaRamp(0, &saved_gamma_ramp);
         gamma_control->GetGammaRamp(0, &gamma_ramp);

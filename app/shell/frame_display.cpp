@@ -13,10 +13,12 @@ namespace {
 
 CD3DApplication* g_app = nullptr;  // the application whose frame runs
 
+bool BeginScene() { return g_app->framework->BeginScene(); }
+
 void InstallDisplayHooks(CD3DApplication* app) {
   g_app = app;
   FRAME_DISPLAY& d = KREPA_FrameDisplay();
-  d.begin_scene = [] { return g_app->framework->BeginScene(); };
+  d.begin_scene = BeginScene;
   d.end_scene = [] { g_app->framework->EndScene(); };
   d.clear = [](u32 flags, u32 colour, float z, const RECT* rect) {
     d3d::D3DRECT r;
@@ -55,7 +57,9 @@ void InstallDisplayHooks(CD3DApplication* app) {
 
 HRESULT KREPA_RunFrameStep(CD3DApplication* app) {
   if (!app || !app->framework || !app->device) return E_FAIL;
-  if (app != g_app) InstallDisplayHooks(app);
+  // Installed again for another application, or after the hooks were reset (a later
+  // application may sit where an earlier one was).
+  if (app != g_app || KREPA_FrameDisplay().begin_scene != BeginScene) InstallDisplayHooks(app);
   const HRESULT hr = KREPA_FrameStep();
   // The display may be rebuilt under the next frame; the hooks are installed again then.
   return hr;

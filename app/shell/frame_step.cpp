@@ -10,6 +10,7 @@
 #include "app/shell/debug_displays.h"
 #include "app/shell/frame_cameras.h"
 #include "app/shell/frame_services.h"
+#include "app/shell/screen_effects.h"
 #include "app/base/root_directory.h"
 #include "app/base/game_clock.h"
 #include "app/draw/draw.h"
@@ -194,6 +195,25 @@ void PortalTexts() {
   D().draw_debug_text(0, 284, frame_step.portal_merge_vertex ? "Portal MergeVertex" : "Portal Non MergeVertex");
   if (portal_stats.new_clipper) D().draw_debug_text(0, frame_step.portal_merge_vertex ? 274 : 240, "New Clipp");
 }
+
+// I6 to I9: the screen effects over the world, blended and without depth writes: the
+// magic-sight veil, the flying eye's overlay, the paralysed player's blue veil, the fade.
+void ScreenEffects() {
+  namespace d3d = platform::d3d;
+  d3d::IDirect3DDevice7* device = HOLVA_CurrentDevice();
+  D().set_render_state(d3d::D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+  D().set_render_state(d3d::D3DRENDERSTATE_ZWRITEENABLE, 0);
+  D().set_render_state(RS_SRCBLEND, d3d::D3DBLEND_ONE);
+  D().set_render_state(RS_DESTBLEND, d3d::D3DBLEND_ONE);
+  if (magic_sight) KREPA_DrawMagicSightVeil(device);
+  if (flying_eye.state != 0) KREPA_DrawFlyingEyeOverlay(device);
+  if (player_paralysed)  // additive: the eye's overlay sets one / one back
+    D().draw_rect(0, 0, static_cast<float>(screen_metrics.width), static_cast<float>(screen_metrics.height), 0.0001f,
+                  0xFF3333FFu);
+  if (screen_fade.direction != 0) KREPA_DrawFade(device);
+  D().set_render_state(d3d::D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+  D().set_render_state(d3d::D3DRENDERSTATE_ZWRITEENABLE, 1);
+}
 }  // namespace
 
 HRESULT KREPA_FrameStep() {
@@ -331,6 +351,7 @@ HRESULT KREPA_FrameStep() {
     ORV_RUNES_UpdateSymbolDraws();
     ORV_LIGHT_UpdateTorch();
   }
+  ScreenEffects();
   ORV_DAMAGE_DrawFlash();
   ORV_INTERFACE_DrawNote();
   ORV_SPELLS_Update();
@@ -341,7 +362,9 @@ HRESULT KREPA_FrameStep() {
   }
   HOLVA_RenderTextureBatchesOfKind(1);
   HOLVA_RenderAllTextureBatches();
+  D().set_render_state(RS_FOGENABLE, 1);
   KREPA_DrawLightFlares();
+  D().set_render_state(RS_FOGENABLE, 0);
   D().clear(2, 0, 1.0f, nullptr);
   if (!frame_step.edit_mode) {
     ORV_SPEECH_DrawLines();

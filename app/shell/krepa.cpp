@@ -90,6 +90,8 @@ HRESULT Krepa::ReleaseDeviceObjects() {
   HOLVA_ReleaseAllTextureSurfaces();
   DeleteDynamicBuffers();
   HOLVA_ReleaseRoomBuffers();
+  // The device goes with the display: nothing may draw on it until the next set-up.
+  HOLVA_SetCurrentDevice(nullptr, nullptr, 0);
   return 0;
 }
 

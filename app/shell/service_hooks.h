@@ -10,9 +10,10 @@ struct SCENE_LIGHT;
 // Sound: the settings file's MISC keys and the external-camera switch. Speech: the object
 // index, the interface's cinemascope, the scripts' controls switch and the editor's
 // "Hide Speech" option. Scene files: their lights go to the static light table, the tile
-// lists are rebuilt after a multi-scene load. Scene load: the static lights move with the
-// scene's offset, the background's vertex normals are smoothed after a conversion.
-// Background passes: the object drawing.
+// lists are rebuilt after a multi-scene load. Scene load: the level file's scene folder is
+// converted or read from its fast scene, the static lights move with the scene's offset, the
+// background's vertex normals are smoothed after a conversion. Background passes: the object
+// drawing.
 void KREPA_InstallServiceHooks();
 
 // A scene file's light as a static light record: its flag bytes (exists, type, treat,

@@ -1,10 +1,11 @@
 // The start logo ("misc\logo.bmp") and the maker's logo ("Graph\Interface\misc\Brisom.bmp"),
-// shown full screen by the start-up sequence: each is loaded on first use through the
+// shown by the start-up sequence: each is loaded on first use through the
 // texture list and kept until freed. Main thread only.
 #pragma once
 
-// Clears the display and draws the logo over the whole screen in one scene; nothing without
-// a device. The frame's presentation follows.
+// Clears the whole display to black and draws the logo centred on it, unscaled, in one
+// scene (filters linear, addressing clamped, colour keying off while it draws); nothing
+// without a device. The frame's presentation follows.
 void ORV_INTERFACE_ShowLogo();
 void ORV_INTERFACE_ShowMakerLogo();
 void ORV_INTERFACE_FreeLogo();

@@ -22,7 +22,7 @@ LEVEL_ENTRY_SWITCHES level_entry;
 
 namespace {
 
-LEVEL_SCENE_SERVICES g_scene = {
+LEVELFILE_SCENE_SERVICES g_scene = {
     [](const std::string&, LEVEL_SCENE_INFO*) { return false; },
     [](const std::string&, LEVEL_SCENE_INFO*) { return false; },
     [] {},
@@ -78,7 +78,7 @@ LEVEL_LIGHT MakeLight(const KLF_LIGHT& entry, const float anchor[3], bool from_l
 
 }  // namespace
 
-LEVEL_SCENE_SERVICES& ORV_LEVELFILE_SceneServices() { return g_scene; }
+LEVELFILE_SCENE_SERVICES& ORV_LEVELFILE_SceneServices() { return g_scene; }
 
 s32 ORV_LEVELS_GetLevelNumByName(const char* name) {
   if (!name) return -1;

@@ -7,6 +7,7 @@
 #include "app/base/build_config.h"
 #include "app/display/d3d_application.h"
 #include "app/base/game_clock.h"
+#include "app/base/screen_metrics.h"
 #include "app/shell/krepa.h"
 #include "app/draw/dynamic_vertex_buffer.h"
 #include "platform/d3d/recording_device.h"
@@ -238,6 +239,36 @@ TEST_F(AppTest, DeviceStatesAndTheFiveDynamicBuffers) {
   EXPECT_EQ(v, static_cast<DWORD>(d3d::D3DTFG_ANISOTROPIC));
   win::DestroyWindow(app_.main_window);
   EXPECT_EQ(DynamicVB, nullptr);  // released with the display
+}
+
+// In a window the back buffer has the client area's size, not the configured 640 x 480: the
+// drawing size, the framework and the device's viewport (which clips every clear and 2D draw)
+// take that size as soon as the device is set up, and again after a resize.
+TEST_F(AppTest, InAWindowTheDrawingSizeAndTheViewportAreTheBackBuffers) {
+  app_.window_width = 648;
+  app_.window_height = 552;
+  app_.record_states = true;  // the real device states, which prepare the camera
+  KREPA_SetScreenMetrics(640, 480);
+  Create();
+  auto expect_size = [this](DWORD w, DWORD h) {
+    DDSURFACEDESC2 back;
+    app_.back_buffer->GetSurfaceDesc(&back);
+    EXPECT_EQ(back.dwWidth, w);
+    EXPECT_EQ(back.dwHeight, h);
+    EXPECT_EQ(app_.framework->width, w);
+    EXPECT_EQ(app_.framework->height, h);
+    EXPECT_EQ(screen_metrics.width, static_cast<s32>(w));
+    EXPECT_EQ(screen_metrics.height, static_cast<s32>(h));
+    d3d::D3DVIEWPORT7 vp;
+    ASSERT_EQ(app_.device->GetViewport(&vp), 0);
+    EXPECT_EQ(vp.dwX, 0u);
+    EXPECT_EQ(vp.dwY, 0u);
+    EXPECT_EQ(vp.dwWidth, w);
+    EXPECT_EQ(vp.dwHeight, h);
+  };
+  expect_size(648, 552);
+  win::SetWindowPos(app_.main_window, 0, 0, 700, 500, win::SWP_NOMOVE);
+  expect_size(700, 500);
 }
 
 TEST(KrepaRegistry, StringReadsStayInsideTheirBuffer) {

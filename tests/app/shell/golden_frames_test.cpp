@@ -16,26 +16,33 @@
 namespace {
 namespace stdfs = std::filesystem;
 
-// Frames at 40 ms each: the set-up's frames, the movie's 75 frames, then the start logo
-// and the maker's logo for just over 3.6 s each.
+// Frames at 40 ms each: the set-up's frames, the movie's 75 frames, then the maker's logo
+// for just over 3.6 s.
 struct Chosen {
   int frame;
   const char* name;
   bool golden;  // compared with a golden frame
-} const kFrames[] = {{10, "startup_movie_early", true}, {40, "startup_movie", true},
-                     {120, "startup_maker_logo", false}, {210, "startup_level", false}};
+} const kFrames[] = {{10, "startup_movie_early", true},
+                     {40, "startup_movie", true},
+                     {120, "startup_maker_logo", true},
+                     {210, "startup_level", false}};
+
+// Without a movie list: the start logo for just over 3.6 s, then the maker's logo.
+const Chosen kNoListFrames[] = {{30, "startup_logo", true}, {150, "startup_maker_logo", true}};
 
 std::vector<u8> Slurp(const stdfs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool RunGame(const stdfs::path& dir) {
+template <size_t N>
+bool RunGame(const stdfs::path& dir, const Chosen (&frames)[N]) {
   std::string list;
-  for (const Chosen& c : kFrames) list += (list.empty() ? "" : ",") + std::to_string(c.frame);
+  for (const Chosen& c : frames) list += (list.empty() ? "" : ",") + std::to_string(c.frame);
   const std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ORV_HEADLESS=1 " +
                           "ORV_FIXED_FRAME_MS=40 ORV_CAPTURE_FRAMES=" + list + " ORV_CAPTURE_DIR='" + dir.string() +
-                          "' ORV_CLOSE_AFTER_FRAMES=300 '" + ORV_BINARY_DIR + "/bin/orv' > run.log 2>&1";
+                          "' ORV_CLOSE_AFTER_FRAMES=" + std::to_string(frames[N - 1].frame + 10) + " '" +
+                          ORV_BINARY_DIR + "/bin/orv' > run.log 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
 
@@ -45,55 +52,92 @@ std::string Name(int frame) {
   return n;
 }
 
+bool Decode(const std::vector<u8>& png, u32* w, u32* h, std::vector<u32>* px) {
+  return platform::capture::DecodePng(png, w, h, px);
+}
+
+// Compares a captured frame with its golden frame (or writes it under ORV_UPDATE_GOLDEN=1).
+void ExpectGolden(const orv_test::TempDir& run, const Chosen& c, const std::vector<u8>& got,
+                  const std::vector<u32>& px, u32 w, u32 h) {
+  const stdfs::path want_path = stdfs::path(ORV_SOURCE_DIR) / "tests/app/shell/golden" / (std::string(c.name) + ".png");
+  const char* update = std::getenv("ORV_UPDATE_GOLDEN");
+  if (update && std::strcmp(update, "1") == 0) {
+    std::ofstream(want_path, std::ios::binary).write(reinterpret_cast<const char*>(got.data()),
+                                                      static_cast<std::streamsize>(got.size()));
+    return;
+  }
+  std::vector<u32> want;
+  u32 gw = 0, gh = 0;
+  const bool have = Decode(Slurp(want_path), &gw, &gh, &want);
+  const bool same = have && gw == w && gh == h && want == px;
+  if (!same) {
+    const stdfs::path failures = stdfs::path(ORV_BINARY_DIR) / "golden-failures";
+    stdfs::create_directories(failures);
+    stdfs::copy_file(run.path() / Name(c.frame), failures / (std::string(c.name) + ".png"),
+                     stdfs::copy_options::overwrite_existing);
+  }
+  EXPECT_TRUE(have) << "missing " << want_path << " (run with ORV_UPDATE_GOLDEN=1)";
+  EXPECT_TRUE(same) << "differs from " << want_path;
+}
+
+// The captured frame of the run: its PNG bytes and pixels, at the window's size as created
+// (the sample configuration is windowed).
+struct Frame {
+  std::vector<u8> png;
+  std::vector<u32> px;
+  u32 w = 0, h = 0;
+};
+void ReadFrame(const orv_test::TempDir& run, int frame, Frame* out) {
+  out->png = run.Read(Name(frame));
+  ASSERT_FALSE(out->png.empty()) << "frame " << frame << " was not captured\n" << run.Slurp("run.log");
+  ASSERT_TRUE(Decode(out->png, &out->w, &out->h, &out->px));
+  ASSERT_EQ(out->w, 648u);
+  ASSERT_EQ(out->h, 552u);
+}
+
 TEST(GoldenFrames, TheStartUpSequenceDrawsTheSameFrames) {
   orv_test::TempDir a, b;
   for (orv_test::TempDir* d : {&a, &b}) {
     stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", d->path(), stdfs::copy_options::recursive);
-    ASSERT_TRUE(RunGame(d->path())) << d->Slurp("run.log");
+    ASSERT_TRUE(RunGame(d->path(), kFrames)) << d->Slurp("run.log");
   }
   // After the logos the start-up level's files are read.
   EXPECT_NE(a.Slurp("run.log").find("LOADLEVEL start"), std::string::npos);
   EXPECT_EQ(a.Slurp("run.log").find("Unable to find"), std::string::npos) << a.Slurp("run.log");
-  const char* update = std::getenv("ORV_UPDATE_GOLDEN");
-  const stdfs::path golden = stdfs::path(ORV_SOURCE_DIR) / "tests/app/shell/golden";
   std::vector<u32> movie_pixels;
   for (const Chosen& c : kFrames) {
     SCOPED_TRACE(c.name);
-    const std::vector<u8> got = a.Read(Name(c.frame));
-    ASSERT_FALSE(got.empty()) << "frame " << c.frame << " was not captured\n" << a.Slurp("run.log");
-    u32 w = 0, h = 0;
-    std::vector<u32> px;
-    ASSERT_TRUE(platform::capture::DecodePng(got, &w, &h, &px));
-    // The sample configuration is windowed: the frames have the window's size as created.
-    EXPECT_EQ(w, 648u);
-    EXPECT_EQ(h, 552u);
-    std::vector<u32> again;
-    u32 w2, h2;
-    ASSERT_TRUE(platform::capture::DecodePng(b.Read(Name(c.frame)), &w2, &h2, &again));
-    EXPECT_TRUE(px == again) << "two runs differ";
-    if (c.frame == 40) movie_pixels = px;
+    Frame f, again;
+    ReadFrame(a, c.frame, &f);
+    ReadFrame(b, c.frame, &again);
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(f.px == again.px) << "two runs differ";
+    if (c.frame == 40) movie_pixels = f.px;
     if (c.frame > 40) {
-      EXPECT_FALSE(px == movie_pixels) << "the movie is over by frame " << c.frame;
+      EXPECT_FALSE(f.px == movie_pixels) << "the movie is over by frame " << c.frame;
     }
-    if (!c.golden) continue;
-    const stdfs::path want_path = golden / (std::string(c.name) + ".png");
-    if (update && std::strcmp(update, "1") == 0) {
-      std::ofstream(want_path, std::ios::binary).write(reinterpret_cast<const char*>(got.data()),
-                                                        static_cast<std::streamsize>(got.size()));
-      continue;
-    }
-    std::vector<u32> want;
-    u32 gw = 0, gh = 0;
-    const bool have = platform::capture::DecodePng(Slurp(want_path), &gw, &gh, &want);
-    const bool same = have && gw == w && gh == h && want == px;
-    if (!same) {
-      const stdfs::path failures = stdfs::path(ORV_BINARY_DIR) / "golden-failures";
-      stdfs::create_directories(failures);
-      stdfs::copy_file(a.path() / Name(c.frame), failures / (std::string(c.name) + ".png"),
-                       stdfs::copy_options::overwrite_existing);
-    }
-    EXPECT_TRUE(have) << "missing " << want_path << " (run with ORV_UPDATE_GOLDEN=1)";
-    EXPECT_TRUE(same) << "differs from " << want_path;
+    if (c.golden) ExpectGolden(a, c, f.png, f.px, f.w, f.h);
+  }
+}
+
+// A logo frame covers the whole window whatever was drawn before it: the maker's logo after
+// the start logo is the same frame as after the movie, corners and edges black.
+TEST(GoldenFrames, WithoutAMovieListTheStartLogoShowsThenTheMakerLogo) {
+  orv_test::TempDir run;
+  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", run.path(), stdfs::copy_options::recursive);
+  stdfs::remove(run.path() / "misc" / "startupvids.txt");
+  ASSERT_TRUE(RunGame(run.path(), kNoListFrames)) << run.Slurp("run.log");
+  for (const Chosen& c : kNoListFrames) {
+    SCOPED_TRACE(c.name);
+    Frame f;
+    ReadFrame(run, c.frame, &f);
+    if (HasFatalFailure()) return;
+    const std::vector<u32>& px = f.px;
+    const u32 w = f.w, h = f.h;
+    for (const u32 at : {0u, w - 1, (h - 1) * w, h * w - 1, (h / 2) * w + w - 1, (h - 1) * w + w / 2})
+      EXPECT_EQ(px[at] & 0xFFFFFFu, 0u) << "pixel " << at % w << "," << at / w << " is not black";
+    EXPECT_NE(px[(h / 2) * w + w / 2] & 0xFFFFFFu, 0u) << "no logo in the middle";
+    ExpectGolden(run, c, f.png, px, w, h);
   }
 }
 
