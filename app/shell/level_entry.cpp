@@ -152,6 +152,9 @@ int KREPA_FirstFrame() {
   ++first_frame_count;
   main_camera.compact.pos = HOLVA_VEC3{player.pos[0], player.pos[1] + PLAYER_EYE_HEIGHT, player.pos[2]};
   main_camera.angle = HOLVA_VEC3{player.pitch, player.yaw, 0};
+  // The camera's full transform too: a player without a body (no eyes to follow) leaves the
+  // camera where the first frame puts it.
+  main_camera.transform.pos = main_camera.compact.pos;
 
   g_services.start_of_level();
   Bar(1);

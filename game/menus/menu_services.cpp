@@ -1,10 +1,20 @@
 // Stand-ins of the menu services: no menu pages, no quick-save slots.
 #include "game/menus/menu_services.h"
 
+#include "app/input/input_object.h"
 #include "app/sound/sound_layer.h"
+#include "platform/dinput/dik.h"
 
 void ORV_MENU_Start() { menu_state.menu_mode = 1; }
-int ORV_MENU_Render() { return menu_state.menu_mode != 0 ? 1 : 0; }
+// The stand-in main menu has no pages to draw, so it never takes the frame: the world (the
+// start-up level) is drawn where the menu will be. Enter does what its "new quest" button does.
+int ORV_MENU_Render() {
+  if (menu_state.menu_mode == 1 && direct_input && direct_input->IsKeyNowPressed(platform::dinput::DIK_RETURN)) {
+    menu_state.menu_mode = 0;
+    menu_state.new_game_request = true;
+  }
+  return 0;
+}
 void ORV_MENU_Release(int) { menu_state.menu_mode = 0; }
 void ORV_MENU_QuickSave() { ++menu_state.quick_saves; }
 bool ORV_MENU_QuickLoad() { return false; }

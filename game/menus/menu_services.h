@@ -7,7 +7,7 @@
 #include "platform/base/types.h"
 
 void ORV_MENU_Start();
-int ORV_MENU_Render();  // 0 when the menu mode is 0
+int ORV_MENU_Render();  // 1 when the menu took the whole frame
 void ORV_MENU_Release(int restore_mixers);
 void ORV_MENU_QuickSave();
 bool ORV_MENU_QuickLoad();  // false when no quick-save slot exists

@@ -145,13 +145,16 @@ bool WriteMovie(const fs::path& p) {
 // The level files of a sample level: its scene folder (the scene itself is converted by the
 // background's code), the start position, two nodes, a fog in the far room, a zone with its
 // ambiance and fog colour, and the static lights with one fire light that has a flare.
-std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(int number) {
+std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(const SAMPLE_LEVEL& sample) {
+  const int number = sample.number;
   LEVEL_DATA level;
   level.user = "orv";
   level.has_scene = true;
   level.scene_path = "Graph\\Levels\\Level" + std::to_string(number) + "\\";
-  level.edit_pos[0] = 300, level.edit_pos[1] = -170, level.edit_pos[2] = 300;
-  level.angles[1] = 90;
+  // The start: the scene's start point on the hall's floor (the level entry adds the anchor
+  // the fast scene stores), looking the way the scene's start looks.
+  level.edit_pos[0] = sample.start[0], level.edit_pos[1] = sample.start[1], level.edit_pos[2] = sample.start[2];
+  level.angles[1] = sample.start_yaw;
   KLF_NODE hall, room;
   hall.name = "node_hall";
   hall.pos[0] = 300, hall.pos[2] = 300;
@@ -278,8 +281,9 @@ int main(int argc, char** argv) {
   }
   for (const SAMPLE_ANIMATION& a : SAMPLE_BuildAnimations())
     data.emplace_back(a.path, authoring::WritePxa(a.anim, SAMPLE_PXA_VERSION));
-  for (int number : {10, 1}) {
-    auto [klf, llf] = LevelFiles(number);
+  for (const SAMPLE_LEVEL& sample : SAMPLE_BuildLevels()) {
+    const int number = sample.number;
+    auto [klf, llf] = LevelFiles(sample);
     const std::string folder = "graph\\levels\\level" + std::to_string(number) + "\\level" + std::to_string(number);
     data.emplace_back(folder + ".klf", std::move(klf));
     data.emplace_back(folder + ".llf", std::move(llf));
