@@ -20,6 +20,35 @@
 using namespace xvfb_test;
 namespace stdfs = std::filesystem;
 
+namespace {
+
+// Starts the game in a copy of the sample game directory with the server as its display, no
+// headless switch and the given settings (NAME=value) besides.
+pid_t StartGame(const orv_test::TempDir& dir, const std::string& display, const std::vector<std::string>& settings) {
+  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+  // In sanitizer builds: the desktop bus library that SDL's X11 video loads keeps a block for
+  // the process's life; it is not the game's to free.
+  dir.Put("lsan.supp", "leak:libdbus-1.so\n");
+  std::vector<std::string> args = {"env", "-C", dir.path().string(), "-u", "ORV_HEADLESS", "DISPLAY=" + display,
+                                   "SDL_VIDEODRIVER=x11", "ORV_MSGBOX_ANSWER=ok",
+                                   "LSAN_OPTIONS=suppressions=" + (dir.path() / "lsan.supp").string()};
+  args.insert(args.end(), settings.begin(), settings.end());
+  args.push_back(std::string(ORV_BINARY_DIR) + "/bin/orv");
+  return Spawn(args);
+}
+
+// An import started before the window exists waits for a click on the server; the window is
+// looked for by name first (the start-up movie keeps the game busy in its first frames).
+void WaitForWindow(const std::string& display) {
+  for (int i = 0; i < 200 && OnPath("xwininfo"); ++i) {
+    pid_t look = Spawn({"xwininfo", "-display", display, "-name", "ORV Doltrin"});
+    if (look > 0 && Wait(look) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+}  // namespace
+
 TEST(XvfbGame, TheGameRunsInAWindowOnARealServer) {
   if (!OnPath("Xvfb") || !OnPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
   ServerGuard server;
@@ -27,27 +56,13 @@ TEST(XvfbGame, TheGameRunsInAWindowOnARealServer) {
   ASSERT_TRUE(StartServer(&server, &name, 280)) << "Xvfb did not start on " << name;
 
   orv_test::TempDir dir;
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
-  const std::string game = std::string(ORV_BINARY_DIR) + "/bin/orv";
   const std::string shot = (dir.path() / "shot.ppm").string();
-  // In sanitizer builds: the desktop bus library that SDL's X11 video loads keeps a block for
-  // the process's life; it is not the game's to free.
-  const std::string suppressions = (dir.path() / "lsan.supp").string();
-  dir.Put("lsan.supp", "leak:libdbus-1.so\n");
-  // The game runs in its own folder with the server as its display and no headless switch;
-  // its frames are paced to the display's refresh there (300 frames: about 5 seconds).
-  pid_t pid = Spawn({"env", "-C", dir.path().string(), "-u", "ORV_HEADLESS", "DISPLAY=" + name, "SDL_VIDEODRIVER=x11",
-                     "ORV_MSGBOX_ANSWER=ok", "ORV_CLOSE_AFTER_FRAMES=300", "LSAN_OPTIONS=suppressions=" + suppressions, game});
+  // Its frames are paced to the display's refresh there (300 frames: about 5 seconds).
+  pid_t pid = StartGame(dir, name, {"ORV_CLOSE_AFTER_FRAMES=300"});
   ASSERT_GT(pid, 0);
   // The screenshot is taken as soon as the window is there (until then import waits, so it
   // gets a time limit).
-  // An import started before the window exists waits for a click on the server; the window
-  // is looked for by name first (the start-up movie keeps the game busy in its first frames).
-  for (int i = 0; i < 200 && OnPath("xwininfo"); ++i) {
-    pid_t look = Spawn({"xwininfo", "-display", name, "-name", "ORV Doltrin"});
-    if (look > 0 && Wait(look) == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  WaitForWindow(name);
   bool taken = false;
   for (int i = 0; i < 20 && !taken; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -100,18 +115,9 @@ TEST(XvfbGame, TheWindowShowsTheStartUpLevelAsTheGoldenFrame) {
   std::string name;
   ASSERT_TRUE(StartServer(&server, &name, 520)) << "Xvfb did not start on " << name;
   orv_test::TempDir dir;
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
-  const std::string game = std::string(ORV_BINARY_DIR) + "/bin/orv";
-  dir.Put("lsan.supp", "leak:libdbus-1.so\n");
-  pid_t pid = Spawn({"env", "-C", dir.path().string(), "-u", "ORV_HEADLESS", "DISPLAY=" + name, "SDL_VIDEODRIVER=x11",
-                     "ORV_MSGBOX_ANSWER=ok", "ORV_FIXED_FRAME_MS=40", "ORV_CLOSE_AFTER_FRAMES=600",
-                     "LSAN_OPTIONS=suppressions=" + (dir.path() / "lsan.supp").string(), game});
+  pid_t pid = StartGame(dir, name, {"ORV_FIXED_FRAME_MS=40", "ORV_CLOSE_AFTER_FRAMES=600"});
   ASSERT_GT(pid, 0);
-  for (int i = 0; i < 200; ++i) {
-    pid_t look = Spawn({"xwininfo", "-display", name, "-name", "ORV Doltrin"});
-    if (look > 0 && Wait(look) == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  WaitForWindow(name);
   double best = 255.0;
   int shots = 0, status = 0;
   const std::string shot = (dir.path() / "shot.ppm").string();
