@@ -97,18 +97,24 @@ class SceneBuilder {
       }
     }
   }
-  // A portal quad (no texture) in the plane x = at, a0..a1 along z, top..bottom.
+  // A portal quad (no texture) in the plane x = at, a0..a1 along z, top..bottom, joining the
+  // room on its lower x side (the first room of its name) to the one beyond. The corners go
+  // round the quad and the two faces are a fan from the first corner, (0, 1, 2) and (0, 2, 3):
+  // the scene load takes the portal's corners as the first face plus the second face's other
+  // corner, in the order the portal traversal walks the edges. The first face turns the plane
+  // towards the first room (-x): the traversal crosses from the first room into the second only
+  // when the camera stands on the side the plane faces.
   void Portal(const std::string& name, float at, float a0, float a1, float top, float bottom) {
     Object& o = Add(name);
     const u32 b = static_cast<u32>(o.vertices.size());
-    o.vertices.push_back({at, bottom, a0});
     o.vertices.push_back({at, bottom, a1});
+    o.vertices.push_back({at, bottom, a0});
     o.vertices.push_back({at, top, a0});
     o.vertices.push_back({at, top, a1});
     authoring::Face f;
     f.v[0] = b, f.v[1] = b + 1, f.v[2] = b + 2;
     o.faces.push_back(f);
-    f.v[0] = b + 1, f.v[1] = b + 3, f.v[2] = b + 2;
+    f.v[0] = b, f.v[1] = b + 2, f.v[2] = b + 3;
     o.faces.push_back(f);
   }
   void Origin(const float (&start)[3]) {

@@ -16,8 +16,8 @@
 namespace {
 namespace stdfs = std::filesystem;
 
-// Frames at 40 ms each: the set-up's frames, the movie's 75 frames, then the maker's logo
-// for just over 3.6 s.
+// Frames at 40 ms each: the set-up's frames, the movie's 75 frames, the maker's logo for just
+// over 3.6 s, then the start-up level: its entry, and the hall looking down to the corridor.
 struct Chosen {
   int frame;
   const char* name;
@@ -25,7 +25,20 @@ struct Chosen {
 } const kFrames[] = {{10, "startup_movie_early", true},
                      {40, "startup_movie", true},
                      {120, "startup_maker_logo", true},
-                     {210, "startup_level", false}};
+                     {210, "startup_level_entry", false},
+                     {300, "startup_level", true}};
+
+// Where the hall's portal shows on the start-up level's frame: the corridor's mouth (and through
+// it the corridor, and the room behind the door).
+constexpr u32 kMouth[4] = {205, 175, 360, 410};  // x0, y0, x1, y1
+
+// The fraction of pixels in the rectangle that are not black.
+double LitFraction(const std::vector<u32>& px, u32 w, const u32 (&r)[4]) {
+  u32 lit = 0, all = 0;
+  for (u32 y = r[1]; y < r[3]; ++y)
+    for (u32 x = r[0]; x < r[2]; ++x, ++all) lit += (px[y * w + x] & 0xFFFFFFu) != 0;
+  return all ? static_cast<double>(lit) / all : 0.0;
+}
 
 // Without a movie list: the start logo for just over 3.6 s, then the maker's logo.
 const Chosen kNoListFrames[] = {{30, "startup_logo", true}, {150, "startup_maker_logo", true}};
@@ -116,6 +129,8 @@ TEST(GoldenFrames, TheStartUpSequenceDrawsTheSameFrames) {
     if (c.frame > 40) {
       EXPECT_FALSE(f.px == movie_pixels) << "the movie is over by frame " << c.frame;
     }
+    // The rooms behind the hall's portal are drawn: the corridor's mouth is not black.
+    if (c.frame == 300) EXPECT_GT(LitFraction(f.px, f.w, kMouth), 0.9);
     if (c.golden) ExpectGolden(a, c, f.png, f.px, f.w, f.h);
   }
 }

@@ -1,19 +1,53 @@
 // The game itself on a real X server: started in a copy of the sample game directory, its
 // window appears on the server, a screenshot of it is taken while it runs, and it ends by
-// itself with code 0 after its frames.
+// itself with code 0 after its frames. On the fixed clock step, its window shows the start-up
+// level as the headless run's golden frame does.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "platform/capture/capture.h"
 
 #include "tests/app/xvfb/xvfb_support.h"
 #include "tests/support/temp_dir.h"
 
 using namespace xvfb_test;
 namespace stdfs = std::filesystem;
+
+namespace {
+
+// Starts the game in a copy of the sample game directory with the server as its display, no
+// headless switch and the given settings (NAME=value) besides.
+pid_t StartGame(const orv_test::TempDir& dir, const std::string& display, const std::vector<std::string>& settings) {
+  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+  // In sanitizer builds: the desktop bus library that SDL's X11 video loads keeps a block for
+  // the process's life; it is not the game's to free.
+  dir.Put("lsan.supp", "leak:libdbus-1.so\n");
+  std::vector<std::string> args = {"env", "-C", dir.path().string(), "-u", "ORV_HEADLESS", "DISPLAY=" + display,
+                                   "SDL_VIDEODRIVER=x11", "ORV_MSGBOX_ANSWER=ok",
+                                   "LSAN_OPTIONS=suppressions=" + (dir.path() / "lsan.supp").string()};
+  args.insert(args.end(), settings.begin(), settings.end());
+  args.push_back(std::string(ORV_BINARY_DIR) + "/bin/orv");
+  return Spawn(args);
+}
+
+// An import started before the window exists waits for a click on the server; the window is
+// looked for by name first (the start-up movie keeps the game busy in its first frames).
+void WaitForWindow(const std::string& display) {
+  for (int i = 0; i < 200 && OnPath("xwininfo"); ++i) {
+    pid_t look = Spawn({"xwininfo", "-display", display, "-name", "ORV Doltrin"});
+    if (look > 0 && Wait(look) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+}  // namespace
 
 TEST(XvfbGame, TheGameRunsInAWindowOnARealServer) {
   if (!OnPath("Xvfb") || !OnPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
@@ -22,27 +56,13 @@ TEST(XvfbGame, TheGameRunsInAWindowOnARealServer) {
   ASSERT_TRUE(StartServer(&server, &name, 280)) << "Xvfb did not start on " << name;
 
   orv_test::TempDir dir;
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
-  const std::string game = std::string(ORV_BINARY_DIR) + "/bin/orv";
   const std::string shot = (dir.path() / "shot.ppm").string();
-  // In sanitizer builds: the desktop bus library that SDL's X11 video loads keeps a block for
-  // the process's life; it is not the game's to free.
-  const std::string suppressions = (dir.path() / "lsan.supp").string();
-  dir.Put("lsan.supp", "leak:libdbus-1.so\n");
-  // The game runs in its own folder with the server as its display and no headless switch;
-  // its frames are paced to the display's refresh there (300 frames: about 5 seconds).
-  pid_t pid = Spawn({"env", "-C", dir.path().string(), "-u", "ORV_HEADLESS", "DISPLAY=" + name, "SDL_VIDEODRIVER=x11",
-                     "ORV_MSGBOX_ANSWER=ok", "ORV_CLOSE_AFTER_FRAMES=300", "LSAN_OPTIONS=suppressions=" + suppressions, game});
+  // Its frames are paced to the display's refresh there (300 frames: about 5 seconds).
+  pid_t pid = StartGame(dir, name, {"ORV_CLOSE_AFTER_FRAMES=300"});
   ASSERT_GT(pid, 0);
   // The screenshot is taken as soon as the window is there (until then import waits, so it
   // gets a time limit).
-  // An import started before the window exists waits for a click on the server; the window
-  // is looked for by name first (the start-up movie keeps the game busy in its first frames).
-  for (int i = 0; i < 200 && OnPath("xwininfo"); ++i) {
-    pid_t look = Spawn({"xwininfo", "-display", name, "-name", "ORV Doltrin"});
-    if (look > 0 && Wait(look) == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  WaitForWindow(name);
   bool taken = false;
   for (int i = 0; i < 20 && !taken; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -59,4 +79,61 @@ TEST(XvfbGame, TheGameRunsInAWindowOnARealServer) {
     EXPECT_EQ(w, 648);
     EXPECT_EQ(h, 552);
   }
+}
+
+namespace {
+
+// The mean difference per channel of two frames of the same size (255 when they differ in size).
+double MeanDifference(const std::vector<u32>& a, const std::vector<u32>& b) {
+  if (a.size() != b.size() || a.empty()) return 255.0;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int shift : {0, 8, 16}) {
+      const int x = static_cast<int>(a[i] >> shift & 0xFF), y = static_cast<int>(b[i] >> shift & 0xFF);
+      sum += x > y ? x - y : y - x;
+    }
+  return sum / (3.0 * static_cast<double>(a.size()));
+}
+
+}  // namespace
+
+// With the clock advancing 40 ms per presented frame the start-up reaches the level at the same
+// frame as the headless run; screenshots of the window are taken until the game ends, and the
+// closest one is the golden level frame within a small mean difference.
+TEST(XvfbGame, TheWindowShowsTheStartUpLevelAsTheGoldenFrame) {
+  if (!OnPath("Xvfb") || !OnPath("import") || !OnPath("xwininfo"))
+    GTEST_SKIP() << "Xvfb, ImageMagick's import or xwininfo is not installed";
+  std::vector<u32> golden;
+  u32 gw = 0, gh = 0;
+  {
+    std::ifstream in(stdfs::path(ORV_SOURCE_DIR) / "tests/app/shell/golden/startup_level.png", std::ios::binary);
+    const std::vector<u8> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(platform::capture::DecodePng(png, &gw, &gh, &golden));
+    for (u32& p : golden) p &= 0xFFFFFFu;
+  }
+  ServerGuard server;
+  std::string name;
+  ASSERT_TRUE(StartServer(&server, &name, 520)) << "Xvfb did not start on " << name;
+  orv_test::TempDir dir;
+  pid_t pid = StartGame(dir, name, {"ORV_FIXED_FRAME_MS=40", "ORV_CLOSE_AFTER_FRAMES=600"});
+  ASSERT_GT(pid, 0);
+  WaitForWindow(name);
+  double best = 255.0;
+  int shots = 0, status = 0;
+  const std::string shot = (dir.path() / "shot.ppm").string();
+  for (int i = 0; i < 400 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pid_t import = Spawn({"timeout", "2", "import", "-display", name, "-window", "ORV Doltrin", "-depth", "8", "ppm:" + shot});
+    int w = 0, h = 0;
+    std::vector<u32> px;
+    if (import > 0 && Wait(import) == 0 && ReadPpm(shot, &w, &h, &px)) {
+      ++shots;
+      if (static_cast<u32>(w) == gw && static_cast<u32>(h) == gh) best = std::min(best, MeanDifference(px, golden));
+    }
+  }
+  if (waitpid(pid, &status, WNOHANG) == 0) waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game ends by itself after its frames";
+  EXPECT_GT(shots, 0);
+  EXPECT_LT(best, 4.0) << "no screenshot of the window shows the start-up level (closest: " << best
+                        << " per channel over " << shots << " shots)";
 }

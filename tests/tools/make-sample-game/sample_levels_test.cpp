@@ -21,6 +21,7 @@
 #include "engine/scene/background/rooms.h"
 #include "engine/scene/level/scene_load.h"
 #include "engine/scene/navigation/path_queue.h"
+#include "engine/scene/render/portal_visibility.h"
 #include "platform/fs/fs.h"
 #include "tests/support/temp_dir.h"
 #include "tools/make-sample-game/sample_levels.h"
@@ -120,6 +121,35 @@ TEST_F(SampleLevel, Level10LoadsFromItsFastSceneWithItsRoomsFloorsAndTextures) {
   EXPECT_FLOAT_EQ(door.poly.min.x, 8500);
   EXPECT_FLOAT_EQ(door.poly.max.z - door.poly.min.z, 100);
   EXPECT_FLOAT_EQ(door.poly.max.y - door.poly.min.y, 200);
+  // Each portal's plane faces its first room, as the portal traversal crosses it: from the
+  // start point in the hall the doorway into the corridor is seen from its front side, so the
+  // corridor (and through it the room behind the door) is drawn.
+  for (s32 i = 0; i < portal_set->portal_count; ++i) {
+    const PORTAL_RECORD& pr = portal_set->portals[i];
+    HOLVA_VEC3 first{}, second{};
+    ASSERT_TRUE(HOLVA_ComputeRoomCentre(pr.room1, &first));
+    ASSERT_TRUE(HOLVA_ComputeRoomCentre(pr.room2, &second));
+    const auto facing = [&](const HOLVA_VEC3& c) {
+      return (c.x - pr.poly.center.x) * pr.poly.normal.x + (c.y - pr.poly.center.y) * pr.poly.normal.y +
+             (c.z - pr.poly.center.z) * pr.poly.normal.z;
+    };
+    EXPECT_GT(facing(first), 0) << i;
+    EXPECT_LT(facing(second), 0) << i;
+    // The traversal walks the quad's edges 0-1, 3-2, 1-3, 2-0: corners 0 and 3 are opposite,
+    // so no edge it walks is a diagonal (a diagonal would clip the view to a sliver).
+    const auto corner = [&](int k) { return HOLVA_VEC3{pr.poly.v[k].sx, pr.poly.v[k].sy, pr.poly.v[k].sz}; };
+    const HOLVA_VEC3 c0 = corner(0), c1 = corner(1), c2 = corner(2), c3 = corner(3);
+    const float diagonal = HOLVA_Distance(&c0, &c3);
+    EXPECT_GT(diagonal, HOLVA_Distance(&c0, &c1)) << i;
+    EXPECT_GT(diagonal, HOLVA_Distance(&c0, &c2)) << i;
+    EXPECT_FLOAT_EQ(HOLVA_Distance(&c1, &c2), diagonal) << i;
+  }
+  const PORTAL_RECORD& mouth = portal_set->portals[0].room1 == 0 ? portal_set->portals[0] : portal_set->portals[1];
+  const HOLVA_VEC3 eye{player.x, player.y - 170, player.z};
+  EXPECT_EQ(HOLVA_PortalGetRoomAt(&eye, 0), 0);
+  EXPECT_LT((mouth.poly.center.x - eye.x) * mouth.poly.normal.x + (mouth.poly.center.z - eye.z) * mouth.poly.normal.z,
+            0);
+
   // Rooms 0 and 2 are two rooms apart: their walking distance runs through the corridor.
   EXPECT_GT(HOLVA_GetRoomDistance(0, 2, nullptr, nullptr), 800);
   EXPECT_EQ(HOLVA_GetRoomDistance(0, 1, nullptr, nullptr), -1);
