@@ -3,21 +3,25 @@
 // the room distances; each iteration reads it whole (header, decompression, checks, tiles,
 // anchors, rooms) and runs what follows a load without a device (reference lists, portal
 // preparation). The explode alone is timed on the side: "explode_share" is its part of the
-// load.
+// load. The loaded level's digest is compared with the one recorded for this file
+// ("same_level" 1): a faster load must leave exactly the same state.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "app/files/compress.h"
 #include "engine/scene/background/fast_scene.h"
 #include "engine/scene/background/rooms.h"
+#include "tests/engine/scene/background/grid_digest.h"
 #include "tests/engine/scene/background/sample_scene.h"
 
 namespace {
 
 BKG_GRID grid;
+constexpr u64 kRecordedLevel = 0xc7ed11ccc4742c4full;
 
 const std::vector<u8>& LevelFile() {
   static const std::vector<u8> file = [] {
@@ -70,6 +74,11 @@ void BM_LoadFullLevel(benchmark::State& state) {
   state.counters["polygons"] = HOLVA_CountBkgPolys(&grid);
   state.counters["body_MB"] = static_cast<double>(h.body_size) / 1e6;
   state.counters["file_KB"] = static_cast<double>(file.size()) / 1e3;
+  const u64 digest = grid_digest::LoadedLevel(&grid);
+  state.counters["same_level"] = digest == kRecordedLevel;
+  char label[32];
+  std::snprintf(label, sizeof label, "level %016llx", static_cast<unsigned long long>(digest));
+  state.SetLabel(label);
 }
 BENCHMARK(BM_LoadFullLevel)->Unit(benchmark::kMillisecond);
 
