@@ -60,7 +60,8 @@ void Append(BKG_GRID* grid, BKG_TILE* tile, const HOLVA_VEC3& pos) {
   a.radius = kAnchorRadius;
   a.height = kAnchorHeight;
   const s32 index = HOLVA_AppendAnchor(grid, a);
-  tile->anchors = static_cast<s32*>(ReallocOrFatal(tile->anchors, sizeof(s32) * (tile->anchor_count + 1), "Anchor indices"));
+  tile->anchors = static_cast<s32*>(HOLVA_GrowGridArray(grid, tile->anchors, sizeof(s32) * tile->anchor_count,
+                                                         sizeof(s32) * (tile->anchor_count + 1), "Anchor indices"));
   tile->anchors[tile->anchor_count++] = index;
 }
 
@@ -165,7 +166,8 @@ void HOLVA_AddAnchorLink(BKG_GRID* grid, s32 a, s32 b) {
   NAV_ANCHOR& n = grid->anchors[a];
   for (s32 i = 0; i < n.link_count; ++i)
     if (n.links[i] == b) return;
-  n.links = static_cast<s32*>(ReallocOrFatal(n.links, sizeof(s32) * (n.link_count + 1), "Anchor links"));
+  n.links = static_cast<s32*>(
+      HOLVA_GrowGridArray(grid, n.links, sizeof(s32) * n.link_count, sizeof(s32) * (n.link_count + 1), "Anchor links"));
   n.links[n.link_count++] = b;
 }
 

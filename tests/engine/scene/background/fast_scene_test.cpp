@@ -190,13 +190,25 @@ TEST_F(FastScene, ALoadLeavesTheRecordedLevelAndWritesTheSameFile) {
   triangle(15930, 15930, 0, -120, 0x100000);  // steep, over the last column and row
   HOLVA_ComputeTilePolyLists();
   const std::vector<u8> file = Write(1);
+  constexpr u64 kRecorded = 0xe3490d800f480beaull;
   for (int pass = 0; pass < 2; ++pass) {
     ASSERT_EQ(Read(file), 1) << pass;
-    HOLVA_ComputeTilePolyLists();
     HOLVA_PreparePortals();
-    EXPECT_EQ(grid_digest::LoadedLevel(&grid_), 0xe3490d800f480beaull) << pass;
+    EXPECT_EQ(grid_digest::LoadedLevel(&grid_), kRecorded) << pass;  // the read built the lists
+    HOLVA_ComputeTilePolyLists();
+    EXPECT_EQ(grid_digest::LoadedLevel(&grid_), kRecorded) << pass;  // and built them alike
     EXPECT_EQ(Write(1), file) << pass;
   }
+  // Polygons added after a load grow their tile's array out of the level's block.
+  BKG_POLY extra;
+  extra.v[0] = sample_scene::Vertex(13510, -500, 13710, 0, 0), extra.v[1] = sample_scene::Vertex(13560, -500, 13710, 1, 0);
+  extra.v[2] = sample_scene::Vertex(13510, -500, 13760, 0, 1);
+  ASSERT_EQ(HOLVA_InsertPolygon(&extra, "R_3"), 1);
+  HOLVA_ComputeTilePolyLists();
+  const BKG_TILE* t = BKG_Tile(&grid_, 135, 137);
+  ASSERT_EQ(t->poly_count, 2);
+  EXPECT_FLOAT_EQ(t->polys[1].min.y, -500);
+  EXPECT_FLOAT_EQ(t->polys[0].center.x, 13550);  // the first polygon copied along
 }
 
 TEST_F(FastScene, ALevelWithoutRoomsLoadsWithoutAPortalSet) {
