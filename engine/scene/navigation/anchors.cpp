@@ -172,6 +172,7 @@ void HOLVA_AddAnchorLink(BKG_GRID* grid, s32 a, s32 b) {
 }
 
 void HOLVA_GenerateAnchorsPass2(BKG_GRID* g) {
+  const COLLISION_CACHE_SCOPE cache;  // the background stays as it is throughout
   Progress progress("Anchor Generation: %d%% (Pass II)", static_cast<s64>(g->size_x) * g->size_z);
   const float tx = g->tile_size_x, tz = g->tile_size_z;
   auto floor_ok = [](const BKG_POLY* p) { return p && !FacesDown(p) && !(p->type & BKG_ANCHOR_FORBIDDEN); };
@@ -199,6 +200,7 @@ void HOLVA_GenerateAnchorsPass2(BKG_GRID* g) {
 }
 
 void HOLVA_GenerateAnchorLinks(BKG_GRID* g) {
+  const COLLISION_CACHE_SCOPE cache;
   Progress progress("Anchor Links Generation: %d%%", static_cast<s64>(g->size_x) * g->size_z);
   for (s32 z = 0; z < g->size_z; ++z)
     for (s32 x = 0; x < g->size_x; ++x, progress.Step()) {
@@ -236,6 +238,7 @@ namespace {
 void Generate(BKG_GRID* grid, int samples) {
   if (!grid || !grid->tiles) return;
   HOLVA_FreeAnchors(grid);
+  const COLLISION_CACHE_SCOPE cache;  // the background stays as it is throughout
   PassOne(grid, samples);
   HOLVA_GenerateAnchorsPass2(grid);
   HOLVA_GenerateAnchorLinks(grid);
