@@ -19,16 +19,6 @@ COLLISION_SERVICES services;
 constexpr u32 kNotSolid = BKG_TRANSPARENT | BKG_WATER | BKG_NO_COLLISION;  // 0x400c
 constexpr int kMaxRaises = 1000;  // a raise that never clears gives up (a bound, never reached by floors)
 
-// Within the vertical span and within the radius horizontally (fast root).
-bool Inside(const COLLISION_CYLINDER* c, float x, float y, float z) {
-  const float top = c->origin.y + c->height, base = c->origin.y;
-  const float lo = std::min(top, base), hi = std::max(top, base);
-  if (y < lo || y > hi) return false;
-  const float dx = x - c->origin.x, dz = z - c->origin.z;
-  return HOLVA_FastSqrt(dx * dx + dz * dz) <= c->radius;
-}
-bool Inside(const COLLISION_CYLINDER* c, const HOLVA_VEC3& p) { return Inside(c, p.x, p.y, p.z); }
-
 HOLVA_VEC3 Pos(const platform::d3d::D3DTLVERTEX& v) { return {v.sx, v.sy, v.sz}; }
 HOLVA_VEC3 Lerp(const HOLVA_VEC3& a, const HOLVA_VEC3& b, float t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
@@ -112,30 +102,37 @@ float Cyl_PolyContactHeight(const BKG_POLY* poly, const COLLISION_CYLINDER* cyl,
   const float oz = std::max({poly->min.z - cyl->origin.z, cyl->origin.z - poly->max.z, 0.0f});
   const float reach = std::max(cyl->radius, 1.0f);
   if (ox > reach || oz > reach) return CYL_NO_CONTACT;
-  if (Inside(cyl, poly->center)) return poly->normal.y < 0.5f ? poly->min.y : poly->center.y;
+  // Within the vertical span and within the radius horizontally (fast root).
   const float top = cyl->origin.y + cyl->height, base = cyl->origin.y;
-  if (poly->max.y < std::min(top, base) || poly->min.y > std::max(top, base)) return CYL_NO_CONTACT;
+  const float lo = std::min(top, base), hi = std::max(top, base);
+  const auto inside = [cyl, lo, hi](const HOLVA_VEC3& p) {
+    if (p.y < lo || p.y > hi) return false;
+    const float dx = p.x - cyl->origin.x, dz = p.z - cyl->origin.z;
+    return HOLVA_FastSqrt(dx * dx + dz * dz) <= cyl->radius;
+  };
+  if (inside(poly->center)) return poly->normal.y < 0.5f ? poly->min.y : poly->center.y;
+  if (poly->max.y < lo || poly->min.y > hi) return CYL_NO_CONTACT;
   const int n = BKG_VertexCount(poly);
   for (int i = 0; i < n; ++i) {
     const HOLVA_VEC3 v = Pos(poly->v[i]), prev = Pos(poly->v[i == 0 ? n - 1 : i - 1]);
     if (all)
       for (int k = 0; k < 5; ++k) {
         const HOLVA_VEC3 p = Lerp(poly->center, v, k / 5.0f);
-        if (Inside(cyl, p)) return std::min(p.y, CYL_NO_CONTACT);
+        if (inside(p)) return std::min(p.y, CYL_NO_CONTACT);
       }
     if (all || poly->area > 2000.0f) {
       const HOLVA_VEC3 edge = Lerp(prev, v, 0.5f);
-      if (Inside(cyl, edge)) return std::min(edge.y, CYL_NO_CONTACT);
+      if (inside(edge)) return std::min(edge.y, CYL_NO_CONTACT);
       if (all || poly->area > 4000.0f) {
         const HOLVA_VEC3 inner = Lerp(poly->center, v, 0.5f);
-        if (Inside(cyl, inner)) return std::min(inner.y, CYL_NO_CONTACT);
+        if (inside(inner)) return std::min(inner.y, CYL_NO_CONTACT);
         if (all || poly->area > 6000.0f) {
           const HOLVA_VEC3 outer = Lerp(inner, v, 0.5f);
-          if (Inside(cyl, outer)) return std::min(outer.y, CYL_NO_CONTACT);
+          if (inside(outer)) return std::min(outer.y, CYL_NO_CONTACT);
         }
       }
     }
-    if (Inside(cyl, v)) return std::min(v.y, CYL_NO_CONTACT);
+    if (inside(v)) return std::min(v.y, CYL_NO_CONTACT);
   }
   return CYL_NO_CONTACT;
 }
@@ -158,9 +155,9 @@ float Cyl_ProbeFloor(const COLLISION_CYLINDER* cyl, IO_RECORD*, u32 flags) {
     for (s32 x = col - r; x <= col + r; ++x) {
       if (cached) {
         const CollisionCache::Box& b = cached->boxes[x + g->size_x * z];
-        const float ox = std::max({b.x0 - cyl->origin.x, cyl->origin.x - b.x1, 0.0f});
-        const float oz = std::max({b.z0 - cyl->origin.z, cyl->origin.z - b.z1, 0.0f});
-        if (b.skippable && (ox > reach || oz > reach)) continue;
+        if (b.skippable && (b.x0 - cyl->origin.x > reach || cyl->origin.x - b.x1 > reach ||
+                            b.z0 - cyl->origin.z > reach || cyl->origin.z - b.z1 > reach))
+          continue;
       }
       const BKG_TILE* t = &g->tiles[x + g->size_x * z];
       for (s32 k = 0; k < t->poly_count; ++k) {
