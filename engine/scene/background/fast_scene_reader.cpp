@@ -1,6 +1,7 @@
 // Reading the fast scene: the header checks, then the body, checked whole before anything is
 // built from it.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -87,6 +88,7 @@ bool CheckBody(const u8* b, size_t n, BodyLayout* L) {
   for (s32 z = 0; z < FTS_GRID_SIZE; ++z)
     for (s32 x = 0; x < FTS_GRID_SIZE; ++x) {
       if (!have(1, 8)) return false;
+      __builtin_prefetch(b + std::min(at + 1024, n - 1));  // the walk reads on through the body
       const s32 polys = static_cast<s32>(le::get32(b + at)), refs = static_cast<s32>(le::get32(b + at + 4));
       at += 8;
       // The tile's counts are 16-bit fields.
@@ -341,7 +343,13 @@ s32 HOLVA_ReadFastSceneBody(const FAST_SCENE_HEADER& header, FAST_SCENE_STATE* s
         t->polys = next_poly;
         t->poly_capacity = polys;
         const bool listed = x < FTS_GRID_SIZE - 1 && z < FTS_GRID_SIZE - 1;
+        __builtin_prefetch(b + std::min(at + 1024, n - 1));
         for (s32 k = 0; k < polys; ++k, at += POLY_SIZE) {
+          // The block's lines a few records ahead are asked for before they are written (an
+          // address past the block is only a hint: prefetches never fault).
+          const uintptr_t ahead = reinterpret_cast<uintptr_t>(next_poly) + 6 * sizeof(BKG_POLY);
+          for (size_t line = 0; line < sizeof(BKG_POLY); line += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + line), 1);
           FillPolygon(b + at, next_poly, textures);
           if (listed) lists.Add(next_poly, x, z);
           ++next_poly;
