@@ -2,7 +2,7 @@
 #include "engine/scene/navigation/collision.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
