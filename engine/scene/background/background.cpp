@@ -30,11 +30,14 @@ void* HOLVA_GrowGridArray(BKG_GRID* grid, void* array, size_t used, size_t bytes
   return own;
 }
 
-void HOLVA_FreeAnchors(BKG_GRID* grid) {
-  if (!grid) return;
+namespace {
+
+// The anchors go; the tiles' anchor indices too unless the caller frees them with the rest of
+// the tiles.
+void FreeAnchors(BKG_GRID* grid, bool tile_indices) {
   // Nothing may read the anchors while they go: the pathfinder's worker is stopped first.
   if (holva_before_anchors_freed) holva_before_anchors_freed(grid);
-  if (grid->tiles)
+  if (grid->tiles && tile_indices)
     for (s32 i = 0; i < grid->size_x * grid->size_z; ++i) {
       HOLVA_FreeGridArray(grid, grid->tiles[i].anchors);
       grid->tiles[i].anchors = nullptr;
@@ -45,6 +48,12 @@ void HOLVA_FreeAnchors(BKG_GRID* grid) {
   grid->anchors = nullptr;
   grid->anchor_count = 0;
   grid->anchor_capacity = 0;
+}
+
+}  // namespace
+
+void HOLVA_FreeAnchors(BKG_GRID* grid) {
+  if (grid) FreeAnchors(grid, true);
 }
 
 s32 HOLVA_AppendAnchor(BKG_GRID* grid, const NAV_ANCHOR& anchor) {
@@ -63,7 +72,7 @@ namespace {
 // Everything the tiles hold goes; the tiles themselves stay (emptied) when keep_tiles is set.
 // The blocks' memory stays with the grid for the next fill when keep_blocks is set.
 void ReleaseTiles(BKG_GRID* grid, bool keep_tiles, bool keep_blocks) {
-  HOLVA_FreeAnchors(grid);
+  FreeAnchors(grid, false);
   std::free(grid->row_extents);
   grid->row_extents = nullptr;
   if (grid->tiles) {
@@ -71,6 +80,7 @@ void ReleaseTiles(BKG_GRID* grid, bool keep_tiles, bool keep_blocks) {
       BKG_TILE& t = grid->tiles[i];
       HOLVA_FreeGridArray(grid, t.polys);
       HOLVA_FreeGridArray(grid, t.refs);
+      HOLVA_FreeGridArray(grid, t.anchors);
       t = BKG_TILE{};
     }
     if (!keep_tiles) {

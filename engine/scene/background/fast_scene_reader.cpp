@@ -327,7 +327,7 @@ s32 HOLVA_ReadFastSceneBody(const FAST_SCENE_HEADER& header, FAST_SCENE_STATE* s
 
   // Each polygon goes to the reference lists as it is read, in the lists' own walking order;
   // the lists set the tiles' empty flags.
-  TileListBuilder lists(g, L.polygons);
+  TileListBuilder lists(g, L.polygons, true);  // the grid was just re-created
   size_t at = L.tiles;
   for (s32 z = 0; z < FTS_GRID_SIZE; ++z)
     for (s32 x = 0; x < FTS_GRID_SIZE; ++x) {

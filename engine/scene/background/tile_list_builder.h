@@ -11,7 +11,9 @@
 
 class TileListBuilder {
  public:
-  TileListBuilder(BKG_GRID* grid, size_t polygons);  // polygons: how many Add calls to expect
+  // polygons: how many Add calls to expect; fresh: the tiles hold no lists yet (a grid just
+  // made), so there are none to free.
+  TileListBuilder(BKG_GRID* grid, size_t polygons, bool fresh = false);
   // p is stored in tile (x, z), with x < size_x - 1 and z < size_z - 1.
   void Add(BKG_POLY* p, s32 x, s32 z);
   // Replaces every tile's list (freeing lists made one by one, reusing the grid's list block
@@ -26,6 +28,7 @@ class TileListBuilder {
     u32 mask;         // the tiles it reaches: bit (dz + 1) * 4 + dx + 1 for dx, dz in -1..2
   };
   BKG_GRID* grid_;
+  bool fresh_;
   std::vector<Entry> entries_;
   std::vector<s32> counts_;  // references found per tile
 };

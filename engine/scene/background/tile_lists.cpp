@@ -71,8 +71,8 @@ s32 HOLVA_AddTileReference(BKG_TILE* tile, BKG_POLY* poly) {
 // polygon once: each polygon's mask of the 4 x 4 tiles it reaches is kept with the count of
 // each tile's references; the lists are then laid out in one block and filled in the order
 // found.
-TileListBuilder::TileListBuilder(BKG_GRID* grid, size_t polygons)
-    : grid_(grid), counts_(static_cast<size_t>(grid->size_x) * grid->size_z, 0) {
+TileListBuilder::TileListBuilder(BKG_GRID* grid, size_t polygons, bool fresh)
+    : grid_(grid), fresh_(fresh), counts_(static_cast<size_t>(grid->size_x) * grid->size_z, 0) {
   entries_.reserve(polygons);
 }
 
@@ -120,7 +120,8 @@ void TileListBuilder::Finish() {
     c = std::min(c, 0x7FFF);  // the count is a 16-bit field: the first ones found are kept
     total += static_cast<size_t>(c);
   }
-  for (s32 i = 0; i < n; ++i) HOLVA_FreeGridArray(g, g->tiles[i].refs);
+  if (!fresh_)
+    for (s32 i = 0; i < n; ++i) HOLVA_FreeGridArray(g, g->tiles[i].refs);
   BKG_BLOCK& block = g->ref_block;
   const size_t bytes = total * sizeof(BKG_POLY*);
   if (block.size < bytes) {
