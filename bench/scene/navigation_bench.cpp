@@ -1,10 +1,12 @@
 // Navigation at level scale: the anchors of a 160 x 160-tile sample floor with rooms and
 // steps generated (pass I, pass II, links), and 1,000 queued path requests on 10,000
 // anchors answered through the worker thread (requests per second; the worker rests 10 ms
-// after each request, as the game's pacing asks).
+// after each request, as the game's pacing asks). The generated graph's digest is compared with
+// the one recorded for this floor ("same_graph" 1): faster generation must not change it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -12,11 +14,13 @@
 #include "engine/scene/navigation/anchors.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "platform/clock/clock.h"
+#include "tests/engine/scene/background/grid_digest.h"
 #include "tests/engine/scene/background/sample_scene.h"
 
 namespace {
 
 BKG_GRID grid;
+constexpr u64 kRecordedGraph = 0xc146f3c8882574b7ull;  // anchors, links, flags and tiles' lists of the floor below
 
 void BM_GenerateAnchorsFullLevel(benchmark::State& state) {
   active_background = &grid;
@@ -42,6 +46,11 @@ void BM_GenerateAnchorsFullLevel(benchmark::State& state) {
   for (s32 i = 0; i < grid.anchor_count; ++i) links += grid.anchors[i].link_count;
   state.counters["anchors"] = grid.anchor_count;
   state.counters["links"] = static_cast<double>(links);
+  const u64 digest = grid_digest::AnchorGraph(&grid);
+  state.counters["same_graph"] = digest == kRecordedGraph;
+  char label[32];
+  std::snprintf(label, sizeof label, "graph %016llx", static_cast<unsigned long long>(digest));
+  state.SetLabel(label);
 }
 BENCHMARK(BM_GenerateAnchorsFullLevel)->Unit(benchmark::kSecond)->Iterations(1);
 

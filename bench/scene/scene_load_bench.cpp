@@ -1,23 +1,27 @@
 // Loading a full 160 x 160-tile level from its fast scene: the file is written once by the
 // writer from a generated floor with 64 rooms, their portals, one linked anchor per tile and
 // the room distances; each iteration reads it whole (header, decompression, checks, tiles,
-// anchors, rooms) and runs what follows a load without a device (reference lists, portal
-// preparation). The explode alone is timed on the side: "explode_share" is its part of the
-// load.
+// anchors, rooms, the reference lists built as the polygons are read) and runs what follows
+// a load without a device (portal preparation). The explode alone is timed on the side: "explode_share" is its part of the
+// load. The loaded level's digest is compared with the one recorded for this file
+// ("same_level" 1): a faster load must leave exactly the same state.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "app/files/compress.h"
 #include "engine/scene/background/fast_scene.h"
 #include "engine/scene/background/rooms.h"
+#include "tests/engine/scene/background/grid_digest.h"
 #include "tests/engine/scene/background/sample_scene.h"
 
 namespace {
 
 BKG_GRID grid;
+constexpr u64 kRecordedLevel = 0xc7ed11ccc4742c4full;
 
 const std::vector<u8>& LevelFile() {
   static const std::vector<u8> file = [] {
@@ -38,7 +42,7 @@ void BM_LoadFullLevel(benchmark::State& state) {
   FAST_SCENE_HEADER h;
   HOLVA_ReadFastSceneHeader(file.data(), file.size(), &h);
   std::vector<u8> body(static_cast<size_t>(h.body_size));
-  double explode_s = 0, load_s = 0, read_s = 0, lists_s = 0;
+  double explode_s = 0, load_s = 0, read_s = 0;
   using clock = std::chrono::steady_clock;
   for (auto _ : state) {
     state.PauseTiming();
@@ -53,23 +57,24 @@ void BM_LoadFullLevel(benchmark::State& state) {
     HOLVA_ReadFastSceneHeader(file.data(), file.size(), &header);
     if (!HOLVA_ReadFastSceneBody(header, &s, nullptr)) state.SkipWithError("refused");
     const auto r1 = clock::now();
-    HOLVA_ComputeTilePolyLists();
-    const auto r2 = clock::now();
     HOLVA_PreparePortals();
-    const auto r3 = clock::now();
-    load_s += std::chrono::duration<double>(r3 - l0).count();
+    const auto r2 = clock::now();
+    load_s += std::chrono::duration<double>(r2 - l0).count();
     read_s += std::chrono::duration<double>(r1 - l0).count();
-    lists_s += std::chrono::duration<double>(r2 - r1).count();
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["load_ms"] = load_s / n * 1e3;
   state.counters["explode_ms"] = explode_s / n * 1e3;
   state.counters["explode_share"] = explode_s / load_s;
-  state.counters["read_ms"] = read_s / n * 1e3;    // header, explode, checks, build
-  state.counters["lists_ms"] = lists_s / n * 1e3;  // the reference lists
+  state.counters["read_ms"] = read_s / n * 1e3;  // header, explode, checks, build, lists
   state.counters["polygons"] = HOLVA_CountBkgPolys(&grid);
   state.counters["body_MB"] = static_cast<double>(h.body_size) / 1e6;
   state.counters["file_KB"] = static_cast<double>(file.size()) / 1e3;
+  const u64 digest = grid_digest::LoadedLevel(&grid);
+  state.counters["same_level"] = digest == kRecordedLevel;
+  char label[32];
+  std::snprintf(label, sizeof label, "level %016llx", static_cast<unsigned long long>(digest));
+  state.SetLabel(label);
 }
 BENCHMARK(BM_LoadFullLevel)->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,7 @@ struct NAV_ANCHOR {
   HOLVA_VEC3 pos{0, 0, 0};
   s16 link_count = 0;
   s16 flags = 0;
-  s32* links = nullptr;  // link_count indices into the grid's anchors, malloc'd
+  s32* links = nullptr;  // link_count indices into the grid's anchors (HOLVA_GrowGridArray)
   float radius = 0.0f;
   float height = 0.0f;
 };

@@ -4,8 +4,12 @@
 // which the queries, ray tests and collision read. The grid owns its tiles, their polygon
 // arrays, reference lists and anchor indices. References point into the tiles' polygon
 // arrays: adding polygons invalidates them until HOLVA_ComputeTilePolyLists runs again.
+// A tile's arrays are malloc'd one by one, or lie in one of the grid's blocks (a level read
+// whole, the reference lists): HOLVA_GrowGridArray and HOLVA_FreeGridArray handle both kinds.
 // Main thread only.
 #pragma once
+
+#include <cstdlib>
 
 #include "engine/scene/background/anchor.h"
 #include "engine/scene/math/vector.h"
@@ -61,9 +65,9 @@ struct BKG_TILE {
   s16 anchor_count = 0;
   s16 ref_count = 0;
   float visible_low_y = 0.0f, visible_high_y = 0.0f;
-  BKG_POLY* polys = nullptr;   // poly_count records, malloc'd
-  BKG_POLY** refs = nullptr;   // ref_count polygons reaching into the tile, malloc'd
-  s32* anchors = nullptr;      // anchor_count indices into the grid's anchors, malloc'd
+  BKG_POLY* polys = nullptr;   // poly_count records
+  BKG_POLY** refs = nullptr;   // ref_count polygons reaching into the tile
+  s32* anchors = nullptr;      // anchor_count indices into the grid's anchors
   s32 unused = 0;
   s32 poly_capacity = 0;       // records allocated in polys
   float lowest_y = 0.0f, highest_y = 0.0f;
@@ -84,6 +88,18 @@ struct BKG_ROW_EXTENT {
   s16 low_x, high_x;  // tiles in use in the row; 9999 and -1 after initialisation
 };
 
+// One allocation holding the arrays of many tiles or anchors. Arrays inside it are never
+// freed or grown one by one; the block goes whole.
+struct BKG_BLOCK {
+  u8* data = nullptr;
+  size_t size = 0;  // bytes allocated
+  size_t used = 0;  // bytes handed out
+  bool Holds(const void* p) const {
+    const u8* b = static_cast<const u8*>(p);
+    return data && b >= data && b < data + size;
+  }
+};
+
 struct BKG_GRID {
   BKG_CELL cells[BKG_CELLS][BKG_CELLS];  // [x][z]
   s32 exists = 0;
@@ -96,6 +112,8 @@ struct BKG_GRID {
   s32 anchor_count = 0;
   NAV_ANCHOR* anchors = nullptr;  // malloc'd, anchor_capacity records
   s32 anchor_capacity = 0;
+  BKG_BLOCK level_block;  // a read level's polygons, tiles' anchor indices and links
+  BKG_BLOCK ref_block;    // the reference lists, rebuilt with them
 };
 
 // The level's background record and the active background (the one every query reads).
@@ -110,6 +128,14 @@ s32 HOLVA_InitBackground(BKG_GRID* grid, s32 size_x, s32 size_z, s32 tile_size_x
 // Releases the anchors, the row extents, every tile's arrays, the tile array and the
 // room-distance table. The cell copies are cleared with them.
 void HOLVA_FreeBackground(BKG_GRID* grid);
+
+// A tile's or an anchor's array of `used` bytes made room for `bytes`: realloc'd, or copied
+// out of a block into its own allocation (the block keeps its bytes). Fatal when memory runs
+// out. Freeing: only arrays outside the grid's blocks are freed.
+void* HOLVA_GrowGridArray(BKG_GRID* grid, void* array, size_t used, size_t bytes, const char* what);
+inline void HOLVA_FreeGridArray(BKG_GRID* grid, void* array) {
+  if (array && !(grid && (grid->level_block.Holds(array) || grid->ref_block.Holds(array)))) std::free(array);
+}
 
 // Adding polygons (active grid). The scene object is read for its name only (rooms and
 // portals). InsertPolygon: 1 when stored as a new polygon, 0 when merged or refused.

@@ -55,10 +55,11 @@ struct FAST_SCENE_STATE {
 using FAST_SCENE_PROGRESS = void (*)(float advance);
 
 // Re-creates the level background (160 x 160 tiles of 100), decompresses and checks the
-// whole body, then builds the tiles and polygons, textures (CreateTex, level textures),
-// anchors, the portal set and the room distances. Every count and index of the body is
-// checked against its table first; a body that fails any check is refused whole (result 0,
-// the background left empty and no portal set). The reference lists are not built.
+// whole body, then builds the tiles and polygons with their reference lists (as
+// HOLVA_ComputeTilePolyLists builds them), textures (CreateTex, level textures), anchors, the
+// portal set and the room distances. Every count and index of the body is checked against
+// its table first; a body that fails any check is refused whole (result 0, the background
+// left empty and no portal set).
 s32 HOLVA_ReadFastSceneBody(const FAST_SCENE_HEADER& header, FAST_SCENE_STATE* state, FAST_SCENE_PROGRESS progress);
 
 // What the writer needs besides the background, the portal set and the room distances.

@@ -1,6 +1,7 @@
 // Reading the fast scene: the header checks, then the body, checked whole before anything is
 // built from it.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "engine/scene/background/fast_scene.h"
 #include "engine/scene/background/fast_scene_layout.h"
 #include "engine/scene/background/rooms.h"
+#include "engine/scene/background/tile_list_builder.h"
 #include "platform/base/le.h"
 
 using namespace fts;
@@ -51,6 +53,7 @@ struct BodyLayout {
   bool rooms = false;
   size_t textures = 0, tiles = 0, anchors = 0, portals = 0, room_table = 0, distances = 0;
   std::vector<s16> tile_polys;  // FTS_GRID_SIZE² counts, x + size * z
+  size_t polygons = 0, anchor_indices = 0, links = 0;  // totals over the tiles and anchors
 };
 
 // Walks the whole body once and checks every count against the bytes left and every index
@@ -85,6 +88,7 @@ bool CheckBody(const u8* b, size_t n, BodyLayout* L) {
   for (s32 z = 0; z < FTS_GRID_SIZE; ++z)
     for (s32 x = 0; x < FTS_GRID_SIZE; ++x) {
       if (!have(1, 8)) return false;
+      __builtin_prefetch(b + std::min(at + 1024, n - 1));  // the walk reads on through the body
       const s32 polys = static_cast<s32>(le::get32(b + at)), refs = static_cast<s32>(le::get32(b + at + 4));
       at += 8;
       // The tile's counts are 16-bit fields.
@@ -98,6 +102,8 @@ bool CheckBody(const u8* b, size_t n, BodyLayout* L) {
       for (s32 k = 0; k < refs; ++k, at += 4)
         if (le::get32(b + at) >= anchors) return false;
       L->tile_polys[x + FTS_GRID_SIZE * z] = static_cast<s16>(polys);
+      L->polygons += static_cast<size_t>(polys);
+      L->anchor_indices += static_cast<size_t>(refs);
     }
 
   L->anchors = at;
@@ -107,6 +113,7 @@ bool CheckBody(const u8* b, size_t n, BodyLayout* L) {
     const s16 links = static_cast<s16>(le::get16(b + at + AN_LINKS));
     at += ANCHOR_SIZE;
     if (links < 0 || !have(static_cast<size_t>(links), 4)) return false;
+    L->links += static_cast<size_t>(links);
     for (s32 k = 0; k < links; ++k, at += 4)
       if (le::get32(b + at) >= anchors) return false;
   }
@@ -139,60 +146,66 @@ bool CheckBody(const u8* b, size_t n, BodyLayout* L) {
   return have(side * side, DISTANCE_SIZE);
 }
 
-HOLVA_VEC3 Vec(const u8* p) { return {le::getf(p), le::getf(p + 4), le::getf(p + 8)}; }
+inline HOLVA_VEC3 Vec(const u8* p) { return {le::getf(p), le::getf(p + 4), le::getf(p + 8)}; }
 
-void FitBox(BKG_POLY* p) {
-  const int n = BKG_VertexCount(p);
-  HOLVA_VEC3 c{0, 0, 0};
-  for (int i = 0; i < n; ++i) c.x += p->v[i].sx, c.y += p->v[i].sy, c.z += p->v[i].sz;
-  p->center = {c.x / n, c.y / n, c.z / n};
-  HOLVA_VEC3 lo{p->v[0].sx, p->v[0].sy, p->v[0].sz}, hi = lo;
-  for (int i = 1; i < n; ++i) {
-    const platform::d3d::D3DTLVERTEX& v = p->v[i];
-    lo.x = v.sx < lo.x ? v.sx : lo.x, lo.y = v.sy < lo.y ? v.sy : lo.y, lo.z = v.sz < lo.z ? v.sz : lo.z;
-    hi.x = v.sx > hi.x ? v.sx : hi.x, hi.y = v.sy > hi.y ? v.sy : hi.y, hi.z = v.sz > hi.z ? v.sz : hi.z;
-  }
-  p->min = lo;
-  p->max = hi;
-}
-
-void ReadPolygon(const u8* r, BKG_POLY* p, const std::unordered_map<s32, TEXTURE_ENTRY*>& textures) {
-  p->type = le::get32(r + PY_TYPE);
-  p->room = static_cast<s16>(le::get16(r + PY_ROOM));
-  p->area = le::getf(r + PY_AREA);
-  p->normal = Vec(r + PY_NORMAL);
-  p->normal2 = Vec(r + PY_NORMAL2);
-  for (int i = 0; i < 4; ++i) p->nrml[i] = Vec(r + PY_VERTEX_NORMALS + 12 * i);
-  p->transval = le::getf(r + PY_TRANSPARENCY);
+// Fills every field of the record at p (storage from the level block, not constructed). The
+// values are worked out in locals and each field is stored once, never read back.
+void FillPolygon(const u8* r, BKG_POLY* p, const std::unordered_map<s32, TEXTURE_ENTRY*>& textures) {
+  const u32 type = le::get32(r + PY_TYPE);
+  TEXTURE_ENTRY* tex = nullptr;
   const s32 key = static_cast<s32>(le::get32(r + PY_TEXTURE));
   if (key != 0) {
     const auto it = textures.find(key);
-    if (it != textures.end()) p->tex = it->second;
+    if (it != textures.end()) tex = it->second;
   }
+  p->type = type;
+  p->tex = tex;
+  p->misc = 0;
+  p->room = static_cast<s16>(le::get16(r + PY_ROOM));
+  p->area = le::getf(r + PY_AREA);
+  p->transval = le::getf(r + PY_TRANSPARENCY);
+  p->normal = Vec(r + PY_NORMAL);
+  p->normal2 = Vec(r + PY_NORMAL2);
+  for (int i = 0; i < 4; ++i) p->nrml[i] = Vec(r + PY_VERTEX_NORMALS + 12 * i);
+
+  HOLVA_VEC3 pos[4];
   for (int i = 0; i < 4; ++i) {
     const u8* v = r + PY_VERTICES + 20 * i;  // y, x, z, u, v
-    platform::d3d::D3DTLVERTEX& d = p->v[i];
-    d.sy = le::getf(v);
-    d.sx = le::getf(v + 4);
-    d.sz = le::getf(v + 8);
+    pos[i] = {le::getf(v + 4), le::getf(v), le::getf(v + 8)};
+  }
+  // Centre, box and bounding radius over the polygon's own vertices.
+  const int n = (type & BKG_QUAD) ? 4 : 3;
+  HOLVA_VEC3 c{0, 0, 0};
+  for (int i = 0; i < n; ++i) c.x += pos[i].x, c.y += pos[i].y, c.z += pos[i].z;
+  const HOLVA_VEC3 center{c.x / n, c.y / n, c.z / n};
+  HOLVA_VEC3 lo = pos[0], hi = lo;
+  for (int i = 1; i < n; ++i) {
+    const HOLVA_VEC3& v = pos[i];
+    lo.x = v.x < lo.x ? v.x : lo.x, lo.y = v.y < lo.y ? v.y : lo.y, lo.z = v.z < lo.z ? v.z : lo.z;
+    hi.x = v.x > hi.x ? v.x : hi.x, hi.y = v.y > hi.y ? v.y : hi.y, hi.z = v.z > hi.z ? v.z : hi.z;
+  }
+  float radius2 = 0.0f;  // the largest squared distance: one root for the radius
+  for (int i = 0; i < n; ++i) {
+    const float d2 = HOLVA_DistanceSquared(&center, &pos[i]);
+    radius2 = d2 > radius2 ? d2 : radius2;
+  }
+  p->center = center;
+  p->min = lo;
+  p->max = hi;
+  for (int i = 0; i < 4; ++i) {
+    const u8* v = r + PY_VERTICES + 20 * i;
+    platform::d3d::D3DTLVERTEX d;
+    d.sx = pos[i].x, d.sy = pos[i].y, d.sz = pos[i].z;
     d.tu = le::getf(v + 12);
     d.tv = le::getf(v + 16);
     d.rhw = 1.0f;
-    d.color = 0xFFFFFFFFu;
+    d.color = 0xFF000000u;
     d.specular = 1;
     p->tv[i] = d;
-    p->tv[i].color = 0xFF000000u;
+    d.color = 0xFFFFFFFFu;
+    if (i == 0) d.rhw = std::sqrt(radius2);
+    p->v[i] = d;
   }
-  FitBox(p);
-  float radius2 = 0.0f;  // the largest squared distance: one root for the radius
-  for (int i = 0; i < BKG_VertexCount(p); ++i) {
-    const HOLVA_VEC3 v{p->v[i].sx, p->v[i].sy, p->v[i].sz};
-    const float d2 = HOLVA_DistanceSquared(&p->center, &v);
-    radius2 = d2 > radius2 ? d2 : radius2;
-  }
-  p->v[0].rhw = std::sqrt(radius2);
-  HOLVA_MarkTileUsed(p->center.x, p->center.y, p->center.z);
-  for (int i = 0; i < BKG_VertexCount(p); ++i) HOLVA_MarkTileUsed(p->v[i].sx, p->v[i].sy, p->v[i].sz);
 }
 
 void ReadBkgPolyFields(const u8* r, BKG_POLY* p) {
@@ -298,6 +311,23 @@ s32 HOLVA_ReadFastSceneBody(const FAST_SCENE_HEADER& header, FAST_SCENE_STATE* s
   if (!textures.empty() && HOLVA_CurrentDevice()) HOLVA_RestoreMissingTextures(HOLVA_CurrentDevice());
   Advance(progress, 4);
 
+  // The polygons, the tiles' anchor indices and the links go into the grid's level block, in
+  // that order: one allocation (kept from the previous level when it is large enough).
+  const size_t poly_bytes = L.polygons * sizeof(BKG_POLY);
+  const size_t block_size = poly_bytes + (L.anchor_indices + L.links) * sizeof(s32);
+  BKG_BLOCK& block = g->level_block;
+  if (block.size < block_size) {
+    std::free(block.data);
+    block.data = static_cast<u8*>(ReallocOrFatal(nullptr, block_size, "Bkg level block"));
+    block.size = block_size;
+  }
+  block.used = block_size;
+  BKG_POLY* next_poly = reinterpret_cast<BKG_POLY*>(block.data);
+  s32* next_index = reinterpret_cast<s32*>(block.data + poly_bytes);
+
+  // Each polygon goes to the reference lists as it is read, in the lists' own walking order;
+  // the lists set the tiles' empty flags.
+  TileListBuilder lists(g, L.polygons, true);  // the grid was just re-created
   size_t at = L.tiles;
   for (s32 z = 0; z < FTS_GRID_SIZE; ++z)
     for (s32 x = 0; x < FTS_GRID_SIZE; ++x) {
@@ -307,19 +337,30 @@ s32 HOLVA_ReadFastSceneBody(const FAST_SCENE_HEADER& header, FAST_SCENE_STATE* s
       t->poly_count = static_cast<s16>(polys);
       t->anchor_count = static_cast<s16>(refs);
       t->treat = 0;
-      t->empty = polys == 0;
       t->visible_low_y = 1e8f;
       t->visible_high_y = -1e8f;
       if (polys > 0) {
-        t->polys = static_cast<BKG_POLY*>(ReallocOrFatal(nullptr, sizeof(BKG_POLY) * polys, "Bkg polys"));
+        t->polys = next_poly;
         t->poly_capacity = polys;
-        for (s32 k = 0; k < polys; ++k, at += POLY_SIZE) ReadPolygon(b + at, new (&t->polys[k]) BKG_POLY{}, textures);
+        const bool listed = x < FTS_GRID_SIZE - 1 && z < FTS_GRID_SIZE - 1;
+        __builtin_prefetch(b + std::min(at + 1024, n - 1));
+        for (s32 k = 0; k < polys; ++k, at += POLY_SIZE) {
+          // The block's lines a few records ahead are asked for before they are written (an
+          // address past the block is only a hint: prefetches never fault).
+          const uintptr_t ahead = reinterpret_cast<uintptr_t>(next_poly) + 6 * sizeof(BKG_POLY);
+          for (size_t line = 0; line < sizeof(BKG_POLY); line += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + line), 1);
+          FillPolygon(b + at, next_poly, textures);
+          if (listed) lists.Add(next_poly, x, z);
+          ++next_poly;
+        }
       }
       if (refs > 0) {
-        t->anchors = static_cast<s32*>(ReallocOrFatal(nullptr, sizeof(s32) * refs, "Bkg anchor indices"));
-        for (s32 k = 0; k < refs; ++k, at += 4) t->anchors[k] = static_cast<s32>(le::get32(b + at));
+        t->anchors = next_index;
+        for (s32 k = 0; k < refs; ++k, at += 4) *next_index++ = static_cast<s32>(le::get32(b + at));
       }
     }
+  lists.Finish();
   Advance(progress, 4);
 
   at = L.anchors;
@@ -329,16 +370,17 @@ s32 HOLVA_ReadFastSceneBody(const FAST_SCENE_HEADER& header, FAST_SCENE_STATE* s
   }
   g->anchor_count = L.anchor_count;
   for (s32 i = 0; i < L.anchor_count; ++i) {
-    NAV_ANCHOR& a = *new (&g->anchors[i]) NAV_ANCHOR{};
+    NAV_ANCHOR& a = g->anchors[i];
     a.pos = Vec(b + at + AN_POS);
     a.radius = le::getf(b + at + AN_RADIUS);
     a.height = le::getf(b + at + AN_HEIGHT);
     a.link_count = static_cast<s16>(le::get16(b + at + AN_LINKS));
     a.flags = static_cast<s16>(le::get16(b + at + AN_FLAGS));
+    a.links = nullptr;
     at += ANCHOR_SIZE;
     if (a.link_count > 0) {
-      a.links = static_cast<s32*>(ReallocOrFatal(nullptr, sizeof(s32) * a.link_count, "Anchor links"));
-      for (s32 k = 0; k < a.link_count; ++k, at += 4) a.links[k] = static_cast<s32>(le::get32(b + at));
+      a.links = next_index;
+      for (s32 k = 0; k < a.link_count; ++k, at += 4) *next_index++ = static_cast<s32>(le::get32(b + at));
     }
   }
   Advance(progress, 1);

@@ -62,10 +62,11 @@ s32 ReadRoomNumber(const std::string& text, size_t at, size_t limit) {
   return n;
 }
 
-void GrowPolys(BKG_TILE* t) {
+void GrowPolys(BKG_GRID* g, BKG_TILE* t) {
   if (t->poly_count < t->poly_capacity) return;
   const s32 capacity = (t->poly_count + 2) & ~1;
-  t->polys = static_cast<BKG_POLY*>(ReallocOrFatal(t->polys, sizeof(BKG_POLY) * capacity, "Bkg polys"));
+  t->polys = static_cast<BKG_POLY*>(HOLVA_GrowGridArray(g, t->polys, sizeof(BKG_POLY) * t->poly_count,
+                                                        sizeof(BKG_POLY) * capacity, "Bkg polys"));
   t->poly_capacity = capacity;
 }
 
@@ -186,7 +187,7 @@ s32 HOLVA_InsertPolygon(BKG_POLY* poly, const char* object_name) {
   HOLVA_MarkTileUsed(c.x, c.y, c.z);
   for (int i = 0; i < 3; ++i) HOLVA_MarkTileUsed(poly->v[i].sx, poly->v[i].sy, poly->v[i].sz);
   BKG_TILE* t = BKG_Tile(g, col, row);
-  GrowPolys(t);
+  GrowPolys(g, t);
   const s32 index = t->poly_count;
   BKG_POLY* p = &t->polys[index];
   *p = *poly;

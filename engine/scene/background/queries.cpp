@@ -56,19 +56,9 @@ bool InRangeXZ(const BKG_POLY* p, float x, float z) {
   return x >= p->min.x && x <= p->max.x && z >= p->min.z && z <= p->max.z;
 }
 
-// One crossing-number edge from vertex i to vertex j, on the first two coordinates.
-inline bool Crosses(float xi, float zi, float xj, float zj, float px, float pz) {
-  return ((zi <= pz && pz < zj) || (zj <= pz && pz < zi)) && px < xi + (xj - xi) * (pz - zi) / (zj - zi);
-}
-
 template <class XOf, class ZOf>
 s32 Triangle(const D3DTLVERTEX* v, int a, int b, int c, float px, float pz, XOf xof, ZOf zof) {
-  // Edges (a, c), (b, a), (c, b), each toggling the result.
-  const int edges[3][2] = {{a, c}, {b, a}, {c, b}};
-  s32 inside = 0;
-  for (const auto& e : edges)
-    if (Crosses(xof(v[e[0]]), zof(v[e[0]]), xof(v[e[1]]), zof(v[e[1]]), px, pz)) inside = !inside;
-  return inside;
+  return holva_query_detail::TriangleCrossings(xof(v[a]), zof(v[a]), xof(v[b]), zof(v[b]), xof(v[c]), zof(v[c]), px, pz);
 }
 
 // The floor search shared by the two copies of the query.
@@ -141,14 +131,6 @@ HOLVA_VEC3 StepAlong(const HOLVA_VEC3& d, float length, int* axis, float* domina
 inline float Axis(const HOLVA_VEC3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 
 }  // namespace
-
-s32 HOLVA_PointInPolygon(const BKG_POLY* poly, float x, float z) {
-  auto px = [](const D3DTLVERTEX& v) { return v.sx; };
-  auto pz = [](const D3DTLVERTEX& v) { return v.sz; };
-  s32 n = Triangle(poly->v, 0, 1, 2, x, z, px, pz);
-  if (poly->type & BKG_QUAD) n += Triangle(poly->v, 1, 2, 3, x, z, px, pz);
-  return n;
-}
 
 s32 HOLVA_PointInProjectedPoly(const BKG_POLY* poly, float x, float y) {
   auto px = [](const D3DTLVERTEX& v) { return v.sx; };

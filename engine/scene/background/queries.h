@@ -13,8 +13,26 @@
 constexpr u32 BKG_NOT_FLOOR = BKG_TRANSPARENT | BKG_WATER | BKG_NO_COLLISION;
 
 // ---- Polygon tests -------------------------------------------------------------------------
+namespace holva_query_detail {
+// One crossing-number edge from vertex i to vertex j, on the first two coordinates.
+inline bool Crosses(float xi, float zi, float xj, float zj, float px, float pz) {
+  return ((zi <= pz && pz < zj) || (zj <= pz && pz < zi)) && px < xi + (xj - xi) * (pz - zi) / (zj - zi);
+}
+// The triangle a, b, c: edges (a, c), (b, a), (c, b), each toggling the result (0/1).
+inline s32 TriangleCrossings(float xa, float za, float xb, float zb, float xc, float zc, float px, float pz) {
+  return Crosses(xa, za, xc, zc, px, pz) ^ Crosses(xb, zb, xa, za, px, pz) ^ Crosses(xc, zc, xb, zb, px, pz);
+}
+}  // namespace holva_query_detail
+
 // Crossing-number test in x, z; for a quad the sum of its two triangles' tests (0, 1, 2).
-s32 HOLVA_PointInPolygon(const BKG_POLY* poly, float x, float z);
+// Inline: the floor searches and cylinder tests run it for every candidate polygon.
+inline s32 HOLVA_PointInPolygon(const BKG_POLY* poly, float x, float z) {
+  using holva_query_detail::TriangleCrossings;
+  const platform::d3d::D3DTLVERTEX* v = poly->v;
+  s32 n = TriangleCrossings(v[0].sx, v[0].sz, v[1].sx, v[1].sz, v[2].sx, v[2].sz, x, z);
+  if (poly->type & BKG_QUAD) n += TriangleCrossings(v[1].sx, v[1].sz, v[2].sx, v[2].sz, v[3].sx, v[3].sz, x, z);
+  return n;
+}
 // The same on the transformed vertices' screen x, y; 0/1.
 s32 HOLVA_PointInProjectedPoly(const BKG_POLY* poly, float x, float y);
 // The y of the plane of vertices 0, 1, 2 at the point's x, z, clamped to the polygon's y

@@ -102,8 +102,7 @@ s32 HOLVA_LoadFastScene(const char* scene_folder) {
   std::free(data);
   if (!ok) return 0;
   PutBack(state);
-  HOLVA_ComputeTilePolyLists();
-  Progress(3);
+  Progress(3);  // the read built the reference lists
   HOLVA_PathQueueStart(active_background);
   HOLVA_PreparePortals();
   Progress(1);

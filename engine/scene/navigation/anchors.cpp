@@ -60,7 +60,8 @@ void Append(BKG_GRID* grid, BKG_TILE* tile, const HOLVA_VEC3& pos) {
   a.radius = kAnchorRadius;
   a.height = kAnchorHeight;
   const s32 index = HOLVA_AppendAnchor(grid, a);
-  tile->anchors = static_cast<s32*>(ReallocOrFatal(tile->anchors, sizeof(s32) * (tile->anchor_count + 1), "Anchor indices"));
+  tile->anchors = static_cast<s32*>(HOLVA_GrowGridArray(grid, tile->anchors, sizeof(s32) * tile->anchor_count,
+                                                         sizeof(s32) * (tile->anchor_count + 1), "Anchor indices"));
   tile->anchors[tile->anchor_count++] = index;
 }
 
@@ -165,11 +166,13 @@ void HOLVA_AddAnchorLink(BKG_GRID* grid, s32 a, s32 b) {
   NAV_ANCHOR& n = grid->anchors[a];
   for (s32 i = 0; i < n.link_count; ++i)
     if (n.links[i] == b) return;
-  n.links = static_cast<s32*>(ReallocOrFatal(n.links, sizeof(s32) * (n.link_count + 1), "Anchor links"));
+  n.links = static_cast<s32*>(
+      HOLVA_GrowGridArray(grid, n.links, sizeof(s32) * n.link_count, sizeof(s32) * (n.link_count + 1), "Anchor links"));
   n.links[n.link_count++] = b;
 }
 
 void HOLVA_GenerateAnchorsPass2(BKG_GRID* g) {
+  const COLLISION_CACHE_SCOPE cache;  // the background stays as it is throughout
   Progress progress("Anchor Generation: %d%% (Pass II)", static_cast<s64>(g->size_x) * g->size_z);
   const float tx = g->tile_size_x, tz = g->tile_size_z;
   auto floor_ok = [](const BKG_POLY* p) { return p && !FacesDown(p) && !(p->type & BKG_ANCHOR_FORBIDDEN); };
@@ -197,6 +200,7 @@ void HOLVA_GenerateAnchorsPass2(BKG_GRID* g) {
 }
 
 void HOLVA_GenerateAnchorLinks(BKG_GRID* g) {
+  const COLLISION_CACHE_SCOPE cache;
   Progress progress("Anchor Links Generation: %d%%", static_cast<s64>(g->size_x) * g->size_z);
   for (s32 z = 0; z < g->size_z; ++z)
     for (s32 x = 0; x < g->size_x; ++x, progress.Step()) {
@@ -234,6 +238,7 @@ namespace {
 void Generate(BKG_GRID* grid, int samples) {
   if (!grid || !grid->tiles) return;
   HOLVA_FreeAnchors(grid);
+  const COLLISION_CACHE_SCOPE cache;  // the background stays as it is throughout
   PassOne(grid, samples);
   HOLVA_GenerateAnchorsPass2(grid);
   HOLVA_GenerateAnchorLinks(grid);

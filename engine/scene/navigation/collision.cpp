@@ -2,7 +2,9 @@
 #include "engine/scene/navigation/collision.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
+#include <vector>
 
 #include "engine/scene/background/queries.h"
 
@@ -16,16 +18,6 @@ COLLISION_SERVICES services;
 
 constexpr u32 kNotSolid = BKG_TRANSPARENT | BKG_WATER | BKG_NO_COLLISION;  // 0x400c
 constexpr int kMaxRaises = 1000;  // a raise that never clears gives up (a bound, never reached by floors)
-
-// Within the vertical span and within the radius horizontally (fast root).
-bool Inside(const COLLISION_CYLINDER* c, float x, float y, float z) {
-  const float top = c->origin.y + c->height, base = c->origin.y;
-  const float lo = std::min(top, base), hi = std::max(top, base);
-  if (y < lo || y > hi) return false;
-  const float dx = x - c->origin.x, dz = z - c->origin.z;
-  return HOLVA_FastSqrt(dx * dx + dz * dz) <= c->radius;
-}
-bool Inside(const COLLISION_CYLINDER* c, const HOLVA_VEC3& p) { return Inside(c, p.x, p.y, p.z); }
 
 HOLVA_VEC3 Pos(const platform::d3d::D3DTLVERTEX& v) { return {v.sx, v.sy, v.sz}; }
 HOLVA_VEC3 Lerp(const HOLVA_VEC3& a, const HOLVA_VEC3& b, float t) {
@@ -47,7 +39,56 @@ bool RoundedCell(const BKG_GRID* g, float x, float z, s32* c, s32* r) {
 }
 
 
+// What a COLLISION_CACHE_SCOPE gathered of the active grid.
+struct CollisionCache {
+  const BKG_GRID* grid = nullptr;
+  s32 depth = 0;
+  struct Box {
+    float x0, x1, z0, z1;  // around the tile's stored polygons; never skipped when it holds NaN
+    bool skippable;
+  };
+  std::vector<Box> boxes;           // per tile
+  std::vector<u8> forbidden_refs;   // per tile: a reference without anchors
+};
+CollisionCache cache;
+
+const CollisionCache* Cached() {
+  const BKG_GRID* g = active_background;
+  return cache.depth > 0 && cache.grid == g ? &cache : nullptr;
+}
+
+void Gather(const BKG_GRID* g) {
+  const s32 n = g && g->tiles ? g->size_x * g->size_z : 0;
+  cache.grid = g;
+  cache.boxes.assign(static_cast<size_t>(n), {0, 0, 0, 0, true});
+  cache.forbidden_refs.assign(static_cast<size_t>(n), 0);
+  for (s32 i = 0; i < n; ++i) {
+    const BKG_TILE& t = g->tiles[i];
+    CollisionCache::Box& b = cache.boxes[i];
+    b.x0 = b.z0 = 1e30f, b.x1 = b.z1 = -1e30f;
+    for (s32 k = 0; k < t.poly_count; ++k) {
+      const BKG_POLY& p = t.polys[k];
+      if (std::isnan(p.min.x) || std::isnan(p.max.x) || std::isnan(p.min.z) || std::isnan(p.max.z)) b.skippable = false;
+      b.x0 = std::min(b.x0, p.min.x), b.x1 = std::max(b.x1, p.max.x);
+      b.z0 = std::min(b.z0, p.min.z), b.z1 = std::max(b.z1, p.max.z);
+    }
+    for (s32 k = 0; k < t.ref_count; ++k) cache.forbidden_refs[i] |= (t.refs[k]->type & BKG_ANCHOR_FORBIDDEN) != 0;
+  }
+}
+
 }  // namespace
+
+COLLISION_CACHE_SCOPE::COLLISION_CACHE_SCOPE() {
+  if (cache.depth++ == 0) Gather(active_background);
+}
+
+COLLISION_CACHE_SCOPE::~COLLISION_CACHE_SCOPE() {
+  if (--cache.depth == 0) {
+    cache.grid = nullptr;
+    cache.boxes = {};
+    cache.forbidden_refs = {};
+  }
+}
 
 COLLISION_SERVICES& HOLVA_CollisionServices() { return services; }
 
@@ -61,30 +102,37 @@ float Cyl_PolyContactHeight(const BKG_POLY* poly, const COLLISION_CYLINDER* cyl,
   const float oz = std::max({poly->min.z - cyl->origin.z, cyl->origin.z - poly->max.z, 0.0f});
   const float reach = std::max(cyl->radius, 1.0f);
   if (ox > reach || oz > reach) return CYL_NO_CONTACT;
-  if (Inside(cyl, poly->center)) return poly->normal.y < 0.5f ? poly->min.y : poly->center.y;
+  // Within the vertical span and within the radius horizontally (fast root).
   const float top = cyl->origin.y + cyl->height, base = cyl->origin.y;
-  if (poly->max.y < std::min(top, base) || poly->min.y > std::max(top, base)) return CYL_NO_CONTACT;
+  const float lo = std::min(top, base), hi = std::max(top, base);
+  const auto inside = [cyl, lo, hi](const HOLVA_VEC3& p) {
+    if (p.y < lo || p.y > hi) return false;
+    const float dx = p.x - cyl->origin.x, dz = p.z - cyl->origin.z;
+    return HOLVA_FastSqrt(dx * dx + dz * dz) <= cyl->radius;
+  };
+  if (inside(poly->center)) return poly->normal.y < 0.5f ? poly->min.y : poly->center.y;
+  if (poly->max.y < lo || poly->min.y > hi) return CYL_NO_CONTACT;
   const int n = BKG_VertexCount(poly);
   for (int i = 0; i < n; ++i) {
     const HOLVA_VEC3 v = Pos(poly->v[i]), prev = Pos(poly->v[i == 0 ? n - 1 : i - 1]);
     if (all)
       for (int k = 0; k < 5; ++k) {
         const HOLVA_VEC3 p = Lerp(poly->center, v, k / 5.0f);
-        if (Inside(cyl, p)) return std::min(p.y, CYL_NO_CONTACT);
+        if (inside(p)) return std::min(p.y, CYL_NO_CONTACT);
       }
     if (all || poly->area > 2000.0f) {
       const HOLVA_VEC3 edge = Lerp(prev, v, 0.5f);
-      if (Inside(cyl, edge)) return std::min(edge.y, CYL_NO_CONTACT);
+      if (inside(edge)) return std::min(edge.y, CYL_NO_CONTACT);
       if (all || poly->area > 4000.0f) {
         const HOLVA_VEC3 inner = Lerp(poly->center, v, 0.5f);
-        if (Inside(cyl, inner)) return std::min(inner.y, CYL_NO_CONTACT);
+        if (inside(inner)) return std::min(inner.y, CYL_NO_CONTACT);
         if (all || poly->area > 6000.0f) {
           const HOLVA_VEC3 outer = Lerp(inner, v, 0.5f);
-          if (Inside(cyl, outer)) return std::min(outer.y, CYL_NO_CONTACT);
+          if (inside(outer)) return std::min(outer.y, CYL_NO_CONTACT);
         }
       }
     }
-    if (Inside(cyl, v)) return std::min(v.y, CYL_NO_CONTACT);
+    if (inside(v)) return std::min(v.y, CYL_NO_CONTACT);
   }
   return CYL_NO_CONTACT;
 }
@@ -99,8 +147,18 @@ float Cyl_ProbeFloor(const COLLISION_CYLINDER* cyl, IO_RECORD*, u32 flags) {
   // Kept: near the grid's edge the probe answers 0 (a valid position without change).
   if (col < r + 1 || col > g->size_x - r - 2 || row < r + 1 || row > g->size_z - r - 2) return 0.0f;
   float best = CYL_NO_CONTACT;
+  // A tile whose polygons' common box is out of the cylinder's reach holds no contact (the
+  // box test of Cyl_PolyContactHeight fails for each of them).
+  const CollisionCache* cached = Cached();
+  const float reach = std::max(cyl->radius, 1.0f);
   for (s32 z = row - r; z <= row + r; ++z)
     for (s32 x = col - r; x <= col + r; ++x) {
+      if (cached) {
+        const CollisionCache::Box& b = cached->boxes[x + g->size_x * z];
+        if (b.skippable && (b.x0 - cyl->origin.x > reach || cyl->origin.x - b.x1 > reach ||
+                            b.z0 - cyl->origin.z > reach || cyl->origin.z - b.z1 > reach))
+          continue;
+      }
       const BKG_TILE* t = &g->tiles[x + g->size_x * z];
       for (s32 k = 0; k < t->poly_count; ++k) {
         const BKG_POLY* p = &t->polys[k];
@@ -221,14 +279,48 @@ class TopPolyFinder {
 
 }  // namespace
 
+namespace {
+
+// Whether the hole test's probes around the cylinder can meet a polygon without anchors: the
+// probes' cells (by rounding, within the radius) and the neighbours the floor search below
+// them reads, from the cache; true without one.
+bool ForbiddenWithin(const COLLISION_CYLINDER* cyl) {
+  const CollisionCache* cached = Cached();
+  if (!cached) return true;
+  const BKG_GRID* g = active_background;
+  s32 c0, c1, r0, r1;
+  HOLVA_RoundToInt((cyl->origin.x - cyl->radius) * g->inv_tile_size_x, &c0);
+  HOLVA_RoundToInt((cyl->origin.x + cyl->radius) * g->inv_tile_size_x, &c1);
+  HOLVA_RoundToInt((cyl->origin.z - cyl->radius) * g->inv_tile_size_z, &r0);
+  HOLVA_RoundToInt((cyl->origin.z + cyl->radius) * g->inv_tile_size_z, &r1);
+  if (c0 == INT32_MIN || c1 == INT32_MIN || r0 == INT32_MIN || r1 == INT32_MIN) return true;
+  c0 = std::max(c0 - 2, 0), r0 = std::max(r0 - 2, 0);
+  c1 = std::min(c1 + 2, g->size_x - 1), r1 = std::min(r1 + 2, g->size_z - 1);
+  for (s32 z = r0; z <= r1; ++z)
+    for (s32 x = c0; x <= c1; ++x)
+      if (cached->forbidden_refs[x + g->size_x * z]) return true;
+  return false;
+}
+
+}  // namespace
+
 bool Cyl_AboveInvalidZone(const COLLISION_CYLINDER* cyl) {
   s32 counted = 0, deep = 0;
   TopPolyFinder finder(cyl->origin.y - 20.0f);
+  // The probes left decide nothing once the answer is certain: true when even all of them
+  // found and shallow would leave more than 3/4 deep; false when even all of them deep would
+  // not reach it and none can meet a polygon without anchors.
+  s32 left = 0;
+  for (float r = 0.0f; r < cyl->radius; r += 10.0f) left += r == 0.0f ? 1 : 8;
+  const bool may_forbid = ForbiddenWithin(cyl);
   for (float r = 0.0f; r < cyl->radius; r += 10.0f) {
     static const float kSin[8] = {0, 0.70710677f, 1, 0.70710677f, 0, -0.70710677f, -1, -0.70710677f};
     static const float kCos[8] = {1, 0.70710677f, 0, -0.70710677f, -1, -0.70710677f, 0, 0.70710677f};
     const int probes = r == 0.0f ? 1 : 8;
-    for (int k = 0; k < probes; ++k) {  // 45° apart
+    for (int k = 0; k < probes; ++k, --left) {  // 45° apart
+      if (static_cast<float>(deep) > 0.75f * static_cast<float>(counted + left)) return true;
+      if (!may_forbid && !(static_cast<float>(deep + left) > 0.75f * static_cast<float>(counted + left)))
+        return false;
       const HOLVA_VEC3 p{cyl->origin.x - r * kSin[k], cyl->origin.y - 20.0f, cyl->origin.z + r * kCos[k]};
       const BKG_POLY* poly = finder.Find(p.x, p.z);
       if (!poly) continue;

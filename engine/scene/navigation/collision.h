@@ -51,6 +51,19 @@ extern bool holva_move_in_progress;  // set for the duration of HOLVA_MoveCylind
 extern bool holva_straight_move;     // 1 when a move starts; cleared when a step has to turn
 extern HOLVA_VEC3 holva_move_step;   // the step vector (x, 0, z) of the current move step
 
+// While a scope object lives, the floor probe and the hole test read what it gathered of the
+// active grid when it was made (each tile's box around its stored polygons, the tiles whose
+// references hold a polygon without anchors): the background must not change meanwhile. The
+// answers are the same with and without it; it only lets the tests skip work they can prove
+// useless. Scopes nest (the outermost one gathers). Main thread only.
+class COLLISION_CACHE_SCOPE {
+ public:
+  COLLISION_CACHE_SCOPE();
+  ~COLLISION_CACHE_SCOPE();
+  COLLISION_CACHE_SCOPE(const COLLISION_CACHE_SCOPE&) = delete;
+  COLLISION_CACHE_SCOPE& operator=(const COLLISION_CACHE_SCOPE&) = delete;
+};
+
 float Cyl_PolyContactHeight(const BKG_POLY* poly, const COLLISION_CYLINDER* cyl, u32 flags);
 float Cyl_ProbeFloor(const COLLISION_CYLINDER* cyl, IO_RECORD* object, u32 flags);
 s32 Cyl_TryPlace(COLLISION_CYLINDER* cyl, IO_RECORD* object, u32 flags);

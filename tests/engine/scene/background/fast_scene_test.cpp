@@ -11,6 +11,7 @@
 #include "engine/scene/background/fast_scene.h"
 #include "engine/scene/background/rooms.h"
 #include "platform/base/le.h"
+#include "grid_digest.h"
 #include "sample_scene.h"
 
 namespace {
@@ -167,6 +168,47 @@ TEST_F(FastScene, RoundTripKeepsRoomsPortalsReferencesAnchorsAndDistances) {
   EXPECT_FLOAT_EQ(HOLVA_GetRoomDistance(2, 1, &s, &e), d21);
   EXPECT_FLOAT_EQ(s.z, s21.z);
   EXPECT_FLOAT_EQ(e.x, e21.x);
+}
+
+// A load, into a fresh grid and again over the level it made, leaves exactly the recorded
+// state (tiles, polygons, reference lists, anchors, rooms), and writing it again gives the
+// same file. The level mixes the sample's rooms with single triangles, a steep slope and
+// water, and reaches the grid's last column and row.
+TEST_F(FastScene, ALoadLeavesTheRecordedLevelAndWritesTheSameFile) {
+  sample_scene::Options o;
+  o.x0 = 130, o.z0 = 136, o.tiles_x = 30, o.tiles_z = 24, o.room_side = 6;
+  sample_scene::Build(o);
+  auto triangle = [](float x, float z, float y0, float y1, u32 type) {
+    BKG_POLY t;
+    t.v[0] = sample_scene::Vertex(x, y0, z, 0, 0), t.v[1] = sample_scene::Vertex(x + 60, y1, z, 1, 0);
+    t.v[2] = sample_scene::Vertex(x, y1, z + 60, 0, 1);
+    t.type = type;
+    HOLVA_InsertPolygon(&t, "R_3");
+  };
+  for (int i = 0; i < 12; ++i) triangle(13020.0f + 170 * i, 13650.0f + 90 * i, -40.0f * i, -70.0f * i, 0);
+  triangle(14120, 14420, -30, -90, BKG_WATER);
+  triangle(15930, 15930, 0, -120, 0x100000);  // steep, over the last column and row
+  HOLVA_ComputeTilePolyLists();
+  const std::vector<u8> file = Write(1);
+  constexpr u64 kRecorded = 0xe3490d800f480beaull;
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_EQ(Read(file), 1) << pass;
+    HOLVA_PreparePortals();
+    EXPECT_EQ(grid_digest::LoadedLevel(&grid_), kRecorded) << pass;  // the read built the lists
+    HOLVA_ComputeTilePolyLists();
+    EXPECT_EQ(grid_digest::LoadedLevel(&grid_), kRecorded) << pass;  // and built them alike
+    EXPECT_EQ(Write(1), file) << pass;
+  }
+  // Polygons added after a load grow their tile's array out of the level's block.
+  BKG_POLY extra;
+  extra.v[0] = sample_scene::Vertex(13510, -500, 13710, 0, 0), extra.v[1] = sample_scene::Vertex(13560, -500, 13710, 1, 0);
+  extra.v[2] = sample_scene::Vertex(13510, -500, 13760, 0, 1);
+  ASSERT_EQ(HOLVA_InsertPolygon(&extra, "R_3"), 1);
+  HOLVA_ComputeTilePolyLists();
+  const BKG_TILE* t = BKG_Tile(&grid_, 135, 137);
+  ASSERT_EQ(t->poly_count, 2);
+  EXPECT_FLOAT_EQ(t->polys[1].min.y, -500);
+  EXPECT_FLOAT_EQ(t->polys[0].center.x, 13550);  // the first polygon copied along
 }
 
 TEST_F(FastScene, ALevelWithoutRoomsLoadsWithoutAPortalSet) {

@@ -8,10 +8,46 @@
 #include "engine/scene/navigation/collision.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "tests/engine/scene/background/floor_fixture.h"
+#include "tests/engine/scene/background/grid_digest.h"
 
 namespace {
 
 using floor_fixture::Floor;
+using floor_fixture::Quad;
+using floor_fixture::V;
+
+// Floors for the recorded graphs below.
+void SteppedFloorWithAPit() {
+  for (int z = 0; z < 16; ++z)
+    for (int x = 0; x < 16; ++x) {
+      if (x >= 10 && x <= 12 && z >= 10 && z <= 12) continue;
+      const float y = z == 5 ? -30.0f : z == 6 ? -60.0f : z == 9 ? -100.0f : 0.0f;
+      Floor(x, z, x, z, y);
+    }
+  Floor(10, 10, 12, 12, 400);  // a pit too deep to stand over
+}
+void TwoFloorsAndAForbiddenStrip() {
+  Floor(0, 0, 15, 2, 0);
+  Floor(0, 3, 15, 3, 0, BKG_ANCHOR_FORBIDDEN);
+  Floor(0, 4, 15, 15, 0);
+  Floor(5, 5, 10, 10, -300);
+}
+void SteepRampAndAWall() {
+  Floor(0, 0, 15, 15, 0);
+  for (int z = 4; z <= 11; ++z)
+    for (int x = 3; x <= 12; ++x) {
+      const float ax = x * 100.0f, az = z * 100.0f, y0 = -40.0f * (x - 2), y1 = y0 - 40.0f;
+      Quad(V(ax, y0, az), V(ax + 100, y1, az), V(ax, y0, az + 100), V(ax + 100, y1, az + 100), BKG_STEEP);
+    }
+  Quad(V(1400, 0, 200), V(1400, -200, 200), V(1400, 0, 1200), V(1400, -200, 1200));
+}
+void FloorWithGapsBetweenTiles() {  // as the sample level: 98-unit quads, 2-unit gaps
+  for (int z = 0; z < 16; ++z)
+    for (int x = 0; x < 16; ++x) {
+      const float ax = x * 100.0f + 1, az = z * 100.0f + 1, y = (z % 4 == 0) ? -20.0f : 0.0f;
+      Quad(V(ax, y, az), V(ax + 98, y, az), V(ax, y, az + 98), V(ax + 98, y, az + 98));
+    }
+}
 
 class Anchors : public floor_fixture::Level {
  protected:
@@ -58,6 +94,35 @@ TEST_F(Anchors, AFlatFloorGetsOneLinkedAnchorPerTile) {
   EXPECT_TRUE(Linked(right, t->anchors[0]));
   EXPECT_FALSE(Linked(t->anchors[0], far));  // 300 away
   EXPECT_TRUE(HOLVA_PathQueueRunning());     // restarted over the new anchors
+}
+
+// Generation on these floors gives the recorded graphs (anchors, links, flags and the tiles'
+// lists), in both modes: faster cylinder tests must not change a single answer.
+TEST_F(Anchors, GenerationGivesTheRecordedGraphs) {
+  struct Case {
+    const char* what;
+    void (*build)();
+    s32 mode;
+    u64 digest;
+  };
+  const Case cases[] = {
+      {"flat", [] { Floor(0, 0, 15, 15, 0); }, 0, 0x6dff944f971fa4adull},
+      {"steps and a pit", SteppedFloorWithAPit, 0, 0xb7bf7ecf0a898b4cull},
+      {"two floors, forbidden strip", TwoFloorsAndAForbiddenStrip, 0, 0xbe52d47287c366cfull},
+      {"steep ramp and a wall", SteepRampAndAWall, 0, 0x19dbb7db79de27efull},
+      {"steep ramp and a wall, coarse", SteepRampAndAWall, 1, 0x1bb1267b16455621ull},
+      {"gaps between tiles", FloorWithGapsBetweenTiles, 0, 0x090ed66813e63fd2ull},
+  };
+  for (const Case& c : cases) {
+    HOLVA_FreeBackground(grid_.get());
+    ASSERT_EQ(HOLVA_InitBackground(grid_.get(), 16, 16, 100, 100), 1);
+    c.build();
+    HOLVA_ComputeTilePolyLists();
+    holva_anchor_generation_mode = c.mode;
+    HOLVA_GenerateAnchors(grid_.get());
+    holva_anchor_generation_mode = 0;
+    EXPECT_EQ(grid_digest::AnchorGraph(grid_.get()), c.digest) << c.what << " (" << grid_->anchor_count << " anchors)";
+  }
 }
 
 TEST_F(Anchors, AForbiddenFloorGetsNoAnchor) {

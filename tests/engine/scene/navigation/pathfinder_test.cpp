@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/navigation/pathfinder.h"
+#include "platform/random/random.h"
 
 namespace {
 
@@ -152,6 +153,10 @@ TEST_F(Search, LightAvoidingSearchTakesTheDarkDetour) {
 
 TEST_F(Search, WanderAndLookForAlwaysEnd) {
   PathFinder f = Finder();
+  // The walks draw from both generators (the search's one is seeded from the clock): the
+  // same draws on every run.
+  HOLVA_SeedPathRandom(43);
+  platform::random::Seed(3);
   Path wander, look, short_wander;
   ASSERT_TRUE(f.WanderAround(0, 2, 500, &wander.count, &wander.list));
   EXPECT_EQ(wander.Anchors().front(), 2);
