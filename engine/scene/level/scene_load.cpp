@@ -24,6 +24,14 @@
 #include "platform/fs/fs.h"
 
 bool holva_fast_scene_enabled = true;
+
+namespace {
+// Room buffers are device resources: without a device (the sample-game builder converts scenes
+// with none) there is nothing to build them on, and the level entry builds them on its device.
+void BuildRoomBuffersOnDevice() {
+  if (platform::d3d::IDirect3DDevice7* device = HOLVA_CurrentDevice()) HOLVA_BuildRoomBuffers(device);
+}
+}  // namespace
 s32 holva_fast_scene_force = -1;
 bool holva_anchor_generation = true;
 
@@ -106,7 +114,7 @@ s32 HOLVA_LoadFastScene(const char* scene_folder) {
   HOLVA_PathQueueStart(active_background);
   HOLVA_PreparePortals();
   Progress(1);
-  HOLVA_BuildRoomBuffers(HOLVA_CurrentDevice());
+  BuildRoomBuffersOnDevice();
   Progress(1);
   return 1;
 }
@@ -164,6 +172,6 @@ void HOLVA_LoadScene(MULTI_SCENE* scenes) {
   HOLVA_PreparePortals();
   if (holva_anchor_generation) HOLVA_GenerateAnchors(active_background);
   HOLVA_SaveFastScene(folder.c_str(), scenes);
-  HOLVA_BuildRoomBuffers(HOLVA_CurrentDevice());
+  BuildRoomBuffersOnDevice();
   if (!room_distances) HOLVA_ComputeRoomDistances();  // the writer measured them already
 }

@@ -106,7 +106,9 @@ TEST(PraxObject, TransparencyKinds) {
     Obj o(Read(authoring::WritePxo(q, 3011, {}, authoring::STORAGE_NONE)));
     ASSERT_TRUE(o);
     EXPECT_EQ((o->facelist[1].flags & OBJ_FACE_TRANSPARENT) != 0, c.transparent) << c.kind << " " << c.value;
-    if (c.transparent) EXPECT_FLOAT_EQ(o->facelist[1].transparency, c.result);
+    if (c.transparent) {
+      EXPECT_FLOAT_EQ(o->facelist[1].transparency, c.result);
+    }
   }
 }
 
