@@ -76,14 +76,15 @@ struct SPLIT : ObjectDrawing {
     }
     face_.flags = OBJ_FACE_METAL;
     *tri = HOLVA_GrowBatch(t_, TEX_BATCH_OPAQUE);
-    const u32 colour[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu}, spec[3] = {0xFF000000u, 0x00000000u, 0x80000000u};
-    for (int k = 0; k < 3; ++k) (*tri)[k] = ScreenVertex(v_[k], colour[k], float(k), 0, spec[k]);
+    const u32 colour[3] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    const u32 specular[3] = {0xFF000000u, 0x00000000u, 0x80000000u};
+    for (int k = 0; k < 3; ++k) (*tri)[k] = ScreenVertex(v_[k], colour[k], float(k), 0, specular[k]);
     EMIT_FACE f;
     f.face = &face_, f.texture = t_, f.batch = TEX_BATCH_OPAQUE;
     return HOLVA_ProjectAnimFaces(&v_[0], &v_[1], &v_[2], tri, f);
   }
-  static D3DTLVERTEX ScreenVertex(const OBJ_VERTEX& v, u32 c, float u, float t, u32 spec) {
-    return HOLVA_TLVertex(v.sx, v.sy, v.sz, v.rhw, c, spec, u, t);
+  static D3DTLVERTEX ScreenVertex(const OBJ_VERTEX& v, u32 c, float u, float t, u32 specular) {
+    return HOLVA_TLVertex(v.sx, v.sy, v.sz, v.rhw, c, specular, u, t);
   }
   TEXTURE_ENTRY* t_ = nullptr;
   OBJ_VERTEX v_[3];
