@@ -44,8 +44,7 @@ struct Room {
   scene::Scene screen{640, 480, PixelKind::XRGB8888, PixelKind::Z16};
   std::unique_ptr<BKG_GRID> grid = lighttest::MakeFloor(24, 0xFF808080u);
   CAMERA_STATE cam = HOLVA_DefaultCamera();
-  std::vector<HVAnim*> anims;
-  std::vector<ANIM_CACHE_SLOT> slots;
+  SAMPLE_ANIMATION_SLOTS sample;
   std::vector<HV3DOBJ*> bodies, things;
   std::vector<std::array<ANIM_LAYER, 4>> layers;
   std::vector<BODY> ios;
@@ -105,17 +104,6 @@ struct Room {
       for (TEXTURE_ENTRY*& e : m->texturecontainer) e = t;
       return m;
     };
-    for (const SAMPLE_ANIMATION& a : SAMPLE_BuildAnimations()) {
-      const std::vector<u8> b = authoring::WritePxa(a.anim, SAMPLE_PXA_VERSION);
-      anims.push_back(PraxaToHolva(b.data(), b.size(), a.path.c_str()));
-    }
-    slots.resize(anims.size());
-    for (size_t i = 0; i < anims.size(); i++) {
-      slots[i].path[0] = 'A';
-      slots[i].anims = {anims[i]};
-      slots[i].sizes = {0};
-      slots[i].alt_nb = 1;
-    }
     layers.resize(50);
     ios.resize(50);
     for (int i = 0; i < 50; ++i) {
@@ -125,7 +113,7 @@ struct Room {
       ios[i].s.angles = {0, float(i * 37 % 360), 0};
       for (int l = 0; l < 2; ++l) {
         ANIM_LAYER& layer = layers[i][l];
-        HOLVA_SetLayerAnimation(&layer, &slots[l == 0 ? 0 : 1]);
+        HOLVA_SetLayerAnimation(&layer, &sample.slots[l == 0 ? 0 : 1]);
         layer.flags |= ANIM_LOOP;
         HOLVA_AdvanceLayer(bodies[i], &layer, 50 + i * 13 % 700, nullptr);
       }
@@ -141,7 +129,6 @@ struct Room {
     HOLVA_SetCurrentDevice(nullptr, nullptr, 16);
     for (HV3DOBJ* m : bodies) HOLVA_FreeObject(m);
     for (HV3DOBJ* m : things) HOLVA_FreeObject(m);
-    for (HVAnim* a : anims) HOLVA_FreeAnimation(a);
     Tex_DeleteAll();
     HOLVA_FreeSpecialColourList();
     active_background = nullptr;

@@ -82,3 +82,21 @@ std::vector<SAMPLE_ANIMATION> SAMPLE_BuildAnimations() {
   out.push_back({fix + "door_close.pxa", door(false)});
   return out;
 }
+
+SAMPLE_ANIMATION_SLOTS::SAMPLE_ANIMATION_SLOTS() {
+  for (const SAMPLE_ANIMATION& a : SAMPLE_BuildAnimations()) {
+    const std::vector<u8> b = authoring::WritePxa(a.anim, SAMPLE_PXA_VERSION);
+    anims.push_back(PraxaToHolva(b.data(), b.size(), a.path.c_str()));
+  }
+  slots.resize(anims.size());
+  for (size_t i = 0; i < anims.size(); i++) {
+    slots[i].path[0] = 'A';
+    slots[i].anims = {anims[i]};
+    slots[i].sizes = {0};
+    slots[i].alt_nb = 1;
+  }
+}
+
+SAMPLE_ANIMATION_SLOTS::~SAMPLE_ANIMATION_SLOTS() {
+  for (HVAnim* a : anims) HOLVA_FreeAnimation(a);
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/mesh/animation/animation.h"
 #include "tools/authoring/authoring.h"
 
 struct SAMPLE_ANIMATION {
@@ -15,3 +16,14 @@ struct SAMPLE_ANIMATION {
 
 constexpr u32 SAMPLE_PXA_VERSION = 2015;
 std::vector<SAMPLE_ANIMATION> SAMPLE_BuildAnimations();
+
+// The sample animations converted by the game's reader, each in a cache slot of its own, in
+// SAMPLE_BuildAnimations' order (0 idle, 1 walk, ...). Owns the animations.
+struct SAMPLE_ANIMATION_SLOTS {
+  std::vector<HVAnim*> anims;
+  std::vector<ANIM_CACHE_SLOT> slots;
+  SAMPLE_ANIMATION_SLOTS();
+  ~SAMPLE_ANIMATION_SLOTS();
+  SAMPLE_ANIMATION_SLOTS(const SAMPLE_ANIMATION_SLOTS&) = delete;
+  SAMPLE_ANIMATION_SLOTS& operator=(const SAMPLE_ANIMATION_SLOTS&) = delete;
+};

@@ -206,25 +206,7 @@ inline HV3DOBJ* LoadSample(const SAMPLE_OBJECT& s, TEXTURE_ENTRY* t) {
 }
 
 // The sample animations in cache slots of their own (0 idle, 1 walk, ...).
-struct SAMPLE_ANIMS {
-  std::vector<HVAnim*> anims;
-  std::vector<ANIM_CACHE_SLOT> slots;
-  SAMPLE_ANIMS() {
-    for (const SAMPLE_ANIMATION& a : SAMPLE_BuildAnimations()) {
-      const std::vector<u8> b = authoring::WritePxa(a.anim, SAMPLE_PXA_VERSION);
-      anims.push_back(PraxaToHolva(b.data(), b.size(), a.path.c_str()));
-    }
-    slots.resize(anims.size());
-    for (size_t i = 0; i < anims.size(); i++) {
-      slots[i].path[0] = 'A';
-      slots[i].anims = {anims[i]};
-      slots[i].sizes = {0};
-      slots[i].alt_nb = 1;
-    }
-  }
-  ~SAMPLE_ANIMS() {
-    for (HVAnim* a : anims) HOLVA_FreeAnimation(a);
-  }
+struct SAMPLE_ANIMS : SAMPLE_ANIMATION_SLOTS {
   // A looping layer on the slot, advanced to the time.
   void Play(HV3DOBJ* mesh, ANIM_LAYER* layer, s32 slot, s32 ms) {
     *layer = ANIM_LAYER{};
