@@ -86,30 +86,39 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t n) {
   r->pos += n;
 }
 
+// One decode by libpng into out (BGRA rows); false when libpng gave up. The long jump of its
+// error handling stays inside this frame, which holds no object with a destructor.
+bool DecodeWithLibpng(const BenchImage& im, u8* out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  MemoryReader reader{im.file.data(), im.file.size(), 0};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_set_read_fn(png, &reader, ReadFromMemory);
+  png_read_info(png, info);
+  // The same output as ours: 8-bit samples, palettes and grey expanded, alpha added, BGRA.
+  png_set_strip_16(png);
+  png_set_palette_to_rgb(png);
+  png_set_gray_to_rgb(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(png);
+  png_read_update_info(png, info);
+  const u32 h = png_get_image_height(png, info);
+  for (u32 y = 0; y < h; ++y) png_read_row(png, out + 4 * static_cast<size_t>(y) * im.w, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
 void Libpng(benchmark::State& state) {
   const BenchImage& im = Images()[static_cast<size_t>(state.range(0))];
   std::vector<u8> out(4 * static_cast<size_t>(im.w) * im.h);
   for (auto _ : state) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    MemoryReader reader{im.file.data(), im.file.size(), 0};
-    if (setjmp(png_jmpbuf(png))) {
-      png_destroy_read_struct(&png, &info, nullptr);
+    if (!DecodeWithLibpng(im, out.data())) {
       state.SkipWithError("libpng");
       break;
     }
-    png_set_read_fn(png, &reader, ReadFromMemory);
-    png_read_info(png, info);
-    // The same output as ours: 8-bit samples, palettes and grey expanded, alpha added, BGRA.
-    png_set_strip_16(png);
-    png_set_palette_to_rgb(png);
-    png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_bgr(png);
-    png_read_update_info(png, info);
-    const u32 h = png_get_image_height(png, info);
-    for (u32 y = 0; y < h; ++y) png_read_row(png, out.data() + 4 * static_cast<size_t>(y) * im.w, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetLabel(im.name);

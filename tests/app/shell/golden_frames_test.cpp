@@ -130,7 +130,9 @@ TEST(GoldenFrames, TheStartUpSequenceDrawsTheSameFrames) {
       EXPECT_FALSE(f.px == movie_pixels) << "the movie is over by frame " << c.frame;
     }
     // The rooms behind the hall's portal are drawn: the corridor's mouth is not black.
-    if (c.frame == 300) EXPECT_GT(LitFraction(f.px, f.w, kMouth), 0.9);
+    if (c.frame == 300) {
+      EXPECT_GT(LitFraction(f.px, f.w, kMouth), 0.9);
+    }
     if (c.golden) ExpectGolden(a, c, f.png, f.px, f.w, f.h);
   }
 }
