@@ -343,7 +343,8 @@ int KREPA_WinMain(const char* command_line) {
   app.window_height = 552;
   app.window_style = game ? 4 : 20;
   ApplicationObject = &app;
-  if (FAILED(app.Create(nullptr, nullptr))) return 0;
+  // No window (a display that cannot be opened, a device that cannot start): the run failed.
+  if (FAILED(app.Create(nullptr, nullptr))) return 1;
   HWND window = app.main_window;
   win::ShowWindow(window, win::SW_HIDE);
 

@@ -194,6 +194,17 @@ TEST(GameRun, SampleGameRunsFramesAndShutsDownOnce) {
   EXPECT_EQ(Count(out, "no table"), 0) << out;  // the English table came from loc_default.pak
 }
 
+// A display is named but nothing answers there: no window, so the run fails instead of going on
+// unseen in memory.
+TEST(GameRun, ADisplayThatCannotBeOpenedEndsTheRunWithAFailure) {
+  pak_test::TempDir dir;
+  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+  std::string out;
+  EXPECT_EQ(RunGame(dir.path(), "ORV_HEADLESS=0 SDL_VIDEODRIVER=x11 DISPLAY=:31999 ORV_CLOSE_AFTER_FRAMES=2", &out), 1)
+      << out;
+  EXPECT_NE(out.find("the display cannot be opened"), std::string::npos) << out;
+}
+
 TEST(GameRun, EmptyFolderShowsTheDataFileBox) {
   pak_test::TempDir dir;
   std::string out;

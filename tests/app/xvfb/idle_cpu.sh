@@ -8,7 +8,6 @@ build="$(cd "${1:-build}" && pwd)"
 seconds="${2:-5}"
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 2; }
 work="$(mktemp -d)"
-display=":$((300 + $$ % 200))"
 xvfb_pid=""
 game_pid=""
 cleanup() {
@@ -17,9 +16,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display and writes its number once it accepts connections.
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
+for _ in $(seq 200); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.05; done
+display=":$(head -n 1 "$work/display")"
+[ "$display" != ":" ] || { echo "Xvfb did not start" >&2; exit 2; }
 cp -r "$build/sample-game/." "$work/"
 (cd "$work" && exec env -u ORV_HEADLESS DISPLAY="$display" SDL_VIDEODRIVER=x11 ORV_MSGBOX_ANSWER=ok \
   "$build/bin/orv" >/dev/null 2>&1) &

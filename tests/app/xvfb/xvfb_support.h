@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -84,16 +85,50 @@ inline bool ReadPpm(const std::string& path, int* w, int* h, std::vector<u32>* p
   return true;
 }
 
-// Starts Xvfb on a display of its own; false (and no server) when it does not come up.
-inline bool StartServer(ServerGuard* server, std::string* name, int base) {
-  const int display = base + static_cast<int>(getpid() % 200);
-  *name = ":" + std::to_string(display);
-  server->pid = Spawn({"Xvfb", *name, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-br"});
-  if (server->pid <= 0) return false;
-  const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-  struct stat st;
-  for (int i = 0; i < 100 && stat(socket.c_str(), &st) != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  return stat(socket.c_str(), &st) == 0;
+// Starts Xvfb on a display of its own; false (and no server) when it does not come up. The
+// server picks a free display itself and writes its number down a pipe once it accepts
+// connections, so tests running side by side (or a stale socket in /tmp) never share one.
+inline bool StartServer(ServerGuard* server, std::string* name) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  // The write end reaches the server as descriptor 9 (dup2 clears close-on-exec there).
+  const int target = fds[1] == 9 ? 8 : 9;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], target);
+  const std::string fd_arg = std::to_string(target);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd_arg, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-br"};
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return false;
+  }
+  server->pid = pid;
+  // The number arrives with a newline; a server that fails closes the pipe first.
+  std::string number;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    char buf[32];
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    number.append(buf, static_cast<size_t>(n));
+    if (number.find('\n') != std::string::npos) break;
+  }
+  close(fds[0]);
+  while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return false;
+  *name = ":" + number;
+  return true;
 }
 
 }  // namespace xvfb_test
