@@ -13,8 +13,9 @@
 // rectangle are those of the frame.
 //
 // Headless (no display: see msgbox.h's HasDisplay): SDL's dummy driver is chosen unless the
-// environment names a driver, and when SDL cannot open a display at all the window lives in
-// memory only; everything here still works, sizes and states are those asked for, and
+// environment names a driver, and when SDL cannot open that driver the window lives in memory
+// only (with a display named, CreateWindow then fails instead: nobody would see the window);
+// everything here still works, sizes and states are those asked for, and
 // messages come from posts and from the layer's own notices. ORV_CLOSE_AFTER_FRAMES=N posts
 // WM_CLOSE to the window once N frames have been presented (automated runs).
 //
