@@ -199,9 +199,13 @@ TEST(GameRun, SampleGameRunsFramesAndShutsDownOnce) {
 TEST(GameRun, ADisplayThatCannotBeOpenedEndsTheRunWithAFailure) {
   pak_test::TempDir dir;
   stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+  // In sanitizer builds: the desktop bus library that SDL's X11 video loads keeps a block for
+  // the process's life; it is not the game's to free.
+  std::ofstream(dir.path() / "lsan.supp") << "leak:libdbus-1.so\n";
+  const std::string env = "ORV_HEADLESS=0 SDL_VIDEODRIVER=x11 DISPLAY=:31999 ORV_CLOSE_AFTER_FRAMES=2 "
+                          "LSAN_OPTIONS=suppressions='" + (dir.path() / "lsan.supp").string() + "'";
   std::string out;
-  EXPECT_EQ(RunGame(dir.path(), "ORV_HEADLESS=0 SDL_VIDEODRIVER=x11 DISPLAY=:31999 ORV_CLOSE_AFTER_FRAMES=2", &out), 1)
-      << out;
+  EXPECT_EQ(RunGame(dir.path(), env.c_str(), &out), 1) << out;
   EXPECT_NE(out.find("the display cannot be opened"), std::string::npos) << out;
 }
 
