@@ -79,13 +79,17 @@ int RasterThreadCount() { return soft::EffectiveThreads(); }
 namespace soft {
 
 int EffectiveThreads() {
-  int n = g_requested.load();
-  if (n == 0) {
+  const int n = g_requested.load();
+  if (n > 0) return std::clamp(n, 1, 64);
+  // Asked for at every flush: the environment and the processor count (which reads a file) are
+  // looked at once.
+  static const int fallback = [] {
     const char* env = std::getenv("ORV_D3D_THREADS");
-    if (env && *env) n = std::atoi(env);
-  }
-  if (n <= 0) n = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
-  return std::clamp(n, 1, 64);
+    int t = env && *env ? std::atoi(env) : 0;
+    if (t <= 0) t = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    return std::clamp(t, 1, 64);
+  }();
+  return fallback;
 }
 
 namespace {
