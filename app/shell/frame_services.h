@@ -30,5 +30,3 @@ struct IO_RECORD;
 // object under the cursor in the world. Flag bit 0 asks for the depth-tested search.
 IO_RECORD* KREPA_GetObjectUnderCursor(const POINT& position, int flags);
 void KREPA_SwitchPlayMode(int play, int reset);
-void KREPA_LoadSpellTable();
-void KREPA_FreeSpellTable();

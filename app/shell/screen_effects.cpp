@@ -206,4 +206,7 @@ void KREPA_DrawLightFlares() {
   }
   device->SetRenderState(d3d::D3DRENDERSTATE_ZENABLE, 1);
   device->SetRenderState(d3d::D3DRENDERSTATE_ZWRITEENABLE, 1);
+  // Blending goes off again too: the next frame's opaque background passes expect it off, and
+  // with it left on (one / one) the room around the camera vanished.
+  device->SetRenderState(d3d::D3DRENDERSTATE_ALPHABLENDENABLE, 0);
 }

@@ -13,6 +13,8 @@
 #include "app/shell/frame_services.h"
 #include "app/shell/krepa.h"
 #include "app/shell/service_hooks.h"
+#include "app/shell/system_textures.h"
+#include "app/spells/spell_table.h"
 #include "app/text/text.h"
 #include "app/shell/frame_step.h"
 #include "app/base/game_clock.h"
@@ -247,7 +249,7 @@ void KREPA_AtExit() {
   game_exiting = true;
   ORV_TREATZONE_Clear();
   HOLVA_FreeTileLights();
-  KREPA_FreeSpellTable();
+  KREPA_FreeSpellTexts();
   ORV_MENU_FreeSaveList();
   ORV_PARTICLES_DeleteManager();
   ORV_FTL_ClearCache();

@@ -37,6 +37,44 @@ SAMPLE_IMAGE SAMPLE_CursorFrame(int i) {
   return im;
 }
 
+// A soft round spot: value at the centre, falling to 0 at the rim with the given power, in
+// grey (or the given colour); the system images of the particles and flares.
+static SAMPLE_IMAGE Spot(int size, u8 r, u8 g, u8 b, double power) {
+  SAMPLE_IMAGE im;
+  im.width = im.height = size;
+  im.rgba.assign(4 * static_cast<size_t>(size) * size, 0);
+  const double c = (size - 1) / 2.0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c)) / c;
+      const double k = d >= 1 ? 0 : std::pow(1 - d, power);
+      u8* p = im.At(x, y);
+      p[0] = static_cast<u8>(r * k + 0.5);
+      p[1] = static_cast<u8>(g * k + 0.5);
+      p[2] = static_cast<u8>(b * k + 0.5);
+      p[3] = 255;
+    }
+  return im;
+}
+
+// The environment map of water and lava: soft interfering ripples in a cool grey.
+static SAMPLE_IMAGE Ripples(int size) {
+  SAMPLE_IMAGE im;
+  im.width = im.height = size;
+  im.rgba.assign(4 * static_cast<size_t>(size) * size, 0);
+  const double w = 6.283185307179586 / size;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double v = 0.5 + 0.25 * std::sin(3 * w * x + std::sin(2 * w * y)) + 0.25 * std::sin(4 * w * y + std::cos(w * x));
+      u8* p = im.At(x, y);
+      p[0] = static_cast<u8>(60 + 120 * v);
+      p[1] = static_cast<u8>(80 + 130 * v);
+      p[2] = static_cast<u8>(100 + 150 * v);
+      p[3] = 255;
+    }
+  return im;
+}
+
 std::vector<SAMPLE_TEXTURE_FILE> SAMPLE_BuildTextures() {
   std::vector<SAMPLE_TEXTURE_FILE> out;
   auto add = [&](std::string path, std::vector<u8> bytes, bool loose = false) {
@@ -51,6 +89,12 @@ std::vector<SAMPLE_TEXTURE_FILE> SAMPLE_BuildTextures() {
     b.bits = 8;
     add(name, SAMPLE_WriteBmp(SAMPLE_CursorFrame(i), b));
   }
+  // System images of the particles, flares, decals and the water's environment map.
+  add("graph\\particles\\enviro.bmp", SAMPLE_WriteBmp(Ripples(64), BMP_OPTIONS{}));
+  add("graph\\particles\\boom.bmp", SAMPLE_WriteBmp(Spot(64, 255, 255, 255, 1.5), BMP_OPTIONS{}));
+  add("graph\\particles\\smoke.bmp", SAMPLE_WriteBmp(Spot(64, 200, 200, 200, 2.0), BMP_OPTIONS{}));
+  add("graph\\particles\\flare.bmp", SAMPLE_WriteBmp(Spot(64, 255, 240, 200, 3.0), BMP_OPTIONS{}));
+  add("graph\\particles\\light.bmp", SAMPLE_WriteBmp(Spot(32, 255, 255, 255, 2.0), BMP_OPTIONS{}));
   // BMP: 24-bit bricks (the refinement list gives it a detail texture) and an 8-bit one.
   add(t + "sample_bricks.bmp", SAMPLE_WriteBmp(SAMPLE_MakePattern(128, 128, 0), BMP_OPTIONS{}));
   BMP_OPTIONS eight;

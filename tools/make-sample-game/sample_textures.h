@@ -1,6 +1,7 @@
-// The sample game's textures: procedural images in each of the four formats, the eight
-// cursor frames and the refinement lists. PNG files must be loose files (the game reads
-// them from disk only); the others go into the data archive.
+// The sample game's textures: procedural images in each of the four formats, the system
+// images of the particles, flares and water, the eight cursor frames and the refinement
+// lists. PNG files must be loose files (the game reads them from disk only); the others go
+// into the data archive.
 #pragma once
 
 #include <string>
