@@ -133,10 +133,6 @@ HWND CreateWindow(const WindowRequest& request) {
   w->double_clicks = request.double_clicks;
   w->parent = request.parent;
   w->close_after = CloseAfterFromEnvironment();
-  // A display that is named but cannot be opened gives no window at all: the program must not
-  // run on invisibly where a player expects to see it. Without a display (headless, SDL's
-  // dummy driver) the window lives in memory.
-  const bool on_display = HasDisplay();
   if (EnsureVideo()) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!Decorated(request.style)) flags |= SDL_WINDOW_BORDERLESS;
@@ -146,7 +142,10 @@ HWND CreateWindow(const WindowRequest& request) {
     w->sdl = SDL_CreateWindow(w->title.c_str(), x, y, w->width, w->height, flags);
     if (!w->sdl) plog::Printf(plog::Level::Warn, "window: SDL window failed (%s); in memory", SDL_GetError());
   }
-  if (!w->sdl && on_display && HasDisplay()) {
+  // A display that is named but cannot be opened gives no window at all: the program must not
+  // run on invisibly where a player expects to see it. Without a display (headless, SDL's
+  // dummy driver) the window lives in memory.
+  if (!w->sdl && HasDisplay()) {
     plog::Printf(plog::Level::Error, "window: the display cannot be opened; set ORV_HEADLESS=1 to run without one");
     delete w;
     return nullptr;

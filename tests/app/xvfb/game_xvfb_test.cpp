@@ -53,7 +53,7 @@ TEST(XvfbGame, TheGameRunsInAWindowOnARealServer) {
   if (!OnPath("Xvfb") || !OnPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
   ServerGuard server;
   std::string name;
-  ASSERT_TRUE(StartServer(&server, &name)) << "Xvfb did not start on " << name;
+  ASSERT_TRUE(StartServer(&server, &name)) << "Xvfb did not start";
 
   orv_test::TempDir dir;
   const std::string shot = (dir.path() / "shot.ppm").string();
@@ -113,7 +113,7 @@ TEST(XvfbGame, TheWindowShowsTheStartUpLevelAsTheGoldenFrame) {
   }
   ServerGuard server;
   std::string name;
-  ASSERT_TRUE(StartServer(&server, &name)) << "Xvfb did not start on " << name;
+  ASSERT_TRUE(StartServer(&server, &name)) << "Xvfb did not start";
   orv_test::TempDir dir;
   pid_t pid = StartGame(dir, name, {"ORV_FIXED_FRAME_MS=40", "ORV_CLOSE_AFTER_FRAMES=600"});
   ASSERT_GT(pid, 0);

@@ -4,7 +4,6 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,8 +37,9 @@ inline bool OnPath(const char* tool) {
   return false;
 }
 
-// Output goes to /dev/null: a child holding the test's pipes would keep the run waiting.
-inline pid_t Spawn(const std::vector<std::string>& args) {
+// Output goes to /dev/null: a child holding the test's pipes would keep the run waiting. With
+// pass >= 0 the child also gets descriptor pass as its descriptor as (dup2 clears close-on-exec).
+inline pid_t Spawn(const std::vector<std::string>& args, int pass = -1, int as = -1) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -47,6 +47,7 @@ inline pid_t Spawn(const std::vector<std::string>& args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (pass >= 0) posix_spawn_file_actions_adddup2(&actions, pass, as);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -91,23 +92,13 @@ inline bool ReadPpm(const std::string& path, int* w, int* h, std::vector<u32>* p
 inline bool StartServer(ServerGuard* server, std::string* name) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  // The write end reaches the server as descriptor 9 (dup2 clears close-on-exec there).
+  // The write end reaches the server as descriptor 9 (8 when the pipe's own end is 9).
   const int target = fds[1] == 9 ? 8 : 9;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], target);
-  const std::string fd_arg = std::to_string(target);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd_arg, "-screen", "0", "800x600x24", "-nolisten", "tcp", "-br"};
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(target), "-screen", "0", "800x600x24", "-nolisten",
+                           "tcp", "-br"},
+                          fds[1], target);
   close(fds[1]);
-  if (rc != 0) {
+  if (pid <= 0) {
     close(fds[0]);
     return false;
   }

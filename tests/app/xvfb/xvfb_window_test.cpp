@@ -32,7 +32,7 @@ TEST(XvfbWindow, TheWindowShowsThePresentedFrameOnARealServer) {
   if (!OnPath("Xvfb") || !OnPath("import")) GTEST_SKIP() << "Xvfb or ImageMagick's import is not installed";
   ServerGuard server;
   std::string name;
-  ASSERT_TRUE(StartServer(&server, &name)) << "Xvfb did not start on " << name;
+  ASSERT_TRUE(StartServer(&server, &name)) << "Xvfb did not start";
   setenv("DISPLAY", name.c_str(), 1);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   unsetenv("ORV_HEADLESS");
