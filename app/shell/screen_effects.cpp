@@ -7,6 +7,7 @@
 #include "app/draw/draw.h"
 #include "app/shell/frame_services.h"
 #include "app/shell/frame_step.h"
+#include "app/shell/system_textures.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/sound_tables.h"
 #include "app/base/screen_metrics.h"
@@ -56,10 +57,8 @@ void Blend(d3d::IDirect3DDevice7* device, DWORD src, DWORD dst) {
   device->SetRenderState(d3d::D3DRENDERSTATE_DESTBLEND, dst);
 }
 
-TEXTURE_ENTRY* Image(const char* path) {
-  TEXTURE_ENTRY* t = HOLVA_FindTextureInPath(path);
-  return t && t->surface ? t : nullptr;
-}
+// A system texture that is on the device, else null (not loaded, or not restored yet).
+TEXTURE_ENTRY* Ready(TEXTURE_ENTRY* t) { return t && t->surface ? t : nullptr; }
 
 }  // namespace
 
@@ -133,7 +132,7 @@ void KREPA_DrawFade(d3d::IDirect3DDevice7* device) {
 }
 
 void KREPA_DrawMagicSightVeil(d3d::IDirect3DDevice7* device) {
-  TEXTURE_ENTRY* veil = Image("GRAPH\\PARTICLES\\OMBRIGNON.BMP");
+  TEXTURE_ENTRY* veil = Ready(system_textures.magic_sight_veil);
   if (!veil || !device) return;
   const float level = (0.35f * WaveA + 0.6f) * (0.1f * WaveA + 0.5f);
   const u32 red = static_cast<u32>(std::clamp(level, 0.0f, 1.0f) * 255.0f);
@@ -141,7 +140,7 @@ void KREPA_DrawMagicSightVeil(d3d::IDirect3DDevice7* device) {
 }
 
 void KREPA_DrawFlyingEyeOverlay(d3d::IDirect3DDevice7* device) {
-  TEXTURE_ENTRY* eye = Image("GRAPH\\PARTICLES\\FLYING_EYE_FX.BMP");
+  TEXTURE_ENTRY* eye = Ready(system_textures.flying_eye_fx);
   if (flying_eye.state == 1 || !eye || !device) return;
   float c = 0;
   if (flying_eye.state < 0) c = -static_cast<float>(flying_eye.state) * 0.01f;
@@ -188,7 +187,7 @@ void KREPA_DrawLightFlares() {
     l.in_view = s.rhw > 0;
     l.flare_intensity = KREPA_StepFlare(l.flare_intensity, visible, step);
   }
-  TEXTURE_ENTRY* flare = Image("GRAPH\\PARTICLES\\FLARE.BMP");
+  TEXTURE_ENTRY* flare = Ready(system_textures.light_flare);
   if (!device || !flare) return;
   device->SetRenderState(d3d::D3DRENDERSTATE_ALPHABLENDENABLE, 1);
   Blend(device, d3d::D3DBLEND_ONE, d3d::D3DBLEND_ONE);

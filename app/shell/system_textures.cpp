@@ -33,10 +33,10 @@ TEXTURE_ENTRY* LoadNumbered(const char* format, int n, bool on_device = false) {
   return on_device ? LoadOnDevice(path) : Load(path);
 }
 
-// Loaded only so that later lookups by name find them in the texture list.
+// Loaded only so that later lookups by name find them in the texture list. The list also names
+// the halo image and the cursors, loaded above as system textures: the same entries.
 constexpr const char* kByName[] = {
     "Graph\\Particles\\fire_hit.bmp",
-    "Graph\\Particles\\light.bmp",
     "Graph\\Particles\\blood01.bmp",
     "Graph\\Particles\\cross.bmp",
     "Graph\\interface\\bars\\Empty_gauge_Red.bmp",
@@ -57,9 +57,6 @@ constexpr const char* kByName[] = {
     "Graph\\Interface\\Inventory\\Gold.bmp",
     "Graph\\Interface\\Inventory\\inv_pick.bmp",
     "Graph\\Interface\\Inventory\\inv_close.bmp",
-};
-// After the cursors, which come between the two lists above and below.
-constexpr const char* kByNameAfterCursors[] = {
     "Graph\\Interface\\menus\\menu_main_background.bmp",
     "Graph\\interface\\menus\\menu_console_background.bmp",
     "Graph\\interface\\menus\\menu_console_background_border.bmp",
@@ -75,11 +72,6 @@ constexpr const char* kByNameAfterCursors[] = {
     "Graph\\Interface\\bars\\aim_maxi.bmp",
     "Graph\\Interface\\bars\\flash_gauge.bmp",
 };
-
-void LoadCursors(SYSTEM_TEXTURES& s) {
-  for (int i = 0; i < 8; ++i) s.cursor_frames[i] = LoadNumbered("graph\\interface\\cursors\\cursor%02d.bmp", i, true);
-  s.cross_cursor = LoadOnDevice("graph\\interface\\cursors\\cruz.bmp");
-}
 
 }  // namespace
 
@@ -125,11 +117,9 @@ TEXTURE_ENTRY* KREPA_LoadSpellTable() {
   for (int i = 1; i <= 24; ++i) s.fireball_frames[i - 1] = LoadNumbered("Graph\\Particles\\fireb_%02d.bmp", i);
   s.blood_decal = Load("Graph\\Particles\\new_blood2.bmp");
   s.path_square = Load("Graph\\particles\\square.bmp");
-  LoadCursors(s);
-
+  for (int i = 0; i < 8; ++i) s.cursor_frames[i] = LoadNumbered("graph\\interface\\cursors\\cursor%02d.bmp", i, true);
+  s.cross_cursor = LoadOnDevice("graph\\interface\\cursors\\cruz.bmp");
   for (const char* path : kByName) Load(path);
-  LoadCursors(s);
-  for (const char* path : kByNameAfterCursors) Load(path);
 
   // The engine's passes draw with these by pointer.
   pass_services.boom_texture = s.boom;

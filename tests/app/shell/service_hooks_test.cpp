@@ -79,8 +79,8 @@ TEST(ServiceHooks, SystemTexturesReachThePassesAndTheTextureList) {
   EXPECT_EQ(system_textures.light_flare, nullptr);
   for (TEXTURE_ENTRY* t : system_textures.flare_images) EXPECT_EQ(t, nullptr);
   for (TEXTURE_ENTRY* t : system_textures.cursor_frames) EXPECT_EQ(t, nullptr);
-  // The halo image, loaded both as a system texture and by name, is one entry, found by name;
-  // it is the last image that loaded.
+  // The halo image, which the lookups by name also ask for, is found by name; it is the last
+  // image that loaded.
   ASSERT_NE(system_textures.light_halo, nullptr);
   EXPECT_EQ(last, system_textures.light_halo);
   EXPECT_EQ(HOLVA_FindTextureInPath("GRAPH\\PARTICLES\\LIGHT.BMP"), system_textures.light_halo);
