@@ -64,7 +64,7 @@ endfunction()
 # environment and exit functions only through the platform layer (platform/base/no_crt.h).
 function(_orv_no_crt name)
   file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  if(dir MATCHES "^(app|engine|game|editor)(/|$)")
+  if(dir MATCHES "^(app|engine|game|editor|shell)(/|$)")
     target_compile_options(${name} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/base/no_crt.h")
   endif()
 endfunction()

@@ -1,5 +1,5 @@
 // The frame times: program-wide floats in milliseconds of the game clock. The frame step
-// (app/shell) advances them once per frame; the clock's reset zeroes FrameTime and
+// (shell/core) advances them once per frame; the clock's reset zeroes FrameTime and
 // LastFrameTime; every layer may read them. Main thread only.
 #pragma once
 

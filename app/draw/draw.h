@@ -5,8 +5,8 @@
 // on the stack. Program-wide values below live for the process; main thread only.
 #pragma once
 
-#include "engine/mesh/textures/texture_entry.h"
-#include "engine/scene/math/geometry.h"
+#include "app/textures/texture_entry.h"
+#include "app/math/geometry.h"
 #include "platform/d3d/d3d.h"
 
 using platform::d3d::D3DTLVERTEX;

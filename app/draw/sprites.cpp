@@ -3,9 +3,9 @@
 
 #include "app/draw/draw.h"
 #include "app/base/screen_metrics.h"
-#include "engine/scene/math/angle.h"
+#include "app/math/angle.h"
 #include "app/draw/fog_vertex.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/transform.h"
 
 using namespace platform::d3d;
 

@@ -7,7 +7,7 @@
 
 #include "app/base/game_clock.h"
 #include "app/input/devices.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 
 CDirectInput* direct_input = nullptr;
 bool input_invert_mouse = false;

@@ -13,7 +13,7 @@
 #include "app/display/window_input.h"
 #include "platform/base/types.h"
 
-struct TEXTURE_ENTRY;  // a texture-list entry (engine/mesh/textures/texture.h)
+struct TEXTURE_ENTRY;  // a texture-list entry (app/textures/texture.h)
 
 constexpr int INPUT_MOUSE_BUTTONS = 32;
 constexpr int INPUT_TRAIL_MAX = 40;

@@ -10,7 +10,7 @@
 #include "app/base/interactive_table.h"
 #include "app/base/root_directory.h"
 #include "app/sound/sound_files.h"
-#include "engine/scene/math/camera.h"
+#include "app/math/camera.h"
 #include "platform/random/random.h"
 #include "platform/window/msgbox.h"
 

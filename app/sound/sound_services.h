@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/math/vector.h"
+#include "app/math/vector.h"
 #include "platform/base/types.h"
 #include "platform/seltik/seltik.h"
 

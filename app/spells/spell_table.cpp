@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/text/text.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 
 SPELL_INFO spell_descriptors[SPELL_DESCRIPTOR_COUNT];
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/mesh/textures/image_formats.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/image_formats.h"
+#include "app/textures/texture.h"
 #include "tests/platform/d3d/scene.h"
 #include "tools/make-sample-game/image_writers.h"
 

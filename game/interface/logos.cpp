@@ -3,7 +3,7 @@
 #include "app/base/screen_metrics.h"
 #include "app/display/d3d_application.h"
 #include "app/draw/draw.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "platform/d3d/d3d.h"
 
 namespace d3d = platform::d3d;

@@ -2,7 +2,7 @@
 // count in use. Main thread only.
 #pragma once
 
-#include "engine/scene/math/vector.h"
+#include "app/math/vector.h"
 #include "platform/base/types.h"
 
 struct TEXTURE_ENTRY;

@@ -9,7 +9,7 @@
 #include "app/base/error_boxes.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
-#include "engine/scene/math/camera.h"
+#include "app/math/camera.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
 #include "game/persistence/level_content.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/math/math.h"
+#include "app/math/math.h"
 #include "platform/base/types.h"
 
 struct HV3DOBJ;

@@ -10,8 +10,8 @@
 #include "engine/mesh/drawing/near_clip.h"
 #include "engine/mesh/drawing/object_internal.h"
 #include "engine/mesh/drawing/texture_batches.h"
-#include "engine/scene/math/camera.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/camera.h"
+#include "app/math/transform.h"
 #include "platform/random/random.h"
 
 using namespace objdraw;

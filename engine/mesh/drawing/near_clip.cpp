@@ -2,7 +2,7 @@
 
 #include "app/base/config_values.h"
 #include "app/draw/draw.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/transform.h"
 
 using platform::d3d::D3DTLVERTEX;
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/mesh/drawing/object_drawing.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "engine/scene/lights/near_lights.h"
 
 namespace objdraw {

@@ -7,9 +7,9 @@
 
 #include "engine/mesh/drawing/near_clip.h"
 #include "engine/mesh/drawing/object_drawing.h"
-#include "engine/mesh/textures/texture.h"
-#include "engine/scene/math/camera.h"
-#include "engine/scene/math/transform.h"
+#include "app/textures/texture.h"
+#include "app/math/camera.h"
+#include "app/math/transform.h"
 
 SCENE_OBJECT_HOOKS scene_object_hooks;
 IO_RECORD* holva_last_destroyed_object = nullptr;

@@ -11,9 +11,9 @@
 #include "engine/mesh/drawing/object_internal.h"
 #include "engine/mesh/drawing/scene_objects.h"
 #include "engine/scene/background/background.h"
-#include "engine/scene/math/angle.h"
-#include "engine/scene/math/camera.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/angle.h"
+#include "app/math/camera.h"
+#include "app/math/transform.h"
 
 using namespace objdraw;
 

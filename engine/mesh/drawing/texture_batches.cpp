@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/base/error_boxes.h"
-#include "engine/scene/math/camera.h"
+#include "app/math/camera.h"
 
 using platform::d3d::D3DTLVERTEX;
 

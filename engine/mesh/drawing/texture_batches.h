@@ -7,8 +7,8 @@
 // or destroyed). Main thread only; the passes run inside the scene.
 #pragma once
 
-#include "engine/mesh/textures/texture.h"
-#include "engine/scene/math/vector.h"
+#include "app/textures/texture.h"
+#include "app/math/vector.h"
 
 // Batches 0 to 5 hold screen-space triangles; 6 to 11 are their near twins, whose x, y, z
 // carry world coordinates and are drawn through the device's transforms.

@@ -7,7 +7,7 @@
 #include "app/sys/paths.h"
 #include "engine/mesh/objects/ftl.h"
 #include "engine/mesh/objects/object.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "platform/base/le.h"
 #include "platform/strings/strings.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "platform/strings/strings.h"
 
 platform::d3d::IDirect3DDevice7* holva_objects_device = nullptr;

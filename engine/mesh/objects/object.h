@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/mesh/objects/physics_records.h"
-#include "engine/scene/math/math.h"
+#include "app/math/math.h"
 #include "platform/base/types.h"
 
 struct TEXTURE_ENTRY;

@@ -8,7 +8,7 @@
 #include "app/base/root_directory.h"
 #include "app/sys/paths.h"
 #include "engine/mesh/objects/object.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "platform/strings/strings.h"
 
 void Obj_CheckCentred(HV3DOBJ* obj) {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/scene/math/vector.h"
+#include "app/math/vector.h"
 #include "platform/base/types.h"
 
 struct VERTEX_NEIGHBOURS {

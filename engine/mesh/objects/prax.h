@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/scene/math/vector.h"
+#include "app/math/vector.h"
 #include "platform/base/types.h"
 
 struct HV3DOBJ;

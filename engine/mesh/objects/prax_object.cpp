@@ -11,7 +11,7 @@
 #include "engine/mesh/objects/object.h"
 #include "engine/mesh/objects/prax.h"
 #include "engine/mesh/objects/prax_internal.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "platform/base/le.h"
 #include "platform/strings/strings.h"
 

@@ -3,7 +3,7 @@
 // grid. Main thread only.
 #pragma once
 
-#include "engine/scene/math/vector.h"
+#include "app/math/vector.h"
 
 struct BKG_GRID;
 

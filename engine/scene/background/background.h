@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "engine/scene/background/anchor.h"
-#include "engine/scene/math/vector.h"
+#include "app/math/vector.h"
 #include "platform/d3d/d3d.h"
 
 struct TEXTURE_ENTRY;

@@ -11,7 +11,7 @@
 #include "app/base/root_directory.h"
 #include "app/draw/draw.h"
 #include "app/files/compress.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "engine/scene/background/fast_scene.h"
 #include "engine/scene/background/fast_scene_layout.h"
 #include "engine/scene/background/rooms.h"

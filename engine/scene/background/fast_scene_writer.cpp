@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "app/files/compress.h"
-#include "engine/mesh/textures/texture_entry.h"
+#include "app/textures/texture_entry.h"
 #include "engine/scene/background/fast_scene.h"
 #include "engine/scene/background/fast_scene_layout.h"
 #include "engine/scene/background/rooms.h"

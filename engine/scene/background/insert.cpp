@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/base/error_boxes.h"
-#include "engine/mesh/textures/texture_entry.h"
+#include "app/textures/texture_entry.h"
 #include "engine/scene/background/background.h"
 #include "engine/scene/background/rooms.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/math/transform.h"
+#include "app/math/transform.h"
 
 using platform::d3d::D3DTLVERTEX;
 

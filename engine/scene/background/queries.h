@@ -6,8 +6,8 @@
 #pragma once
 
 #include "engine/scene/background/background.h"
-#include "engine/scene/math/camera.h"
-#include "engine/scene/math/geometry.h"
+#include "app/math/camera.h"
+#include "app/math/geometry.h"
 
 // Polygons that floor and surface queries skip: transparent, water, no collision.
 constexpr u32 BKG_NOT_FLOOR = BKG_TRANSPARENT | BKG_WATER | BKG_NO_COLLISION;

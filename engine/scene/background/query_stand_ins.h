@@ -2,7 +2,7 @@
 // the polygon below a point and the line of sight. Main thread only.
 #pragma once
 
-#include "engine/scene/math/vector.h"
+#include "app/math/vector.h"
 #include "platform/base/types.h"
 
 struct BKG_POLY;

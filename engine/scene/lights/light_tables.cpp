@@ -5,8 +5,8 @@
 #include "app/base/game_clock.h"
 #include "engine/scene/background/background.h"
 #include "engine/scene/lights/lights.h"
-#include "engine/scene/math/camera.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/camera.h"
+#include "app/math/transform.h"
 #include "platform/random/random.h"
 
 LIGHT_RECORD* static_lights[MAX_STATIC_LIGHTS];

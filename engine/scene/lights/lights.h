@@ -9,7 +9,7 @@
 
 #include <atomic>
 
-#include "engine/scene/math/vector.h"
+#include "app/math/vector.h"
 #include "platform/base/types.h"
 
 struct BKG_POLY;

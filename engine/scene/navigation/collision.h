@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/scene/background/background.h"
-#include "engine/scene/math/geometry.h"
+#include "app/math/geometry.h"
 
 struct IO_RECORD;
 

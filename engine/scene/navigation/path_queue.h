@@ -10,7 +10,7 @@
 
 #include <atomic>
 
-#include "engine/scene/math/vector.h"
+#include "app/math/vector.h"
 #include "engine/scene/navigation/pathfinder.h"
 
 struct BKG_GRID;

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/mesh/objects/object.h"
-#include "engine/scene/math/geometry.h"
+#include "app/math/geometry.h"
 
 struct BKG_POLY;
 

@@ -7,7 +7,7 @@
 #include "app/base/frame_times.h"
 #include "app/draw/draw.h"
 #include "app/draw/fog_vertex.h"
-#include "engine/scene/math/camera.h"
+#include "app/math/camera.h"
 
 using namespace platform::d3d;
 

@@ -8,7 +8,7 @@
 #include "engine/mesh/drawing/near_clip.h"
 #include "engine/scene/background/query_stand_ins.h"
 #include "engine/scene/lights/lights.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
 
 using namespace platform::d3d;

@@ -7,7 +7,7 @@
 #include "app/base/error_boxes.h"
 #include "app/base/frame_times.h"
 #include "app/base/engine_switches.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "app/base/player_record.h"
 #include "app/base/config_values.h"
 

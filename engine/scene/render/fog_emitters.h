@@ -4,7 +4,7 @@
 // to the pool of the spells and effects, reached through FOG_SERVICES. Main thread only.
 #pragma once
 
-#include "engine/scene/math/vector.h"
+#include "app/math/vector.h"
 #include "platform/base/types.h"
 #include "platform/d3d/d3d.h"
 

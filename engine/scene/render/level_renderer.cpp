@@ -16,7 +16,7 @@
 #include "engine/scene/lights/dynamic_lighting.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/lights/tile_lights.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
 #include "engine/scene/render/background_draw.h"
 #include "engine/scene/render/background_passes.h"

@@ -1,7 +1,7 @@
 // Debug draws of background polygons: the outline and the normals.
 #include "engine/scene/render/background_draw.h"
 
-#include "engine/scene/math/transform.h"
+#include "app/math/transform.h"
 
 using namespace platform::d3d;
 

@@ -5,7 +5,7 @@
 #include "app/base/error_boxes.h"
 #include "app/draw/dynamic_vb.h"
 #include "engine/scene/background/queries.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
 #include "engine/scene/render/room_buffers.h"
 

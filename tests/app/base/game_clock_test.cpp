@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/shell/frame_step.h"
+#include "shell/core/frame_step.h"
 #include "platform/clock/clock.h"
 
 namespace clk = platform::clock;

@@ -8,7 +8,7 @@
 #include "app/display/d3d_application.h"
 #include "app/base/game_clock.h"
 #include "app/base/screen_metrics.h"
-#include "app/shell/krepa.h"
+#include "shell/core/krepa.h"
 #include "app/draw/dynamic_vertex_buffer.h"
 #include "platform/d3d/recording_device.h"
 #include "platform/ddraw/display.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/display/d3d_application.h"
-#include "app/shell/frame_step.h"
+#include "shell/core/frame_step.h"
 #include "platform/ddraw/display.h"
 #include "platform/window/window.h"
 #include "platform/window/window_internal.h"

@@ -6,7 +6,7 @@
 #include "app/base/root_directory.h"
 #include "app/input/input_object.h"
 #include "app/sys/paths.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "platform/fs/fs.h"
 #include "tests/app/draw/draw_fixture.h"
 #include "tests/platform/d3d/golden.h"

@@ -10,8 +10,8 @@
 
 #include "app/draw/draw.h"
 #include "app/base/screen_metrics.h"
-#include "engine/scene/math/camera.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/camera.h"
+#include "app/math/transform.h"
 #include "tests/platform/d3d/scene.h"
 
 namespace drawtest {

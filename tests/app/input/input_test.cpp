@@ -6,7 +6,7 @@
 #include "app/base/game_clock.h"
 #include "app/input/devices.h"
 #include "app/input/input_object.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "game/menus/menu_config.h"
 #include "platform/clock/clock.h"
 #include "platform/dinput/dik.h"

@@ -11,7 +11,7 @@
 #include "app/localisation/localisation.h"
 #include "app/spells/spell_table.h"
 #include "app/sys/paths.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "platform/fs/fs.h"
 #include "tests/support/temp_dir.h"
 #include "tools/make-sample-game/image_writers.h"

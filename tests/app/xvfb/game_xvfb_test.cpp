@@ -106,7 +106,7 @@ TEST(XvfbGame, TheWindowShowsTheStartUpLevelAsTheGoldenFrame) {
   std::vector<u32> golden;
   u32 gw = 0, gh = 0;
   {
-    std::ifstream in(stdfs::path(ORV_SOURCE_DIR) / "tests/app/shell/golden/startup_level.png", std::ios::binary);
+    std::ifstream in(stdfs::path(ORV_SOURCE_DIR) / "tests/shell/core/golden/startup_level.png", std::ios::binary);
     const std::vector<u8> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(platform::capture::DecodePng(png, &gw, &gh, &golden));
     for (u32& p : golden) p &= 0xFFFFFFu;

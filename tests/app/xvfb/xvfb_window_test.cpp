@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "app/display/d3d_application.h"
-#include "app/shell/frame_step.h"
+#include "shell/core/frame_step.h"
 #include "platform/window/msgbox.h"
 #include "platform/window/window.h"
 #include "tests/app/xvfb/xvfb_support.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/files/compress.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "engine/scene/background/fast_scene.h"
 #include "engine/scene/background/rooms.h"
 #include "platform/base/le.h"

@@ -1,6 +1,6 @@
 // The BMP reader on arbitrary bytes, then the dark-colour clamp over the bitmap it made.
-#include "engine/mesh/textures/image_formats.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/image_formats.h"
+#include "app/textures/texture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   TEX_BITMAP b;

@@ -1,6 +1,6 @@
 // The JPEG reader on arbitrary bytes: the header, a full decode, the rewind and a second
 // decode, as every restore does.
-#include "engine/mesh/textures/image_formats.h"
+#include "app/textures/image_formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   s32 w = 0, h = 0;

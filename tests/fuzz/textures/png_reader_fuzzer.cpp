@@ -2,7 +2,7 @@
 // conversion into 16- and 32-bit pixels.
 #include <vector>
 
-#include "engine/mesh/textures/image_formats.h"
+#include "app/textures/image_formats.h"
 
 namespace {
 struct Target {

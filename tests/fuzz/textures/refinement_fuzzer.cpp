@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/mesh/textures/image_formats.h"
+#include "app/textures/image_formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   const char* text = reinterpret_cast<const char*>(data);

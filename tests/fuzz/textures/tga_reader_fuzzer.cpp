@@ -1,5 +1,5 @@
 // The TGA reader on arbitrary bytes: raw and run-length pixels.
-#include "engine/mesh/textures/image_formats.h"
+#include "app/textures/image_formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   TEX_TGA_IMAGE image;

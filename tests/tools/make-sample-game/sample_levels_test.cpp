@@ -15,7 +15,7 @@
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "app/sys/paths.h"
-#include "engine/mesh/textures/texture_entry.h"
+#include "app/textures/texture_entry.h"
 #include "engine/scene/background/background.h"
 #include "engine/scene/background/queries.h"
 #include "engine/scene/background/rooms.h"

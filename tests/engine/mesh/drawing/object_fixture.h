@@ -16,12 +16,12 @@
 #include "engine/mesh/drawing/object_drawing.h"
 #include "engine/mesh/drawing/scene_objects.h"
 #include "engine/mesh/drawing/texture_batches.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "engine/scene/background/background.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/lights/near_lights.h"
-#include "engine/scene/math/camera.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/camera.h"
+#include "app/math/transform.h"
 
 namespace objtest {
 

@@ -5,7 +5,7 @@
 
 #include "app/draw/draw.h"
 #include "engine/mesh/drawing/texture_batches.h"
-#include "engine/scene/math/camera.h"
+#include "app/math/camera.h"
 #include "platform/d3d/recording_device.h"
 
 namespace {

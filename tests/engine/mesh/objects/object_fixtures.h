@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/mesh/objects/object.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "platform/strings/strings.h"
 
 namespace objfix {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/mesh/objects/object.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "tests/engine/mesh/objects/object_fixtures.h"
 
 using namespace objfix;

@@ -8,7 +8,7 @@
 #include "app/sys/paths.h"
 #include "engine/mesh/objects/object.h"
 #include "engine/mesh/objects/prax.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "platform/base/le.h"
 #include "platform/fs/fs.h"
 #include "tests/app/files/archive_fixture.h"

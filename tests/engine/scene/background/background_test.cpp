@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/mesh/textures/texture_entry.h"
+#include "app/textures/texture_entry.h"
 #include "engine/scene/background/background.h"
 #include "engine/scene/background/rooms.h"
 #include "floor_fixture.h"

@@ -8,7 +8,7 @@
 #include "app/base/game_clock.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/lights/tile_lights.h"
-#include "engine/scene/math/camera.h"
+#include "app/math/camera.h"
 #include "tests/engine/scene/lights/light_fixture.h"
 
 namespace lighttest {

@@ -7,7 +7,7 @@
 #include "app/base/engine_switches.h"
 #include "app/base/frame_times.h"
 #include "app/base/player_record.h"
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "engine/scene/render/background_draw.h"
 #include "platform/d3d/recording_device.h"
 #include "tests/app/draw/draw_fixture.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/mesh/textures/texture.h"
+#include "app/textures/texture.h"
 #include "engine/scene/background/rooms.h"
 #include "tests/engine/scene/lights/light_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "app/draw/draw.h"
 #include "app/draw/dynamic_vb.h"
 #include "engine/scene/lights/lights.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
 #include "engine/scene/render/background_draw.h"
 #include "engine/scene/render/background_passes.h"

@@ -8,7 +8,7 @@
 #include "app/base/game_clock.h"
 #include "app/base/screen_metrics.h"
 #include "app/draw/draw.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
 #include "engine/scene/render/background_draw.h"
 #include "engine/scene/render/background_passes.h"

@@ -7,8 +7,8 @@
 #include "app/base/game_clock.h"
 #include "app/base/screen_metrics.h"
 #include "app/draw/draw.h"
-#include "engine/scene/math/camera.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/camera.h"
+#include "app/math/transform.h"
 #include "engine/scene/render/background_passes.h"
 #include "tests/engine/scene/lights/light_fixture.h"
 

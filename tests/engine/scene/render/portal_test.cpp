@@ -4,7 +4,7 @@
 
 #include "app/base/screen_metrics.h"
 #include "app/draw/dynamic_vb.h"
-#include "engine/scene/math/transform.h"
+#include "app/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
 #include "engine/scene/render/portal_visibility.h"
 #include "engine/scene/render/room_buffers.h"

@@ -1,0 +1,108 @@
+// The BMP and TGA readers: a bitmap section from a BMP's headers and pixel data, and 32-bit
+// pixel words from an uncompressed or run-length TGA.
+#include <algorithm>
+#include <cstring>
+
+#include "app/textures/image_formats.h"
+#include "platform/base/le.h"
+
+using platform::ddraw::DDERR_NOTFOUND;
+
+namespace {
+constexpr size_t kBmpHeaders = 54;     // the file header and the 40-byte information header
+constexpr size_t kBmpColourTable = 1024;
+}  // namespace
+
+HRESULT TEX_DecodeBmp(const u8* data, size_t size, TEX_BITMAP* out) {
+  *out = TEX_BITMAP{};
+  if (!data || size < kBmpHeaders || data[0] != 'B' || data[1] != 'M') return DDERR_NOTFOUND;
+  const u32 offset = le::get32(data + 10);
+  const s32 width = static_cast<s32>(le::get32(data + 18));
+  const s32 height = static_cast<s32>(le::get32(data + 22));
+  const u32 bits = le::get16(data + 28);
+  const u32 compression = le::get32(data + 30);
+  const u32 image_size = le::get32(data + 34);
+  if (bits < 8) return DDERR_NOTFOUND;
+  if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return DDERR_NOTFOUND;
+  const s64 magnitude = height < 0 ? -static_cast<s64>(height) : height;
+  if (width <= 0 || !TEX_ImageSizeOk(static_cast<u64>(width), static_cast<u64>(magnitude))) return DDERR_NOTFOUND;
+  out->width = width;
+  out->height = static_cast<s32>(magnitude);
+  out->bits = static_cast<s32>(bits);
+  out->bottom_up = height > 0;
+  out->stride = static_cast<s32>(((static_cast<u32>(width) * bits + 31) / 32) * 4);
+  const size_t bitmap_bytes = static_cast<size_t>(out->stride) * out->height;
+  out->data.assign(bitmap_bytes, 0);
+  if (bits == 8) {
+    // 256 entries of blue, green, red, unused at byte 54; what the file lacks stays black.
+    const size_t have = std::min(kBmpColourTable, size - kBmpHeaders) / 4;
+    for (size_t i = 0; i < have; ++i) {
+      const u8* q = data + kBmpHeaders + 4 * i;
+      out->colours[i] = (u32{q[2]} << 16) | (u32{q[1]} << 8) | q[0];
+    }
+  }
+  // The pixel data: the header's image size, or the whole bitmap (rows padded to four bytes)
+  // when it is 0; the copy stays inside both the file and the bitmap.
+  const u64 want = image_size ? image_size : bitmap_bytes;
+  const u64 in_file = offset < size ? size - offset : 0;
+  const size_t copy = static_cast<size_t>(std::min({want, in_file, static_cast<u64>(bitmap_bytes)}));
+  if (copy) std::memcpy(out->data.data(), data + offset, copy);
+  if (compression != 0) std::memset(out->data.data(), 0x40, copy);  // compressed files show flat grey
+  return 0;
+}
+
+HRESULT TEX_DecodeTga(const u8* data, size_t size, TEX_TGA_IMAGE* out) {
+  *out = TEX_TGA_IMAGE{};
+  if (!data || size < 18) return E_FAIL;
+  const u8 id_length = data[0], map_type = data[1], type = data[2];
+  if (map_type != 0 || (type != 2 && type != 10)) return E_FAIL;
+  const u32 w = le::get16(data + 12), h = le::get16(data + 14);
+  const u8 bits = data[16], descriptor = data[17];
+  if (bits != 24 && bits != 32) return E_FAIL;
+  if (!TEX_ImageSizeOk(w, h)) return E_FAIL;
+  const u32 bytes = bits / 8;
+  size_t pos = 18u + id_length;
+  if (pos > size) return E_FAIL;
+  out->width = static_cast<s32>(w);
+  out->height = static_cast<s32>(h);
+  out->bits = bits;
+  out->pixels.assign(static_cast<size_t>(w) * h, 0);
+  const bool top_down = (descriptor & 0x20) != 0;
+  auto read_pixel = [&](const u8* p) -> u32 {
+    const u32 alpha = bytes == 4 ? p[3] : 255;
+    return (u32{p[2]} << 24) | (u32{p[1]} << 16) | (u32{p[0]} << 8) | alpha;
+  };
+  // Pixels come as one stream of width x height in file order; i is its position.
+  const size_t total = static_cast<size_t>(w) * h;
+  auto put = [&](size_t i, u32 v) {
+    const size_t file_row = i / w, x = i % w;
+    const size_t row = top_down ? file_row : h - 1 - file_row;
+    out->pixels[row * w + x] = v;
+  };
+  size_t i = 0;
+  if (type == 2) {
+    if ((size - pos) / bytes < total) return E_FAIL;
+    for (; i < total; ++i, pos += bytes) put(i, read_pixel(data + pos));
+  } else {
+    while (i < total) {
+      if (pos >= size) return E_FAIL;
+      const u8 head = data[pos++];
+      const size_t count = std::min<size_t>((head & 0x7F) + 1u, total - i);
+      if (head & 0x80) {
+        if (size - pos < bytes) return E_FAIL;
+        const u32 v = read_pixel(data + pos);
+        pos += bytes;
+        for (size_t k = 0; k < count; ++k) put(i++, v);
+      } else {
+        if ((size - pos) / bytes < count) return E_FAIL;
+        for (size_t k = 0; k < count; ++k, pos += bytes) put(i++, read_pixel(data + pos));
+      }
+    }
+  }
+  for (u32 v : out->pixels)
+    if ((v & 0xFF) != 0xFF) {
+      out->has_alpha = 1;
+      break;
+    }
+  return 0;
+}

@@ -1,0 +1,22 @@
+// Stand-ins of the application's other frame services.
+#include "shell/core/frame_services.h"
+
+#include "game/characters/character_services.h"
+#include "game/objects/object_services.h"
+
+s32 startup_movie_state = 0;
+bool first_frame_pending = true;
+
+void KREPA_PlayCinematicFrame() {}
+void KREPA_UpdatePlayerShield() {}
+void KREPA_ManagePlayerFight() {}
+void KREPA_ManageWeaponReady() {}
+bool KREPA_StrikeWindowWasOpen() { return false; }
+void KREPA_MapActionButtons() {}
+void KREPA_SwitchPlayMode(int, int) {}
+
+IO_RECORD* KREPA_GetObjectUnderCursor(const POINT& position, int flags) {
+  if (IO_RECORD* shown = ORV_INVENTORY_GetIOAtPos(position)) return shown;
+  if (ORV_INVENTORY_IsMouseOverInventory(position)) return nullptr;
+  return ORV_INTERACTIVE_GetIOUnderCursor(position, flags);
+}

@@ -1,0 +1,64 @@
+// The game's application class: the overrides of the framework's operations, its window
+// handling, the device states set on every new device, the display-mode operations, and the
+// registry values of the editing configuration.
+//
+// One instance lives from start-up to exit (ApplicationObject designates it). Main thread only.
+#pragma once
+
+#include <string>
+
+#include "app/display/d3d_application.h"
+
+class Krepa : public CD3DApplication {
+ public:
+  Krepa();
+
+  HRESULT InitBeforeWindow() override;
+  HRESULT ReleaseDeviceObjects() override;
+  HRESULT RunPendingDialogs(float time) override;
+  HRESULT Cleanup() override;
+  HRESULT InitBeforeFirstFrame() override;
+  HRESULT FrameStep() override;  // the frame step (shell/core/frame_step.h)
+  HRESULT SetupDeviceStates() override;
+  LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+};
+
+// The one application object, for the life of the process.
+Krepa& KREPA_Application();
+
+// Scene brackets on the application's display, for drawing outside the frame step.
+bool KREPA_SceneBegin(CD3DApplication* app);
+bool KREPA_SceneEnd(CD3DApplication* app);
+
+// The configured mode (bit depth, width, height) becomes the device's current mode when the
+// device has it, then the display is rebuilt and the screen metrics follow.
+void KREPA_ApplyVideoMode();
+// Rebuilds the display in its present window or full-screen state (a display change), unless
+// the configuration says the change was handled already.
+void KREPA_ToggleFullScreen();
+// Stage 0 filters: 1 linear, 2 anisotropic, other point; mip filter point, bias -0.3.
+void KREPA_SetTextureFilter(platform::d3d::IDirect3DDevice7* device, int type);
+// Antialiasing by the configuration and the device's raster capabilities.
+void KREPA_ApplyAntialiasing();
+
+// The cinematic request a script made (file name, empty when none; preload switch); served
+// by the next frame's pending-dialog hook.
+struct CINEMATIC_REQUEST {
+  std::string name;
+  bool preload = false;
+};
+extern CINEMATIC_REQUEST CinematicRequest;
+extern s32 CinematicState;  // 0 none, 1 started and waiting for its first frame, 2 playing
+void KREPA_StartCinematic();
+
+// Whether the input object takes input (set on activation, cleared on deactivation).
+extern bool KREPA_InputActive;
+
+// Registry values of the editing configuration under "Software\Brisom_Studios\KREPA". In the
+// game configuration they return at once (reads leave the output as it was). When the key
+// cannot be opened, reads give the default. KREPA_RegReadString writes at most size
+// characters including the end, whatever the stored or default text's length.
+void KREPA_RegWriteInt(const char* name, DWORD value);
+void KREPA_RegWriteString(const char* name, const char* text);
+void KREPA_RegReadInt(const char* name, DWORD* out, DWORD default_value);
+void KREPA_RegReadString(const char* name, char* out, const char* default_text, size_t size);

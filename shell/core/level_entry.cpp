@@ -1,0 +1,207 @@
+// Level entry: the new game, the first frame and the reset for a level.
+#include "shell/core/level_entry.h"
+
+#include <cstdio>
+
+#include "app/base/game_clock.h"
+#include "app/base/root_directory.h"
+#include "app/draw/draw.h"
+#include "shell/core/frame_services.h"
+#include "shell/core/frame_step.h"
+#include "shell/core/screen_effects.h"
+#include "app/textures/texture.h"
+#include "engine/scene/background/level_services.h"
+#include "engine/scene/background/queries.h"
+#include "app/math/camera.h"
+#include "engine/scene/render/fog_emitters.h"
+#include "game/characters/character_services.h"
+#include "game/interface/interface_services.h"
+#include "game/menus/menu_services.h"
+#include "game/objects/object_services.h"
+#include "game/persistence/level_content.h"
+#include "game/persistence/level_services.h"
+
+s32 first_frame_state = 0;
+s32 first_frame_count = 0;
+s32 current_level_number = -1;
+bool new_game_marker = false;
+bool keep_atmosphere = false;
+s32 level_counter = 0;
+bool frame_rate_reset_request = false;
+void* level_snapshot = nullptr;
+float last_valid_position[3] = {};
+
+namespace {
+
+constexpr int kEventGameReady = 59;
+constexpr u16 kInterfaceFlagsNewGame = 56;
+constexpr u16 kInterfaceDragFlag = 0x80;
+
+LEVEL_ENTRY_SERVICES Defaults() {
+  LEVEL_ENTRY_SERVICES s;
+  s.load_particle_textures = [] {};
+  s.init_rune_extents = [] {};
+  s.start_fog = [] {};
+  s.start_of_level = [] {};
+  s.player_has_lit_torch = [] { return false; };
+  s.play_torch_sample = [] {};
+  s.reset_atmosphere = [] {};
+  s.clear_effects = [] {};
+  s.reset_objects = [] {};
+  s.free_level_objects = [] {};
+  s.init_player = [] {};
+  s.reset_attributes = [] {};
+  s.create_snapshot = [](const char*) -> void* { return nullptr; };
+  s.free_snapshot = [](void*) {};
+  s.floor_below_player = [] {
+    float height = 0;
+    const float p[3] = {player.pos[0], player.pos[1], player.pos[2]};
+    return HOLVA_GetPolyBelowV(p, &height) != nullptr;
+  };
+  return s;
+}
+LEVEL_ENTRY_SERVICES g_services = Defaults();
+
+bool torch_sound = false;
+
+void Bar(float amount) {
+  loading_bar.position += amount;
+  ORV_INTERFACE_LoadingScreen(-1, loading_bar.position);
+}
+
+}  // namespace
+
+LEVEL_ENTRY_SERVICES& KREPA_LevelEntryServices() { return g_services; }
+void KREPA_ResetLevelEntryServices() { g_services = Defaults(); }
+
+int KREPA_LoadFirstLevel() {
+  loading_bar.total = LOADING_BAR_TOTAL;
+  loading_bar.position = 0;
+  player.interface_flags = kInterfaceFlagsNewGame;
+  ORV_INTERFACE_LoadingScreen(1, 0);
+  char path[512];
+  std::snprintf(path, sizeof(path), "%sGraph\\Levels\\Level1\\Level1.klf", KREPA_RootDirectory.c_str());
+  level_entry.level_loading = true;
+  ORV_LEVELFILE_ClearLevel(0);
+  Bar(2);
+  const int result = ORV_LEVELFILE_Load(path);
+  menu_state.new_game_request = false;
+  script_requests.player_controls_off = false;
+  screen_fade.duration = 0;
+  screen_fade.direction = 0;
+  first_frame_pending = true;
+  new_game_marker = true;
+  player.interface_flags = kInterfaceFlagsNewGame;
+  return result;
+}
+
+void KREPA_ResetLevelCounters(HWND, int) {
+  flying_eye.state = 0;
+  ++level_counter;
+  for (LEVEL_LIGHT& l : level_content.lights) l.selected = false;
+  LastFrameTime = FrameTime;
+  frame_rate_reset_request = true;
+}
+
+int KREPA_ResetForLevel(int) {
+  if (!keep_atmosphere) g_services.reset_atmosphere();
+  keep_atmosphere = false;
+  const bool restoring = level_entry.restoring_saved_level;
+  if (!restoring) ORV_TIME_Reset();
+  g_services.clear_effects();
+  if (!restoring) {
+    g_services.reset_objects();
+    dragged_object = nullptr;
+  }
+  KREPA_ResetLevelCounters(nullptr, 0);
+  if (!restoring) g_services.free_level_objects();
+  ORV_FOG_Update();
+  if (!restoring) {
+    ORV_TIME_Reset();
+    if (!level_entry.level_loading) g_services.init_player();
+    if (!level_entry.level_loading) g_services.reset_attributes();
+  }
+  // The previous level's snapshot object goes before the new one is made.
+  if (level_snapshot) g_services.free_snapshot(level_snapshot);
+  level_snapshot = g_services.create_snapshot("snapshot");
+  return 0;
+}
+
+int KREPA_FirstFrame() {
+  first_frame_state = -1;
+  g_services.load_particle_textures();
+  g_services.init_rune_extents();
+  g_services.start_fog();
+  Bar(2);
+  KREPA_ResetForLevel(0);
+
+  if (level_entry.has_fast_scene) {
+    level_entry.has_fast_scene = false;
+    if (level_entry.gave_start_position) {
+      for (int i = 0; i < 3; ++i) player.pos[i] = level_content.start_pos[i];
+    } else {
+      player.pos[1] += PLAYER_EYE_HEIGHT;
+    }
+  }
+  Bar(4);
+  level_entry.position_placed = false;
+
+  torch_sound = g_services.player_has_lit_torch();
+  if (torch_sound) g_services.play_torch_sample();
+
+  ++first_frame_count;
+  main_camera.compact.pos = HOLVA_VEC3{player.pos[0], player.pos[1] + PLAYER_EYE_HEIGHT, player.pos[2]};
+  main_camera.angle = HOLVA_VEC3{player.pitch, player.yaw, 0};
+  // The camera's full transform too: a player without a body (no eyes to follow) leaves the
+  // camera where the first frame puts it.
+  main_camera.transform.pos = main_camera.compact.pos;
+
+  g_services.start_of_level();
+  Bar(1);
+  if (!level_entry.restoring_saved_level) KREPA_SwitchPlayMode(0, 1);
+  Bar(1);
+  level_entry.restoring_saved_level = false;
+  level_entry.level_loading = false;
+
+  if (platform::d3d::IDirect3DDevice7* device = HOLVA_CurrentDevice()) HOLVA_RestoreMissingTextures(device);
+  Bar(1);
+
+  first_frame_state = 0;
+  script_requests.script_camera = 0;
+  ORV_TREATZONE_Update(1);
+  current_level_number = level_content.level_number;
+
+  if (!level_entry.saved_game_loaded) ORV_TIME_Reset();
+  LastFrameTime = FrameTime;
+  Bar(1);
+  Bar(1);
+
+  player.pitch = 0;
+  ORV_SCRIPT_SendEventToAll(kEventGameReady, "");
+  player.interface_flags &= static_cast<u16>(~kInterfaceDragFlag);
+  inventory_drag_starting = false;
+
+  if (level_entry.saved_game_loaded) {
+    ORV_TIME_SetTo(level_entry.saved_game_time);
+    FrameTime = LastFrameTime = level_entry.saved_game_time;
+    level_entry.saved_game_loaded = false;
+  } else {
+    ORV_TIME_Resume();
+  }
+
+  if (level_entry.teleport_to_target) {
+    for (int i = 0; i < 3; ++i) player.pos[i] = level_entry.target_pos[i];
+    level_entry.teleport_to_target = false;
+  }
+
+  Bar(1);
+  ORV_INTERFACE_LoadingScreen(-2, 0);  // the loading screen closes
+
+  if (!g_services.floor_below_player() && last_valid_position[0] != 0 && last_valid_position[1] != 0 &&
+      last_valid_position[2] != 0) {
+    for (int i = 0; i < 3; ++i) player.pos[i] = last_valid_position[i];
+  }
+  for (int i = 0; i < 3; ++i) last_valid_position[i] = player.pos[i];
+  first_frame_pending = false;
+  return 2;
+}

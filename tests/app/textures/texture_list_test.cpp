@@ -1,0 +1,100 @@
+// The texture list's main paths: blank entries, lookup by substring, CreateTex on a listed
+// path, deletion by flags, the dump, and the name taken behind the root prefix.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/textures/texture.h"
+
+namespace {
+
+class TextureList : public ::testing::Test {
+ protected:
+  void TearDown() override { Tex_DeleteAll(); }
+  static TEXTURE_ENTRY* Blank(const char* name, s32 w = 8, s32 h = 4, u32 flags = 0) {
+    EXPECT_EQ(Tex_CreateBlank(name, w, h, 0, flags, nullptr, 0), 0) << name;
+    return HOLVA_GetTextureList();  // new entries go to the front
+  }
+};
+
+TEST_F(TextureList, BlankEntriesAreFoundBySubstringNewestFirst) {
+  TEXTURE_ENTRY* a = Blank("graph\\wall.bmp");
+  EXPECT_STREQ(a->path, "GRAPH\\WALL.BMP");
+  EXPECT_EQ(a->bits_per_pixel, 32);
+  EXPECT_EQ(Tex_CreateBlank("GRAPH\\WALL.BMP", 1, 1, 0, 0, nullptr, 0), E_FAIL);
+  EXPECT_EQ(Tex_CreateBlank(nullptr, 1, 1, 0, 0, nullptr, 0), E_INVALIDARG);
+  TEXTURE_ENTRY* b = Blank("WALL.BMP");
+  EXPECT_EQ(HOLVA_FindTextureInPath("C:\\GAME\\GRAPH\\WALL.BMP"), b);  // newest first
+  EXPECT_EQ(HOLVA_FindTextureInPath("graph\\wall.bmp"), nullptr);      // case counts
+  char lower[] = "x\\graph\\wall.bmp";
+  EXPECT_EQ(HOLVA_FindTexture(lower), b);
+  EXPECT_STREQ(lower, "X\\GRAPH\\WALL.BMP");
+  EXPECT_TRUE(HOLVA_IsTextureValid(a));
+  HOLVA_DeleteTexture(b);
+  EXPECT_FALSE(HOLVA_IsTextureValid(b));
+  EXPECT_EQ(HOLVA_FindTextureInPath("C:\\GAME\\GRAPH\\WALL.BMP"), a);
+}
+
+TEST_F(TextureList, CreateTexAnswersTheListedEntryAndNullForAnUndecodableImage) {
+  TEXTURE_ENTRY* a = Blank("ROCK.BMP");
+  char path[] = "c:\\game\\rock.bmp";
+  EXPECT_EQ(CreateTex(path, "C:\\GAME\\", 3, 0x20, 2), a);
+  EXPECT_STREQ(path, "c:\\game\\rock.bmp");  // the caller's string is never written
+  EXPECT_EQ(a->creation_flags, 0u);  // the second call's flags are ignored
+  char missing[] = "c:\\game\\none.bmp";
+  EXPECT_EQ(CreateTex(missing, "C:\\GAME\\", 0, 0, 0), nullptr);
+  EXPECT_EQ(HOLVA_FindTextureInPath("C:\\GAME\\NONE.BMP"), nullptr);  // it left the list again
+  EXPECT_EQ(CreateTex(nullptr, nullptr, 0, 0, 0), nullptr);
+}
+
+TEST_F(TextureList, NameSkipsTheRootPrefixLength) {
+  struct Case {
+    const char* path;
+    const char* root;
+    const char* name;
+  };
+  const Case cases[] = {{"C:\\GAME\\A.BMP", "C:\\GAME\\", "A.BMP"},
+                        {"C:\\GAME\\A.BMP", nullptr, "C:\\GAME\\A.BMP"},
+                        {"A.BMP", "C:\\A\\VERY\\LONG\\ROOT\\", ""}};
+  for (const Case& c : cases) {
+    TEXTURE_ENTRY e;
+    char path[64];
+    std::strcpy(path, c.path);
+    HOLVA_ConstructTexture(&e, path, c.root, 0, TEX_CREATE_PRIVATE);
+    EXPECT_STREQ(e.name, c.name) << c.path;
+    EXPECT_FALSE(HOLVA_IsTextureValid(&e));
+    HOLVA_DestroyTexture(&e);
+  }
+  // An empty name matches no path.
+  EXPECT_EQ(HOLVA_FindTextureInPath("ANY"), nullptr);
+}
+
+TEST_F(TextureList, DeleteByFlagsTakesExactlyTheLevelTextures) {
+  TEXTURE_ENTRY* a = Blank("A");
+  TEXTURE_ENTRY* b = Blank("B");
+  TEXTURE_ENTRY* c = Blank("C");
+  TEXTURE_ENTRY* d = Blank("D");
+  a->system_flags = c->system_flags = d->system_flags = TEX_SYSTEM_LEVEL;
+  HOLVA_DeleteTexturesByFlags(0);
+  EXPECT_TRUE(HOLVA_IsTextureValid(a));
+  HOLVA_DeleteTexturesByFlags(TEX_SYSTEM_LEVEL);
+  EXPECT_EQ(HOLVA_GetTextureList(), b);
+  EXPECT_EQ(b->next, nullptr);
+  Tex_DeleteAll();
+  EXPECT_EQ(HOLVA_GetTextureList(), nullptr);
+}
+
+TEST_F(TextureList, DumpListsEntriesAndCountsMipmapBytes) {
+  Blank("MAPS\\ICON.BMP", 4, 4, TEX_CREATE_NO_MIPMAPS);  // 64 bytes, no mipmaps
+  Blank("MAPS\\WALL.BMP", 8, 8);                         // 256 bytes with mipmaps
+  std::string text;
+  s32 total = 0, mip = 0;
+  EXPECT_EQ(HOLVA_DumpTextureList(&text, &total, &mip), 2);
+  EXPECT_EQ(text, "  1 MAPS\\WALL.BMP 8x8x32 0 MIP WALL\r\n  2 MAPS\\ICON.BMP 4x4x32 0 ICON\r\n");
+  EXPECT_EQ(total, 320);
+  EXPECT_EQ(mip, 64 + 32 + 21 + 16 + 12);
+  EXPECT_EQ(HOLVA_DumpTextureList(nullptr, &total, &mip), 2);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The development displays on a real display: the debug overlay's texts and the eight
+// profiler bars with their labels, drawn through the display's hooks onto the back buffer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "app/display/d3d_application.h"
+#include "shell/core/debug_displays.h"
+#include "shell/core/frame_services.h"
+#include "shell/core/frame_step.h"
+#include "shell/core/krepa.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
+#include "tests/platform/d3d/golden.h"
+
+namespace {
+
+namespace gdi = platform::gdi;
+namespace win = platform::window;
+
+std::vector<u8> FontBytes() {
+  std::ifstream f("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+TEST(DebugDisplaysGolden, OverlayTextsAndProfilerBars) {
+  const std::vector<u8> font = FontBytes();
+  ASSERT_FALSE(font.empty());
+  gdi::HANDLE reg = gdi::AddFontMemResource(font.data(), font.size());
+  Krepa app;
+  ApplicationObject = &app;
+  app.window_width = 640;
+  app.window_height = 480;
+  ASSERT_EQ(app.Create(nullptr, ""), 0);
+  ASSERT_EQ(KREPA_RunFrameStep(&app), 0);  // installs the display hooks
+
+  FRAME_DISPLAY& d = KREPA_FrameDisplay();
+  ASSERT_TRUE(d.begin_scene());
+  d.clear(1, 0xFF000000u, 1.0f, nullptr);
+  std::strcpy(LastFailedSequence, "None");
+  KREPA_DrawDebugOverlay();
+  // Measured counter ticks: 0.002 pixels a tick; a slot above 0 takes at least a pixel.
+  const s32 measured[8] = {5000, 20000, 60000, 100, 0, 35000, 80000, 150000};
+  static const char* const kLabels[8] = {"Startup", "Player", "Render", "Particles",
+                                         "Speech",  "Script", "Pathfinder", "Sound Thread"};
+  s32 displayed[8] = {};
+  ProfilerBarRow = 0;
+  for (int i = 0; i < 8; ++i) KREPA_DrawProfilerBar(&displayed[i], measured[i], kLabels[i]);
+  d.end_scene();
+  EXPECT_EQ(displayed[7], 150000);
+  EXPECT_EQ(golden::CompareIn("tests/shell/core/golden", "debug_displays", app.framework->back), "");
+
+  if (win::IsWindow(app.main_window)) win::DestroyWindow(app.main_window);
+  win::DiscardMessages();
+  ApplicationObject = nullptr;
+  KREPA_ResetFrameDisplay();
+  gdi::RemoveFontMemResource(reg);
+}
+
+}  // namespace

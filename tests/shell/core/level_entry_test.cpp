@@ -1,0 +1,197 @@
+// Level entry: the first frame's order and switches, the snapshot object of a level entry,
+// the fades, the screen shake, the rumble volume and the light flares.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/base/game_clock.h"
+#include "shell/core/frame_services.h"
+#include "shell/core/frame_step.h"
+#include "shell/core/level_entry.h"
+#include "shell/core/screen_effects.h"
+#include "game/characters/character_services.h"
+#include "game/interface/interface_services.h"
+#include "game/persistence/level_content.h"
+#include "platform/clock/clock.h"
+
+namespace {
+
+std::vector<std::string> g_calls;
+std::vector<float> g_bar_at;  // the loading bar when each recorded call ran
+
+void Record(const char* what) {
+  g_calls.push_back(what);
+  g_bar_at.push_back(loading_bar.position);
+}
+
+class LevelEntry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::clock::SetManualTime(true);
+    ORV_TIME_Reset();
+    g_calls.clear();
+    g_bar_at.clear();
+    LEVEL_ENTRY_SERVICES& s = KREPA_LevelEntryServices();
+    s.load_particle_textures = [] { Record("particles"); };
+    s.init_rune_extents = [] { Record("runes"); };
+    s.start_fog = [] { Record("fog"); };
+    s.start_of_level = [] { Record("start_of_level"); };
+    s.reset_atmosphere = [] { Record("atmosphere"); };
+    s.clear_effects = [] { Record("effects"); };
+    s.reset_objects = [] { Record("objects"); };
+    s.free_level_objects = [] { Record("free_objects"); };
+    s.init_player = [] { Record("player"); };
+    s.reset_attributes = [] { Record("attributes"); };
+    s.create_snapshot = [](const char* name) -> void* {
+      Record(name);
+      ++live_snapshots;
+      return new int(1);
+    };
+    s.free_snapshot = [](void* p) {
+      Record("free_snapshot");
+      --live_snapshots;
+      delete static_cast<int*>(p);
+    };
+    s.floor_below_player = [] { return floor_below; };
+    level_entry = LEVEL_ENTRY_SWITCHES{};
+    level_content = LEVEL_CONTENT{};
+    loading_bar = LOADING_BAR{};
+    player = PLAYER_STATE{};
+    floor_below = true;
+    for (float& v : last_valid_position) v = 0;
+  }
+  void TearDown() override {
+    if (level_snapshot) KREPA_LevelEntryServices().free_snapshot(level_snapshot);
+    level_snapshot = nullptr;
+    KREPA_ResetLevelEntryServices();
+    platform::clock::SetManualTime(false);
+  }
+  static int live_snapshots;
+  static bool floor_below;
+};
+int LevelEntry::live_snapshots = 0;
+bool LevelEntry::floor_below = true;
+
+TEST_F(LevelEntry, FirstFrameRunsInItsOrder) {
+  first_frame_pending = true;
+  EXPECT_EQ(KREPA_FirstFrame(), 2);
+  EXPECT_FALSE(first_frame_pending);
+  EXPECT_EQ(first_frame_state, 0);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"particles", "runes", "fog", "atmosphere", "effects", "objects",
+                                               "free_objects", "player", "attributes", "snapshot",
+                                               "start_of_level"}));
+  // The bar: +2 before the reset, +4 after the placement, +1 after the start-of-level routine.
+  EXPECT_FLOAT_EQ(g_bar_at[3], 2);
+  EXPECT_FLOAT_EQ(g_bar_at.back(), 6);
+  EXPECT_EQ(loading_bar.level, -1) << "the loading screen closed";
+}
+
+TEST_F(LevelEntry, SwitchesOfTheLevelEntry) {
+  struct Case {
+    const char* what;
+    bool restoring, loading, fast, start, teleport;
+    float want_y;
+    std::vector<std::string> absent;
+  } cases[] = {
+      {"a restored level keeps objects and player", true, false, false, false, false, 0,
+       {"objects", "free_objects", "player", "attributes"}},
+      {"a loading level keeps the player", false, true, false, false, false, 0, {"player", "attributes"}},
+      {"a fast scene with a start position", false, false, true, true, false, 300, {}},
+      {"a fast scene without one lifts the eyes", false, false, true, false, false, PLAYER_EYE_HEIGHT, {}},
+      {"a teleport wins", false, false, true, true, true, 77, {}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    level_entry.restoring_saved_level = c.restoring;
+    level_entry.level_loading = c.loading;
+    level_entry.has_fast_scene = c.fast;
+    level_entry.gave_start_position = c.start;
+    level_entry.teleport_to_target = c.teleport;
+    level_entry.target_pos[1] = 77;
+    level_content.start_pos[1] = 300;
+    KREPA_FirstFrame();
+    for (const std::string& a : c.absent)
+      EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), a), 0) << c.what << ": " << a;
+    EXPECT_FLOAT_EQ(player.pos[1], c.want_y) << c.what;
+    EXPECT_FALSE(level_entry.restoring_saved_level || level_entry.level_loading || level_entry.has_fast_scene ||
+                 level_entry.teleport_to_target)
+        << c.what << ": the switches are cleared";
+    TearDown();
+  }
+}
+
+TEST_F(LevelEntry, ASavedGameSetsItsTimeAndNoFloorGoesBackToTheLastValidPosition) {
+  level_entry.saved_game_loaded = true;
+  level_entry.saved_game_time = 123456;
+  last_valid_position[0] = 1, last_valid_position[1] = 2, last_valid_position[2] = 3;
+  floor_below = false;
+  KREPA_FirstFrame();
+  EXPECT_NEAR(ORV_TIME_Get(true), 123456, 1);
+  EXPECT_FLOAT_EQ(FrameTime, 123456);
+  EXPECT_FLOAT_EQ(player.pos[2], 3);
+}
+
+TEST_F(LevelEntry, ALevelEntryNeverLeaksThePreviousSnapshot) {
+  for (int i = 0; i < 3; ++i) KREPA_ResetForLevel(0);
+  EXPECT_EQ(live_snapshots, 1);
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "free_snapshot"), 2);
+}
+
+TEST(ScreenFade, FullAtTheStartHalfAtHalfTimeThenEnds) {
+  screen_fade = SCREEN_FADE{};
+  screen_fade.direction = 1;
+  screen_fade.duration = 1000;
+  screen_fade.start = 1000;
+  EXPECT_LT(KREPA_FadeCover(1000), 0) << "nothing at elapsed 0";
+  EXPECT_NEAR(KREPA_FadeCover(1000.5f), 1.0f, 1e-3) << "fully covered as it starts";
+  EXPECT_FLOAT_EQ(KREPA_FadeCover(1500), 0.5f);
+  EXPECT_LT(KREPA_FadeCover(2001), 0);
+  EXPECT_EQ(screen_fade.direction, 0) << "a fade-in ends";
+  screen_fade.direction = -1;
+  EXPECT_FLOAT_EQ(KREPA_FadeCover(1500), 0.5f);
+  EXPECT_FLOAT_EQ(KREPA_FadeCover(5000), 1.0f) << "a fade-out stays covered";
+  EXPECT_EQ(screen_fade.direction, -1);
+  screen_fade = SCREEN_FADE{};
+}
+
+TEST(ScreenShake, ShakesAddUpWithinTheirLimits) {
+  FrameTime = 100;
+  screen_shake = SCREEN_SHAKE{};
+  KREPA_AddScreenShake(100, 1000, 10, 1);
+  KREPA_AddScreenShake(100, 1000, 20, 1);
+  EXPECT_FLOAT_EQ(screen_shake.intensity, 200);
+  EXPECT_EQ(screen_shake.duration, 2000);
+  EXPECT_FLOAT_EQ(screen_shake.frequency, 15);
+  screen_shake = SCREEN_SHAKE{};
+  KREPA_AddScreenShake(150, 1000, 10, 0);
+  KREPA_AddScreenShake(150, 1000, 10, 0);
+  EXPECT_FLOAT_EQ(screen_shake.intensity, SHAKE_MAX_INTENSITY);
+  EXPECT_EQ(screen_shake.duration, SHAKE_MAX_DURATION);
+  FrameTime = 100 + SHAKE_MAX_DURATION;
+  KREPA_ApplyScreenShake();
+  EXPECT_FLOAT_EQ(screen_shake.intensity, 0) << "ends at its duration";
+  screen_shake = SCREEN_SHAKE{};
+  FrameTime = 0;
+  for (float i : {-1.0f, 0.0f, 1.0f, 2.0f, 220.0f}) {
+    const float v = KREPA_RumbleVolume(i);
+    EXPECT_GE(v, 0.0f) << i;
+    EXPECT_LE(v, 1.0f) << i;
+  }
+  EXPECT_FLOAT_EQ(KREPA_RumbleVolume(1), 0.5f);
+}
+
+TEST(LightFlares, FadeInOverAFifthOfASecondOutThreeTimesAsFast) {
+  const float step = 1 * 0.004f;  // 1 ms frames
+  float f = 0;
+  int ms = 0;
+  while (f < FLARE_MAX_INTENSITY && ms < 1000) f = KREPA_StepFlare(f, true, step), ++ms;
+  EXPECT_NEAR(ms, 200, 1);
+  EXPECT_FLOAT_EQ(KREPA_StepFlare(f, true, step), FLARE_MAX_INTENSITY) << "held at 0.8";
+  ms = 0;
+  while (f > 0 && ms < 1000) f = KREPA_StepFlare(f, false, step), ++ms;
+  EXPECT_NEAR(ms, 67, 1);
+  EXPECT_FLOAT_EQ(f, 0);
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+// Start-up pieces, the frame clock and quick save, and the real game run end to end.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "shell/core/frame_step.h"
+#include "app/base/game_clock.h"
+#include "app/files/lookup.h"
+#include "app/base/root_directory.h"
+#include "shell/core/startup.h"
+#include "editor/editor_services.h"
+#include "game/menus/menu_services.h"
+#include "game/magic/spell_services.h"
+#include "platform/fs/fs.h"
+#include "platform/strings/strings.h"
+#include "tests/app/files/archive_fixture.h"
+
+namespace {
+namespace stdfs = std::filesystem;
+
+class StartupDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::fs::SetGameDirectory(dir_.path().string());
+    KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
+    PAK_ResetLookup();
+  }
+  void TearDown() override { PAK_ResetLookup(); }
+  pak_test::TempDir dir_;
+};
+
+TEST_F(StartupDir, WorkingSaveFoldersZeroToNineteenAreDeleted) {
+  for (int i : {0, 7, 19, 20, 31}) dir_.Write("Save/Cur" + std::string(i < 10 ? "000" : "00") + std::to_string(i) + "/x.sav", {1});
+  platform::fs::InvalidateCache();
+  KREPA_DeleteWorkingSaveFolders();
+  for (int i : {0, 7, 19}) EXPECT_FALSE(stdfs::exists(dir_.path() / "Save" / ("Cur00" + std::string(i < 10 ? "0" : "") + std::to_string(i))));
+  EXPECT_TRUE(stdfs::exists(dir_.path() / "Save/Cur0020/x.sav"));
+  EXPECT_TRUE(stdfs::exists(dir_.path() / "Save/Cur0031/x.sav"));
+}
+
+TEST_F(StartupDir, CfgIniIsPreferredOverTheDefault) {
+  dir_.Write("cfg_default.ini", {'x'});
+  platform::fs::InvalidateCache();
+  EXPECT_TRUE(platform::strings::EndsWithNoCase(KREPA_ConfigFileName(), "\\CFG_DEFAULT.INI"));
+  dir_.Write("cfg.ini", {'x'});
+  platform::fs::InvalidateCache();
+  const std::string name = KREPA_ConfigFileName();
+  EXPECT_TRUE(platform::strings::EndsWithNoCase(name, "\\CFG.INI")) << name;
+}
+
+TEST_F(StartupDir, AMissingArchiveMountsNothing) {
+  dir_.Write("data.pak", {0});
+  dir_.Write("loc_default.pak", {0});
+  platform::fs::InvalidateCache();
+  EXPECT_FALSE(KREPA_MountArchives());  // data2.pak missing
+  EXPECT_EQ(PAK_LookupMode, PAK_MODE_LOOSE_ONLY);
+  EXPECT_TRUE(PAK_ManagerArchives().empty());
+}
+
+TEST_F(StartupDir, ADamagedArchiveFailsLikeAMissingOne) {
+  pak_test::RawArchive r;
+  r.AddStored("", "f.txt", pak_test::Bytes("content"));
+  const std::vector<u8> good = r.Finish();
+  std::vector<u8> flipped = good;
+  flipped[0] ^= 0x40;  // the directory offset
+  const std::vector<std::pair<const char*, std::vector<u8>>> cases = {
+      {"truncated", std::vector<u8>(good.begin(), good.end() - 3)},
+      {"zeros", std::vector<u8>(good.size(), 0)},
+      {"flipped header", flipped},
+  };
+  for (const char* which : {"data.pak", "loc.pak", "data2.pak"}) {
+    for (const auto& [what, bytes] : cases) {
+      SCOPED_TRACE(std::string(which) + ": " + what);
+      PAK_ResetLookup();
+      for (const char* name : {"data.pak", "loc.pak", "data2.pak"}) dir_.Write(name, good);
+      dir_.Write(which, bytes);
+      platform::fs::InvalidateCache();
+      EXPECT_FALSE(KREPA_MountArchives());
+    }
+  }
+  PAK_ResetLookup();
+  for (const char* name : {"data.pak", "loc.pak", "data2.pak"}) dir_.Write(name, good);
+  platform::fs::InvalidateCache();
+  EXPECT_TRUE(KREPA_MountArchives());
+  EXPECT_EQ(PAK_ManagerArchives().size(), 3u);
+}
+
+int g_tries = 0;
+TEST(Startup, InputStartSucceedsOnTheThirdTry) {
+  g_tries = 0;
+  EXPECT_TRUE(KREPA_StartInput([](void*, HWND) { return ++g_tries == 3 ? 1 : 0; }, nullptr));
+  EXPECT_EQ(g_tries, 3);
+  g_tries = 0;
+  EXPECT_FALSE(KREPA_StartInput([](void*, HWND) { return ++g_tries, 0; }, nullptr));
+  EXPECT_EQ(g_tries, 10);
+}
+
+TEST(Startup, EditingCommandLine) {
+  EXPECT_TRUE(KREPA_ParseCommandLine("").editor);
+  EXPECT_TRUE(KREPA_ParseCommandLine("editor").editor);
+  KREPA_COMMAND_LINE g = KREPA_ParseCommandLine("grindell");
+  EXPECT_TRUE(g.batch && g.convert_objects && g.all_levels);
+  KREPA_COMMAND_LINE o = KREPA_ParseCommandLine("-Fu 3 -d c:\\orv grindell");
+  EXPECT_TRUE(o.batch && o.read_caches && !o.convert_objects);
+  EXPECT_EQ(o.level, 3);
+  EXPECT_EQ(o.data_dir, "c:\\orv");
+}
+
+TEST(FrameClock, ClampAndAverage) {
+  struct Case {
+    float delta, average, want_delta, want_average;
+  } cases[] = {{2000, 20, 200, 20}, {12, 150, 12, 150}, {16, 150, 16, 148.66f}};
+  for (const Case& c : cases) {
+    FrameDelta = c.delta;
+    FrameDeltaAverage = c.average;
+    KREPA_ClampFrameDelta();
+    EXPECT_FLOAT_EQ(FrameDelta, c.want_delta);
+    EXPECT_NEAR(FrameDeltaAverage, c.want_average, 1e-4);
+  }
+  FrameDeltaAverage = 150;
+}
+
+TEST(FrameClock, SlowDownHalvesGameTimeNotRealTime) {
+  ORV_TIME_Reset();
+  GameClock.start -= 1000.0f;  // game time about 1000
+  LastFrameTime = ORV_TIME_Get(true) - 100.0f;
+  const float last = LastFrameTime;
+  spell_slowdown = 0.5f;
+  KREPA_FrameClock();
+  spell_slowdown = 1.0f;
+  EXPECT_NEAR(RealFrameDelta, 100.0f, 2.0f);
+  EXPECT_NEAR(FrameDelta, 50.0f, 2.0f);
+  EXPECT_NEAR(FrameTime - last, 50.0f, 2.0f);
+}
+
+TEST(FrameClock, QuickSaveSnapshotsTwoFramesAndSavesOnTheSecond) {
+  frame_step.quick_save_countdown = 0;
+  const s32 snaps = snapshots_written, saves = menu_state.quick_saves;
+  KREPA_ArmQuickSave();
+  KREPA_QuickSaveStep();
+  EXPECT_EQ(menu_state.quick_saves, saves);
+  KREPA_QuickSaveStep();
+  EXPECT_EQ(menu_state.quick_saves, saves + 1);
+  KREPA_QuickSaveStep();
+  EXPECT_EQ(snapshots_written, snaps + 2);
+  EXPECT_EQ(frame_step.quick_save_countdown, 0);
+}
+
+// The real executable (the game, or the editing configuration's "orv-edit") in a copy of
+// the sample game, and in an empty folder.
+int RunGame(const stdfs::path& dir, const char* extra_env, std::string* output, const char* binary = "orv") {
+  const stdfs::path log = dir / "run.log";
+  std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ORV_HEADLESS=1 " +
+                    extra_env + " '" + ORV_BINARY_DIR + "/bin/" + binary + "' > '" + log.string() + "' 2>&1";
+  int rc = std::system(cmd.c_str());
+  std::ifstream in(log);
+  output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST(GameRun, SampleGameRunsFramesAndShutsDownOnce) {
+  pak_test::TempDir dir;
+  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+  // Without the movie list: the movie's frames are presented inside the first frame step.
+  stdfs::remove(dir.path() / "misc" / "startupvids.txt");
+  std::string out;
+  EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=12", &out), 0) << out;
+  EXPECT_EQ(Count(out, "shutdown: exit handler"), 1) << out;
+  // Every presented frame counts towards the close, the frame step's and the black frames
+  // of the display's set-up alike.
+  const size_t at = out.find("shutdown: done after ");
+  ASSERT_NE(at, std::string::npos) << out;
+  const int frames = std::atoi(out.c_str() + at + std::strlen("shutdown: done after "));
+  EXPECT_GE(frames, 8) << out;
+  EXPECT_LE(frames, 12) << out;
+  EXPECT_EQ(Count(out, "[message box]"), 0) << out;
+  platform::fs::SetGameDirectory(dir.path().string());
+  platform::fs::InvalidateCache();
+  EXPECT_TRUE(platform::fs::DirectoryExists("Save\\Cur0000"));  // the running game's working folder
+
+  stdfs::rename(dir.path() / "loc.pak", dir.path() / "loc_default.pak");
+  EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=2", &out), 0) << out;
+  EXPECT_EQ(Count(out, "[message box]"), 0) << out;
+  EXPECT_EQ(Count(out, "no table"), 0) << out;  // the English table came from loc_default.pak
+}
+
+// A display is named but nothing answers there: no window, so the run fails instead of going on
+// unseen in memory.
+TEST(GameRun, ADisplayThatCannotBeOpenedEndsTheRunWithAFailure) {
+  pak_test::TempDir dir;
+  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+  // In sanitizer builds: the desktop bus library that SDL's X11 video loads keeps a block for
+  // the process's life; it is not the game's to free.
+  std::ofstream(dir.path() / "lsan.supp") << "leak:libdbus-1.so\n";
+  const std::string env = "ORV_HEADLESS=0 SDL_VIDEODRIVER=x11 DISPLAY=:31999 ORV_CLOSE_AFTER_FRAMES=2 "
+                          "LSAN_OPTIONS=suppressions='" + (dir.path() / "lsan.supp").string() + "'";
+  std::string out;
+  EXPECT_EQ(RunGame(dir.path(), env.c_str(), &out), 1) << out;
+  EXPECT_NE(out.find("the display cannot be opened"), std::string::npos) << out;
+}
+
+TEST(GameRun, EmptyFolderShowsTheDataFileBox) {
+  pak_test::TempDir dir;
+  std::string out;
+  EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=2", &out), 0);
+  EXPECT_NE(out.find("Orv Doltrin - Error"), std::string::npos) << out;
+  EXPECT_NE(out.find("Unable to Find Data File\n  Please Reinstall ORV Doltrin"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "frames presented"), 0) << out;
+}
+
+void CopySampleGame(const stdfs::path& to) {
+  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", to, stdfs::copy_options::recursive);
+}
+
+void Truncate(const stdfs::path& file, size_t keep) { stdfs::resize_file(file, keep); }
+
+void FillWithZeros(const stdfs::path& file) {
+  const auto size = stdfs::file_size(file);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(size, '\0');
+}
+
+void FlipByte(const stdfs::path& file, size_t at) {
+  std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekg(static_cast<std::streamoff>(at));
+  char c = 0;
+  f.get(c);
+  f.seekp(static_cast<std::streamoff>(at));
+  f.put(static_cast<char>(c ^ 0x40));
+}
+
+TEST(GameRun, DamagedRequiredArchivesShowTheDataFileBoxAndCloseTheAudioDevice) {
+  struct Case {
+    const char* what;
+    const char* file;
+    void (*damage)(const stdfs::path&);
+  } cases[] = {
+      {"truncated data.pak", "data.pak", [](const stdfs::path& f) { Truncate(f, stdfs::file_size(f) / 2); }},
+      {"byte-flipped data.pak", "data.pak", [](const stdfs::path& f) { FlipByte(f, 3); }},
+      {"data.pak of zeros", "data.pak", FillWithZeros},
+      {"sfx.pak of zeros", "sfx.pak", FillWithZeros},
+      {"truncated sfx.pak", "sfx.pak", [](const stdfs::path& f) { Truncate(f, 9); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pak_test::TempDir dir;
+    CopySampleGame(dir.path());
+    c.damage(dir.path() / c.file);
+    std::string out;
+    EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=2", &out), 0) << out;
+    EXPECT_NE(out.find("Unable to Find Data File\n  Please Reinstall ORV Doltrin"), std::string::npos) << out;
+    EXPECT_EQ(Count(out, "[message box]"), 1) << out;  // no font boxes after it
+    EXPECT_EQ(Count(out, "frames presented"), 0) << out;
+    EXPECT_EQ(Count(out, "device not closed"), 0) << out;
+  }
+}
+
+TEST(GameRun, TheConfiguredVideoModeIsAppliedOnlyForFullScreen) {
+  for (int full : {0, 1}) {
+    SCOPED_TRACE(full);
+    pak_test::TempDir dir;
+    CopySampleGame(dir.path());
+    std::ifstream in(dir.path() / "cfg_default.ini");
+    std::string cfg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = cfg.find("full_screen=0");
+    ASSERT_NE(at, std::string::npos);
+    cfg[at + std::strlen("full_screen=")] = static_cast<char>('0' + full);
+    std::ofstream(dir.path() / "cfg.ini") << cfg;
+    std::string out;
+    EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=4", &out), 0) << out;
+    EXPECT_EQ(Count(out, "video mode: full screen"), full) << out;
+    EXPECT_EQ(Count(out, "video mode: windowed"), 0) << out;
+  }
+}
+
+TEST(GameRun, TheEditingConfigurationOpensTheMissingFileLog) {
+  pak_test::TempDir dir;
+  CopySampleGame(dir.path());
+  std::string out;
+  EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=3 ORV_MSGBOX_ANSWER=ok", &out, "orv-edit"), 0) << out;
+  EXPECT_TRUE(stdfs::exists(dir.path() / "PAK_NOT_FOUND.txt")) << out;
+  // The game configuration logs nothing.
+  pak_test::TempDir game;
+  CopySampleGame(game.path());
+  EXPECT_EQ(RunGame(game.path(), "ORV_CLOSE_AFTER_FRAMES=3", &out), 0) << out;
+  EXPECT_FALSE(stdfs::exists(game.path() / "PAK_NOT_FOUND.txt")) << out;
+}
+
+}  // namespace
