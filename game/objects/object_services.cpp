@@ -18,6 +18,7 @@ int ORV_INTERACTIVE_ValidIONum(s32 index) {
 }
 bool ORV_INTERACTIVE_ValidIOAddress(const IO_RECORD* io) { return ORV_INTERACTIVE_GetIndex(io) >= 0; }
 IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT&, int) { return nullptr; }
+IO_RECORD* ORV_INTERACTIVE_FindIOAtScreenPos(const POINT&, int) { return nullptr; }
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD*, int) {}
 void ORV_INTERACTIVE_ReleaseIO(IO_RECORD*) {}
 void ORV_TREATZONE_Update(int) {}

@@ -15,6 +15,9 @@ int ORV_INTERACTIVE_ValidIONum(s32 index);
 bool ORV_INTERACTIVE_ValidIOAddress(const IO_RECORD* io);  // one of the table's entries
 // The object under a screen point unless the interface covers it (null without objects).
 IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT& position, int flags);
+// The nearest object whose projected faces hold the screen point (mode 3: the plain test of
+// the light flares; mode 2 prepares it); null without objects.
+IO_RECORD* ORV_INTERACTIVE_FindIOAtScreenPos(const POINT& position, int mode);
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
 void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io);
 void ORV_TREATZONE_Update(int whole_level);

@@ -1,10 +1,10 @@
 // The running level as its files placed it: the scene and its anchor, the placed objects,
-// static lights, fog emitters, nodes and paths, all in world positions (anchor added), with
-// the level-entry switches of the level and save code. The owners of those things (the
-// objects, lights, fog, nodes and paths of the engine and game) take their records from
-// here; until they exist this is where a loaded level lives. ORV_LEVELFILE_Load replaces it
-// whole only once both files have been read and checked, so a refused file leaves the
-// previous level as it was. Main thread only.
+// nodes and paths, all in world positions (anchor added), the background's vertex colours
+// waiting for the first frame, and the level-entry switches of the level and save code. The
+// static lights go to the light table (engine/scene/lights) and the fog emitters to the fog
+// table (engine/scene/render/fog_emitters.h); the objects, nodes and paths stay here until
+// their owners exist. ORV_LEVELFILE_Load replaces all of it only once both files have been
+// read and checked, so a refused file leaves the previous level as it was. Main thread only.
 #pragma once
 
 #include <string>
@@ -12,24 +12,12 @@
 
 #include "game/persistence/level_file.h"
 
-struct LEVEL_LIGHT {
-  KLF_LIGHT entry;     // position in world space
-  bool on = true;
-  float falloff_diff = 0, falloff_inv = 0;
-  s32 dynamic_slot[2] = {-1, -1};
-  bool selected = false;
-  bool in_view = false;        // the flare was seen this frame
-  float flare_intensity = 0;   // 0 .. 0.8
-};
-
 struct LEVEL_NODE {
   std::string name;
   float pos[3] = {};
   std::vector<std::string> link_names;  // non-empty names only
   std::vector<s32> links;               // their node indices (-1 when no node has the name)
 };
-
-constexpr size_t LEVEL_MAX_FOGS = 100;
 
 struct LEVEL_CONTENT {
   std::string klf_path;  // the level file loaded, empty when none
@@ -41,11 +29,12 @@ struct LEVEL_CONTENT {
   float angles[3] = {};
   float start_pos[3] = {};  // the player's start position
   std::vector<KLF_OBJECT> objects;  // world positions
-  std::vector<LEVEL_LIGHT> lights;
-  std::vector<KLF_FOG> fogs;
   std::vector<LEVEL_NODE> nodes;
   std::vector<KLF_PATH> paths;  // world positions (pathways stay relative to their path)
-  KLF_LIGHTING pending_colours;  // written into the background by the first frame
+  // The background's vertex colours from the level files, written into the background by
+  // the first frame (ORV_LEVELFILE_ApplyVertexColours), which empties them.
+  std::vector<u32> pending_colours;
+  s32 lighting_flags = 0, lighting_mode = 0;  // taken at once; bit 0 of the flags is always clear
   s32 loads = 0;                 // levels loaded (diagnostics)
 };
 extern LEVEL_CONTENT level_content;
@@ -86,9 +75,10 @@ LEVELFILE_SCENE_SERVICES& ORV_LEVELFILE_SceneServices();
 
 // The anchor of a converted scene (fast scenes store theirs).
 void ORV_LEVELFILE_ConvertedAnchor(const LEVEL_SCENE_INFO& info, float anchor[3]);
-// A fog's direction from its angles (degrees, each reduced into 0..360): (1, 0, 0) tilted
-// in the vertical x-y plane by the second angle, then turned about the vertical axis by the
-// first (angles (90, 0, 0) turn it a quarter turn about the vertical).
+// A fog's direction from its angles (degrees, each reduced into 0..360): (1, 0, 0) turned
+// about the vertical axis by the second angle (the yaw), then about the x axis by the first
+// (the pitch), as every angle triple of the engine turns (angles (0, 90, 0) give a quarter
+// turn about the vertical).
 void ORV_LEVELFILE_FogDirection(const float angles[3], float out[3]);
 // The game directory followed by the path from the word "GRAPH" on (case ignored), in
 // place; false (path unchanged) when the result would leave the game directory.
@@ -99,5 +89,10 @@ KLF_OBJECT* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anch
 // Writes the running level to the path's ".KLF" and ".LLF" (with backups of files of the
 // same name): 1 written, 0 when a body was not written whole, -1 after a message.
 int ORV_LEVELFILE_Save(const char* path);
-// Derived from a level path: "LEVEL<n>" anywhere in it gives n (0..27), else -1.
-s32 ORV_LEVELS_GetLevelNumByName(const char* name);
+// Writes the pending vertex colours into the background, once, at the first frame after a
+// load: each vertex of every background polygon (tile rows along z, tiles along x, polygons
+// in their order, 4 vertices for a quad, else 3) takes its colour with full alpha as its
+// stored and lit colour, opaque black as both speculars. Colours whose count is not the
+// background's vertex count are dropped unapplied. Then the light sources of kinds 1 and 3
+// relight the tiles around them. The pending colours are empty afterwards.
+void ORV_LEVELFILE_ApplyVertexColours();

@@ -1,6 +1,6 @@
 // What start-up and the frame step ask of the save games, the level change and the level
-// files. Until that code lands no level is loaded; the working save folder is real.
-// Main thread only.
+// files. The level files and the working save folder are real; the level change does nothing
+// yet. Main thread only.
 #pragma once
 
 #include "platform/base/types.h"
@@ -15,4 +15,8 @@ void ORV_CHANGELEVEL_EnsureCurDir();
 void ORV_CHANGELEVEL_CurDir(s32 number, char* out, size_t size);
 void ORV_CHANGELEVEL_Change(const char* level, const char* target, float angle, int flag);
 int ORV_LEVELFILE_Load(const char* path);  // 1 loaded, -1 failed
+// Empties the running level before another is loaded: the light sources of the converted
+// scenes, the nodes, the static lights, the fog emitters, the placed objects and every dynamic
+// light. The flags (0 a full clear, 2 the clear before the program is minimised) are for the
+// parts of the clear that come with the game's objects.
 void ORV_LEVELFILE_ClearLevel(int flags);

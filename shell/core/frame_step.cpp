@@ -34,6 +34,7 @@
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
 #include "game/persistence/level_services.h"
+#include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 
 FRAME_STEP_STATE frame_step;

@@ -12,10 +12,13 @@
 #include "app/textures/texture.h"
 #include "engine/scene/background/level_services.h"
 #include "engine/scene/background/queries.h"
+#include "engine/scene/lights/lights.h"
+#include "shell/core/krepa.h"
 #include "app/math/camera.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
+#include "game/magic/particle_pool.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
 #include "game/persistence/level_content.h"
@@ -33,13 +36,12 @@ float last_valid_position[3] = {};
 
 namespace {
 
-constexpr int kEventGameReady = 59;
 constexpr u16 kInterfaceFlagsNewGame = 56;
 constexpr u16 kInterfaceDragFlag = 0x80;
 
 LEVEL_ENTRY_SERVICES Defaults() {
   LEVEL_ENTRY_SERVICES s;
-  s.load_particle_textures = [] {};
+  s.load_particle_textures = &ORV_PARTICLES_LoadTextures;
   s.init_rune_extents = [] {};
   s.start_fog = [] {};
   s.start_of_level = [] {};
@@ -97,8 +99,10 @@ int KREPA_LoadFirstLevel() {
 
 void KREPA_ResetLevelCounters(HWND, int) {
   flying_eye.state = 0;
+  HOLVA_ResetLightSourceTable();
   ++level_counter;
-  for (LEVEL_LIGHT& l : level_content.lights) l.selected = false;
+  for (LIGHT_RECORD* l : static_lights)
+    if (l) l->selected = 0;
   LastFrameTime = FrameTime;
   frame_rate_reset_request = true;
 }
@@ -133,6 +137,9 @@ int KREPA_FirstFrame() {
   g_services.init_rune_extents();
   g_services.start_fog();
   Bar(2);
+  // The level files' vertex colours go into the background before the reset for the level
+  // empties the light sources that relight around themselves.
+  ORV_LEVELFILE_ApplyVertexColours();
   KREPA_ResetForLevel(0);
 
   if (level_entry.has_fast_scene) {
@@ -177,7 +184,7 @@ int KREPA_FirstFrame() {
   Bar(1);
 
   player.pitch = 0;
-  ORV_SCRIPT_SendEventToAll(kEventGameReady, "");
+  KREPA_SendGameReady();
   player.interface_flags &= static_cast<u16>(~kInterfaceDragFlag);
   inventory_drag_starting = false;
 

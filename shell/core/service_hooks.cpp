@@ -20,6 +20,7 @@
 #include "engine/scene/render/background_passes.h"
 #include "game/characters/background_normals.h"
 #include "game/interface/interface_services.h"
+#include "game/magic/particle_pool.h"
 #include "game/menus/menu_config.h"
 #include "game/objects/object_services.h"
 #include "game/persistence/level_content.h"
@@ -141,5 +142,6 @@ void KREPA_InstallServiceHooks() {
   scene.smooth_background_normals = &HOLVA_SmoothBackgroundNormals;
 
   pass_services.draw_object = &HOLVA_DrawObject3D;  // the flying eye's mesh
+  scene_object_hooks.marker_particle = &ORV_PARTICLES_SpawnMarker;
   InstallLevelSceneHooks();
 }

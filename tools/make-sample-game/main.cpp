@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/lights/lights.h"
 #include "game/persistence/level_file.h"
 #include "platform/movie/movie.h"
 #include "app/base/root_directory.h"
@@ -142,15 +143,17 @@ bool WriteMovie(const fs::path& p) {
   return true;
 }
 
-// The level files of a sample level: its scene folder (the scene itself is converted by the
-// background's code), the start position, two nodes, a fog in the far room, a zone with its
-// ambiance and fog colour, and the static lights with one fire light that has a flare.
+// The level files of a converted sample level: its scene folder (the scene itself is
+// converted by the background's code), the start position, two nodes, the fog of the far room,
+// a zone with its ambiance and fog colour; the static lights of the level with its fire light
+// (flickering, with a flare), and the background's vertex colours the lights were baked into.
 std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(const SAMPLE_LEVEL& sample) {
   const int number = sample.number;
   LEVEL_DATA level;
   level.user = "orv";
   level.has_scene = true;
   level.scene_path = "Graph\\Levels\\Level" + std::to_string(number) + "\\";
+  level.background_polys = sample.background_polys;
   // The start: the scene's start point on the hall's floor (the level entry adds the anchor
   // the fast scene stores), looking the way the scene's start looks.
   level.edit_pos[0] = sample.start[0], level.edit_pos[1] = sample.start[1], level.edit_pos[2] = sample.start[2];
@@ -164,9 +167,9 @@ std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(const SAMPLE_LEVEL& sampl
   room.links = {"node_hall"};
   level.nodes = {hall, room};
   KLF_FOG fog;
-  fog.pos[0] = 1500, fog.pos[1] = -40, fog.pos[2] = 300;
-  fog.colour[0] = fog.colour[1] = fog.colour[2] = 0.6f;
-  fog.size = 40, fog.scale = 1, fog.speed = 0.2f, fog.lifetime_ms = 4000, fog.frequency = 40;
+  for (int i = 0; i < 3; ++i) fog.pos[i] = sample.fog[i];
+  fog.colour[0] = 0.6f, fog.colour[1] = 0.65f, fog.colour[2] = 0.75f;
+  fog.size = 50, fog.scale = 10, fog.speed = 0.6f, fog.rotation_speed = 0.02f, fog.lifetime_ms = 4000, fog.frequency = 400;
   level.fogs.push_back(fog);
   KLF_PATH zone;
   zone.name = "zone_room";
@@ -182,17 +185,20 @@ std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(const SAMPLE_LEVEL& sampl
   level.paths.push_back(zone);
   LLF_DATA lighting;
   lighting.user = "orv";
-  auto light = [](float x, float z, float r, float g, float b, s32 flags) {
+  lighting.background_polys = sample.background_polys;
+  for (const SAMPLE_LEVEL_LIGHT& s : sample.lights) {
     KLF_LIGHT l;
-    l.pos[0] = x, l.pos[1] = -250, l.pos[2] = z;
-    l.colour[0] = r, l.colour[1] = g, l.colour[2] = b;
-    l.falloff_start = 200, l.falloff_end = 800, l.intensity = 1.2f;
-    l.flare_size = (flags & 0x8) ? 40.0f : 0.0f;
-    l.flags = flags;
-    return l;
-  };
-  lighting.lights = {light(300, 300, 1, 0.95f, 0.9f, 0), light(900, 300, 0.8f, 0.8f, 1, 0),
-                     light(1500, 300, 1, 0.6f, 0.3f, 0x8 | 0x800)};  // the fire light, with its flare
+    for (int i = 0; i < 3; ++i) l.pos[i] = s.pos[i], l.colour[i] = static_cast<float>(s.rgb[i]) / 255.0f;
+    l.falloff_start = s.fall_start, l.falloff_end = s.fall_end, l.intensity = s.intensity;
+    if (s.fire) {
+      l.flags = LIGHT_SEMI_DYNAMIC | LIGHT_FLARE;
+      l.flare_size = 60;
+      l.flicker[0] = l.flicker[1] = l.flicker[2] = 0.4f;
+    }
+    lighting.lights.push_back(l);
+  }
+  lighting.lighting.present = true;
+  lighting.lighting.colours = sample.vertex_colours;
   return {KLF_Write(level), LLF_Write(lighting, true)};
 }
 
@@ -281,13 +287,6 @@ int main(int argc, char** argv) {
   }
   for (const SAMPLE_ANIMATION& a : SAMPLE_BuildAnimations())
     data.emplace_back(a.path, authoring::WritePxa(a.anim, SAMPLE_PXA_VERSION));
-  for (const SAMPLE_LEVEL& sample : SAMPLE_BuildLevels()) {
-    const int number = sample.number;
-    auto [klf, llf] = LevelFiles(sample);
-    const std::string folder = "graph\\levels\\level" + std::to_string(number) + "\\level" + std::to_string(number);
-    data.emplace_back(folder + ".klf", std::move(klf));
-    data.emplace_back(folder + ".llf", std::move(llf));
-  }
   // The levels: their scene files go to the second data archive, then the game's own scene
   // load converts them, reading the scenes and textures through the file lookup over the
   // archives just written, and their fast scenes join the scenes.
@@ -311,9 +310,11 @@ int main(int argc, char** argv) {
         return 1;
       }
       data2.emplace_back(SAMPLE_FastScenePath(level), level.fast_scene);
-      // The level files (".KLF", ".LLF": the objects with the door, the lights with the fire
-      // light, the fog of room 2) join here, written from the level's start, anchor, lights,
-      // fog and door.
+      // The level files, once the conversion has given the background its baked colours.
+      auto [klf, llf] = LevelFiles(level);
+      const std::string name = "graph\\levels\\level" + std::to_string(level.number) + "\\level" + std::to_string(level.number);
+      data2.emplace_back(name + ".klf", std::move(klf));
+      data2.emplace_back(name + ".llf", std::move(llf));
     }
     PAK_ResetLookup();
     fs::remove_all(out / "Game", ec);

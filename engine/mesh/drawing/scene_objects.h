@@ -21,7 +21,8 @@ struct SCENE_OBJECT_HOOKS {
   void (*for_each_standing)(IO_RECORD* except, void (*visit)(void* ctx, const HOLVA_VEC3& pos, const char* name),
                             void* ctx) = nullptr;
   bool (*player_position)(HOLVA_VEC3* out) = nullptr;
-  // One particle of the particle pool (false when it is full or the clock is paused).
+  // One still particle of the particle pool, of the marker image in the colour (nothing when
+  // the pool is full or the clock is held). Filled by the shell with the pool's spawner.
   void (*marker_particle)(float x, float y, float z, float size, float duration, u32 colour_rgb) = nullptr;
 };
 extern SCENE_OBJECT_HOOKS scene_object_hooks;

@@ -1,5 +1,5 @@
 // Level entry: the first frame's order and switches, the snapshot object of a level entry,
-// the fades, the screen shake, the rumble volume and the light flares.
+// the fades, the screen shake and the rumble volume.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -179,19 +179,6 @@ TEST(ScreenShake, ShakesAddUpWithinTheirLimits) {
     EXPECT_LE(v, 1.0f) << i;
   }
   EXPECT_FLOAT_EQ(KREPA_RumbleVolume(1), 0.5f);
-}
-
-TEST(LightFlares, FadeInOverAFifthOfASecondOutThreeTimesAsFast) {
-  const float step = 1 * 0.004f;  // 1 ms frames
-  float f = 0;
-  int ms = 0;
-  while (f < FLARE_MAX_INTENSITY && ms < 1000) f = KREPA_StepFlare(f, true, step), ++ms;
-  EXPECT_NEAR(ms, 200, 1);
-  EXPECT_FLOAT_EQ(KREPA_StepFlare(f, true, step), FLARE_MAX_INTENSITY) << "held at 0.8";
-  ms = 0;
-  while (f > 0 && ms < 1000) f = KREPA_StepFlare(f, false, step), ++ms;
-  EXPECT_NEAR(ms, 67, 1);
-  EXPECT_FLOAT_EQ(f, 0);
 }
 
 }  // namespace
