@@ -47,7 +47,7 @@ HRESULT HOLVA_LoadPng(TEXTURE_ENTRY* e, const char* path) {
   FileBuffer file(static_cast<u8*>(FileLoadMalloc(path, &size)));
   if (!file) return E_FAIL;
   TEX_PNG_INFO info;
-  if (!TEX_PngParse(file.get(), size, &info)) return E_FAIL;
+  if (!HOLVA_PngParseChunks(file.get(), size, &info)) return E_FAIL;
   e->png_data.assign(file.get(), file.get() + size);
   e->png = std::move(info);
   e->has_alpha = (e->png.colour_type & 0x4) ? 1 : 0;

@@ -229,7 +229,7 @@ HRESULT HOLVA_FillFromPng(TEXTURE_ENTRY* e, IDirect3DDevice7*) {
     auto packer = std::make_unique<TEX_PNG_PACKER>();
     TEX_PngMakePacker(e->png_data.data(), e->png, lock.pack, packer.get());
     ROW_TARGET t{&lock, &e->png, packer.get(), h};
-    TEX_PngDecodeRows(e->png_data.data(), e->png, PngRow, &t);  // a failure keeps what was written
+    HOLVA_PngInflate(e->png_data.data(), e->png, PngRow, &t);  // a failure keeps what was written
   });
 }
 

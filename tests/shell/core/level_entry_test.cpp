@@ -2,6 +2,7 @@
 // the fades, the screen shake and the rumble volume.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,12 @@
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
 #include "game/persistence/level_content.h"
+#include "app/base/build_config.h"
+#include "engine/scene/lights/lights.h"
+#include "game/magic/particle_pool.h"
 #include "platform/clock/clock.h"
+#include "shell/core/krepa.h"
+#include "tests/engine/scene/lights/light_fixture.h"
 
 namespace {
 
@@ -130,6 +136,65 @@ TEST_F(LevelEntry, ASavedGameSetsItsTimeAndNoFloorGoesBackToTheLastValidPosition
   EXPECT_NEAR(ORV_TIME_Get(true), 123456, 1);
   EXPECT_FLOAT_EQ(FrameTime, 123456);
   EXPECT_FLOAT_EQ(player.pos[2], 3);
+}
+
+TEST_F(LevelEntry, TheFirstFrameLightsTheLevelItsFilesGave) {
+  BKG_GRID* saved = active_background;
+  std::unique_ptr<BKG_GRID> grid = lighttest::MakeFloor(2, 0xFF101010);
+  active_background = grid.get();
+  level_content.pending_colours.assign(16, 0x00C0C0C0);
+  HOLVA_InitLights();
+  LIGHT_RECORD* lit = lighttest::AddStaticLight({50, -100, 50}, 10, 100, 1, {1, 1, 1});
+  LIGHT_RECORD* out = lighttest::AddStaticLight({150, -100, 50}, 10, 100, 1, {1, 1, 1});
+  lit->selected = out->selected = 1;
+  out->extras = LIGHT_START_EXTINGUISHED;
+  out->dyn_slot = HOLVA_GetFreeDynLight();
+  scene_light_sources[3].in_use = 1;
+  KREPA_FirstFrame();
+  EXPECT_TRUE(level_content.pending_colours.empty());
+  EXPECT_EQ(BKG_Tile(grid.get(), 1, 1)->polys[0].v[2].color, 0xFFC0C0C0u) << "the lighting file's colours";
+  EXPECT_EQ(lit->selected, 0);
+  EXPECT_EQ(lit->status, 1);
+  EXPECT_EQ(out->status, 0) << "a light marked to start extinguished goes out as play starts";
+  EXPECT_EQ(out->dyn_slot, -1);
+  EXPECT_EQ(scene_light_sources[3].in_use, 0) << "the light sources of the previous scene are forgotten";
+  HOLVA_InitLights();
+  HOLVA_FreeBackground(grid.get());
+  active_background = saved;
+}
+
+TEST_F(LevelEntry, SwitchingBetweenEditingAndPlaying) {
+  struct Case {
+    const char* what;
+    int edit;
+    bool game_configuration, loading;
+    bool edit_mode, play_mode, held;
+    float life;
+  } const cases[] = {
+      {"play", 0, true, false, false, false, false, 100},
+      {"edit, game configuration: never the editing mode", 1, true, false, false, true, true, 100},
+      {"edit, editing configuration without a window", 1, false, false, false, true, true, 100},
+      {"play while a level loads: the player is left alone", 0, true, true, false, false, false, 42},
+  };
+  for (const Case& c : cases) {
+    KREPA_SetBuildConfiguration(c.game_configuration);
+    level_entry.level_loading = c.loading;
+    frame_step.edit_mode = true;
+    player.life = 42;
+    ORV_TIME_Resume();
+    particles[5].exist = 1;
+    live_particles = 1;
+    KREPA_SwitchPlayMode(c.edit, 1);
+    EXPECT_EQ(frame_step.edit_mode, c.edit_mode) << c.what;
+    EXPECT_EQ(frame_step.editor_play_mode, c.play_mode) << c.what;
+    EXPECT_EQ(GameClock.held != 0, c.held) << c.what;
+    EXPECT_FLOAT_EQ(player.life, c.life) << c.what;
+    EXPECT_EQ(live_particles, 0) << c.what << ": the world is reset";
+  }
+  KREPA_SetBuildConfiguration(true);
+  ORV_TIME_Resume();
+  frame_step.editor_play_mode = false;
+  EXPECT_EQ(KREPA_SendGameReady(), 1) << "no object refuses";
 }
 
 TEST_F(LevelEntry, ALevelEntryNeverLeaksThePreviousSnapshot) {
