@@ -86,6 +86,8 @@ bool ORV_LEVELFILE_RebasePath(std::string* path);
 // The object of an entry, anchor added: an object already placed under the same path and
 // ident is answered unchanged; null when the path is refused.
 KLF_OBJECT* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anchor[3]);
+// The editor's compatibility switch: the level is saved at version 1.004 (plain files).
+extern bool level_save_compatible;
 // Writes the running level to the path's ".KLF" and ".LLF" (with backups of files of the
 // same name): 1 written, 0 when a body was not written whole, -1 after a message.
 int ORV_LEVELFILE_Save(const char* path);

@@ -110,7 +110,7 @@ std::vector<u32> BackgroundColours() {
 
 }  // namespace
 
-bool level_save_compatible = false;  // the editor's compatibility switch: version 1.004
+bool level_save_compatible = false;
 
 int ORV_LEVELFILE_Save(const char* path_in) {
   if (!path_in) return -1;
@@ -170,7 +170,9 @@ int ORV_LEVELFILE_Save(const char* path_in) {
   lighting.lighting.flags = c.lighting_flags;
   lighting.lighting.mode = c.lighting_mode;
   lighting.lighting.colours = BackgroundColours();
-  const std::vector<u8> llf_bytes = LLF_Write(lighting, true);
+  // The lighting file is one implode stream beside a 1.44 level file only: the reader takes a
+  // plain one beside the older versions.
+  const std::vector<u8> llf_bytes = LLF_Write(lighting, level.version == KLF_VERSION_CURRENT);
   if (llf_bytes.empty()) return Fail("Unable to allocate Buffer for save...", llf);
   return WriteParts(llf, llf_bytes, llf_bytes.size());  // one stream: any short write is the front's
 }

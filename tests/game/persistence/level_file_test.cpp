@@ -530,6 +530,16 @@ TEST_F(LevelOnDisk, SavedLevelsKeepTheirLightsAndFogsAndSavesInOneMinuteKeepOneB
   EXPECT_EQ(std::make_tuple(g.speed, g.rotation, g.lifetime, g.blend, g.frequency),
             std::make_tuple(2.0f, 0.5f, 777, 3, 60.0f));
   EXPECT_NEAR(g.direction.z, -1, 1e-6) << "the direction follows the angles";
+  // Saved for older editors (1.004, plain files), the lights and fogs come back the same.
+  level_save_compatible = true;
+  ASSERT_EQ(ORV_LEVELFILE_Save(path.c_str()), 1);
+  level_save_compatible = false;
+  HOLVA_InitLights();
+  ORV_FOG_Clear();
+  ASSERT_EQ(ORV_LEVELFILE_Load(path.c_str()), 1);
+  EXPECT_EQ(Lights().size(), 2u);
+  EXPECT_FLOAT_EQ(Lights()[0]->flare_size, 33);
+  EXPECT_EQ(ORV_FOG_Count(), 1);
 }
 
 TEST_F(LevelOnDisk, TheWriterCountsTheBackgroundTwiceAndNamesAFailedWrite) {
