@@ -75,6 +75,7 @@ class ParticlePass : public ::testing::Test {
     ORV_PARTICLES_ClearAll();
     HOLVA_SetCurrentDevice(nullptr, nullptr, 16);
     platform::clock::SetManualTime(false);
+    HOLVA_FreeBackground(grid_.get());
     active_background = saved_background_;
     active_camera = saved_camera_;
   }
@@ -92,7 +93,7 @@ class ParticlePass : public ::testing::Test {
     p.special = special;
     return p;
   }
-  static s32 Pass() {
+  s32 Pass() {
     const u32 before = holva_draw_count;
     scene_.dev->BeginScene();
     ORV_PARTICLES_UpdateAndDraw();
@@ -107,9 +108,8 @@ class ParticlePass : public ::testing::Test {
   BKG_GRID* saved_background_ = nullptr;
   CAMERA_STATE cam_;
   CAMERA_STATE* saved_camera_ = nullptr;
-  static scene::Scene scene_;
+  scene::Scene scene_{64, 64};
 };
-scene::Scene ParticlePass::scene_{64, 64};
 
 TEST_F(ParticlePass, VisibleSpritesAreDrawnOthersWaitOrDie) {
   Add({1000, -100, 700}, 1000);                     // ahead: drawn

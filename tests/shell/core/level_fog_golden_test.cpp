@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/base/config_values.h"
 #include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
 #include "app/base/root_directory.h"
@@ -46,7 +47,11 @@ namespace {
 using namespace platform::d3d;
 
 TEST(SampleLevel, TheFogRoomOfLevel1ShowsItsSmokeFlareAndBakedLight) {
-  // The build's sample game, read only.
+  // The build's sample game, read only, with no settings object (the default details) and an
+  // empty texture list.
+  CONFIG_VALUES* const saved_config = g_config;
+  g_config = nullptr;
+  Tex_DeleteAll();
   const std::string saved_dir = platform::fs::GameDirectory();
   const std::string saved_root = KREPA_RootDirectory;
   platform::fs::SetGameDirectory(std::string(ORV_BINARY_DIR) + "/sample-game");
@@ -108,6 +113,9 @@ TEST(SampleLevel, TheFogRoomOfLevel1ShowsItsSmokeFlareAndBakedLight) {
   HOLVA_SetActiveCamera(&cam);
   ORV_ATMOSPHERE_Reset();
   holva_render_flags |= RENDER_DYNAMIC_LIGHTS;
+  holva_water_phase = 0;
+  frame_slice = 0;
+  render_frame_counter = 0;
   for (int frame = 0; frame < 150; ++frame) {
     platform::clock::AdvanceManualTime(40);
     FrameTime = ORV_TIME_Get(true);
@@ -143,6 +151,7 @@ TEST(SampleLevel, TheFogRoomOfLevel1ShowsItsSmokeFlareAndBakedLight) {
   KREPA_RootDirectory = saved_root;
   PAK_ResetLookup();
   platform::fs::SetGameDirectory(saved_dir);
+  g_config = saved_config;
 }
 
 }  // namespace

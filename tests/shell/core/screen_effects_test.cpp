@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "app/base/frame_times.h"
+#include "app/base/screen_metrics.h"
+#include "app/display/frame_display.h"
 #include "app/math/camera.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
@@ -37,6 +39,9 @@ class Flares : public ::testing::Test {
   void SetUp() override {
     saved_background_ = active_background;
     saved_camera_ = active_camera;
+    KREPA_ResetFrameDisplay();  // a 640 x 480 display
+    KREPA_SetScreenMetrics(640, 480);
+    HOLVA_SetProjectionDevice(nullptr);
     grid_ = lighttest::MakeFloor(40, 0xFFFFFFFF);
     active_background = grid_.get();
     HOLVA_ComputeTilePolyLists();
@@ -53,6 +58,7 @@ class Flares : public ::testing::Test {
   }
   void TearDown() override {
     HOLVA_InitLights();
+    HOLVA_FreeBackground(grid_.get());
     active_background = saved_background_;
     active_camera = saved_camera_;
     cinemascope = false;
@@ -109,6 +115,7 @@ TEST_F(Flares, AWallOrTheCinemascopeBandsHideOrSkipAFlare) {
   EXPECT_NEAR(l->flare_intensity, 0.28f, 1e-5);
   // High up on the screen, inside the top band of the borders: not looked for.
   HOLVA_InitLights();
+  HOLVA_FreeBackground(grid_.get());
   grid_ = lighttest::MakeFloor(40, 0xFFFFFFFF);
   active_background = grid_.get();
   HOLVA_ComputeTilePolyLists();
