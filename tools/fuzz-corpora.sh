@@ -61,7 +61,7 @@ printf '%s\n' 'c:\orv\' '[Software\Brisom_Studios\Krepa]' 'LastWorkingDir=sz:"c:
 # The archives' imploded entries, after the byte that sets the codec fuzzer's read step.
 mkdir -p "$out/dcl_explode_fuzzer"
 for a in data data2 loc sfx; do "$pak" packed "$game/$a.pak" "$work/packed-$a"; done
-find "$work" -path '*/packed-*' -type f | head -n 200 | while read -r f; do
+find "$work" -path '*/packed-*' -type f | while read -r f; do
   { printf '\50'; cat "$f"; } >"$out/dcl_explode_fuzzer/$(basename "$(dirname "$f")")-$(basename "$f")"
 done
 # The fast-scene and save fuzzers seed these themselves.

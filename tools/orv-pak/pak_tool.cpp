@@ -155,15 +155,26 @@ int PAK_ToolList(const stdfs::path& archive, std::ostream& out, std::ostream& er
   return 0;
 }
 
-int PAK_ToolPacked(const stdfs::path& archive, const stdfs::path& folder, std::ostream& err) {
-  auto a = PAK_ArchiveCreate();
-  if (!OpenArchive(a.get(), archive, err)) return 1;
+namespace {
+
+// Opens the archive and makes the folder a command writes into; false (said on err) when
+// either fails.
+bool OpenArchiveForFolder(PAK_ARCHIVE* a, const stdfs::path& archive, const stdfs::path& folder, std::ostream& err) {
+  if (!OpenArchive(a, archive, err)) return false;
   std::error_code ec;
   stdfs::create_directories(folder, ec);
   if (ec || !stdfs::is_directory(folder, ec)) {
     err << "orv-pak: cannot create " << folder.string() << "\n";
-    return 1;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+int PAK_ToolPacked(const stdfs::path& archive, const stdfs::path& folder, std::ostream& err) {
+  auto a = PAK_ArchiveCreate();
+  if (!OpenArchiveForFolder(a.get(), archive, folder, err)) return 1;
   int failures = 0;
   Walk(a->root.get(), [&](const PAK_DIRECTORY* d) {
     std::string dir;
@@ -191,13 +202,7 @@ namespace {
 int RunTreeTool(const stdfs::path& archive, const stdfs::path& folder, bool check, std::ostream& out,
                 std::ostream& err) {
   auto a = PAK_ArchiveCreate();
-  if (!OpenArchive(a.get(), archive, err)) return 1;
-  std::error_code ec;
-  stdfs::create_directories(folder, ec);
-  if (ec || !stdfs::is_directory(folder, ec)) {
-    err << "orv-pak: cannot create " << folder.string() << "\n";
-    return 1;
-  }
+  if (!OpenArchiveForFolder(a.get(), archive, folder, err)) return 1;
   const std::string saved_dir = platform::fs::GameDirectory();
   platform::fs::SetGameDirectory(stdfs::absolute(folder).string());
   auto saved_hook = platform::window::SetMessageBoxHook(

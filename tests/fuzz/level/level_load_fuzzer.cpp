@@ -1,8 +1,8 @@
 // Arbitrary bytes as the level files of a game directory, through the whole load: the
 // files are read, the running level replaced or kept, and every object the load places
-// has a path inside the game directory. Each input is the level file as it is, or (first
-// byte odd) the body of a well-formed header, so that mutations reach the placement; a
-// second part after a 0xFF 0x00 0xFF marker becomes the lighting file.
+// has a path inside the game directory. After a first byte, the input is the level file
+// as it is, or (first byte odd) the body of a well-formed header, so that mutations reach
+// the placement; a second part after a 0xFF 0x00 0xFF marker becomes the lighting file.
 #include <stdlib.h>
 
 #include <cstdlib>
@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "app/base/root_directory.h"
-#include "app/files/compress.h"
 #include "game/persistence/level_content.h"
-#include "platform/base/le.h"
+#include "game/persistence/level_services.h"
 #include "platform/base/log.h"
 #include "platform/fs/fs.h"
 #include "platform/window/msgbox.h"
 #include "tests/fuzz/inside_game_directory.h"
+#include "tests/fuzz/level/level_around_body.h"
 
 namespace fs = platform::fs;
 
@@ -31,37 +31,12 @@ void CheckInside(const std::string& path) {
   if (!path.empty() && !fuzz::InsideGameDirectory(KREPA_RootDirectory, path)) std::abort();
 }
 
-std::vector<u8> WithHeader(const u8* data, size_t size) {
-  std::vector<u8> file(KLF_HEADER_SIZE, 0);
-  if (size < 8) return file;
-  static const float kVersions[] = {1.0f, 1.003f, KLF_VERSION_CURRENT};
-  const float version = kVersions[data[0] % 3];
-  le::putf(file.data(), version);
-  std::memcpy(file.data() + 4, KLF_MAGIC, 10);
-  le::put32(file.data() + 304, data[1] & 1);   // a scene
-  le::put32(file.data() + 308, data[2] % 8);   // objects
-  le::put32(file.data() + 312, data[3] % 4);   // nodes
-  le::put32(file.data() + 316, data[4] % 4);   // links per node
-  le::put32(file.data() + 1352, data[5] % 4);  // lights
-  le::put32(file.data() + 1356, data[6] % 4);  // fogs
-  le::put32(file.data() + 1372, data[7] % 4);  // paths
-  if (version == KLF_VERSION_CURRENT) {
-    size_t packed_size = 0;
-    u8* packed = ImplodeAlloc(data + 8, size - 8, &packed_size);
-    if (!packed) return {};
-    file.insert(file.end(), packed, packed + packed_size);
-    std::free(packed);
-  } else {
-    file.insert(file.end(), data + 8, data + size);
-  }
-  return file;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   plog::SetSink([](plog::Level, std::string_view) {});
   platform::window::SetMessageBoxHook([](const platform::window::MessageBoxRequest&) { return platform::window::IDOK; });
+  platform::window::SetMessageBoxEcho(false);
   char dir[] = "/tmp/orv-level-fuzz-XXXXXX";
   if (!mkdtemp(dir)) std::abort();
   fs::SetGameDirectory(dir);
@@ -76,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   const size_t marker = all.find(std::string_view("\xFF\x00\xFF", 3));
   const std::string_view level = all.substr(0, marker);
   const u8* level_bytes = reinterpret_cast<const u8*>(level.data());
-  const std::vector<u8> klf = (data[0] & 1) ? WithHeader(level_bytes, level.size())
+  const std::vector<u8> klf = (data[0] & 1) ? fuzz::LevelAroundBody(level_bytes, level.size())
                                             : std::vector<u8>(level_bytes, level_bytes + level.size());
   fs::WriteFile(kLevel, klf.data(), klf.size());
   if (marker != std::string_view::npos) {

@@ -7,6 +7,7 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // A read past the end shows a box; here it is answered at once.
   platform::window::SetMessageBoxHook([](const platform::window::MessageBoxRequest&) { return platform::window::IDOK; });
+  platform::window::SetMessageBoxEcho(false);
   return 0;
 }
 
