@@ -257,7 +257,7 @@ void KREPA_AtExit() {
   HOLVA_FreeBackground(active_background);
   HOLVA_FreeAllAnimations();
   Tex_DeleteAll();
-  ORV_SCRIPT_FreeGlobalVariables();
+  ORV_SCRIPT_FreeGlobals();
   ORV_TIMER_ClearAll();
   ORV_TEXT_ReleaseFonts();
   ORV_LOCALISATION_Release();

@@ -1,7 +1,8 @@
 // Writes the small sample game directory that the README's run command plays and the
 // end-to-end tests run: the archives, the default configuration, the English localisation
 // table, the fonts, the start-up movie with its list, the two logos and the level files of
-// the start-up level and of "Level1". Deterministic: the same bytes on every build.
+// the start-up level and of "Level1", the objects with their class scripts. Deterministic:
+// the same bytes on every build.
 //
 //   make-sample-game <output folder> <font file>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "tools/make-sample-game/sample_animations.h"
 #include "tools/make-sample-game/sample_levels.h"
 #include "tools/make-sample-game/sample_objects.h"
+#include "tools/make-sample-game/sample_scripts.h"
 #include "tools/sample_sounds/sample_sounds.h"
 
 namespace fs = std::filesystem;
@@ -269,7 +271,8 @@ int main(int argc, char** argv) {
   }
   // The procedural objects: their authoring files and, through the game's own conversion,
   // their ".FTL" caches.
-  for (const SAMPLE_OBJECT& o : SAMPLE_BuildObjects()) {
+  const std::vector<SAMPLE_OBJECT> objects = SAMPLE_BuildObjects();
+  for (const SAMPLE_OBJECT& o : objects) {
     std::vector<u8> pxo = authoring::WritePxo(o.obj, SAMPLE_PXO_VERSION, o.textures);
     std::vector<u8> ftl = SAMPLE_ConvertToFtl(pxo, o.path);
     if (ftl.empty()) {
@@ -278,6 +281,27 @@ int main(int argc, char** argv) {
     }
     data.emplace_back(SAMPLE_CachePath(o.path), std::move(ftl));
     data.emplace_back(o.path, std::move(pxo));
+  }
+  // Their class scripts beside them, each read back through the game's word reader and
+  // handler positions first: a script the game would misread fails the build.
+  const std::vector<SAMPLE_SCRIPT> scripts = SAMPLE_BuildScripts();
+  for (const SAMPLE_OBJECT& o : objects) {
+    std::string path = o.path;
+    path.replace(path.size() - 4, 4, ".osl");
+    bool found = false;
+    for (const SAMPLE_SCRIPT& s : scripts) found = found || s.path == path;
+    if (!found) {
+      std::fprintf(stderr, "make-sample-game: no class script for %s\n", o.path.c_str());
+      return 1;
+    }
+  }
+  for (const SAMPLE_SCRIPT& s : scripts) {
+    std::string error;
+    if (!SAMPLE_CheckScript(s, &error)) {
+      std::fprintf(stderr, "make-sample-game: %s\n", error.c_str());
+      return 1;
+    }
+    data.emplace_back(s.path, s.bytes);
   }
   for (const SAMPLE_ANIMATION& a : SAMPLE_BuildAnimations())
     data.emplace_back(a.path, authoring::WritePxa(a.anim, SAMPLE_PXA_VERSION));
