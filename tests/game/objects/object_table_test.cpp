@@ -189,7 +189,7 @@ TEST_F(ObjectTable, ScriptAndDisplayNames) {
 // folder exists, and one the running game's save holds; other models do not count.
 TEST_F(ObjectTable, FreeIdentSkipsUsedNumbersFoldersAndSaveMembers) {
   orv_test::TempDir dir("orv_idents");
-  const std::string saved_root = KREPA_RootDirectory;
+  const std::string saved_root = KREPA_RootDirectory, saved_dir = platform::fs::GameDirectory();
   platform::fs::SetGameDirectory(dir.path().string());
   PAK_ResetLookup();
   platform::fs::InvalidateCache();
@@ -222,6 +222,8 @@ TEST_F(ObjectTable, FreeIdentSkipsUsedNumbersFoldersAndSaveMembers) {
   EXPECT_EQ(other->instance_number, 3);
   EXPECT_EQ(opened, 1);
   KREPA_RootDirectory = saved_root;
+  platform::fs::SetGameDirectory(saved_dir);
+  platform::fs::InvalidateCache();
   PAK_ResetLookup();
 }
 
