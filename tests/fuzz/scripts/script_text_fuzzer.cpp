@@ -61,7 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string name = bytes.substr(0, lf), text = lf == std::string::npos ? std::string() : bytes.substr(lf + 1);
   ORV_SCRIPT_SetVariableFromText(nullptr, name.c_str(), text.c_str());
   ORV_SCRIPT_SetVariableFromText(io, name.c_str(), text.c_str());
-  Check(std::strlen(ORV_SCRIPT_ValueAsText(name.c_str(), &script, io)) <= static_cast<size_t>(SCRIPT_WORD_MAX));
+  // A variable's or a system value's text is held to a word; any other word is its own value.
+  const char* value = ORV_SCRIPT_ValueAsText(name.c_str(), &script, io);
+  if (value != name.c_str()) Check(std::strlen(value) <= static_cast<size_t>(SCRIPT_WORD_MAX));
   ORV_SCRIPT_ValueAsNumber(name.c_str(), &script, io);
   std::string listing;
   ORV_SCRIPT_ListGlobals(&listing);
