@@ -14,8 +14,7 @@ int ORV_MENU_Render() {
   const bool main_menu = menu_state.menu_mode == 1 || (menu_state.menu_mode == 0 && menu_state.no_game_running);
   if (main_menu && direct_input && direct_input->IsKeyNowPressed(platform::dinput::DIK_RETURN)) {
     menu_state.menu_mode = 0;
-    menu_state.no_game_running = false;
-    menu_state.new_game_request = true;
+    menu_state.new_game_request = true;  // no game runs until its level is entered
   }
   return 0;
 }

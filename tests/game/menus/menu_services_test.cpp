@@ -60,7 +60,6 @@ TEST_F(MainMenu, EnterStartsANewGameAtTheStartUpLevelAndFromTheMenu) {
     EXPECT_EQ(menu_state.new_game_request, c.starts);
     if (c.starts) {
       EXPECT_EQ(menu_state.menu_mode, 0);
-      EXPECT_FALSE(menu_state.no_game_running);  // a game runs from now on
     }
     di::InjectKey(di::DIK_RETURN, false, 0);
     direct_input->Poll();
