@@ -96,6 +96,14 @@ Cell Cellular(double u, double v, int cx, int cy, double jitter, u32 seed) {
   return c;
 }
 
+// Cellular noise over coordinates bent by a smooth noise of warp_cells (seeds seed - 2 and
+// seed - 1), so that the cells are stones and plates rather than a grid.
+Cell WarpedCellular(const Frame& f, double u, double v, double warp, int warp_cells, int cells, double jitter, u32 seed) {
+  const double wu = u + warp * (Noise(u, v, warp_cells, warp_cells, seed - 2) - 0.5);
+  const double wv = v + warp * (Noise(u, v, warp_cells, warp_cells, seed - 1) - 0.5);
+  return Cellular(wu, wv, f.Cx(cells), f.Cy(cells), jitter, seed);
+}
+
 SAMPLE_IMAGE Blank(int w, int h) {
   SAMPLE_IMAGE im;
   im.width = w;
@@ -185,9 +193,7 @@ SAMPLE_IMAGE Ashlar(const Frame& f) {
 SAMPLE_IMAGE Flagstones(const Frame& f) {
   SAMPLE_IMAGE im = Blank(f.w, f.h);
   Each(f, [&](int x, int y, double u, double v) {
-    const double warp = 0.08;
-    const double wu = u + warp * (Noise(u, v, 8, 8, 31) - 0.5), wv = v + warp * (Noise(u, v, 8, 8, 32) - 0.5);
-    const Cell c = Cellular(wu, wv, f.Cx(4), f.Cy(4), 0.7, 33);
+    const Cell c = WarpedCellular(f, u, v, 0.08, 8, 4, 0.7, 33);
     const double gap = c.f2 - c.f1;
     const double grain = Fbm(f, u, v, 24, 3, 34);
     if (gap < 0.035) {
@@ -208,8 +214,7 @@ SAMPLE_IMAGE Flagstones(const Frame& f) {
 SAMPLE_IMAGE Rubble(const Frame& f) {
   SAMPLE_IMAGE im = Blank(f.w, f.h);
   Each(f, [&](int x, int y, double u, double v) {
-    const double wu = u + 0.05 * (Noise(u, v, 12, 12, 41) - 0.5), wv = v + 0.05 * (Noise(u, v, 12, 12, 42) - 0.5);
-    const Cell c = Cellular(wu, wv, f.Cx(6), f.Cy(6), 0.85, 43);
+    const Cell c = WarpedCellular(f, u, v, 0.05, 12, 6, 0.85, 43);
     const double grain = Fbm(f, u, v, 32, 3, 44);
     const u32 id = static_cast<u32>(c.i * 131 + c.j);
     const double size = 0.12 + 0.1 * Hash01(id, 3, 45);
@@ -375,8 +380,7 @@ SAMPLE_IMAGE Water(const Frame& f) {
 SAMPLE_IMAGE Lava(const Frame& f) {
   SAMPLE_IMAGE im = Blank(f.w, f.h);
   Each(f, [&](int x, int y, double u, double v) {
-    const double wu = u + 0.06 * (Noise(u, v, 6, 6, 131) - 0.5), wv = v + 0.06 * (Noise(u, v, 6, 6, 132) - 0.5);
-    const Cell c = Cellular(wu, wv, f.Cx(4), f.Cy(4), 0.8, 133);
+    const Cell c = WarpedCellular(f, u, v, 0.06, 6, 4, 0.8, 133);
     const double crack = c.f2 - c.f1;
     const double heat = Fbm(f, u, v, 4, 3, 134);
     // Plates of black crust, glowing red where thin, split by bright molten cracks.
