@@ -35,10 +35,14 @@ LEVELFILE_SCENE_SERVICES g_scene = {
     [] {},
 };
 
+std::string g_last_failure;
+
 void Message(const char* format, const std::string& path) {
   char text[600];
   std::snprintf(text, sizeof(text), format, path.c_str());
   plog::Printf(plog::Level::Warn, "level: %s", text);
+  g_last_failure = text;
+  if (g_last_failure.find(path) == std::string::npos) g_last_failure += "\n" + path;  // always named
   ShowInfoPopup(text);
 }
 
@@ -128,6 +132,8 @@ void TakeLighting(const KLF_LIGHTING& lighting) {
 
 LEVELFILE_SCENE_SERVICES& ORV_LEVELFILE_SceneServices() { return g_scene; }
 
+const std::string& ORV_LEVELFILE_LastFailure() { return g_last_failure; }
+
 void ORV_LEVELFILE_ConvertedAnchor(const LEVEL_SCENE_INFO& s, float a[3]) {
   const float cx = s.low[0] + (s.high[0] - s.low[0]) / 2, cz = s.low[2] + (s.high[2] - s.low[2]) / 2;
   a[0] = 100 * std::trunc((s.width / 2 - cx) / 100) + 150 - (s.start[0] - 100 * std::trunc(s.start[0] / 100));
@@ -171,6 +177,7 @@ KLF_OBJECT* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anch
 }
 
 int ORV_LEVELFILE_Load(const char* path_in) {
+  g_last_failure.clear();
   if (!path_in) return -1;
   const std::string klf = WithExtension(path_in, ".KLF"), llf = WithExtension(path_in, ".LLF");
   const s32 level_number = ORV_LEVELS_GetLevelNumByName(path_in);
