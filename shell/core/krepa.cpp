@@ -249,6 +249,9 @@ LRESULT Krepa::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lp
 
 int KREPA_SendGameReady() { return ORV_SCRIPT_SendEventToAll(kEventGameReady, ""); }
 
+// The steps on objects, paths and the player's movement (show states back to shown, objects
+// to their initial state, their variables freed, the paths' bounds, the editor's preset hero)
+// join as the per-frame object code, the paths and the player's object land.
 void KREPA_SwitchPlayMode(int edit, int stop_game_sound) {
   if (!level_entry.level_loading) player.life = 0.1f;
   player_death_time = 0;

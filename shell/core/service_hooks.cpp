@@ -17,6 +17,7 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/level/scene_load.h"
 #include "engine/scene/lights/lights.h"
+#include "engine/scene/physics/physics.h"
 #include "app/math/camera.h"
 #include "engine/scene/render/background_passes.h"
 #include "game/characters/background_normals.h"
@@ -211,7 +212,9 @@ void KREPA_InstallServiceHooks() {
   scene.smooth_background_normals = &HOLVA_SmoothBackgroundNormals;
 
   pass_services.draw_object = &HOLVA_DrawObject3D;  // the flying eye's mesh
+  // The marker particles of the scene core and of the physics boxes' debug view.
   scene_object_hooks.marker_particle = &ORV_PARTICLES_SpawnMarker;
+  physics_hooks.marker = &ORV_PARTICLES_SpawnMarker;
   InstallLevelSceneHooks();
   InstallObjectHooks();
 }

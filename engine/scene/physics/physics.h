@@ -35,7 +35,9 @@ s32 HOLVA_PhysBoxHitTriangle(HV3DOBJ* obj, const HOLVA_TRIANGLE* triangle, s32 s
 s32 HOLVA_PhysBoxHitPolygon(HV3DOBJ* obj, const BKG_POLY* poly, s32 selector, s32* contact_flags);
 void HOLVA_PhysBoxFree(HV3DOBJ* obj);
 
-// The game's advance of a physics box and the debug view's marker particles.
+// The game's advance of a physics box and the debug view's marker particles. Filled by the
+// shell: marker with the particle pool's marker spawner; box_advance once the game's object
+// physics exists.
 struct PHYSICS_HOOKS {
   void (*box_advance)(HV3DOBJ* obj, float time) = nullptr;
   void (*marker)(float x, float y, float z, float size, float duration, u32 colour) = nullptr;

@@ -1,11 +1,12 @@
 // The light flares: their fade by what the frame saw of them (visible, hidden by the clip
 // depth or a wall, not looked for off the screen or while the book is open), the tiles the
-// renderer treats and the range of the whole pass.
+// renderer treats, the range of the whole pass and the states they are drawn with.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "app/base/frame_times.h"
+#include "app/draw/draw.h"
 #include "app/base/screen_metrics.h"
 #include "app/display/frame_display.h"
 #include "app/math/camera.h"
@@ -13,9 +14,13 @@
 #include "game/interface/interface_services.h"
 #include "shell/core/frame_services.h"
 #include "shell/core/screen_effects.h"
+#include "shell/core/system_textures.h"
 #include "app/math/transform.h"
+#include "app/textures/texture.h"
+#include "platform/d3d/recording_device.h"
 #include "tests/engine/scene/lights/light_fixture.h"
 #include "tests/engine/scene/render/level_fixture.h"
+#include "tests/platform/d3d/scene.h"
 
 namespace {
 
@@ -151,6 +156,53 @@ TEST_F(Flares, OnlyLightsInTreatedTilesTakePartAndThePassReachesByTheFastDistanc
   far = Flare({2200, -100, 1900});
   KREPA_DrawLightFlares();
   EXPECT_FLOAT_EQ(far->flare_intensity, 0.4f);
+}
+
+TEST_F(Flares, AFlareIsDrawnAdditivelyWithoutCullingDepthOrFogColourAndLeavesBlendingOff) {
+  using namespace platform::d3d;
+  CRecordingDevice* dev = nullptr;
+  ASSERT_EQ(CreateRecordingDevice(nullptr, &dev), D3D_OK);
+  HOLVA_SetCurrentDevice(dev, nullptr, 32);
+  TEXTURE_ENTRY image;
+  image.surface = scene::MakeTexture(4, 4, scene::PixelKind::XRGB8888, [](int, int, int) { return 0xFFFFFFFFu; });
+  TEXTURE_ENTRY* const saved_image = system_textures.light_flare;
+  system_textures.light_flare = &image;
+  Flare({500, -100, 600});
+  // What the frame before left: back faces culled, a grey fog, opaque drawing.
+  dev->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW);
+  dev->SetRenderState(D3DRENDERSTATE_FOGCOLOR, 0xFF808080u);
+  dev->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+  dev->ClearCalls();
+  dev->BeginScene();
+  KREPA_DrawLightFlares();
+  dev->EndScene();
+  // The states in force at the flare's draw, then at the end of the pass.
+  auto state_at = [dev](DWORD state, bool at_draw) {
+    DWORD value = 0xDEADu;
+    for (const RECORDED_CALL& c : dev->Calls()) {
+      if (at_draw && c.kind == RECORDED_CALL::Draw) break;
+      if (c.kind == RECORDED_CALL::RenderState && c.state == state) value = c.value;
+    }
+    return value;
+  };
+  int draws = 0;
+  for (const RECORDED_CALL& c : dev->Calls()) draws += c.kind == RECORDED_CALL::Draw;
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(state_at(D3DRENDERSTATE_CULLMODE, true), static_cast<DWORD>(D3DCULL_NONE));
+  EXPECT_EQ(state_at(D3DRENDERSTATE_FOGCOLOR, true), 0u);
+  EXPECT_EQ(state_at(D3DRENDERSTATE_ALPHABLENDENABLE, true), 1u);
+  EXPECT_EQ(state_at(D3DRENDERSTATE_SRCBLEND, true), static_cast<DWORD>(D3DBLEND_ONE));
+  EXPECT_EQ(state_at(D3DRENDERSTATE_DESTBLEND, true), static_cast<DWORD>(D3DBLEND_ONE));
+  EXPECT_EQ(state_at(D3DRENDERSTATE_ZENABLE, true), 0u);
+  EXPECT_EQ(state_at(D3DRENDERSTATE_ZWRITEENABLE, true), 0u);
+  EXPECT_EQ(state_at(D3DRENDERSTATE_ZENABLE, false), 1u);
+  EXPECT_EQ(state_at(D3DRENDERSTATE_ZWRITEENABLE, false), 1u);
+  EXPECT_EQ(state_at(D3DRENDERSTATE_ALPHABLENDENABLE, false), 0u) << "the next frame's opaque passes expect it off";
+  system_textures.light_flare = saved_image;
+  HOLVA_SetCurrentDevice(nullptr, nullptr, 16);
+  image.surface->Release();
+  image.surface = nullptr;
+  dev->Release();
 }
 
 }  // namespace

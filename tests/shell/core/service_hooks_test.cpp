@@ -1,7 +1,8 @@
 // The hooks start-up fills: a scene file's light reaches the static light table as a lit,
-// derived light record, and the scene load moves it with the scene's offset; a marker particle
-// of the scene core lands in the particle pool; the system textures reach the engine's passes,
-// the particles, the drawing layer's water and lava layers and the texture list.
+// derived light record, and the scene load moves it with the scene's offset; the marker
+// particles of the scene core and of the physics debug view land in the particle pool; the
+// system textures reach the engine's passes, the particles, the drawing layer's water and
+// lava layers and the texture list.
 #include <gtest/gtest.h>
 
 #include "app/base/root_directory.h"
@@ -12,6 +13,7 @@
 #include "app/sys/paths.h"
 #include "app/textures/texture.h"
 #include "engine/mesh/drawing/scene_objects.h"
+#include "engine/scene/physics/physics.h"
 #include "engine/scene/render/background_draw.h"
 #include "engine/scene/render/background_passes.h"
 #include "game/magic/particle_pool.h"
@@ -63,12 +65,20 @@ TEST(ServiceHooks, SceneLightsReachTheStaticTableAndMoveWithTheScene) {
   HOLVA_InitLights();
 }
 
-TEST(ServiceHooks, AMarkerParticleOfTheSceneCoreLandsInTheParticlePool) {
+TEST(ServiceHooks, MarkerParticlesOfTheSceneCoreAndThePhysicsDebugViewLandInTheParticlePool) {
   KREPA_InstallServiceHooks();
   ORV_PARTICLES_ClearAll();
   HOLVA_SpawnMarkerParticle(1, 2, 3, 0.6f, 40, 0x00FF00);
   EXPECT_EQ(live_particles, 1);
   EXPECT_FLOAT_EQ(particles[0].g, 1);
+  // The debug view of a physics box: one marker for each of its 15 points.
+  HV3DOBJ obj;
+  obj.pbox = std::make_unique<PHYS_BOX>();
+  obj.pbox->points.resize(15);
+  holva_physics_debug = true;
+  HOLVA_PhysBoxDraw(&obj);
+  holva_physics_debug = false;
+  EXPECT_EQ(live_particles, 16);
   ORV_PARTICLES_ClearAll();
 }
 

@@ -231,12 +231,15 @@ TEST_F(Lights, ActiveListFollowsTheVisibleRectangleAndTheClipDepth) {
   UseFloor(16, 0xFF000000u);
   LIGHT_RECORD* inside = AddDynLight({500, 0, 500}, 50, 200, {1, 1, 1});
   LIGHT_RECORD* outside = AddDynLight({1200, 0, 500}, 50, 200, {1, 1, 1});
+  LIGHT_RECORD* beyond_z = AddDynLight({500, 0, 1100}, 50, 200, {1, 1, 1});  // past the rectangle on z
   LIGHT_RECORD* hidden = AddDynLight({600, 0, 600}, 50, 200, {-1, 1, 1});  // negative red: ignored
   HOLVA_ApplyDynLights(2, 2, 10, 10);
   ASSERT_EQ(active_lights.count, 1);
   EXPECT_EQ(active_lights.light[0], inside);
   EXPECT_EQ(inside->treat, 1);
   EXPECT_EQ(outside->treat, 0);
+  EXPECT_EQ(beyond_z->treat, 0);
+  beyond_z->exists = 0;
   EXPECT_EQ(hidden->treat, 1);  // untouched
   outside->pos.x = 1000;        // the rectangle's edge is inside
   HOLVA_ApplyDynLights(2, 2, 10, 10);
