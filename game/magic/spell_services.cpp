@@ -3,8 +3,6 @@
 
 #include "game/magic/particle_pool.h"
 
-s32 flying_eye_state = 0;
-float flying_eye_pos[3] = {0, 0, 0}, flying_eye_angles[3] = {0, 0, 0};
 bool magic_sight = false;
 bool rune_bonus_a = false, rune_bonus_b = false;
 float spell_slowdown = 1.0f;

@@ -4,8 +4,8 @@
 
 #include "platform/base/types.h"
 
-extern s32 flying_eye_state;  // 0 inactive
-extern float flying_eye_pos[3], flying_eye_angles[3];  // angles: pitch, yaw, roll (degrees)
+// The flying eye's state, position and angles are the engine's record flying_eye_view
+// (engine/scene/render/background_passes.h), which the eye pass draws.
 extern bool magic_sight;
 extern bool rune_bonus_a, rune_bonus_b;
 extern float spell_slowdown;  // 1.0 = normal; set by spells, reset by a new game

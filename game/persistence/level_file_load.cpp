@@ -10,6 +10,7 @@
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "app/math/camera.h"
+#include "engine/scene/background/background.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
 #include "game/persistence/level_content.h"
@@ -21,12 +22,6 @@ LEVEL_CONTENT level_content;
 LEVEL_ENTRY_SWITCHES level_entry;
 
 namespace {
-
-LEVELFILE_SCENE_SERVICES g_scene = {
-    [](const std::string&, LEVEL_SCENE_INFO*) { return false; },
-    [](const std::string&, LEVEL_SCENE_INFO*) { return false; },
-    [] {},
-};
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -77,8 +72,6 @@ LEVEL_LIGHT MakeLight(const KLF_LIGHT& entry, const float anchor[3], bool from_l
 }
 
 }  // namespace
-
-LEVELFILE_SCENE_SERVICES& ORV_LEVELFILE_SceneServices() { return g_scene; }
 
 s32 ORV_LEVELS_GetLevelNumByName(const char* name) {
   if (!name) return -1;
@@ -208,18 +201,18 @@ int ORV_LEVELFILE_Load(const char* path_in) {
     next.has_scene = true;
     if (ORV_LEVELFILE_RebasePath(&folder)) {
       next.scene_folder = folder;
-      if (g_scene.load_fast_scene(folder, &info)) {
+      if (ORV_LEVELFILE_LoadFastScene(folder, &info)) {
         next.fast_scene = true;
         std::memcpy(next.anchor, info.anchor, sizeof(next.anchor));
         Add(next.start_pos, next.anchor, level.edit_pos);
-      } else if (g_scene.load_authoring_scene(folder, &info)) {
+      } else if (ORV_LEVELFILE_LoadAuthoringScene(folder, &info)) {
         Progress(20);
         ORV_LEVELFILE_ConvertedAnchor(info, next.anchor);
         Add(next.start_pos, info.start, next.anchor);
       } else {
         plog::Printf(plog::Level::Warn, "level: the scene %s could not be loaded", folder.c_str());
       }
-      g_scene.rebuild_tile_lists();
+      HOLVA_ComputeTilePolyLists();
     } else {
       plog::Printf(plog::Level::Warn, "level: scene path %s leaves the game directory; no scene", level.scene_path.c_str());
     }

@@ -13,6 +13,7 @@
 #include "app/math/angle.h"
 #include "engine/scene/background/level_services.h"
 #include "engine/scene/render/atmosphere.h"
+#include "engine/scene/render/background_passes.h"
 #include "engine/scene/background/queries.h"
 #include "game/magic/spell_services.h"
 #include "app/base/interactive_table.h"
@@ -126,8 +127,8 @@ void KREPA_TakeAimedCamera(CAMERA_STATE* view, const CAMERA_STATE& aimed) {
 }
 
 bool KREPA_CameraFlyingEye(CAMERA_STATE* cam) {
-  if (flying_eye_state != 2) return false;
-  MoveIn(cam, V(flying_eye_pos), V(flying_eye_angles));
+  if (flying_eye_view.state != 2) return false;
+  MoveIn(cam, V(flying_eye_view.pos), V(flying_eye_view.angles));
   return true;
 }
 

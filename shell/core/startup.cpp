@@ -12,7 +12,7 @@
 #include "app/base/exit_routine.h"
 #include "shell/core/frame_services.h"
 #include "shell/core/krepa.h"
-#include "shell/core/service_hooks.h"
+#include "shell/core/hook_tables.h"
 #include "shell/core/system_textures.h"
 #include "app/spells/spell_table.h"
 #include "app/text/text.h"
@@ -196,13 +196,6 @@ void KREPA_InitAfterWindow() {
   // The level's background made current, as an empty grid until the first level.
   active_background = &level_background;
   HOLVA_InitBackground(active_background, 160, 160, 100, 100);
-  // What the scene load asks of the game: the player's position and the loading bar.
-  LEVEL_SCENE_SERVICES& scene = HOLVA_LevelSceneServices();
-  scene.get_player_pos = [](HOLVA_VEC3* p) { *p = {player.pos[0], player.pos[1], player.pos[2]}; };
-  scene.set_player_pos = [](const HOLVA_VEC3& p) {
-    player.pos[0] = p.x, player.pos[1] = p.y, player.pos[2] = p.z;
-  };
-  scene.loading_progress = [](float advance) { ORV_INTERFACE_LoadingScreen(-1, loading_bar.position + advance); };
   ORV_NODES_Init(1);
   // The player camera.
   CAMERA_STATE& cam = main_camera;
@@ -272,7 +265,7 @@ void KREPA_AtExit() {
 
 int KREPA_WinMain(const char* command_line) {
   std::set_new_handler([] { KREPA_OutOfMemoryHandler(); });
-  KREPA_InstallServiceHooks();
+  KREPA_FillHookTables();
   platform::capture::StartFromEnvironment();  // fixed frame step and frame capture, first
   ORV_MINIMAP_FreeAll();
   const bool game = KREPA_IsGameConfiguration();
@@ -314,15 +307,6 @@ int KREPA_WinMain(const char* command_line) {
   ORV_FOG_SetDefault();
   HOLVA_InitLights();
   HOLVA_ResetLightSourceTable();
-  HOLVA_InstallObjectVertexLighting();
-  light_services.frame_delta = &FrameDelta;
-  fog_services.frame_delta = &FrameDelta;
-  ORV_PARTICLES_InstallFogServices();
-  ORV_MAGIC_InstallPassServices();
-  pass_services.frame_delta = &FrameDelta;
-  HOLVA_InstallMeshBatchServices();
-  render_services.edit_mode = [] { return frame_step.edit_mode; };
-  portal_edit_mode = render_services.edit_mode;
   holva_render_flags |= RENDER_DYNAMIC_LIGHTS;
   ORV_INTERACTIVE_Init(10);
   ORV_PLAYER_Init();

@@ -10,7 +10,11 @@
 
 using namespace platform::d3d;
 
-MESH_BATCH_SERVICES MeshBatchServices;
+namespace {
+MESH_BATCH_HOOKS g_hooks;
+}  // namespace
+
+MESH_BATCH_HOOKS& HOLVA_MeshBatchHooks() { return g_hooks; }
 
 namespace {
 
@@ -64,12 +68,8 @@ void Bind(IDirect3DDevice7* d, const TEXTURE_ENTRY* e) {
 // or the device directly while the renderer has not filled the table.
 void DrawWorld(IDirect3DDevice7* d, DWORD fvf, const void* vertices, DWORD count) {
   if (!count) return;
-  if (MeshBatchServices.set_view) MeshBatchServices.set_view(d);
-  if (MeshBatchServices.world_list) {
-    MeshBatchServices.world_list(d, fvf, vertices, count);
-    return;
-  }
-  d->DrawPrimitive(D3DPT_TRIANGLELIST, fvf, const_cast<void*>(vertices), count, 0);
+  g_hooks.set_view(d);
+  g_hooks.world_list(d, fvf, vertices, count);
 }
 
 // A near batch: world x, y, z in the vertices, y negated on the way; emptied.
@@ -342,7 +342,7 @@ void HOLVA_RenderAllTextureBatches() {
     HOLVA_RenderRefinementPass(e);
     HOLVA_RenderBumpList(d, e);
   }
-  d->SetRenderState(D3DRENDERSTATE_FOGCOLOR, MeshBatchServices.fog_colour ? MeshBatchServices.fog_colour() : 0);
+  d->SetRenderState(D3DRENDERSTATE_FOGCOLOR, g_hooks.fog_colour());
   d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
   d->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 1);
 }

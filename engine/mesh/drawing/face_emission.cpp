@@ -213,7 +213,7 @@ void SkinnedHaloQuad(const D3DTLVERTEX tri[3], const float a[3], const DRAW_HALO
   }
   for (D3DTLVERTEX& v : q) v.rhw *= 0.98f;
   q[1].sz = (q[1].sz + zmax) * 0.5f, q[2].sz = (q[2].sz + zmax) * 0.5f;
-  if (object_draw_hooks.halo_quad) object_draw_hooks.halo_quad(q);
+  HOLVA_ObjectDrawHooks().halo_quad(q);
 }
 
 bool InGroupOne(const HV3DOBJ* m, s32 vi) {
@@ -239,9 +239,9 @@ void HOLVA_BatchAnimatedFaces(IDirect3DDevice7*, HV3DOBJ* mesh, OBJ_SKELETON* sk
   float k_dist = 0, zmax = 0;
   if (has) {
     if (s.halo.flags & DRAW_HALO_ON) sources[nsources++] = {s.halo, -1};
-    if (s.player && object_draw_hooks.player_halos) {
+    if (s.player) {
       DRAW_HALO worn[3];
-      const s32 n = std::min<s32>(3, object_draw_hooks.player_halos(worn));
+      const s32 n = std::min<s32>(3, HOLVA_ObjectDrawHooks().player_halos(worn));
       for (s32 i = 0; i < n; ++i)
         if (worn[i].flags & DRAW_HALO_ON) sources[nsources++] = {worn[i], worn[i].selection};
     }

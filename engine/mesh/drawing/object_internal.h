@@ -63,15 +63,13 @@ struct RIGID_TURN {
   }
 };
 
-// Reads the object's state; false (and defaults) without an object or a describe hook.
+// Reads the object's state; false (and defaults) without an object or a state for it.
 inline bool ReadIo(IO_RECORD* io, DRAW_IO_STATE* s) {
   *s = DRAW_IO_STATE{};
-  return io && object_draw_hooks.describe && object_draw_hooks.describe(io, s);
+  return io && HOLVA_ObjectDrawHooks().describe(io, s);
 }
-inline float PlayerSkill(s32 which) {
-  return object_draw_hooks.player_skill ? object_draw_hooks.player_skill(which) : 0.0f;
-}
-inline bool OwnView() { return !(object_draw_hooks.external_camera && object_draw_hooks.external_camera()); }
+inline float PlayerSkill(s32 which) { return HOLVA_ObjectDrawHooks().player_skill(which); }
+inline bool OwnView() { return !HOLVA_ObjectDrawHooks().external_camera(); }
 bool SpecialVision();
 
 // One light's weight at a vertex at distance d, with k the facing term; 0 when it adds nothing.

@@ -7,6 +7,7 @@
 #include "engine/scene/background/queries.h"
 #include "app/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
+#include "engine/scene/render/level_renderer.h"
 #include "engine/scene/render/room_buffers.h"
 
 using namespace platform::d3d;
@@ -338,11 +339,10 @@ s32 HOLVA_PortalCullSphereInRoom(s32 room, const HOLVA_VEC3* c, float r) {
   return HOLVA_SphereCulledByRoom(&vis, c, r) ? 1 : 0;
 }
 
-bool (*portal_edit_mode)() = nullptr;
 
 namespace {
 bool NeverHidden(const PORTAL_CULL_OBJECT* o) {
-  return (portal_edit_mode && portal_edit_mode()) || (o && (o->is_player || (o->flags & IO_NEVER_CULLED))) ||
+  return HOLVA_RenderHooks().edit_mode() || (o && (o->is_player || (o->flags & IO_NEVER_CULLED))) ||
          holva_portal_mode == 0 || !portal_set;
 }
 void Hide(const PORTAL_CULL_OBJECT* o) {

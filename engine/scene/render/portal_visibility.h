@@ -79,6 +79,5 @@ struct PORTAL_CULL_OBJECT {
 s32 HOLVA_PortalCullIOSphere(const PORTAL_CULL_OBJECT* object);
 // 1 when the object just drawn (null: a mesh drawn at pos without an object) is hidden.
 s32 HOLVA_PortalCullObject(const PORTAL_CULL_OBJECT* object, const HOLVA_VEC3* pos);
-extern bool (*portal_edit_mode)();  // the editing mode is on (nothing is hidden); null: off
 
 void HOLVA_FreeRoomVisibility();
