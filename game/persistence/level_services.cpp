@@ -21,3 +21,4 @@ void ORV_CHANGELEVEL_EnsureCurDir() {
 
 void ORV_CHANGELEVEL_Change(const char*, const char*, float, int) {}
 void ORV_LEVELFILE_ClearLevel(int) {}
+void ORV_LEVELFILE_StartOfLevel() {}

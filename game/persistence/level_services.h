@@ -16,3 +16,4 @@ void ORV_CHANGELEVEL_CurDir(s32 number, char* out, size_t size);
 void ORV_CHANGELEVEL_Change(const char* level, const char* target, float angle, int flag);
 int ORV_LEVELFILE_Load(const char* path);  // 1 loaded, -1 failed
 void ORV_LEVELFILE_ClearLevel(int flags);
+void ORV_LEVELFILE_StartOfLevel();  // the level's start-of-level routine (first frame)

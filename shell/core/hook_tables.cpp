@@ -1,14 +1,15 @@
 // Every hook table filled, slot by slot, from the bottom layer up. Each owner's header says
 // what its slots are for; the optional slots, whose fillers are subsystems not built yet,
-// keep their defaults here:
-//   ANIMATION_HOOKS, OBJECT_DRAW_HOOKS, SCENE_OBJECT_HOOKS, TWEAK_HOOKS: every slot (the
-//     interactive objects and the particles);
-//   COLLISION_HOOKS, PATH_QUEUE_HOOKS: every slot (the characters);
-//   PHYSICS_HOOKS::box_advance (the game's physics); LIGHT_HOOKS::notify_markers,
-//   special_vision, start_precalc (the objects, the spells, the editor's light worker);
-//   BACKGROUND_PASS_HOOKS::shadow_casters, RENDER_HOOKS::book_open, thrown_objects,
-//   interactive_objects, dragged_object (the objects and the in-game interface);
-//   FOG_HOOKS::draw_marker (the editor's markers).
+// keep their defaults here (each owner's <OWNER>_HOOKS_OPTIONAL):
+//   the interactive objects: ANIMATION_HOOKS, OBJECT_DRAW_HOOKS, SCENE_OBJECT_HOOKS and
+//     TWEAK_HOOKS whole; SOUND_HOOKS' object places, voices and names; SPEECH_HOOKS' scripts
+//     and talk animations; LIGHT_HOOKS::notify_markers; BACKGROUND_PASS_HOOKS::shadow_casters;
+//     RENDER_HOOKS' thrown, interactive and dragged objects;
+//   the characters and the player: COLLISION_HOOKS and PATH_QUEUE_HOOKS whole; SOUND_HOOKS'
+//     front point, splashes and audible sounds;
+//   the spells: LIGHT_HOOKS::special_vision; the game's physics: PHYSICS_HOOKS::box_advance;
+//   the in-game interface: RENDER_HOOKS::book_open; the editor: LIGHT_HOOKS::start_precalc,
+//     FOG_HOOKS::draw_marker.
 #include "shell/core/hook_tables.h"
 
 #include <string>
@@ -18,9 +19,10 @@
 #include "app/display/d3d_application.h"
 #include "app/math/camera.h"
 #include "app/movie/movie_player.h"
-#include "app/sound/sound_services.h"
-#include "app/sound/speech_services.h"
+#include "app/sound/sound_hooks.h"
+#include "app/sound/speech_hooks.h"
 #include "editor/editor_services.h"
+#include "engine/mesh/animation/animation.h"
 #include "engine/mesh/drawing/scene_objects.h"
 #include "engine/mesh/drawing/texture_batches.h"
 #include "engine/mesh/drawing/vertex_lighting.h"
@@ -54,21 +56,24 @@ void KREPA_FillHookTables() {
   base.send_window_message = HOLVA_DeliverWindowMessage;
 
   // app/movie: the start-up sequence's skip rule.
-  VIDEO_SERVICES& video = ORV_VIDEO_Services();
+  VIDEO_HOOKS& video = ORV_VIDEO_Hooks();
   video.keys_may_skip = KREPA_StartupKeysMaySkip;
 
-  // app/sound: the menus' settings file and the frame's camera choice.
-  SOUND_SERVICES& sound = ORV_SOUND_Services();
+  // app/sound: the menus' settings file, the frame's camera choice, the object table and the
+  // animation cache.
+  SOUND_HOOKS& sound = ORV_SOUND_Hooks();
   sound.config_misc = [](const char* key) {
     std::string value;
     if (g_menu_config != nullptr) g_menu_config->ReadString("MISC", key, &value);
     return value;
   };
-  sound.camera_is_player_eye = [] { return active_camera == &main_camera && !frame_step.external_camera; };
+  sound.external_camera = [] { return frame_step.external_camera; };
+  sound.object_valid = [](IO_RECORD* io) { return ORV_INTERACTIVE_ValidIOAddress(io); };
+  sound.for_each_animation_sample = HOLVA_ForEachAnimationSample;
 
   // app/sound, the speech: the object table, the interface's cinemascope, the scripts'
   // controls switch and the editor's "Hide Speech" option.
-  SPEECH_SERVICES& speech = ORV_SPEECH_Services();
+  SPEECH_HOOKS& speech = ORV_SPEECH_Hooks();
   speech.object_index = [](IO_RECORD* io) { return static_cast<int>(ORV_INTERACTIVE_GetIndex(io)); };
   speech.cinemascope_on = [] { return cinemascope; };
   speech.cinemascope_opening = [] { return cinemascope_opening; };

@@ -23,7 +23,6 @@
 #include "app/files/lookup.h"
 #include "app/base/root_directory.h"
 #include "app/sound/sound_layer.h"
-#include "app/sound/sound_services.h"
 #include "app/sys/console.h"
 #include "app/sys/files.h"
 #include "app/sys/paths.h"
@@ -334,15 +333,9 @@ int KREPA_WinMain(const char* command_line) {
   HWND window = app.main_window;
   win::ShowWindow(window, win::SW_HIDE);
 
-  if (krepa_switches.sound_start && krepa_switches.sound_enabled) {
-    // The sound start-up fails half-way (its archives missing or damaged): the audio
-    // library is shut down before the box ends the program, so its device is closed.
-    ORV_SOUND_Services().fatal_box = [](const char* text, const char* caption) {
-      ORV_SOUND_Shutdown();
-      StartupFailure(text, caption);
-    };
-    ORV_SOUND_Startup(window);
-  }
+  // Missing or damaged sound archives end the program with the data file box, the audio
+  // library shut down first (ORV_SOUND_Startup).
+  if (krepa_switches.sound_start && krepa_switches.sound_enabled) ORV_SOUND_Startup(window);
   ORV_INPUT_SetDefaultKeys();
   direct_input = new CDirectInput();
   const std::string cfg = KREPA_ConfigFileName();

@@ -115,6 +115,15 @@ void HOLVA_FreeUnusedAnimations() {
     if (anim_cache[i].path[0] && anim_cache[i].locks == 0) HOLVA_FreeAnimationSlot(i);
 }
 
+void HOLVA_ForEachAnimationSample(void (*visit)(s32* sample, void* ctx), void* ctx) {
+  for (ANIM_CACHE_SLOT& slot : anim_cache) {
+    if (!slot.path[0]) continue;
+    for (HVAnim* anim : slot.anims)
+      if (anim)
+        for (ANIM_FRAME& frame : anim->frames) visit(&frame.sample, ctx);
+  }
+}
+
 void HOLVA_FreeAllAnimations() {
   for (s32 i = 0; i < ANIM_CACHE_SLOTS; i++)
     if (anim_cache[i].path[0]) HOLVA_FreeAnimationSlot(i);

@@ -78,6 +78,9 @@ void HOLVA_UnlockAnimation(ANIM_CACHE_SLOT* slot);
 void HOLVA_FreeUnusedAnimations();
 void HOLVA_FreeAnimationSlot(s32 index);
 void HOLVA_FreeAllAnimations();
+// Visits the sample identifier of every key frame of every cached animation, slot by slot and
+// alternative by alternative (the sound layer keeps them across its restart).
+void HOLVA_ForEachAnimationSample(void (*visit)(s32* sample, void* ctx), void* ctx);
 void HOLVA_ReloadAllAnimations();
 s32 HOLVA_DumpAnimationCache(std::string* text, s32* total);
 void HOLVA_GetLastFrameTranslation(const ANIM_CACHE_SLOT* slot, s32 alternative, HOLVA_VEC3* out);

@@ -21,7 +21,7 @@
 
 namespace {
 
-TEST(ServiceHooks, SceneLightsReachTheStaticTable) {
+TEST(HookTablesFilled, SceneLightsReachTheStaticTable) {
   KREPA_FillHookTables();
   HOLVA_InitLights();
   authoring::Light light;
@@ -50,7 +50,7 @@ TEST(ServiceHooks, SceneLightsReachTheStaticTable) {
 }
 
 // Only the images the game directory holds load; the others stay null and start-up goes on.
-TEST(ServiceHooks, SystemTexturesReachThePassesAndTheTextureList) {
+TEST(HookTablesFilled, SystemTexturesReachThePassesAndTheTextureList) {
   orv_test::TempDir dir("orv_system_textures");
   SAMPLE_IMAGE im;
   im.width = im.height = 8;
