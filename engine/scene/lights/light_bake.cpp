@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/scene/background/background.h"
-#include "engine/scene/background/query_stand_ins.h"
+#include "engine/scene/background/queries.h"
 #include "engine/scene/lights/lights.h"
 #include "platform/clock/clock.h"
 #include "platform/thread/thread.h"

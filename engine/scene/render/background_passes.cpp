@@ -8,7 +8,7 @@
 #include "app/draw/draw.h"
 #include "engine/mesh/drawing/near_clip.h"
 #include "engine/mesh/drawing/scene_objects.h"
-#include "engine/scene/background/query_stand_ins.h"
+#include "engine/scene/background/queries.h"
 #include "engine/scene/lights/lights.h"
 #include "app/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
