@@ -96,5 +96,13 @@ KLF_OBJECT* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anch
 // Writes the running level to the path's ".KLF" and ".LLF" (with backups of files of the
 // same name): 1 written, 0 when a body was not written whole, -1 after a message.
 int ORV_LEVELFILE_Save(const char* path);
+// Reads the level file of the path and its lighting file and makes them the running level:
+// 1 loaded, -1 failed (the previous level stays).
+int ORV_LEVELFILE_Load(const char* path);
+// Clears the running level (0 full clear, 2 when minimising); nothing to clear until the
+// level's objects exist.
+void ORV_LEVELFILE_ClearLevel(int flags);
+// The level's start-of-level routine (the first frame); nothing until the objects exist.
+void ORV_LEVELFILE_StartOfLevel();
 // Derived from a level path: "LEVEL<n>" anywhere in it gives n (0..27), else -1.
 s32 ORV_LEVELS_GetLevelNumByName(const char* name);

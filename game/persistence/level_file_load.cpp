@@ -14,7 +14,6 @@
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
 #include "game/persistence/level_content.h"
-#include "game/persistence/level_services.h"
 #include "platform/base/log.h"
 #include "platform/base/local_time.h"
 
@@ -283,3 +282,6 @@ int ORV_LEVELFILE_Load(const char* path_in) {
   }
   return 1;
 }
+
+void ORV_LEVELFILE_ClearLevel(int) {}
+void ORV_LEVELFILE_StartOfLevel() {}

@@ -13,7 +13,6 @@
 #include "platform/random/random.h"
 #include "editor/editor_services.h"
 #include "app/math/angle.h"
-#include "engine/scene/background/level_services.h"
 #include "engine/scene/render/atmosphere.h"
 #include "engine/scene/render/background_passes.h"
 #include "engine/scene/background/queries.h"

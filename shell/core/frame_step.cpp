@@ -22,11 +22,11 @@
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech.h"
 #include "editor/editor_services.h"
-#include "app/draw/draw.h"
+#include "editor/snapshot.h"
 #include "app/textures/texture.h"
 #include "app/math/camera.h"
 #include "engine/mesh/drawing/texture_batches.h"
-#include "engine/scene/background/level_services.h"
+#include "engine/scene/render/portal_visibility.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "engine/scene/render/level_renderer.h"
 #include "engine/scene/render/room_buffers.h"
@@ -35,7 +35,8 @@
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
-#include "game/persistence/level_services.h"
+#include "game/persistence/level_change.h"
+#include "game/persistence/level_content.h"
 #include "game/magic/spell_services.h"
 
 FRAME_STEP_STATE frame_step;

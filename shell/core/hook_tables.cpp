@@ -8,8 +8,8 @@
 //   the characters and the player: COLLISION_HOOKS and PATH_QUEUE_HOOKS whole; SOUND_HOOKS'
 //     front point, splashes and audible sounds;
 //   the spells: LIGHT_HOOKS::special_vision; the game's physics: PHYSICS_HOOKS::box_advance;
-//   the in-game interface: RENDER_HOOKS::book_open; the editor: LIGHT_HOOKS::start_precalc,
-//     FOG_HOOKS::draw_marker.
+//   the in-game interface: RENDER_HOOKS::book_open; the editor: CHOOSER_HOOKS whole (its
+//     dialogs), LIGHT_HOOKS::start_precalc, FOG_HOOKS::draw_marker.
 #include "shell/core/hook_tables.h"
 
 #include <string>

@@ -11,10 +11,9 @@
 #include "shell/core/frame_step.h"
 #include "shell/core/screen_effects.h"
 #include "app/textures/texture.h"
-#include "engine/scene/background/level_services.h"
 #include "engine/scene/background/queries.h"
 #include "app/math/camera.h"
-#include "editor/editor_services.h"
+#include "editor/snapshot.h"
 #include "engine/scene/render/atmosphere.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "game/characters/character_services.h"
@@ -24,7 +23,6 @@
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
 #include "game/persistence/level_content.h"
-#include "game/persistence/level_services.h"
 
 s32 first_frame_state = 0;
 s32 first_frame_count = 0;

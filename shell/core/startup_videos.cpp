@@ -21,7 +21,7 @@
 #include "game/interface/interface_services.h"
 #include "game/interface/logos.h"
 #include "game/menus/menu_services.h"
-#include "game/persistence/level_services.h"
+#include "game/persistence/level_content.h"
 #include "platform/d3d/d3d.h"
 #include "platform/fs/fs.h"
 

@@ -244,11 +244,7 @@ void HOLVA_LightRigidObject(IO_RECORD* io, float vision_out[3], const HOLVA_VEC3
   if (has && (s.flags & DRAW_IO_FLAT_LIT)) return;
 
   RIGID_TURN turn;
-  if (matrix) {
-    turn.m = matrix;
-  } else if (quat) {
-    turn.q = quat;
-  } else {
+  if (!turn.Given(matrix, quat)) {
     const HOLVA_VEC3 a = angles ? *angles : has ? s.angles : mesh->angle;
     const float v[3] = {a.x, a.y, a.z};
     turn.SetAngles(v);
@@ -289,11 +285,7 @@ void HOLVA_LightRigidFace(IO_RECORD* io, const float vision[3], const HOLVA_VEC3
   const bool has = ReadIo(io, &s);
   RIGID_TURN turn;
   HOLVA_QUAT q;
-  if (matrix) {
-    turn.m = matrix;
-  } else if (quat) {
-    turn.q = quat;
-  } else {
+  if (!turn.Given(matrix, quat)) {
     const HOLVA_VEC3 a = angles ? *angles : has ? s.angles : mesh->angle;
     HOLVA_QuatFromEuler(&q, a.x * HOLVA_DEG2RAD, a.y * HOLVA_DEG2RAD, a.z * HOLVA_DEG2RAD);
     turn.q = &q;

@@ -264,14 +264,7 @@ void DrawObjectClipped(HV3DOBJ* mesh, const HOLVA_VEC3* angles, const HOLVA_VEC3
       const HOLVA_VEC3 world[3] = {mesh->vertexlist3[f.vid[0]].pos, mesh->vertexlist3[f.vid[1]].pos,
                                    mesh->vertexlist3[f.vid[2]].pos};
       const bool near = near_on && (c1[0]->world.z < 60 || c1[1]->world.z < 60 || c1[2]->world.z < 60);
-      if (!(f.flags & OBJ_FACE_DOUBLE_SIDED)) {
-        HOLVA_VEC3 e1, e2, n, e;
-        HOLVA_VecSub(&e1, &world[1], &world[0]);
-        HOLVA_VecSub(&e2, &world[2], &world[0]);
-        HOLVA_VecCross(&n, &e1, &e2);
-        HOLVA_VecSub(&e, &world[0], &active_camera->transform.pos);
-        if (HOLVA_VecDot(&n, &e) > 0) continue;
-      }
+      if (!(f.flags & OBJ_FACE_DOUBLE_SIDED) && FacesAway(world)) continue;
       if (f.texture < 0 || f.texture >= mesh->nbtextures() || !mesh->texturecontainer[f.texture]) continue;
       TEXTURE_ENTRY* tex = mesh->texturecontainer[f.texture];
       if (has && (s.flags & DRAW_IO_FLAT_LIT) && holva_lighting_frame)
@@ -317,15 +310,8 @@ void DrawObjectClipped(HV3DOBJ* mesh, const HOLVA_VEC3* angles, const HOLVA_VEC3
       if ((f.flags & OBJ_FACE_TRANSPARENT) || v > 0)
         for (int j = 0; j < 3; ++j) t[j].color = HOLVA_TransparencyGrey(k);
       D3DTLVERTEX kept[3];
-      if (near)
-        std::copy(t, t + 3, kept);
-      else
-        HOLVA_FogVertices(t, 3);
-      const s32 written = HOLVA_ProjectAnimFaces(c1[0], c1[1], c1[2], &t, ef);
-      if (written == 0) {
-        tex->batches[ef.batch].count -= 3;
-        continue;
-      }
+      const s32 written = SplitFaceAtNearPlane(c1, &t, ef, near, kept);
+      if (written == 0) continue;
       if (bump) {
         if (near)
           HOLVA_AddBumpTriangleWorld(tex, kept, world);

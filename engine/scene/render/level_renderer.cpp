@@ -12,7 +12,6 @@
 #include "app/draw/dynamic_vb.h"
 #include "app/draw/fog_vertex.h"
 #include "engine/mesh/drawing/texture_batches.h"
-#include "engine/scene/background/level_services.h"
 #include "engine/scene/lights/dynamic_lighting.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/lights/tile_lights.h"

@@ -15,6 +15,7 @@
 #include "platform/ddraw/display.h"
 #include "platform/movie/movie.h"
 #include "platform/window/window.h"
+#include "tests/app/input/input_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace di = platform::dinput;
@@ -26,13 +27,7 @@ namespace {
 class MoviePlayer : public ::testing::Test {
  protected:
   void SetUp() override {
-    di::UseSystemDevices();
-    di::ResetInputState();
-    platform::clock::SetManualTime(true);
-    ASSERT_EQ(ORV_INPUT_Startup(nullptr, nullptr), 1);
-    direct_input = new CDirectInput();
-    g_menu_config = new CMenuConfig();
-    g_config = g_menu_config;
+    inputtest::StartInput();
     app_.window_width = 648;
     app_.window_height = 552;
     ApplicationObject = &app_;
@@ -47,14 +42,7 @@ class MoviePlayer : public ::testing::Test {
     if (platform::window::IsWindow(app_.main_window)) platform::window::DestroyWindow(app_.main_window);
     platform::window::DiscardMessages();
     ApplicationObject = nullptr;
-    delete g_menu_config;
-    g_menu_config = nullptr;
-    g_config = nullptr;
-    delete direct_input;
-    direct_input = nullptr;
-    ORV_INPUT_Shutdown();
-    di::ResetInputState();
-    platform::clock::SetManualTime(false);
+    inputtest::StopInput();
   }
   // Plays the movie; answers the pictures shown after the black one that starts it.
   int Play() {

@@ -16,6 +16,7 @@
 #include "app/base/base_hooks.h"
 #include "app/base/build_config.h"
 #include "app/movie/movie_player.h"
+#include "app/sys/choosers.h"
 #include "app/sound/sound_hooks.h"
 #include "app/sound/speech_hooks.h"
 #include "engine/mesh/animation/animation.h"
@@ -68,6 +69,7 @@ TABLE Table(const char* name, const T& in_force) {
 std::vector<TABLE> EveryTable() {
   return {
       Table("BASE_HOOKS", KREPA_BaseHooks()),
+      Table("CHOOSER_HOOKS", KREPA_ChooserHooks(), CHOOSER_HOOKS_OPTIONAL),
       Table("VIDEO_HOOKS", ORV_VIDEO_Hooks()),
       Table("SOUND_HOOKS", ORV_SOUND_Hooks(), SOUND_HOOKS_OPTIONAL),
       Table("SPEECH_HOOKS", ORV_SPEECH_Hooks(), SPEECH_HOOKS_OPTIONAL),

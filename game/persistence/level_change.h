@@ -1,6 +1,7 @@
-// What start-up and the frame step ask of the save games, the level change and the level
-// files. Until that code lands no level is loaded; the working save folder is real.
-// Main thread only.
+// The running game's working save folder and the level change. The folder is real; the level
+// change (pushing the level left into the working save, popping the one entered) does
+// nothing until the save games land. The level files' own entry points are in
+// level_content.h. Main thread only.
 #pragma once
 
 #include "platform/base/types.h"
@@ -14,6 +15,3 @@ void ORV_CHANGELEVEL_EnsureCurDir();
 // game's is current_save_folder).
 void ORV_CHANGELEVEL_CurDir(s32 number, char* out, size_t size);
 void ORV_CHANGELEVEL_Change(const char* level, const char* target, float angle, int flag);
-int ORV_LEVELFILE_Load(const char* path);  // 1 loaded, -1 failed
-void ORV_LEVELFILE_ClearLevel(int flags);
-void ORV_LEVELFILE_StartOfLevel();  // the level's start-of-level routine (first frame)
