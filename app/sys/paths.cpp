@@ -103,6 +103,19 @@ void PathDirectory(std::string& path) {
   path = Make(s);
 }
 
+bool PathStaysBelow(std::string_view path) {
+  if (path.empty()) return true;
+  if (path[0] == '\\' || path[0] == '/' || path.find(':') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 void StrUpper(std::string& text) { ps::UpperAsciiInPlace(text); }
 void StrUpper(char* text) { ps::UpperAsciiInPlace(text); }
 

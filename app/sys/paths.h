@@ -37,6 +37,11 @@ void PathAppendToBaseName(std::string& path, std::string_view suffix);
 // Cuts the path to its drive and directory (the trailing backslash stays).
 void PathDirectory(std::string& path);
 
+// Whether a relative path read from a file stays below the folder it is taken from: not
+// absolute ('\' or '/' first), no drive (no ':' anywhere), no ".." segment. An empty path
+// stays. Every path from game data is checked with this before a root is put in front.
+bool PathStaysBelow(std::string_view path);
+
 // Upper-cases in place (ASCII only).
 void StrUpper(std::string& text);
 void StrUpper(char* text);

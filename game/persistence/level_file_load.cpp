@@ -10,6 +10,7 @@
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "app/math/camera.h"
+#include "app/sys/paths.h"
 #include "engine/scene/background/background.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
@@ -108,19 +109,14 @@ void ORV_LEVELFILE_FogDirection(const float angles[3], float out[3]) {
 }
 
 bool ORV_LEVELFILE_RebasePath(std::string* path) {
+  if (path->empty()) return true;
   std::string upper(*path);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // From "GRAPH" on when the word is there (the editor stored paths of its own machine),
+  // else the whole path, which must then be relative.
   const size_t at = upper.find("GRAPH");
-  if (at == std::string::npos) return true;
-  const std::string rest = path->substr(at);
-  // No segment of what is kept may climb out of the game directory.
-  size_t start = 0;
-  while (start <= rest.size()) {
-    size_t end = rest.find_first_of("\\/", start);
-    if (end == std::string::npos) end = rest.size();
-    if (rest.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
+  const std::string rest = at == std::string::npos ? *path : path->substr(at);
+  if (!PathStaysBelow(rest)) return false;
   *path = KREPA_RootDirectory + rest;
   return true;
 }

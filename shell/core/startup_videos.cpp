@@ -18,6 +18,7 @@
 #include "app/sound/sound_layer.h"
 #include "app/sound/sound_tables.h"
 #include "app/sys/files.h"
+#include "app/sys/paths.h"
 #include "game/interface/interface_services.h"
 #include "game/interface/logos.h"
 #include "game/menus/menu_services.h"
@@ -111,15 +112,7 @@ void KREPA_SplitStartupList(const char* text, size_t size, void (*line)(const ch
 
 bool KREPA_StartupMoviePath(const char* name, char* out, size_t size) {
   if (!name || !*name) return false;  // never hands the bare folder to the player
-  if (name[0] == '\\' || name[0] == '/' || std::strchr(name, ':')) return false;
-  // A ".." segment would climb out of "misc".
-  const char* p = name;
-  while (*p) {
-    const char* end = p;
-    while (*end && *end != '\\' && *end != '/') ++end;
-    if (end - p == 2 && p[0] == '.' && p[1] == '.') return false;
-    p = *end ? end + 1 : end;
-  }
+  if (!PathStaysBelow(name)) return false;
   const int n = std::snprintf(out, size, "%smisc\\%s", KREPA_RootDirectory.c_str(), name);
   return n > 0 && static_cast<size_t>(n) < size;
 }
