@@ -4,10 +4,10 @@
 // the objects' places through them too). Filled by KREPA_FillHookTables
 // (shell/core/hook_tables.cpp). Optional until the interactive objects, the player's body,
 // the particles and the characters land: object_position, object_yaw, object_pitch,
-// object_owns_view,
-// object_is_character, object_voice_pitch, object_sound_position, object_base_name,
-// object_speech_variant, player_front_point, water_splash and emit_audible_sound. By default
-// no settings key is set, an object has no place and no voice of its own, and nothing hears.
+// object_owns_view, object_is_character, object_voice_pitch, object_sound_position,
+// object_base_name, object_speech_variant, player_front_point, water_splash and
+// emit_audible_sound. By default no settings key is set, an object has no place and no voice
+// of its own, and nothing hears.
 //
 // Main thread only (filled before ORV_SOUND_Startup; read by the sound code).
 #pragma once

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,16 +120,19 @@ TEST(HookTables, EveryTableIsInTheListAndEverySlotHasADefault) {
     }
   }
   // Every table the source declares ("struct <OWNER>_HOOKS {") is checked here.
-  const std::regex table(R"(^struct ([A-Z_]+_HOOKS) \{)");
   std::set<std::string> declared;
   for (const char* top : {"platform", "app", "engine", "game", "editor", "shell"})
     for (const auto& e : stdfs::recursive_directory_iterator(stdfs::path(ORV_SOURCE_DIR) / top)) {
       if (e.path().extension() != ".h") continue;
       std::ifstream in(e.path());
       std::string line;
-      std::smatch m;
-      while (std::getline(in, line))
-        if (std::regex_search(line, m, table)) declared.insert(m[1]);
+      while (std::getline(in, line)) {
+        if (line.rfind("struct ", 0) != 0) continue;
+        const size_t end = line.find(' ', 7);
+        if (end == std::string::npos || line.compare(end, 2, " {") != 0) continue;
+        const std::string name = line.substr(7, end - 7);
+        if (name.size() > 6 && name.compare(name.size() - 6, 6, "_HOOKS") == 0) declared.insert(name);
+      }
     }
   EXPECT_EQ(declared, listed);
 }
