@@ -32,6 +32,7 @@ seed ftl_fuzzer -iname '*.ftl'
 seed pxo_fuzzer -iname '*.pxo'
 seed pxa_fuzzer -iname '*.pxa'
 seed scn_fuzzer -iname '*.scn'
+seed script_text_fuzzer -iname '*.osl'
 seed localisation_fuzzer -iname 'utext_*.ini'
 seed sound_tables_fuzzer \( -iname 'snd_*.ini' -o -iname 'presence.ini' \)
 seed wave_fuzzer -iname '*.wav'

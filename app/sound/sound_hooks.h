@@ -2,10 +2,8 @@
 // the frame's camera choice, the interactive objects, the player, the particles and the
 // characters, and the animation cache across a restart (the frame's conversation camera reads
 // the objects' places through them too). Filled by KREPA_FillHookTables
-// (shell/core/hook_tables.cpp). Optional until the interactive objects, the player's body,
-// the particles and the characters land: object_position, object_yaw, object_pitch,
-// object_owns_view, object_is_character, object_voice_pitch, object_sound_position,
-// object_base_name, object_speech_variant, player_front_point, water_splash and
+// (shell/core/hook_tables.cpp), the objects' questions from the object records. Optional
+// until the particles and the characters' perception land: water_splash and
 // emit_audible_sound. By default no settings key is set, an object has no place and no voice
 // of its own, and nothing hears.
 //
@@ -39,7 +37,7 @@ struct SOUND_HOOKS {
   float (*object_voice_pitch)(IO_RECORD* io) = [](IO_RECORD*) { return 1.0f; };  // a character's pitch factor
   SOUND_VEC (*object_sound_position)(IO_RECORD* io) = [](IO_RECORD*) { return SOUND_VEC{}; };  // the inventory's
   std::string (*object_base_name)(IO_RECORD* io) = [](IO_RECORD*) { return std::string(); };  // of its model path
-  int* (*object_speech_variant)(IO_RECORD* io) = [](IO_RECORD*) -> int* { return nullptr; };  // null: none kept
+  s16* (*object_speech_variant)(IO_RECORD* io) = [](IO_RECORD*) -> s16* { return nullptr; };  // null: none kept
 
   // The player, the particles, the characters.
   SOUND_VEC (*player_front_point)() = [] { return SOUND_VEC{}; };
@@ -53,14 +51,8 @@ struct SOUND_HOOKS {
                                                                                            void*) {};
 };
 SOUND_HOOKS& ORV_SOUND_Hooks();
-inline constexpr size_t SOUND_HOOKS_OPTIONAL[] = {
-    offsetof(SOUND_HOOKS, object_position),     offsetof(SOUND_HOOKS, object_yaw),
-    offsetof(SOUND_HOOKS, object_pitch),
-    offsetof(SOUND_HOOKS, object_owns_view),    offsetof(SOUND_HOOKS, object_is_character),
-    offsetof(SOUND_HOOKS, object_voice_pitch),  offsetof(SOUND_HOOKS, object_sound_position),
-    offsetof(SOUND_HOOKS, object_base_name),    offsetof(SOUND_HOOKS, object_speech_variant),
-    offsetof(SOUND_HOOKS, player_front_point),  offsetof(SOUND_HOOKS, water_splash),
-    offsetof(SOUND_HOOKS, emit_audible_sound)};
+inline constexpr size_t SOUND_HOOKS_OPTIONAL[] = {offsetof(SOUND_HOOKS, water_splash),
+                                                  offsetof(SOUND_HOOKS, emit_audible_sound)};
 
 // The player's object (slot 0 of the object table, app/base/interactive_table.h), or null.
 IO_RECORD* ORV_SOUND_PlayerObject();

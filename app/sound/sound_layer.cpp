@@ -168,11 +168,11 @@ bool StartLibrary(HWND window) {
     bool speech = AddPackIfExists(root + "speech.pak") || AddPackIfExists(root + "speech_default.pak");
     if (!sfx || !speech) {
       // The archives are missing or damaged: the library goes first, so that its device is
-      // closed, then the box ends the program.
+      // closed, then the box ends the program (code 1, as every start-up that cannot go on).
       ORV_SOUND_Shutdown();
       platform::window::MessageBox(nullptr, "Unable to Find Data File\nPlease Reinstall ORV Doltrin",
                                    "Orv Doltrin - Error", platform::window::MB_OK | platform::window::MB_ICONWARNING);
-      KREPA_Exit(0);
+      KREPA_Exit(1);
     }
   }
   return true;

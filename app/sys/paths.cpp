@@ -80,7 +80,14 @@ void PathStandardize(std::string_view source, std::string& destination) {
   destination = std::move(result);
 }
 
-std::string PathBaseName(std::string_view path) { return Split(path).name; }
+std::string PathBaseName(std::string_view path) { return std::string(PathBaseNameView(path)); }
+
+std::string_view PathBaseNameView(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
+  const size_t slash = path.find_last_of("\\/");
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  return path.substr(0, path.rfind('.'));
+}
 
 std::string PathExtension(std::string_view path) { return Split(path).ext; }
 

@@ -28,6 +28,8 @@ void PathStandardize(std::string_view source, std::string& destination);  // des
 
 // The file name without directory and extension.
 std::string PathBaseName(std::string_view path);
+// The same as a view into the path (no copy).
+std::string_view PathBaseNameView(std::string_view path);
 // The extension with its dot ("" when there is none).
 std::string PathExtension(std::string_view path);
 // Rebuilds the path with another extension ("" removes it; the dot is optional).

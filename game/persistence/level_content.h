@@ -101,6 +101,10 @@ int ORV_LEVELFILE_Save(const char* path);
 // Reads the level file of the path and its lighting file and makes them the running level:
 // 1 loaded, -1 failed (the previous level stays).
 int ORV_LEVELFILE_Load(const char* path);
+// Why the last load failed, always naming the file ("Unable to find <path>.KLF", "File <path>
+// is damaged: ..."); empty after a load that succeeded. The game configuration shows it in a box
+// (the loader's own notice is the editing configuration's popup).
+const std::string& ORV_LEVELFILE_LastFailure();
 // Clears the running level (0 full clear, 2 when minimising); nothing to clear until the
 // level's objects exist.
 void ORV_LEVELFILE_ClearLevel(int flags);

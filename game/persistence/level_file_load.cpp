@@ -25,10 +25,14 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
+std::string g_last_failure;
+
 void Message(const char* format, const std::string& path) {
   char text[600];
   std::snprintf(text, sizeof(text), format, path.c_str());
   plog::Printf(plog::Level::Warn, "level: %s", text);
+  g_last_failure = text;
+  if (g_last_failure.find(path) == std::string::npos) g_last_failure += "\n" + path;  // always named
   ShowInfoPopup(text);
 }
 
@@ -72,6 +76,8 @@ LEVEL_LIGHT MakeLight(const KLF_LIGHT& entry, const float anchor[3], bool from_l
 }
 
 }  // namespace
+
+const std::string& ORV_LEVELFILE_LastFailure() { return g_last_failure; }
 
 s32 ORV_LEVELS_GetLevelNumByName(const char* name) {
   if (!name) return -1;
@@ -137,6 +143,7 @@ KLF_OBJECT* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anch
 }
 
 int ORV_LEVELFILE_Load(const char* path_in) {
+  g_last_failure.clear();
   if (!path_in) return -1;
   const std::string klf = WithExtension(path_in, ".KLF"), llf = WithExtension(path_in, ".LLF");
   const s32 level_number = ORV_LEVELS_GetLevelNumByName(path_in);

@@ -4,6 +4,8 @@
 // nothing). Main thread.
 #pragma once
 
+#include <string>
+
 #include "platform/base/types.h"
 
 // The state of the first frame: -1 in progress, 0 done.
@@ -15,6 +17,9 @@ extern bool keep_atmosphere;       // the next reset keeps the atmosphere
 extern s32 level_counter;          // level entries (ResetLevelCounters)
 extern bool frame_rate_reset_request;
 extern float last_valid_position[3];
+
+// The text of the box of a level that cannot be entered: why, naming the file.
+std::string KREPA_LevelFailureText();
 
 int KREPA_ResetForLevel(int ignored);
 void KREPA_ResetLevelCounters(HWND window, int ignored);

@@ -15,6 +15,8 @@
 #include "app/movie/movie_player.h"
 #include "shell/core/frame_services.h"
 #include "shell/core/krepa.h"
+#include "shell/core/level_entry.h"
+#include "shell/core/startup.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/sound_tables.h"
 #include "app/sys/files.h"
@@ -196,7 +198,8 @@ int KREPA_PlayStartupVideos() {
     ORV_INTERFACE_LoadingScreen(10, 0);
     char path[512];
     std::snprintf(path, sizeof(path), "%sGraph\\Levels\\Level10\\level10.klf", KREPA_RootDirectory.c_str());
-    ORV_LEVELFILE_Load(path);
+    // Without its start-up level the game has nowhere to go: the box names the file.
+    if (ORV_LEVELFILE_Load(path) < 0) KREPA_StartupFailure(KREPA_LevelFailureText().c_str(), KREPA_ERROR_CAPTION);
   }
   return EndSequence();
 }

@@ -13,9 +13,9 @@
 #include "engine/mesh/objects/object.h"
 
 // What the helpers ask of the interactive objects and the particles. Filled by
-// KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is optional until the
-// interactive objects and the particles land: by default an object has no mesh and no
-// place, nothing stands anywhere, there is no player and no particle is made.
+// KREPA_FillHookTables (shell/core/hook_tables.cpp), from the object records; marker_particle
+// is optional until the particles land. By default an object has no mesh and no place,
+// nothing stands anywhere, there is no player and no particle is made.
 struct SCENE_OBJECT_HOOKS {
   HV3DOBJ* (*mesh)(IO_RECORD* io) = [](IO_RECORD*) -> HV3DOBJ* { return nullptr; };
   // Its position into *out (left as it is when the object has none) and its cylinder height.
@@ -32,7 +32,7 @@ struct SCENE_OBJECT_HOOKS {
       [](float, float, float, float, float, u32) {};
 };
 SCENE_OBJECT_HOOKS& HOLVA_SceneObjectHooks();
-inline constexpr size_t SCENE_OBJECT_HOOKS_OPTIONAL[] = {HOOK_EVERY_SLOT};
+inline constexpr size_t SCENE_OBJECT_HOOKS_OPTIONAL[] = {offsetof(SCENE_OBJECT_HOOKS, marker_particle)};
 
 void HOLVA_DrawObject3D(IDirect3DDevice7* device, HV3DOBJ* obj, const HOLVA_VEC3* angles, const HOLVA_VEC3* position,
                         const HOLVA_VEC3* scale, const float colour[3]);

@@ -79,7 +79,7 @@ TEST(ExitRoutineDeathTest, EveryWayOutRunsTheRoutinesOnce) {
         KREPA_RegisterShutdown("two", SayTwo);
         KREPA_Quit();
       },
-      testing::ExitedWithCode(0), "^two ran\nquitting inside\none ran\n$");
+      testing::ExitedWithCode(1), "^two ran\nquitting inside\none ran\n$");
 }
 
 TEST(ExitRoutineDeathTest, QuitCallsTellTheMainWindowFirst) {
@@ -89,7 +89,7 @@ TEST(ExitRoutineDeathTest, QuitCallsTellTheMainWindowFirst) {
   KREPA_FillHookTables();
   BASE_HOOKS& hooks = KREPA_BaseHooks();
   hooks.send_window_message = RecordMessage;
-  EXPECT_EXIT(KREPA_Quit(), testing::ExitedWithCode(0), "message 0x0012 to 0x77");
+  EXPECT_EXIT(KREPA_Quit(), testing::ExitedWithCode(1), "message 0x0012 to 0x77");
   EXPECT_EXIT(QuitProgram(1), testing::ExitedWithCode(1), "message 0x0010 to 0x77");
   app.main_window = nullptr;  // no window: nothing is sent
   hooks.send_window_message = MustNotBeCalled;

@@ -95,7 +95,7 @@ TEST_F(SoundLayer, MissingArchivesShowTheDataFileBox) {
   ORV_SOUND_Shutdown();  // no thread of the library's may run across the child's start
   g_world.packs.erase("sfx.pak");
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(Startup(), testing::ExitedWithCode(0), "Orv Doltrin - Error(.|\n)*Unable to Find Data File");
+  EXPECT_EXIT(Startup(), testing::ExitedWithCode(1), "Orv Doltrin - Error(.|\n)*Unable to Find Data File");
 
   // The editing configuration reads loose files and needs no archive.
   KREPA_SetBuildConfiguration(false);

@@ -33,6 +33,7 @@
 #include "engine/scene/render/background_passes.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "engine/scene/render/level_renderer.h"
+#include "game/objects/object_hooks.h"
 #include "platform/fs/fs.h"
 #include "shell/core/startup.h"
 #include "tests/support/temp_dir.h"
@@ -87,6 +88,7 @@ std::vector<TABLE> EveryTable() {
       Table("FOG_HOOKS", ORV_FOG_Hooks(), FOG_HOOKS_OPTIONAL),
       Table("RENDER_HOOKS", HOLVA_RenderHooks(), RENDER_HOOKS_OPTIONAL),
       Table("LEVEL_SCENE_HOOKS", HOLVA_LevelSceneHooks()),
+      Table("OBJECTS_HOOKS", ORV_OBJECTS_Hooks()),
   };
 }
 
