@@ -35,8 +35,12 @@ extern bool player_paralysed;
 extern bool game_exiting;  // set by the exit handler; read by the equipment code
 
 void ORV_PLAYER_Init();
-// The player's attributes back to their start (until the character sheet exists: full life).
+// The player's attributes back to their start at the game configuration's level entry (until
+// the character sheet exists: full life).
 void ORV_PLAYER_ResetAttributes();
+void ORV_PLAYER_MakeLevel10Hero();   // the editing configuration's preset hero
+bool ORV_PLAYER_HasLitTorch();       // the player carries a lit torch
+void ORV_PLAYER_PlayTorchSound();    // the carried torch's sample
 // The full reset of the world (game_reset.cpp). GAME_RESET_KEEP_MIXER (switching between
 // editing and playing) keeps the game's sounds running; GAME_RESET_KEEP_LINKS (the level
 // loader) keeps the meshes' links and the equipment.
@@ -56,6 +60,7 @@ void ORV_NPC_ManageAll();
 void ORV_DAMAGE_UpdateAllZones();
 void ORV_DAMAGE_DrawFlash();
 void ORV_DAMAGE_ClearAuxTable();
+void ORV_DAMAGE_ResetZones();
 void ORV_MISSILE_UpdateAll();
 void ORV_MISSILE_ClearAll();
 void ORV_PATHS_ManageZones();

@@ -49,5 +49,3 @@ void ORV_GAME_ResetAll(u32 flags) {
   ORV_TIME_Reset();
   HOLVA_FreeTileLights();
 }
-
-void ORV_PLAYER_ResetAttributes() { player.life = PLAYER_STATE{}.life; }

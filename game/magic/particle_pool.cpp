@@ -60,7 +60,9 @@ PARTICLE_SLOT& Live(s32 slot) {
   return p;
 }
 
-void SpawnFog(s32 slot, const FOG_PUFF* f) {
+}  // namespace
+
+void ORV_PARTICLES_SpawnFog(s32 slot, const FOG_PUFF* f) {
   if (slot < 0 || slot >= MAX_PARTICLES) return;
   PARTICLE_SLOT& p = Live(slot);
   p.on_top = 0;
@@ -73,8 +75,6 @@ void SpawnFog(s32 slot, const FOG_PUFF* f) {
   p.r = f->r, p.g = f->g, p.b = f->b;
   p.spin = f->rotation;
 }
-
-}  // namespace
 
 void ORV_PARTICLES_SpawnMarker(float x, float y, float z, float size, float duration, u32 colour_rgb) {
   const s32 slot = ORV_PARTICLES_GetFreeSlot();
@@ -90,9 +90,4 @@ void ORV_PARTICLES_SpawnMarker(float x, float y, float z, float size, float dura
   p.r = static_cast<float>((colour_rgb >> 16) & 255) * (1.0f / 255);
   p.g = static_cast<float>((colour_rgb >> 8) & 255) * (1.0f / 255);
   p.b = static_cast<float>(colour_rgb & 255) * (1.0f / 255);
-}
-
-void ORV_PARTICLES_InstallFogServices() {
-  fog_services.get_free_particle = &ORV_PARTICLES_GetFreeSlot;
-  fog_services.spawn_particle = &SpawnFog;
 }

@@ -87,5 +87,7 @@ void ORV_PARTICLES_SpawnMarker(float x, float y, float z, float size, float dura
 // The frame's pass over the pool: moves, ages, turns fire into smoke, kills and draws every
 // live particle on the current device through the active camera. Nothing without a level.
 void ORV_PARTICLES_UpdateAndDraw();
-// Puts the pool into the fog emitters' service table (start-up).
-void ORV_PARTICLES_InstallFogServices();
+// Makes the particle exist with the fog puff's values and counts it (the fog emitters'
+// spawn_particle hook); nothing for a slot off the pool.
+struct FOG_PUFF;
+void ORV_PARTICLES_SpawnFog(s32 slot, const FOG_PUFF* puff);

@@ -4,7 +4,6 @@
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "game/persistence/level_content.h"
-#include "game/persistence/level_services.h"
 
 void ORV_LEVELFILE_ClearLevel(int) {
   HOLVA_ResetLightSourceTable();

@@ -125,8 +125,8 @@ TEXTURE_ENTRY* KREPA_LoadSpellTable() {
 
   // The engine's passes and the particles draw with these by pointer; the z-map is the
   // drawing layer's image of the water and lava layers.
-  pass_services.boom_texture = s.boom;
-  pass_services.environment_texture = s.environment_map;
+  pass_textures.boom = s.boom;
+  pass_textures.environment = s.environment_map;
   fog_smoke_texture = s.smoke;
   HOLVA_SetWaterLavaTexture(s.z_map);
   particle_textures.marker = s.sphere_map;

@@ -1,6 +1,7 @@
 // The sample levels' conversion through the game's own scene load (see sample_levels.h).
 #include <string>
 
+#include "app/base/player_record.h"
 #include "engine/mesh/drawing/vertex_lighting.h"
 #include "engine/mesh/objects/prax.h"
 #include "engine/scene/background/background.h"
@@ -14,11 +15,6 @@
 #include "tools/make-sample-game/sample_levels.h"
 
 namespace {
-// What the scene load asks while converting: the level's scene path, the player's position
-// (the start point) and the scene's offset (the anchor), both kept in the fast scene.
-std::string scene_path;
-HOLVA_VEC3 player_pos{0, 0, 0}, scene_pos{0, 0, 0};
-
 // The least light a baked vertex keeps on each channel, so that corners no light reaches
 // stay dimly visible.
 constexpr float kLeastLight = 0.22f;
@@ -40,10 +36,11 @@ void Bake(SAMPLE_LEVEL* level) {
     l->rgb = {s.rgb[0] / 255.0f, s.rgb[1] / 255.0f, s.rgb[2] / 255.0f};
     l->fall_start = s.fall_start, l->fall_end = s.fall_end, l->intensity = s.intensity;
   }
-  const LIGHT_SERVICES saved = light_services;
-  HOLVA_InstallObjectVertexLighting();
+  LIGHT_HOOKS& hooks = HOLVA_LightHooks();
+  const LIGHT_HOOKS saved = hooks;
+  hooks.light_vertices = HOLVA_LightObjectVertex;
   HOLVA_PrecalcLightRect(0, 0, g->size_x - 1, g->size_z - 1);
-  light_services = saved;
+  hooks = saved;
   HOLVA_InitLights();
   level->vertex_colours.clear();
   for (s32 z = 0; z < g->size_z; ++z)
@@ -68,19 +65,23 @@ bool SAMPLE_ConvertLevel(SAMPLE_LEVEL* level, std::string* error) {
   }
   SAMPLE_LevelAnchor(multi->bbox, multi->origin, level->anchor);
   multi->pos = {level->anchor[0], level->anchor[1], level->anchor[2]};
-  scene_pos = multi->pos;
-  player_pos = {multi->origin[0] + scene_pos.x, multi->origin[1] + scene_pos.y, multi->origin[2] + scene_pos.z};
-
-  LEVEL_SCENE_SERVICES& services = HOLVA_LevelSceneServices();
-  const LEVEL_SCENE_SERVICES saved_services = services;
-  scene_path = level->folder + "level" + std::to_string(level->number) + ".scn";
-  services.scene_path = [] { return scene_path.c_str(); };
-  services.get_player_pos = [](HOLVA_VEC3* p) { *p = player_pos; };
-  services.get_scene_pos = [](HOLVA_VEC3* p) { *p = scene_pos; };
-  services.smooth_background_normals = &HOLVA_SmoothBackgroundNormals;
+  // What the scene load keeps in the fast scene: the level's scene path, the scene's offset
+  // (the anchor) and the player's position (the start point).
+  const LEVEL_SCENE saved_scene = level_scene;
+  const PLAYER_STATE saved_player = player;
+  level_scene.path = level->folder + "level" + std::to_string(level->number) + ".scn";
+  level_scene.offset = multi->pos;
+  player.pos[0] = multi->origin[0] + multi->pos.x;
+  player.pos[1] = multi->origin[1] + multi->pos.y;
+  player.pos[2] = multi->origin[2] + multi->pos.z;
+  LEVEL_SCENE_HOOKS& hooks = HOLVA_LevelSceneHooks();
+  const LEVEL_SCENE_HOOKS saved_hooks = hooks;
+  hooks.smooth_background_normals = &HOLVA_SmoothBackgroundNormals;
   HOLVA_LoadScene(multi);
   HOLVA_FreeMultiScene(multi);
-  services = saved_services;
+  hooks = saved_hooks;
+  level_scene = saved_scene;
+  player = saved_player;
   HOLVA_PathQueueStop();
   Bake(level);
 

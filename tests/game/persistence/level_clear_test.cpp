@@ -5,7 +5,6 @@
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "game/persistence/level_content.h"
-#include "game/persistence/level_services.h"
 #include "tests/engine/scene/lights/light_fixture.h"
 
 namespace {

@@ -15,7 +15,6 @@
 #include "engine/scene/render/fog_emitters.h"
 #include "game/persistence/level_content.h"
 #include "game/persistence/level_file.h"
-#include "game/persistence/level_services.h"
 #include "platform/base/le.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"

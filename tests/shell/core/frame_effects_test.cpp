@@ -74,7 +74,7 @@ TEST(FrameEffects, TheVeilAndTheFadeCoverTheWorldTheFadeLast) {
   if (win::IsWindow(app.main_window)) win::DestroyWindow(app.main_window);
   win::DiscardMessages();
   ApplicationObject = nullptr;
-  KREPA_ResetFrameDisplay();
+  KREPA_SetFrameApplication(nullptr);
 }
 
 TEST(FirstFrameIcons, TheRuneIconsLoadOnTheDeviceWithTheirHalos) {
@@ -112,7 +112,7 @@ TEST(FirstFrameIcons, TheRuneIconsLoadOnTheDeviceWithTheirHalos) {
   if (win::IsWindow(app.main_window)) win::DestroyWindow(app.main_window);
   win::DiscardMessages();
   ApplicationObject = nullptr;
-  KREPA_ResetFrameDisplay();
+  KREPA_SetFrameApplication(nullptr);
   PAK_ResetLookup();
   KREPA_RootDirectory = saved_root;
 }

@@ -30,13 +30,12 @@
 #include "engine/scene/render/room_buffers.h"
 #include "game/magic/particle_pool.h"
 #include "game/persistence/level_content.h"
-#include "game/persistence/level_services.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
 #include "platform/random/random.h"
 #include "platform/strings/strings.h"
 #include "shell/core/frame_services.h"
-#include "shell/core/service_hooks.h"
+#include "shell/core/hook_tables.h"
 #include "shell/core/startup.h"
 #include "shell/core/system_textures.h"
 #include "tests/platform/d3d/golden.h"
@@ -58,11 +57,7 @@ TEST(SampleLevel, TheFogRoomOfLevel1ShowsItsSmokeFlareAndBakedLight) {
   KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
   PAK_ResetLookup();
   ASSERT_TRUE(KREPA_MountArchives());
-  KREPA_InstallServiceHooks();
-  HOLVA_InstallObjectVertexLighting();
-  ORV_PARTICLES_InstallFogServices();
-  light_services.frame_delta = &FrameDelta;
-  fog_services.frame_delta = &FrameDelta;
+  KREPA_FillHookTables();
   ORV_FOG_SetDefault();
   HOLVA_InitLights();
   ORV_PARTICLES_ClearAll();

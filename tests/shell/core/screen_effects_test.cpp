@@ -8,7 +8,7 @@
 #include "app/base/frame_times.h"
 #include "app/draw/draw.h"
 #include "app/base/screen_metrics.h"
-#include "app/display/frame_display.h"
+#include "app/draw/frame_display.h"
 #include "app/math/camera.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
@@ -44,7 +44,7 @@ class Flares : public ::testing::Test {
   void SetUp() override {
     saved_background_ = active_background;
     saved_camera_ = active_camera;
-    KREPA_ResetFrameDisplay();  // a 640 x 480 display
+    KREPA_SetFrameApplication(nullptr);  // a 640 x 480 display
     KREPA_SetScreenMetrics(640, 480);
     HOLVA_SetProjectionDevice(nullptr);
     grid_ = lighttest::MakeFloor(40, 0xFFFFFFFF);

@@ -1,5 +1,5 @@
-// The working save folder, and the stand-in of the level change.
-#include "game/persistence/level_services.h"
+// The working save folder with its query container, and the stand-in of the level change.
+#include "game/persistence/level_change.h"
 
 #include <cstdio>
 

@@ -1,9 +1,8 @@
-// What start-up and the frame step ask of the save games, the level change and the level
-// files. The level files and the working save folder are real; the level change does nothing
-// yet. Main thread only.
+// The running game's working save folder, its query container and the level change. The
+// folder and the container are real; the level change (pushing the level left into the
+// working save, popping the one entered) does nothing until the save games land. The level
+// files' own entry points are in level_content.h. Main thread only.
 #pragma once
-
-#include <string>
 
 #include "platform/base/types.h"
 
@@ -23,13 +22,3 @@ void ORV_CHANGELEVEL_OpenSave();
 bool ORV_CHANGELEVEL_ExistsInSave(const char* name);
 void ORV_CHANGELEVEL_CloseSave();
 void ORV_CHANGELEVEL_Change(const char* level, const char* target, float angle, int flag);
-int ORV_LEVELFILE_Load(const char* path);  // 1 loaded, -1 failed
-// Why the last load failed, always naming the file ("Unable to find <path>.KLF", "File <path>
-// is damaged: ..."); empty after a load that succeeded. The game configuration shows it in a box
-// (the loader's own notice is the editing configuration's popup).
-const std::string& ORV_LEVELFILE_LastFailure();
-// Empties the running level before another is loaded: the light sources of the converted
-// scenes, the nodes, the static lights, the fog emitters, the placed objects and every dynamic
-// light. The flags (0 a full clear, 2 the clear before the program is minimised) are for the
-// parts of the clear that come with the game's objects.
-void ORV_LEVELFILE_ClearLevel(int flags);
