@@ -25,7 +25,7 @@ void ORV_INTERACTIVE_Detach(IO_RECORD* io);
 void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io);
 void ORV_INTERACTIVE_FreeAll();            // every object but the player; the table back to one slot
 void ORV_INTERACTIVE_ClearScriptLoaded();  // run-time objects go, the others back in the scene
-void ORV_INTERACTIVE_FreeMeshes();         // the meshes of every object but the player
+void ORV_INTERACTIVE_FreeMeshes();         // the drawing buffers built from the objects' meshes
 
 // ---- reset ------------------------------------------------------------------------------
 void ORV_INTERACTIVE_ReleaseEffects(IO_RECORD* io);

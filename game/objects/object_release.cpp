@@ -196,11 +196,13 @@ void ORV_INTERACTIVE_ClearScriptLoaded() {
 }
 
 void ORV_INTERACTIVE_FreeMeshes() {
+  // What is built from the meshes for drawing goes; the meshes stay: a level entry calls this
+  // after its objects were made, and they keep their models.
   for (s32 i = 1; i < interactive_table.count; ++i) {
     IO_RECORD* io = interactive_table.io[i];
     if (!io) continue;
-    if (io->saved_mesh && io->saved_mesh != io->mesh) HOLVA_FreeObject(io->saved_mesh);
-    if (!ORV_INTERACTIVE_HasSharedMesh(io)) HOLVA_FreeObject(io->mesh);
-    io->mesh = io->saved_mesh = nullptr;
+    std::free(io->vertex_cache);
+    io->vertex_cache = nullptr;
+    io->vertex_cache_count = 0;
   }
 }
