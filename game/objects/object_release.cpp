@@ -13,6 +13,7 @@
 #include "game/magic/active_spells.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_events_bridge.h"
+#include "game/objects/object_free.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
 #include "game/objects/path_nodes.h"
@@ -22,20 +23,6 @@
 bool io_level_clearing = false;
 
 namespace {
-
-void FreeLight(s16* light) {
-  if (*light >= 0) HOLVA_FreeDynLight(*light);
-  *light = -1;
-}
-void FreeLight(s32* light) {
-  if (*light >= 0) HOLVA_FreeDynLight(*light);
-  *light = -1;
-}
-
-void FreeText(char** text) {
-  std::free(*text);
-  *text = nullptr;
-}
 
 void FreeKindData(IO_RECORD* io) {
   if (NPC_DATA* npc = IO_Npc(io)) {
@@ -105,7 +92,7 @@ void ORV_INTERACTIVE_Detach(IO_RECORD* io) {
     npc->pathfinder_busy = 0;
     npc->path_target = 0;
   }
-  FreeLight(&io->light);
+  IO_FreeLight(&io->light);
   if (io->mesh) {
     for (const OBJ_LINK& link : io->mesh->linked)
       if (link.group >= 0) FallOff(io, link, index);
@@ -144,7 +131,7 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   if (!io) return;
   const s32 index = ORV_INTERACTIVE_GetIndex(io);
   ForgetReferences(io);
-  FreeLight(&io->ignition_light);
+  IO_FreeLight(&io->ignition_light);
   io->ignition_sound = -1;
   ORV_INTERACTIVE_Detach(io);
   ORV_INTERACTIVE_DropLinkedObjects(io);
@@ -162,12 +149,12 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   // (The animation slots' locks are taken by the animation code, which holds none yet.)
   for (char** text : {&io->shop_category, &io->inventory_skin, &io->mesh_override_path, &io->step_material,
                       &io->armor_material, &io->weapon_material, &io->strike_speech})
-    FreeText(text);
+    IO_FreeText(text);
   std::free(io->groups);
   io->groups = nullptr;
   io->group_count = 0;
-  FreeLight(&io->light);
-  FreeLight(&io->halo.light);
+  IO_FreeLight(&io->light);
+  IO_FreeLight(&io->halo.light);
   std::free(io->vertex_cache);
   io->vertex_cache = nullptr;
   FreeKindData(io);

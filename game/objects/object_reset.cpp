@@ -9,23 +9,9 @@
 #include "engine/scene/render/level_renderer.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_events_bridge.h"
+#include "game/objects/object_free.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
-
-namespace {
-
-template <typename T>
-void FreeLight(T* light) {
-  if (*light >= 0) HOLVA_FreeDynLight(*light);
-  *light = -1;
-}
-
-void FreeText(char** text) {
-  std::free(*text);
-  *text = nullptr;
-}
-
-}  // namespace
 
 OBJECT_HALO ORV_HALO_Default() {
   OBJECT_HALO h;
@@ -45,8 +31,8 @@ void ORV_HALO_RestoreNative(IO_RECORD* io) {
 
 void ORV_INTERACTIVE_ReleaseLights(IO_RECORD* io) {
   if (!io) return;
-  FreeLight(&io->light);
-  FreeLight(&io->halo.light);
+  IO_FreeLight(&io->light);
+  IO_FreeLight(&io->halo.light);
   std::free(io->symbol_draw);  // (no symbol drawing is made yet)
   io->symbol_draw = nullptr;
   io->cast_state[0] = -1;
@@ -60,8 +46,8 @@ void ORV_INTERACTIVE_ReleaseAllLights() {
 void ORV_INTERACTIVE_ReleaseEffects(IO_RECORD* io) {
   if (!io) return;
   ORV_INTERACTIVE_ReleaseLights(io);
-  FreeText(&io->shop_category);
-  FreeText(&io->inventory_skin);
+  IO_FreeText(&io->shop_category);
+  IO_FreeText(&io->inventory_skin);
   ORV_INTERACTIVE_ReleaseTweaks(io);
   std::free(io->groups);
   io->groups = nullptr;
@@ -70,7 +56,7 @@ void ORV_INTERACTIVE_ReleaseEffects(IO_RECORD* io) {
   if (io->mesh) HOLVA_ResetSprings(io->mesh, 0);
   IO_FreeTimers(io);
   for (char** text : {&io->step_material, &io->armor_material, &io->weapon_material, &io->strike_speech})
-    FreeText(text);
+    IO_FreeText(text);
   std::free(io->vertex_cache);
   io->vertex_cache = nullptr;
   io->vertex_cache_count = 0;
