@@ -1,17 +1,23 @@
 // Around the level files: emptying the running level before another is loaded, and the
 // vertex colours the level files leave for the first frame.
+#include "engine/mesh/objects/ftl.h"
 #include "engine/scene/background/background.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/render/fog_emitters.h"
+#include "game/objects/object_lifecycle.h"
+#include "game/objects/path_nodes.h"
 #include "game/persistence/level_content.h"
 
 void ORV_LEVELFILE_ClearLevel(int) {
+  io_level_clearing = true;
+  ORV_FTL_ClearCache();
   HOLVA_ResetLightSourceTable();
-  level_content.nodes.clear();
+  ORV_NODES_ClearAll();
   HOLVA_InitLights();
   ORV_FOG_Clear();
-  level_content.objects.clear();
+  ORV_INTERACTIVE_FreeAll();
   HOLVA_ResetDynLights();
+  io_level_clearing = false;
 }
 
 void ORV_LEVELFILE_ApplyVertexColours() {

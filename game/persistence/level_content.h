@@ -1,10 +1,11 @@
-// The running level as its files placed it: the scene and its anchor, the placed objects,
-// nodes and paths, all in world positions (anchor added), the background's vertex colours
-// waiting for the first frame, and the level-entry switches of the level and save code. The
-// static lights go to the light table (engine/scene/lights) and the fog emitters to the fog
-// table (engine/scene/render/fog_emitters.h); the objects, nodes and paths stay here until
-// their owners exist. ORV_LEVELFILE_Load replaces all of it only once both files have been
-// read and checked, so a refused file leaves the previous level as it was. Main thread only.
+// The running level as its files placed it: the scene and its anchor and the paths, in world
+// positions (anchor added), the background's vertex colours waiting for the first frame, and
+// the level-entry switches of the level and save code. The placed objects go into the object
+// table and the nodes into the path-node table (game/objects), the static lights into the
+// light table (engine/scene/lights) and the fog emitters into the fog table
+// (engine/scene/render/fog_emitters.h); the paths stay here until their owner exists.
+// ORV_LEVELFILE_Load replaces all of it only once both files have been read and checked, so a
+// refused file leaves the previous level as it was. Main thread only.
 #pragma once
 
 #include <string>
@@ -12,12 +13,8 @@
 
 #include "game/persistence/level_file.h"
 
-struct LEVEL_NODE {
-  std::string name;
-  float pos[3] = {};
-  std::vector<std::string> link_names;  // non-empty names only
-  std::vector<s32> links;               // their node indices (-1 when no node has the name)
-};
+struct HV3DOBJ;
+struct IO_RECORD;
 
 struct LEVEL_CONTENT {
   std::string klf_path;  // the level file loaded, empty when none
@@ -28,8 +25,6 @@ struct LEVEL_CONTENT {
   float edit_pos[3] = {};
   float angles[3] = {};
   float start_pos[3] = {};  // the player's start position
-  std::vector<KLF_OBJECT> objects;  // world positions
-  std::vector<LEVEL_NODE> nodes;
   std::vector<KLF_PATH> paths;  // world positions (pathways stay relative to their path)
   // The background's vertex colours from the level files, written into the background by
   // the first frame (ORV_LEVELFILE_ApplyVertexColours), which empties them.
@@ -82,11 +77,18 @@ void ORV_LEVELFILE_FogDirection(const float angles[3], float out[3]);
 // (path unchanged) when what is kept is absolute ("\", "/"), names a drive (any ':') or
 // has a ".." segment. An empty path stays empty.
 bool ORV_LEVELFILE_RebasePath(std::string* path);
-// The object of an entry, anchor added: an object already placed under the same path and
-// ident is answered unchanged; null when the path is refused.
-KLF_OBJECT* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anchor[3]);
-// The editor's compatibility switch: the level is saved at version 1.004 (plain files).
-extern bool level_save_compatible;
+// The object of an entry, anchor added, made with flags 6 and placed where the entry says,
+// with its instance script; an object already in the table under the entry's script name is
+// answered unchanged; null when the path is refused or the object cannot be made.
+IO_RECORD* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anchor[3]);
+// A 3D object for effects and start-up: the path below the game directory, the texture
+// folder relative to the object file's folder (null: the game's textures folder).
+HV3DOBJ* ORV_LEVELFILE_LoadObject(const char* path, const char* texture_folder);
+// The editor's folder log ("Dir_Creation.log" in the game directory) and the object's
+// information file in its new instance folder.
+void ORV_LEVELFILE_LogDirCreation(const char* folder);
+void ORV_LEVELFILE_WriteObjectInfo(IO_RECORD* io, const char* folder);
+extern bool level_save_compatible;  // the editor's compatibility switch: version 1.004
 // Writes the running level to the path's ".KLF" and ".LLF" (with backups of files of the
 // same name): 1 written, 0 when a body was not written whole, -1 after a message.
 int ORV_LEVELFILE_Save(const char* path);
@@ -98,9 +100,9 @@ int ORV_LEVELFILE_Load(const char* path);
 // (the loader's own notice is the editing configuration's popup).
 const std::string& ORV_LEVELFILE_LastFailure();
 // Empties the running level before another is loaded: the light sources of the converted
-// scenes, the nodes, the static lights, the fog emitters, the placed objects and every dynamic
-// light. The flags (0 a full clear, 2 the clear before the program is minimised) are for the
-// parts of the clear that come with the game's objects.
+// scenes, the object cache, the nodes, the static lights, the fog emitters, every object but
+// the player and every dynamic light. The flags (0 a full clear, 2 the clear before the
+// program is minimised) are for the parts of the clear that come with the game's objects.
 void ORV_LEVELFILE_ClearLevel(int flags);
 // The level's start-of-level routine (the first frame); nothing until the objects exist.
 void ORV_LEVELFILE_StartOfLevel();

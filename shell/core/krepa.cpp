@@ -1,5 +1,6 @@
 // The game's application class.
 #include "shell/core/krepa.h"
+#include "shell/core/system_meshes.h"
 
 #include <cstdio>
 
@@ -30,7 +31,9 @@
 #include "game/menus/menu_state.h"
 #include "game/characters/character_services.h"
 #include "game/magic/spell_services.h"
+#include "game/objects/object_lifecycle.h"
 #include "game/objects/object_services.h"
+#include "game/objects/objects.h"
 #include "game/persistence/level_content.h"
 #include "engine/mesh/animation/animation.h"
 #include "app/display/window_input.h"
@@ -150,9 +153,9 @@ HRESULT Krepa::Cleanup() {
 
 HRESULT Krepa::InitBeforeFirstFrame() {
   HOLVA_SetCurrentDevice(device, back_buffer, static_cast<int>(back_buffer_bits));
-  // The rune icons, on the device at once and each with its halo. The system meshes (the
-  // book's runes, the editor's markers, the coins, the arrow) join once the interactive
-  // objects can load a mesh from its file.
+  // The rune icons, on the device at once and each with its halo, then the system meshes
+  // and the coins' icons. The book's rune meshes and the editor's markers join once their
+  // users exist.
   for (int i = 0; i < RUNE_COUNT; ++i) {
     char path[160];
     std::snprintf(path, sizeof path, "\\Graph\\Obj3D\\Interactive\\Items\\Magic\\Rune_aam\\rune_%s[icon].BMP",
@@ -160,6 +163,7 @@ HRESULT Krepa::InitBeforeFirstFrame() {
     system_icons.runes[i] = HOLVA_LoadAndRestoreTextureNoRefinement(path, 0);
     if (system_icons.runes[i]) HOLVA_EnsureTextureHalo(system_icons.runes[i], device);
   }
+  KREPA_LoadSystemMeshes();
   RefreshSurfaceInfo();
   ORV_ATMOSPHERE_Init();
   return 0;
@@ -260,9 +264,8 @@ LRESULT Krepa::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lp
 
 int KREPA_SendGameReady() { return ORV_SCRIPT_SendEventToAll(kEventGameReady, ""); }
 
-// The steps on objects, paths and the player's movement (show states back to shown, objects
-// to their initial state, their variables freed, the paths' bounds, the editor's preset hero)
-// join as the per-frame object code, the paths and the player's object land.
+// The steps on the player's movement state, the objects' variables and the paths' bounds join
+// as the player's object, the scripts and the paths land.
 void KREPA_SwitchPlayMode(int edit, int stop_game_sound) {
   if (!level_entry.level_loading) player.life = 0.1f;
   player_death_time = 0;
@@ -271,14 +274,22 @@ void KREPA_SwitchPlayMode(int edit, int stop_game_sound) {
   frame_step.editor_play_mode = edit != 0;
   frame_step.edit_mode = edit && !KREPA_IsGameConfiguration() && ApplicationObject && ApplicationObject->current_device &&
                          ApplicationObject->current_device->windowed;
+  // Hidden and used-up objects are shown again, then every object goes back to its initial state.
+  for (s32 i = 0; i < interactive_table.count; ++i)
+    if (IO_RECORD* io = interactive_table.io[i]; io && (io->presence == IO_HIDDEN || io->presence == IO_USED_UP))
+      io->presence = IO_IN_SCENE;
   ORV_LIGHT_ResetStaticLights();
   if (stop_game_sound) ORV_SOUND_StopMixer(ORV_SOUND_MixerGame);
+  ORV_INTERACTIVE_ResetAll();
   if (edit) {
     ORV_TIME_Hold();
   } else {
     HOLVA_FreeUnusedAnimations();
   }
-  if (!level_entry.level_loading) ORV_PLAYER_ResetAttributes();
+  if (!level_entry.level_loading) {
+    if (KREPA_IsGameConfiguration()) ORV_PLAYER_ResetAttributes();
+    else ORV_PLAYER_MakeLevel10Hero();
+  }
 }
 
 bool KREPA_SceneBegin(CD3DApplication* app) { return app && app->framework && app->framework->BeginScene(); }

@@ -4,6 +4,9 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/render/fog_emitters.h"
+#include "game/objects/object_lifecycle.h"
+#include "game/objects/objects.h"
+#include "game/objects/path_nodes.h"
 #include "game/persistence/level_content.h"
 #include "tests/engine/scene/lights/light_fixture.h"
 
@@ -80,15 +83,19 @@ TEST(ClearLevel, LightsFogsLightSourcesAndThePlacedObjectsGo) {
   const s32 slot = HOLVA_GetFreeDynLight();
   fog_emitters[ORV_FOG_GetFree()].exists = 1;
   scene_light_sources[4].in_use = 1;
-  level_content.objects.resize(2);
-  level_content.nodes.resize(1);
+  ORV_INTERACTIVE_Init(10);
+  ORV_INTERACTIVE_AllocIO(1);
+  ORV_INTERACTIVE_AllocIO(1);
+  ORV_NODES_Init(4);
+  path_nodes[0].exists = 1;
   ORV_LEVELFILE_ClearLevel(0);
   for (const LIGHT_RECORD* l : static_lights) EXPECT_EQ(l, nullptr);
   EXPECT_EQ(HOLVA_DynLightIsActive(slot), 0);
   EXPECT_EQ(ORV_FOG_Count(), 0);
   EXPECT_EQ(scene_light_sources[4].in_use, 0);
-  EXPECT_TRUE(level_content.objects.empty());
-  EXPECT_TRUE(level_content.nodes.empty());
+  for (s32 i = 1; i < interactive_table.count; ++i) EXPECT_EQ(interactive_table.io[i], nullptr) << i;
+  EXPECT_EQ(path_nodes[0].exists, 0);
+  ORV_NODES_Release();
 }
 
 }  // namespace

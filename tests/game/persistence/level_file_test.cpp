@@ -13,6 +13,9 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/render/fog_emitters.h"
+#include "game/objects/object_lifecycle.h"
+#include "game/objects/objects.h"
+#include "game/objects/path_nodes.h"
 #include "game/persistence/level_content.h"
 #include "game/persistence/level_file.h"
 #include "platform/base/le.h"
@@ -35,7 +38,7 @@ LEVEL_DATA Sample() {
   l.background_polys = 77;
   for (int i = 0; i < 3; ++i) {
     KLF_OBJECT o;
-    o.model_path = "Graph\\Obj3D\\Interactive\\Items\\thing" + std::to_string(i) + ".teo";
+    o.model_path = "Graph\\Obj3D\\Interactive\\Items\\thing" + std::to_string(i) + ".pxo";
     o.pos[0] = 100.0f * i, o.pos[1] = -5, o.pos[2] = 7.5f;
     o.angles[1] = 45.0f * i;
     o.ident = i + 1;
@@ -352,14 +355,38 @@ class LevelOnDisk : public ::testing::Test {
     level_entry = LEVEL_ENTRY_SWITCHES{};
     HOLVA_InitLights();
     ORV_FOG_Clear();
+    ORV_INTERACTIVE_Init(10);
+    ORV_NODES_Init(4);
+    // The sample's items: their models and icons (no mesh is made from these bytes).
+    for (int i = 0; i < 3; ++i) {
+      const std::string base = "Graph/Obj3D/Interactive/Items/thing" + std::to_string(i);
+      dir_.Put(base + ".pxo");
+      dir_.Put(base + "[Icon].bmp");
+    }
+    platform::fs::InvalidateCache();
   }
   void TearDown() override {
+    ORV_INTERACTIVE_FreeAll();
+    ORV_NODES_Release();
     HOLVA_InitLights();
     ORV_FOG_Clear();
     KREPA_SetBuildConfiguration(true);
     platform::window::SetMessageBoxHook(nullptr);
     platform::fs::SetFaultHook(nullptr);
     PAK_ResetLookup();
+  }
+  // The objects the level placed (slots 1 up).
+  static std::vector<IO_RECORD*> Objects() {
+    std::vector<IO_RECORD*> out;
+    for (s32 i = 1; i < interactive_table.count; ++i)
+      if (interactive_table.io[i]) out.push_back(interactive_table.io[i]);
+    return out;
+  }
+  static std::vector<s32> Links(s32 node) {
+    std::vector<s32> out;
+    for (const s32 l : path_nodes[node].links)
+      if (l >= 0) out.push_back(l);
+    return out;
   }
   void Put(const std::string& rel, const std::vector<u8>& bytes) {
     dir_.Write(rel, bytes);
@@ -401,7 +428,7 @@ TEST_F(LevelOnDisk, ALevelTakesItsLightsFromTheLightingFileOnlyIntoTheLightTable
   EXPECT_EQ(a.status, 1);
   EXPECT_EQ(lights[1]->status, 0) << "flag 0x4: off";
   EXPECT_FLOAT_EQ(lights[2]->flare_size, 33) << "a flare already flagged keeps the stored size";
-  EXPECT_EQ(level_content.objects.size(), 3u);
+  EXPECT_EQ(Objects().size(), 3u);
   EXPECT_EQ(level_content.level_number, 1);
 }
 
@@ -429,9 +456,9 @@ TEST_F(LevelOnDisk, BodyLightsAndFogsOfALevelWithoutALightingFile) {
 TEST_F(LevelOnDisk, ADamagedFileLeavesThePreviousLevel) {
   Put("Graph/Levels/Level1/level1.klf", KLF_Write(Sample()));
   ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
-  ASSERT_EQ(level_content.objects.size(), 3u);
-  EXPECT_EQ(level_content.nodes[0].links, (std::vector<s32>{1}));
-  EXPECT_EQ(level_content.nodes[1].links, (std::vector<s32>{0}));
+  ASSERT_EQ(Objects().size(), 3u);
+  EXPECT_EQ(Links(0), (std::vector<s32>{1}));
+  EXPECT_EQ(Links(1), (std::vector<s32>{0}));
   EXPECT_FLOAT_EQ(level_content.paths[0].ambiance_max_volume, 80);
   EXPECT_EQ(ORV_FOG_Count(), 1);
   std::vector<u8> bad = KLF_Write(Sample());
@@ -439,7 +466,7 @@ TEST_F(LevelOnDisk, ADamagedFileLeavesThePreviousLevel) {
   Put("Graph/Levels/Level2/level2.klf", bad);
   EXPECT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level2\\level2.klf").c_str()), -1);
   EXPECT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level3\\level3.klf").c_str()), -1) << "missing";
-  EXPECT_EQ(level_content.objects.size(), 3u);
+  EXPECT_EQ(Objects().size(), 3u);
   EXPECT_EQ(level_content.level_number, 1);
   // A damaged lighting file refuses the level too, before anything is replaced.
   Put("Graph/Levels/Level4/level4.klf", KLF_Write(Sample()));
@@ -477,7 +504,7 @@ TEST_F(LevelOnDisk, PathsAreRebasedAndMayNotLeaveTheGameDirectory) {
   l.paths[0].ambiance_max_volume = 0.5f;
   Put("Graph/Levels/Level1/level1.klf", KLF_Write(l));
   ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
-  EXPECT_EQ(level_content.objects.size(), 1u) << "the escaping objects are not placed";
+  EXPECT_EQ(Objects().size(), 1u) << "the escaping objects are not placed";
   EXPECT_FLOAT_EQ(level_content.paths[0].ambiance_max_volume, 100);
 }
 
@@ -518,12 +545,22 @@ TEST_F(LevelOnDisk, SavedLevelsKeepTheirLightsAndFogsAndSavesInOneMinuteKeepOneB
     if (e.name.find("Backup_KLF_") != std::string::npos) ++backups;
   EXPECT_LE(backups, 2) << "a backup of the same minute is not replaced";
   EXPECT_GE(backups, 1);
-  const std::vector<KLF_OBJECT> before = level_content.objects;
+  // Read back into a fresh table: the same objects at the same places, with their idents.
+  std::vector<std::tuple<std::string, HOLVA_VEC3, s32>> before;
+  for (const IO_RECORD* io : Objects()) before.emplace_back(io->model_path, io->initial_position, io->instance_number);
+  ORV_INTERACTIVE_FreeAll();
   HOLVA_InitLights();
   ORV_FOG_Clear();
   ASSERT_EQ(ORV_LEVELFILE_Load(path.c_str()), 1);
-  ASSERT_EQ(level_content.objects.size(), before.size());
-  for (size_t i = 0; i < before.size(); ++i) ExpectSameVec(level_content.objects[i].pos, before[i].pos);
+  const std::vector<IO_RECORD*> after = Objects();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i]->model_path, std::get<0>(before[i]));
+    EXPECT_FLOAT_EQ(after[i]->position.x, std::get<1>(before[i]).x);
+    EXPECT_FLOAT_EQ(after[i]->position.z, std::get<1>(before[i]).z);
+    EXPECT_EQ(after[i]->instance_number, std::get<2>(before[i]));
+  }
+  EXPECT_EQ(Links(0), (std::vector<s32>{1})) << "the nodes' links are written by name and read back";
   const std::vector<const LIGHT_RECORD*> lights = Lights();
   ASSERT_EQ(lights.size(), 2u);
   const LIGHT_RECORD& a = *lights[0];

@@ -15,6 +15,8 @@
 #include "shell/core/screen_effects.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
+#include "game/objects/object_lifecycle.h"
+#include "game/objects/objects.h"
 #include "game/persistence/level_content.h"
 #include "app/base/build_config.h"
 #include "app/base/root_directory.h"
@@ -148,10 +150,13 @@ TEST_F(LevelEntry, SwitchingBetweenEditingAndPlaying) {
   } const cases[] = {
       {"play", 0, true, false, false, false, false, 100},
       {"edit, game configuration: never the editing mode", 1, true, false, false, true, true, 100},
-      {"edit, editing configuration without a window", 1, false, false, false, true, true, 100},
+      {"edit, editing configuration without a window", 1, false, false, false, true, true, -1},  // the preset hero
       {"play while a level loads: the player is left alone", 0, true, true, false, false, false, 42},
   };
+  ORV_INTERACTIVE_Init(10);
+  IO_RECORD* hidden = ORV_INTERACTIVE_AllocIO(1);
   for (const Case& c : cases) {
+    hidden->presence = c.edit ? IO_USED_UP : IO_HIDDEN;
     KREPA_SetBuildConfiguration(c.game_configuration);
     level_entry.level_loading = c.loading;
     frame_step.edit_mode = true;
@@ -163,9 +168,13 @@ TEST_F(LevelEntry, SwitchingBetweenEditingAndPlaying) {
     EXPECT_EQ(frame_step.edit_mode, c.edit_mode) << c.what;
     EXPECT_EQ(frame_step.editor_play_mode, c.play_mode) << c.what;
     EXPECT_EQ(GameClock.held != 0, c.held) << c.what;
-    EXPECT_FLOAT_EQ(player.life, c.life) << c.what;
+    if (c.life >= 0) {
+      EXPECT_FLOAT_EQ(player.life, c.life) << c.what;
+    }
     EXPECT_EQ(live_particles, 0) << c.what << ": the world is reset";
+    EXPECT_EQ(hidden->presence, IO_IN_SCENE) << c.what << ": hidden and used-up objects are shown again";
   }
+  ORV_INTERACTIVE_FreeAll();
   KREPA_SetBuildConfiguration(true);
   ORV_TIME_Resume();
   frame_step.editor_play_mode = false;
