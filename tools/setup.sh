@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   g++ cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; the locale sources the script tests make a comma-decimal locale from
+  libgtest-dev libgmock-dev libbenchmark-dev locales
   # image decoders
   zlib1g-dev libjpeg62-turbo-dev
   # the PNG reader's benchmark compares against libpng (benchmark only)

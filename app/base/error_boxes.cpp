@@ -97,7 +97,7 @@ int FatalAllocationError(s64 size, const char* detail) {
   if (detail) message += Format(" %s", detail);
   const int answer = win::MessageBox(nullptr, message.c_str(), "ORV Doltrin", win::MB_RETRYCANCEL | win::MB_ICONERROR);
   if (answer == win::IDRETRY && size > 0) return 1;
-  KREPA_Exit(0);
+  KREPA_Exit(1);
 }
 
 void* ReallocOrFatal(void* block, size_t size, const char* detail) {

@@ -23,7 +23,7 @@ int ShowErrorBox(const char* function_name, const char* text, int level);
 
 // The box for an allocation that failed: releases the reserve block first, so that the
 // box itself can be shown. Answers 1 when the caller should retry (Retry pressed and size
-// above 0); otherwise ends the program with code 0 (KREPA_Exit). detail may be null.
+// above 0); otherwise ends the program with code 1 (KREPA_Exit). detail may be null.
 int FatalAllocationError(s64 size, const char* detail);
 // Resizes a block allocated with malloc (null: a new block), asking the fatal allocation
 // box with detail while it fails and Retry is pressed. Never answers null for size > 0.

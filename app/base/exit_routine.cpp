@@ -79,7 +79,7 @@ void KREPA_Exit(int code) {
 
 void KREPA_Quit() {
   SendToMainWindow(kWmQuit);
-  KREPA_Exit(0);
+  KREPA_Exit(1);
 }
 
 void QuitProgram(int exit_code) {

@@ -22,7 +22,8 @@ void KREPA_RunShutdown();
 
 // Runs the shutdown routines, then ends the process with code.
 [[noreturn]] void KREPA_Exit(int code);
-// Tells the main window to quit (WM_QUIT) when there is one, then KREPA_Exit(0).
+// Tells the main window to quit (WM_QUIT) when there is one, then KREPA_Exit(1): the program
+// ends on an error the player was shown.
 [[noreturn]] void KREPA_Quit();
 // Closes the main window (WM_CLOSE, which destroys it and cleans the application up) when
 // there is one, then KREPA_Exit(exit_code).

@@ -27,11 +27,14 @@ int CD3DApplication::Run() {
     win::MSG msg;
     const bool got = active ? win::PeekMessage(&msg, true) : (win::GetMessage(&msg), true);
     if (got) {
-      if (msg.message == win::WM_QUIT) return static_cast<int>(msg.wParam);
+      if (msg.message == win::WM_QUIT) return msg.wParam != 0 ? static_cast<int>(msg.wParam) : failure_code;
       win::TranslateMessage(&msg);
       win::DispatchMessage(&msg);
     } else if (active && ready) {
-      if (FAILED(RenderFrame()) && win::IsWindow(main_window)) win::DestroyWindow(main_window);
+      if (FAILED(RenderFrame()) && win::IsWindow(main_window)) {
+        failure_code = 1;
+        win::DestroyWindow(main_window);
+      }
     }
   }
 }
@@ -231,6 +234,7 @@ void CD3DApplication::ShowFrameworkError(HRESULT code, DWORD kind) {
     text += "\nYour 3D hardware chipset may not support\nrendering in the current display mode.";
   UINT icon = win::MB_ICONWARNING;
   if (kind == MSGERR_APPMUSTEXIT) {
+    failure_code = 1;
     text += "\n\nThis Program will now exit.";
     icon = win::MB_ICONERROR;
   } else if (kind == MSGWARN_SWITCHEDTOSOFTWARE) {

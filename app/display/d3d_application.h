@@ -62,7 +62,7 @@ class CD3DApplication {
   virtual HRESULT SetupDeviceStates() { return 0; }
   // Creates the window and the display; a negative code after its box on failure.
   virtual HRESULT Create(void* instance, const char* command_line);
-  // The message loop until WM_QUIT; answers its code.
+  // The message loop until WM_QUIT; answers its code, or failure_code when the quit carries 0.
   virtual int Run();
   virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   // Nested pause around modal boxes and power suspension. The first pause holds rendering
@@ -102,6 +102,9 @@ class CD3DApplication {
   IDirect3D7* d3d = nullptr;
   BOOL active = 0;  // the window is shown and not minimised
   BOOL ready = 0;   // the display exists and rendering may proceed
+  // 1 once the run has failed (a box that ends the program, a frame that failed): the
+  // program then ends with it, not with the 0 of its window's ordinary close.
+  int failure_code = 0;
   D3D_DEVICE_INFO* current_device = nullptr;
   HWND main_window = nullptr;
   platform::window::WNDPROC previous_proc = nullptr;

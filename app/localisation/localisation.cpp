@@ -61,7 +61,7 @@ void ORV_LOCALISATION_Load(const char* name) {
   if (!LoadLanguageFile(language, &units)) {
     if (g_german) {
       plog::Printf(plog::Level::Error, "localisation: \"%s\" is in no archive; leaving", language.c_str());
-      KREPA_Exit(0);
+      KREPA_Exit(1);
     }
     // The configured language stays as the user chose it; only this run reads English.
     plog::Printf(plog::Level::Warn, "localisation: no table for \"%s\", using english", language.c_str());

@@ -13,7 +13,7 @@
 // only tested for being present: nothing is done when it is null. A missing language file
 // falls back to "english" for this load only (the configured language is kept); with the
 // German-language flag set only an archived file counts and a missing one ends the program
-// with code 0. When no file loads, no table exists and every lookup gives its default.
+// with code 1. When no file loads, no table exists and every lookup gives its default.
 void ORV_LOCALISATION_Load(const char* name);
 void ORV_LOCALISATION_Release();
 

@@ -51,7 +51,7 @@ SOUND_SERVICES Defaults() {
   s.object_voice_pitch = [](IO_RECORD*) { return 1.0f; };
   s.object_sound_position = [](IO_RECORD*) { return SOUND_VEC{}; };
   s.object_base_name = [](IO_RECORD*) { return std::string(); };
-  s.object_speech_variant = [](IO_RECORD*) -> int* { return nullptr; };
+  s.object_speech_variant = [](IO_RECORD*) -> s16* { return nullptr; };
   s.player_front_point = [] { return SOUND_VEC{}; };
   s.water_splash = [](const SOUND_VEC&) {};
   s.emit_audible_sound = [](const SOUND_VEC&, IO_RECORD*, float, float) {};

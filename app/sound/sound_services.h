@@ -55,7 +55,7 @@ struct SOUND_SERVICES {
   float (*object_voice_pitch)(IO_RECORD* io);   // a character's pitch factor (1 by default)
   SOUND_VEC (*object_sound_position)(IO_RECORD* io);  // the inventory's sound position
   std::string (*object_base_name)(IO_RECORD* io);   // the base name of its model path
-  int* (*object_speech_variant)(IO_RECORD* io);  // the remembered variant, null when none
+  s16* (*object_speech_variant)(IO_RECORD* io);  // the remembered variant, null when none
 
   // Player, particles, characters.
   SOUND_VEC (*player_front_point)();

@@ -119,7 +119,7 @@ int ORV_SPEECH_Speak(IO_RECORD* speaker, const std::string& name, int, int talk_
   s.duration = kDefaultDuration;
   s.flags = flags;
   s.sample = -1;
-  int* remembered = speaker ? Sv().object_speech_variant(speaker) : nullptr;
+  s16* remembered = speaker ? Sv().object_speech_variant(speaker) : nullptr;
   if (!(flags & SPEECH_FLAG_NO_SUBTITLE)) {
     s.text = Sp().lookup(name, kSubtitleMax);
     s.has_text = true;
@@ -129,7 +129,7 @@ int ORV_SPEECH_Speak(IO_RECORD* speaker, const std::string& name, int, int talk_
   std::string sample_name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
   if (flags & SPEECH_FLAG_NO_SUBTITLE) {
     int v = ChooseVariant(Sp().count_values(name), remembered ? *remembered : 0);
-    if (remembered) *remembered = v;
+    if (remembered) *remembered = static_cast<s16>(v);
     if (v >= 2) sample_name += std::to_string(v);
   }
   bool detached = (flags & SPEECH_FLAG_DETACHED) != 0;

@@ -80,7 +80,14 @@ void PathStandardize(std::string_view source, std::string& destination) {
   destination = std::move(result);
 }
 
-std::string PathBaseName(std::string_view path) { return Split(path).name; }
+std::string PathBaseName(std::string_view path) { return std::string(PathBaseNameView(path)); }
+
+std::string_view PathBaseNameView(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
+  const size_t slash = path.find_last_of("\\/");
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  return path.substr(0, path.rfind('.'));
+}
 
 std::string PathExtension(std::string_view path) { return Split(path).ext; }
 
@@ -101,6 +108,19 @@ void PathDirectory(std::string& path) {
   s.name.clear();
   s.ext.clear();
   path = Make(s);
+}
+
+bool PathStaysBelow(std::string_view path) {
+  if (path.empty()) return true;
+  if (path[0] == '\\' || path[0] == '/' || path.find(':') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
 }
 
 void StrUpper(std::string& text) { ps::UpperAsciiInPlace(text); }

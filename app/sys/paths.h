@@ -28,6 +28,8 @@ void PathStandardize(std::string_view source, std::string& destination);  // des
 
 // The file name without directory and extension.
 std::string PathBaseName(std::string_view path);
+// The same as a view into the path (no copy).
+std::string_view PathBaseNameView(std::string_view path);
 // The extension with its dot ("" when there is none).
 std::string PathExtension(std::string_view path);
 // Rebuilds the path with another extension ("" removes it; the dot is optional).
@@ -36,6 +38,11 @@ void PathSetExtension(std::string& path, std::string_view extension);
 void PathAppendToBaseName(std::string& path, std::string_view suffix);
 // Cuts the path to its drive and directory (the trailing backslash stays).
 void PathDirectory(std::string& path);
+
+// Whether a relative path read from a file stays below the folder it is taken from: not
+// absolute ('\' or '/' first), no drive (no ':' anywhere), no ".." segment. An empty path
+// stays. Every path from game data is checked with this before a root is put in front.
+bool PathStaysBelow(std::string_view path);
 
 // Upper-cases in place (ASCII only).
 void StrUpper(std::string& text);

@@ -11,6 +11,7 @@ using platform::ddraw::DDERR_NOTFOUND;
 namespace {
 constexpr size_t kBmpHeaders = 54;     // the file header and the 40-byte information header
 constexpr size_t kBmpColourTable = 1024;
+constexpr u32 kBmpBitFields = 3;       // uncompressed pixels with colour masks
 }  // namespace
 
 HRESULT TEX_DecodeBmp(const u8* data, size_t size, TEX_BITMAP* out) {
@@ -26,12 +27,22 @@ HRESULT TEX_DecodeBmp(const u8* data, size_t size, TEX_BITMAP* out) {
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return DDERR_NOTFOUND;
   const s64 magnitude = height < 0 ? -static_cast<s64>(height) : height;
   if (width <= 0 || !TEX_ImageSizeOk(static_cast<u64>(width), static_cast<u64>(magnitude))) return DDERR_NOTFOUND;
+  // The bitmap must be one the file's pixel data can make, before it is allocated: every
+  // row's pixels for plain data (the last row's padding may be missing), one two-byte run
+  // per 255 pixels at best for run-length data.
+  const u64 stride = ((static_cast<u64>(width) * bits + 31) / 32) * 4;
+  const u64 rows = static_cast<u64>(magnitude);
+  const u64 bitmap_bytes = stride * rows;
+  const u64 in_file = offset < size ? size - offset : 0;
+  const bool plain = compression == 0 || compression == kBmpBitFields;
+  const u64 needed = plain ? bitmap_bytes - stride + (static_cast<u64>(width) * bits + 7) / 8
+                           : 2 * ((static_cast<u64>(width) * rows + 254) / 255);
+  if (in_file < needed) return DDERR_NOTFOUND;
   out->width = width;
   out->height = static_cast<s32>(magnitude);
   out->bits = static_cast<s32>(bits);
   out->bottom_up = height > 0;
-  out->stride = static_cast<s32>(((static_cast<u32>(width) * bits + 31) / 32) * 4);
-  const size_t bitmap_bytes = static_cast<size_t>(out->stride) * out->height;
+  out->stride = static_cast<s32>(stride);
   out->data.assign(bitmap_bytes, 0);
   if (bits == 8) {
     // 256 entries of blue, green, red, unused at byte 54; what the file lacks stays black.
@@ -44,7 +55,6 @@ HRESULT TEX_DecodeBmp(const u8* data, size_t size, TEX_BITMAP* out) {
   // The pixel data: the header's image size, or the whole bitmap (rows padded to four bytes)
   // when it is 0; the copy stays inside both the file and the bitmap.
   const u64 want = image_size ? image_size : bitmap_bytes;
-  const u64 in_file = offset < size ? size - offset : 0;
   const size_t copy = static_cast<size_t>(std::min({want, in_file, static_cast<u64>(bitmap_bytes)}));
   if (copy) std::memcpy(out->data.data(), data + offset, copy);
   if (compression != 0) std::memset(out->data.data(), 0x40, copy);  // compressed files show flat grey
@@ -63,6 +73,10 @@ HRESULT TEX_DecodeTga(const u8* data, size_t size, TEX_TGA_IMAGE* out) {
   const u32 bytes = bits / 8;
   size_t pos = 18u + id_length;
   if (pos > size) return E_FAIL;
+  // The image must be one the data can make, before it is allocated: a pixel per pixel when
+  // raw, a packet of a header and one pixel per 128 pixels at best when run-length.
+  const u64 pixels = u64{w} * h, data_bytes = size - pos;
+  if (type == 2 ? data_bytes / bytes < pixels : data_bytes / (1 + bytes) * 128 < pixels) return E_FAIL;
   out->width = static_cast<s32>(w);
   out->height = static_cast<s32>(h);
   out->bits = bits;
@@ -81,7 +95,6 @@ HRESULT TEX_DecodeTga(const u8* data, size_t size, TEX_TGA_IMAGE* out) {
   };
   size_t i = 0;
   if (type == 2) {
-    if ((size - pos) / bytes < total) return E_FAIL;
     for (; i < total; ++i, pos += bytes) put(i, read_pixel(data + pos));
   } else {
     while (i < total) {

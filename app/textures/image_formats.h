@@ -65,12 +65,14 @@ bool TEX_PngRowToSurface(const TEX_PNG_INFO& info, const u8* row, const TEX_PNG_
 // ---- JPEG ------------------------------------------------------------------------------
 // The JPEG error flag: set by the error exit, tested and cleared by every caller.
 extern bool holva_jpeg_error;
-// The message template of the error that ended the last open or decode (empty when none).
+// libjpeg's message of the error that ended the last open or decode, formatted with its
+// numbers (empty when none).
 extern std::string holva_jpeg_error_text;
 // The box of a JPEG error, shown once the failing libjpeg call has returned.
 void TEX_ShowJpegErrorBox();
 // A decompressor over data (which must outlive it), positioned after the header; null when
-// the header cannot be read. width and height from the header.
+// the header cannot be read or promises more 8 x 8 blocks than the data has bits. width and
+// height from the header.
 TEX_JPEG_DECODER* TEX_JpegOpen(const u8* data, size_t size, s32* width, s32* height);
 void TEX_JpegClose(TEX_JPEG_DECODER* decoder);
 // One row of width RGB triplets.

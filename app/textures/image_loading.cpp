@@ -11,6 +11,7 @@
 #include "app/sys/paths.h"
 #include "app/textures/image_formats.h"
 #include "app/textures/texture.h"
+#include "platform/base/log.h"
 #include "platform/window/msgbox.h"
 
 using platform::ddraw::DDERR_UNSUPPORTED;
@@ -45,9 +46,11 @@ HRESULT HOLVA_LoadPng(TEXTURE_ENTRY* e, const char* path) {
   if (!path || !LooseFileExists(path)) return E_FAIL;
   size_t size = 0;
   FileBuffer file(static_cast<u8*>(FileLoadMalloc(path, &size)));
-  if (!file) return E_FAIL;
   TEX_PNG_INFO info;
-  if (!TEX_PngParse(file.get(), size, &info)) return E_FAIL;
+  if (!file || !TEX_PngParse(file.get(), size, &info)) {
+    plog::Printf(plog::Level::Warn, "texture: %s is not a PNG the reader takes; the search goes on", path);
+    return E_FAIL;
+  }
   e->png_data.assign(file.get(), file.get() + size);
   e->png = std::move(info);
   e->has_alpha = (e->png.colour_type & 0x4) ? 1 : 0;

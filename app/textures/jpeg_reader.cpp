@@ -69,10 +69,8 @@ void HOLVA_JpegMemorySource(j_decompress_ptr cinfo, const u8* data, size_t size)
   char message[JMSG_LENGTH_MAX];
   (*cinfo->err->format_message)(cinfo, message);
   plog::Printf(plog::Level::Debug, "HOLVA JPEG Error: %s", message);
-  // The message table's template of the error, for the box the caller shows afterwards.
-  const int code = cinfo->err->msg_code;
-  const char* const* table = cinfo->err->jpeg_message_table;
-  holva_jpeg_error_text = (table && code >= 0 && code <= cinfo->err->last_jpeg_message && table[code]) ? table[code] : message;
+  // The formatted message (its numbers filled in), for the box the caller shows afterwards.
+  holva_jpeg_error_text = message;
   holva_jpeg_error = true;
   auto* d = reinterpret_cast<TEX_JPEG_DECODER*>(reinterpret_cast<char*>(cinfo) - offsetof(TEX_JPEG_DECODER, cinfo));
   std::longjmp(d->jump, 1);
@@ -104,6 +102,14 @@ bool HOLVA_JpegRewind(TEX_JPEG_DECODER* d) {
   return CreateAndReadHeader(d);
 }
 
+// Huffman-coded data spends at least one bit on each 8 x 8 block of a full-resolution
+// component, so a file shorter than the image's blocks over eight cannot hold the image:
+// such a header is refused before libjpeg allocates anything of its size.
+bool DataCanHoldImage(u64 width, u64 height, size_t size) {
+  const u64 blocks = ((width + 7) / 8) * ((height + 7) / 8);
+  return blocks <= u64{size} * 8;
+}
+
 }  // namespace
 
 TEX_JPEG_DECODER* TEX_JpegOpen(const u8* data, size_t size, s32* width, s32* height) {
@@ -116,7 +122,8 @@ TEX_JPEG_DECODER* TEX_JpegOpen(const u8* data, size_t size, s32* width, s32* hei
   d->cinfo.err = jpeg_std_error(&d->err);
   d->err.error_exit = HOLVA_JpegErrorExit;
   d->err.output_message = OutputMessage;
-  if (!CreateAndReadHeader(d) || !TEX_ImageSizeOk(d->cinfo.image_width, d->cinfo.image_height)) {
+  if (!CreateAndReadHeader(d) || !TEX_ImageSizeOk(d->cinfo.image_width, d->cinfo.image_height) ||
+      !DataCanHoldImage(d->cinfo.image_width, d->cinfo.image_height, size)) {
     TEX_JpegClose(d);
     return nullptr;
   }

@@ -187,6 +187,18 @@ UnfilterFn UnfilterFor(u32 bpp) {
   }
 }
 
+// Deflate makes at most 1032 bytes of each byte it reads (a 258-byte match in two bits), so
+// compressed data shorter than the image's rows over 1032 cannot hold the image: such a
+// header is refused before anything of its size is allocated.
+constexpr u64 kDeflateMaxRatio = 1032;
+bool IdatCanHoldImage(const TEX_PNG_INFO& info) {
+  u64 compressed = 0;
+  for (const auto& [offset, length] : info.idat) compressed += length;
+  const u64 channels = info.colour_type == 2 ? 3 : info.colour_type == 4 ? 2 : info.colour_type == 6 ? 4 : 1;
+  const u64 row = 1 + (u64{info.width} * channels * info.depth + 7) / 8;
+  return u64{info.height} * row <= kDeflateMaxRatio * compressed;
+}
+
 }  // namespace
 
 bool TEX_PngParse(const u8* data, size_t size, TEX_PNG_INFO* out) {
@@ -219,7 +231,7 @@ bool TEX_PngParse(const u8* data, size_t size, TEX_PNG_INFO* out) {
     } else if (ChunkIs(type, "IDAT")) {
       if (length) out->idat.emplace_back(static_cast<u32>(body), length);
     } else if (ChunkIs(type, "IEND")) {
-      return have_header;
+      return have_header && IdatCanHoldImage(*out);
     }
     if (size - body - length < 4) return false;  // no room for the CRC: the file is cut short
     pos = body + length + 4;

@@ -13,6 +13,7 @@
 #include "app/textures/pixel_packing.h"
 #include "app/textures/texture.h"
 #include "app/textures/texture_restore_internal.h"
+#include "platform/base/log.h"
 
 using namespace platform::ddraw;
 using platform::d3d::D3DDEVICEDESC7;
@@ -229,7 +230,8 @@ HRESULT HOLVA_FillFromPng(TEXTURE_ENTRY* e, IDirect3DDevice7*) {
     auto packer = std::make_unique<TEX_PNG_PACKER>();
     TEX_PngMakePacker(e->png_data.data(), e->png, lock.pack, packer.get());
     ROW_TARGET t{&lock, &e->png, packer.get(), h};
-    TEX_PngDecodeRows(e->png_data.data(), e->png, PngRow, &t);  // a failure keeps what was written
+    if (!TEX_PngDecodeRows(e->png_data.data(), e->png, PngRow, &t))  // a failure keeps what was written
+      plog::Printf(plog::Level::Warn, "texture: the image data of %s is damaged; the rows read are kept", e->path);
   });
 }
 

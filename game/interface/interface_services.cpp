@@ -6,7 +6,6 @@ float cinemascope_opening = 0;
 bool mouse_look = false;
 s32 interface_state = 0;
 IO_RECORD* object_under_cursor = nullptr;
-IO_RECORD* dragged_object = nullptr;
 bool inventory_drag_starting = false;
 void ORV_INTERFACE_SetVisible(int, int) {}
 

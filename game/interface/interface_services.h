@@ -11,7 +11,7 @@ extern float cinemascope_opening;  // the borders' opening, 0..100 (100 fully op
 extern bool mouse_look;
 extern s32 interface_state;            // 11 while the interface keeps the cursor to itself
 extern IO_RECORD* object_under_cursor;  // looked up by the frame step, read by the interface
-extern IO_RECORD* dragged_object;       // null when nothing is dragged
+// The dragged object is the object table's (dragged_object, game/objects/objects.h).
 extern bool inventory_drag_starting;
 
 // The loading bar: program-wide values the callers set (total 108 at a fresh start).

@@ -22,9 +22,10 @@ s32 ReductionOfTexture(s32 texture) { return texture >= 2 ? 0 : texture == 1 ? 1
 
 }  // namespace
 
-CMenuConfig::CMenuConfig(const char* file_name) {
+CMenuConfig::CMenuConfig(const char* file_name, const char* store_name) {
   path = file_name ? file_name : "";
   if (platform::strings::EqualsNoCase(path, "cfg")) path = "cfg.ini";
+  store_path = store_name ? store_name : path;
   ResetToDefaults();
 }
 
@@ -85,15 +86,18 @@ int CMenuConfig::ReadInt(const char* section, const char* key, bool* present) co
   return found ? std::atoi(value.c_str()) : 0;
 }
 
+bool CMenuConfig::WriteEntries(const std::vector<platform::profile::Entry>& entries) const {
+  if (store_path.empty()) return false;
+  return platform::profile::WriteStrings(store_path, entries, store_path == path ? std::string_view() : path);
+}
+
 bool CMenuConfig::WriteString(const char* section, const char* key, const char* value) const {
-  if (path.empty()) return false;
-  return platform::profile::WritePrivateProfileStringA(section, key, value, path.c_str()) != FALSE;
+  if (!section || !key || !value) return false;
+  return WriteEntries({{section, key, value}});
 }
 
 bool CMenuConfig::WriteInt(const char* section, const char* key, int value) const {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%d", value);
-  return WriteString(section, key, buf);
+  return WriteString(section, key, std::to_string(value).c_str());
 }
 
 bool CMenuConfig::LoadSettings() {
@@ -234,13 +238,13 @@ void CMenuConfig::ApplySettings() {
 }
 
 bool CMenuConfig::StoreSettings() const {
-  bool ok = true;
-  auto put_int = [&](const char* section, const char* key, int v) { ok = WriteInt(section, key, v) && ok; };
-  ok = WriteString("LANGUAGE", "string", ("\"" + g_language + "\"").c_str()) && ok;
+  std::vector<platform::profile::Entry> entries;
+  auto put_int = [&](const char* section, const char* key, int v) { entries.push_back({section, key, std::to_string(v)}); };
+  entries.push_back({"LANGUAGE", "string", "\"" + g_language + "\""});
   put_int("FIRSTRUN", "int", g_first_run ? 1 : 0);
   char resolution[32];
   std::snprintf(resolution, sizeof resolution, "%dx%d", width, height);
-  ok = WriteString("VIDEO", "resolution", resolution) && ok;
+  entries.push_back({"VIDEO", "resolution", resolution});
   put_int("VIDEO", "bpp", depth);
   put_int("VIDEO", "full_screen", full_screen);
   put_int("VIDEO", "bump", bump);
@@ -266,7 +270,7 @@ bool CMenuConfig::StoreSettings() const {
   put_int("INPUT", "auto_description", auto_description);
   for (int i = 0; i < MENU_KEY_ACTIONS; ++i) {
     int action = MENU_ACTION_FILE_ORDER[i];
-    ok = WriteActionKeys(MENU_ACTION_NAMES[action], action) && ok;
+    AppendActionKeys(MENU_ACTION_NAMES[action], action, &entries);
     if (i == 10) put_int("INPUT", "link_mouse_look_to_use", link_mouse_look_to_use);
   }
   put_int("MISC", "softfog", soft_fog);
@@ -279,5 +283,5 @@ bool CMenuConfig::StoreSettings() const {
   put_int("MISC", "newcontrol", g_newcontrol);
   put_int("MISC", "forcetoggle", force_toggle);
   put_int("MISC", "fg", fg);
-  return ok;
+  return WriteEntries(entries);
 }

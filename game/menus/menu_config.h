@@ -6,9 +6,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/base/config_values.h"
 #include "platform/base/types.h"
+#include "platform/profile/profile.h"
 
 // The action names, in table order; also the file's key names with "_k0" and "_k1".
 extern const char* const MENU_ACTION_NAMES[MENU_KEY_ACTIONS];
@@ -17,7 +19,11 @@ extern const int MENU_ACTION_FILE_ORDER[MENU_KEY_ACTIONS];
 
 class CMenuConfig : public CONFIG_VALUES {
  public:
-  explicit CMenuConfig(const char* file_name);  // "cfg" becomes "cfg.ini"
+  // Settings are read from file_name ("cfg" becomes "cfg.ini") and written to store_name (the
+  // same file when null). A store file that does not exist yet starts from the read file's
+  // text, so a game started from a defaults file writes its changes beside it and the
+  // defaults file is only ever read.
+  explicit CMenuConfig(const char* file_name, const char* store_name = nullptr);
   CMenuConfig();                                // defaults only, no file
   virtual ~CMenuConfig();
 
@@ -27,26 +33,44 @@ class CMenuConfig : public CONFIG_VALUES {
   // The value of section/key (at most 255 characters); false when missing or empty.
   bool ReadString(const char* section, const char* key, std::string* out) const;
   int ReadInt(const char* section, const char* key, bool* present) const;
-  // Creates the section first when it does not exist or is empty. False when the write failed.
+  // Writes into the store file (created from the read file's text when missing). Creates the
+  // section first when it does not exist or is empty. False when the write failed.
   bool WriteString(const char* section, const char* key, const char* value) const;
   bool WriteInt(const char* section, const char* key, int value) const;
 
   // Reads and applies everything; true when every entry was present.
   bool LoadSettings();
-  // Writes every setting in the file's order; true when every write succeeded.
+  // Writes every setting in the file's order, the file written once, whole; true when the
+  // write succeeded.
   bool StoreSettings() const;
 
   // Key bindings.
   s32 KeyCodeFromName(const char* name) const;
   bool SetActionKey(int action, int slot, s32 code);
+  // Reads both keys of the action by name. What each entry held is kept: a binding still as
+  // read is written back as the file had it, so a localisation that names keys differently
+  // this run (damaged, another table) never changes or loses a saved binding.
   bool ReadActionKeys(const char* action_name, int action);
   bool WriteActionKeys(const char* action_name, int action) const;
+
+  std::string store_path;  // where the settings are written
   void RestoreDefaultKeys();
   void ClearKeys();
 
  private:
   void FillDefaultKeys();
   void ApplySettings();
+  // The action's two KEY entries as they are to be written.
+  void AppendActionKeys(const char* action_name, int action, std::vector<platform::profile::Entry>* out) const;
+  bool WriteEntries(const std::vector<platform::profile::Entry>& entries) const;
+
+  // A KEY entry as read: its text and the code it gave (-1 when it named no key).
+  struct FileKey {
+    bool read = false;
+    s32 code = -1;
+    std::string text;
+  };
+  FileKey file_keys_[MENU_KEY_ACTIONS][2];
 };
 
 extern CMenuConfig* g_menu_config;

@@ -103,11 +103,14 @@ bool CMenuConfig::ReadActionKeys(const char* action_name, int action) {
   for (int slot = 0; slot < 2; ++slot) {
     std::string key = std::string(action_name) + (slot == 0 ? "_k0" : "_k1");
     std::string value;
+    FileKey& kept = file_keys_[action][slot];
+    kept = FileKey{};
     if (!ReadString("KEY", key.c_str(), &value)) {
       all = false;
       continue;
     }
     s32 code = KeyCodeFromName(value.c_str());
+    kept = FileKey{true, code, value};
     if (code == -1)
       (slot == 0 ? keys[action].key0 : keys[action].key1) = -1;
     else
@@ -116,15 +119,24 @@ bool CMenuConfig::ReadActionKeys(const char* action_name, int action) {
   return all;
 }
 
+void CMenuConfig::AppendActionKeys(const char* action_name, int action,
+                                   std::vector<platform::profile::Entry>* out) const {
+  if (action < 0 || action >= MENU_KEY_ACTIONS) return;
+  for (int slot = 0; slot < 2; ++slot) {
+    const s32 code = slot == 0 ? keys[action].key0 : keys[action].key1;
+    const FileKey& kept = file_keys_[action][slot];
+    // A binding still as read keeps the file's text: this run's key names may not be the
+    // ones it was saved with (a damaged localisation names "Page Down" "Page Dow").
+    std::string name = kept.read && kept.code == code ? kept.text : ToAnsi(ORV_INPUT_KeyName(code));
+    out->push_back({"KEY", std::string(action_name) + (slot == 0 ? "_k0" : "_k1"), std::move(name)});
+  }
+}
+
 bool CMenuConfig::WriteActionKeys(const char* action_name, int action) const {
   if (action < 0 || action >= MENU_KEY_ACTIONS) return false;
-  bool ok = true;
-  for (int slot = 0; slot < 2; ++slot) {
-    std::string key = std::string(action_name) + (slot == 0 ? "_k0" : "_k1");
-    std::string name = ToAnsi(ORV_INPUT_KeyName(slot == 0 ? keys[action].key0 : keys[action].key1));
-    ok = WriteString("KEY", key.c_str(), name.c_str()) && ok;
-  }
-  return ok;
+  std::vector<platform::profile::Entry> entries;
+  AppendActionKeys(action_name, action, &entries);
+  return WriteEntries(entries);
 }
 
 void CMenuConfig::ClearKeys() {

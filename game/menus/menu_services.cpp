@@ -7,11 +7,14 @@
 
 void ORV_MENU_Start() { menu_state.menu_mode = 1; }
 // The stand-in main menu has no pages to draw, so it never takes the frame: the world (the
-// start-up level) is drawn where the menu will be. Enter does what its "new quest" button does.
+// start-up level) is drawn where the menu will be. It stands while the menu mode asks for it
+// and while no game runs (the start-up level, before any new game). Enter does what its "new
+// quest" button does.
 int ORV_MENU_Render() {
-  if (menu_state.menu_mode == 1 && direct_input && direct_input->IsKeyNowPressed(platform::dinput::DIK_RETURN)) {
+  const bool main_menu = menu_state.menu_mode == 1 || (menu_state.menu_mode == 0 && menu_state.no_game_running);
+  if (main_menu && direct_input && direct_input->IsKeyNowPressed(platform::dinput::DIK_RETURN)) {
     menu_state.menu_mode = 0;
-    menu_state.new_game_request = true;
+    menu_state.new_game_request = true;  // no game runs until its level is entered
   }
   return 0;
 }

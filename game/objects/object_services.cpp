@@ -1,25 +1,49 @@
-// Stand-ins of the object and script services: no objects, no scripts yet.
+// Stand-ins of the per-frame object code, the senders, timers and posted events until they
+// land.
 #include "game/objects/object_services.h"
 
-#include "engine/scene/background/accessors.h"
-#include "app/base/interactive_table.h"
+#include <cstdlib>
 
 SCRIPT_REQUESTS script_requests;
 
-void ORV_INTERACTIVE_Init(s32 n) {
-  const s32 count = n > 10 ? n : 10;
-  delete[] interactive_table.io;
-  interactive_table.io = new IO_RECORD*[static_cast<size_t>(count)]();
-  interactive_table.count = count;
+namespace {
+
+void FreeKindData(IO_RECORD* io) {
+  if (io->object_flags & IO_ITEM) delete static_cast<ITEM_DATA*>(io->kind_data);
+  else if (io->object_flags & IO_NPC) delete static_cast<NPC_DATA*>(io->kind_data);
+  else if (io->object_flags & IO_FIX) delete static_cast<FIX_DATA*>(io->kind_data);
+  else if (io->object_flags & IO_CAMERA) delete static_cast<CAMERA_DATA*>(io->kind_data);
+  io->kind_data = nullptr;
 }
+
+}  // namespace
+
+// Until the object release lands: the record, its kind data, scripts, groups, spell list and
+// texts are freed and its slot emptied (objects have no mesh, animation or inventory yet).
+void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
+  if (!io) return;
+  const s32 index = ORV_INTERACTIVE_GetIndex(io);
+  if (index >= 0) interactive_table.io[index] = nullptr;
+  if (dragged_object == io) dragged_object = nullptr;
+  if (event_sender == io) event_sender = nullptr;
+  if (running_object == io) running_object = nullptr;
+  if (last_spawned_object == io) last_spawned_object = nullptr;
+  ORV_SCRIPT_Release(&io->instance_script);
+  ORV_SCRIPT_Release(&io->class_script);
+  FreeKindData(io);
+  std::free(io->groups);
+  std::free(io->spells);
+  for (char* text : {io->mesh_override_path, io->step_material, io->armor_material, io->weapon_material,
+                     io->strike_speech, io->shop_category, io->inventory_skin})
+    std::free(text);
+  delete io->tweak_skin;
+  delete io;
+  ORV_INTERACTIVE_NamesChanged();
+}
+
 void ORV_INTERACTIVE_UpdateAll() {}
-int ORV_INTERACTIVE_ValidIONum(s32 index) {
-  return interactive_table.io && index >= 0 && index < interactive_table.count && interactive_table.io[index] ? 1 : 0;
-}
-bool ORV_INTERACTIVE_ValidIOAddress(const IO_RECORD* io) { return ORV_INTERACTIVE_GetIndex(io) >= 0; }
 IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT&, int) { return nullptr; }
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD*, int) {}
-void ORV_INTERACTIVE_ReleaseIO(IO_RECORD*) {}
 void ORV_TREATZONE_Update(int) {}
 void ORV_TREATZONE_Clear() {}
 void ORV_NODES_Init(s32) {}
@@ -31,4 +55,3 @@ void ORV_SCRIPT_SendMainEvents() {}
 void ORV_SCRIPT_ClearEventQueue() {}
 void ORV_SCRIPT_DeliverQueuedEvents() {}
 void ORV_SCRIPT_RunTimers() {}
-void ORV_SCRIPT_FreeGlobalVariables() {}

@@ -1,21 +1,19 @@
 // What start-up, shutdown and the frame step ask of the interactive objects and their
-// scripts, with the shared values the scripts set. Until the object and script code lands
-// these hold no objects: every update does nothing, every event is handled by nobody.
+// scripts, with the shared values the scripts set. The table and the script text exist
+// (objects.h, script.h); until the per-frame object code, the senders and the interpreter
+// land, every update here does nothing and every event is handled by nobody.
 // Main thread only.
 #pragma once
 
+#include "game/objects/objects.h"
+#include "game/objects/script.h"
 #include "platform/base/types.h"
 
-struct IO_RECORD;
-
-void ORV_INTERACTIVE_Init(s32 n);  // the object table with max(n, 10) empty slots
 void ORV_INTERACTIVE_UpdateAll();
-// 1 when 0 <= index < the object count, the table exists and the slot holds an object.
-int ORV_INTERACTIVE_ValidIONum(s32 index);
-bool ORV_INTERACTIVE_ValidIOAddress(const IO_RECORD* io);  // one of the table's entries
 // The object under a screen point unless the interface covers it (null without objects).
 IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT& position, int flags);
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
+// Frees everything the object owns and the record, and empties its slot.
 void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io);
 void ORV_TREATZONE_Update(int whole_level);
 void ORV_TREATZONE_Clear();
@@ -28,7 +26,6 @@ void ORV_SCRIPT_SendMainEvents();
 void ORV_SCRIPT_ClearEventQueue();
 void ORV_SCRIPT_DeliverQueuedEvents();
 void ORV_SCRIPT_RunTimers();
-void ORV_SCRIPT_FreeGlobalVariables();
 
 // Shared values set by script commands and read by the frame step.
 struct SCRIPT_REQUESTS {

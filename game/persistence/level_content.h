@@ -90,8 +90,10 @@ void ORV_LEVELFILE_ConvertedAnchor(const LEVEL_SCENE_INFO& info, float anchor[3]
 // in the vertical x-y plane by the second angle, then turned about the vertical axis by the
 // first (angles (90, 0, 0) turn it a quarter turn about the vertical).
 void ORV_LEVELFILE_FogDirection(const float angles[3], float out[3]);
-// The game directory followed by the path from the word "GRAPH" on (case ignored), in
-// place; false (path unchanged) when the result would leave the game directory.
+// Every path a level file names, in place: the game directory followed by the path from
+// the word "GRAPH" on (case ignored), or by the whole path when it has no such word. False
+// (path unchanged) when what is kept is absolute ("\", "/"), names a drive (any ':') or
+// has a ".." segment. An empty path stays empty.
 bool ORV_LEVELFILE_RebasePath(std::string* path);
 // The object of an entry, anchor added: an object already placed under the same path and
 // ident is answered unchanged; null when the path is refused.

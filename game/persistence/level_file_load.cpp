@@ -10,6 +10,7 @@
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "app/math/camera.h"
+#include "app/sys/paths.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
 #include "game/persistence/level_content.h"
@@ -30,10 +31,14 @@ LEVELFILE_SCENE_SERVICES g_scene = {
 
 constexpr float kPi = 3.14159265358979f;
 
+std::string g_last_failure;
+
 void Message(const char* format, const std::string& path) {
   char text[600];
   std::snprintf(text, sizeof(text), format, path.c_str());
   plog::Printf(plog::Level::Warn, "level: %s", text);
+  g_last_failure = text;
+  if (g_last_failure.find(path) == std::string::npos) g_last_failure += "\n" + path;  // always named
   ShowInfoPopup(text);
 }
 
@@ -80,6 +85,8 @@ LEVEL_LIGHT MakeLight(const KLF_LIGHT& entry, const float anchor[3], bool from_l
 
 LEVELFILE_SCENE_SERVICES& ORV_LEVELFILE_SceneServices() { return g_scene; }
 
+const std::string& ORV_LEVELFILE_LastFailure() { return g_last_failure; }
+
 s32 ORV_LEVELS_GetLevelNumByName(const char* name) {
   if (!name) return -1;
   std::string upper(name);
@@ -116,19 +123,14 @@ void ORV_LEVELFILE_FogDirection(const float angles[3], float out[3]) {
 }
 
 bool ORV_LEVELFILE_RebasePath(std::string* path) {
+  if (path->empty()) return true;
   std::string upper(*path);
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  // From "GRAPH" on when the word is there (the editor stored paths of its own machine),
+  // else the whole path, which must then be relative.
   const size_t at = upper.find("GRAPH");
-  if (at == std::string::npos) return true;
-  const std::string rest = path->substr(at);
-  // No segment of what is kept may climb out of the game directory.
-  size_t start = 0;
-  while (start <= rest.size()) {
-    size_t end = rest.find_first_of("\\/", start);
-    if (end == std::string::npos) end = rest.size();
-    if (rest.compare(start, end - start, "..") == 0) return false;
-    start = end + 1;
-  }
+  const std::string rest = at == std::string::npos ? *path : path->substr(at);
+  if (!PathStaysBelow(rest)) return false;
   *path = KREPA_RootDirectory + rest;
   return true;
 }
@@ -149,6 +151,7 @@ KLF_OBJECT* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anch
 }
 
 int ORV_LEVELFILE_Load(const char* path_in) {
+  g_last_failure.clear();
   if (!path_in) return -1;
   const std::string klf = WithExtension(path_in, ".KLF"), llf = WithExtension(path_in, ".LLF");
   const s32 level_number = ORV_LEVELS_GetLevelNumByName(path_in);

@@ -3,6 +3,8 @@
 // Main thread only.
 #pragma once
 
+#include <string>
+
 #include "platform/base/types.h"
 
 extern char save_folder_suffix[16];  // inserted after "Save" in save paths
@@ -13,6 +15,17 @@ void ORV_CHANGELEVEL_EnsureCurDir();
 // The working save folder of the game number, "<root>Save<suffix>\Cur%04d\" (the running
 // game's is current_save_folder).
 void ORV_CHANGELEVEL_CurDir(s32 number, char* out, size_t size);
+// The query container of the running game: OpenSave opens the working folder's
+// "Gsave.sav" for reading (a container that cannot be opened stays empty) and closes one
+// still open first; ExistsInSave tells whether it holds the member "<name>.sav" (false while
+// none is open); CloseSave closes and deletes it.
+void ORV_CHANGELEVEL_OpenSave();
+bool ORV_CHANGELEVEL_ExistsInSave(const char* name);
+void ORV_CHANGELEVEL_CloseSave();
 void ORV_CHANGELEVEL_Change(const char* level, const char* target, float angle, int flag);
 int ORV_LEVELFILE_Load(const char* path);  // 1 loaded, -1 failed
+// Why the last load failed, always naming the file ("Unable to find <path>.KLF", "File <path>
+// is damaged: ..."); empty after a load that succeeded. The game configuration shows it in a box
+// (the loader's own notice is the editing configuration's popup).
+const std::string& ORV_LEVELFILE_LastFailure();
 void ORV_LEVELFILE_ClearLevel(int flags);

@@ -57,14 +57,14 @@ void Printf(Level level, const char* fmt, ...) {
   Write(level, buf);
 }
 
-void Once(std::string_view key, std::string_view text) {
+void Once(std::string_view key, std::string_view text, Level level) {
   static std::mutex m;
   static std::set<std::string, std::less<>> seen;
   {
     std::lock_guard<std::mutex> lock(m);
     if (!seen.emplace(key).second) return;
   }
-  Write(Level::Info, text);
+  Write(level, text);
 }
 
 Sink SetSink(Sink sink) {

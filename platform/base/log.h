@@ -14,7 +14,7 @@ void Write(Level level, std::string_view text);
 void Printf(Level level, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // Logs text only the first time this key is seen in the process (for "logged once").
-void Once(std::string_view key, std::string_view text);
+void Once(std::string_view key, std::string_view text, Level level = Level::Info);
 
 // Replaces the sink (null restores standard error). Returns the previous one.
 using Sink = std::function<void(Level, std::string_view)>;

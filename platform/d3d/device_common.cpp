@@ -348,7 +348,7 @@ HRESULT CDeviceCommon::SetRenderState(DWORD state, DWORD value) {
   if (!IsActedRenderState(state)) {
     char text[96];
     std::snprintf(text, sizeof text, "d3d: render state %u is stored and ignored", static_cast<unsigned>(state));
-    plog::Once(text, text);
+    plog::Once(text, text, plog::Level::Debug);  // the game sets these every start: a developer's note
   } else if (state == D3DRENDERSTATE_LIGHTING && value) {
     plog::Once("d3d-lighting", "d3d: lighting is not performed; vertex colours pass through");
   }
@@ -370,7 +370,7 @@ HRESULT CDeviceCommon::SetTextureStageState(DWORD stage, DWORD type, DWORD value
   if (!IsActedStageState(type)) {
     char text[96];
     std::snprintf(text, sizeof text, "d3d: texture stage state %u is stored and ignored", static_cast<unsigned>(type));
-    plog::Once(text, text);
+    plog::Once(text, text, plog::Level::Debug);
   }
   if (type == D3DTSS_ADDRESS) {  // sets both directions
     tss_[stage][D3DTSS_ADDRESSU] = value;

@@ -1,7 +1,9 @@
 // The input object and its devices.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "platform/base/log.h"
 #include "platform/dinput/hub.h"
@@ -30,9 +32,33 @@ struct Listing {
   const AttachedDevice* listed = nullptr;
 };
 
-bool g_sdl_joysticks = false;
+// Set while this module holds SDL's game-controller subsystem (the first input object to the
+// last); read without the hub's lock.
+std::atomic<bool> g_sdl_joysticks{false};
 
-std::vector<Listing> ListDevices(Hub& hub) {
+// SDL is called with no lock of ours held: SDL calls our event watch with its own locks held,
+// so holding the hub's mutex around an SDL call would take the two in both orders.
+
+// The joysticks SDL sees now (SDL calls only; the hub is not touched).
+std::vector<Listing> ListSdlJoysticks() {
+  std::vector<Listing> out;
+  if (!g_sdl_joysticks.load()) return out;
+  const int n = SDL_NumJoysticks();
+  for (int i = 0; i < n; ++i) {
+    const bool pad = SDL_IsGameController(i);
+    const char* name = pad ? SDL_GameControllerNameForIndex(i) : SDL_JoystickNameForIndex(i);
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+    const std::string label = name ? name : "Joystick";
+    Listing l{{MakeGuid(SourceKind::SdlJoystick, static_cast<u32>(id)), pad ? kGamepadType : kJoystickType, label, label},
+              SourceKind::SdlJoystick, static_cast<u32>(i), nullptr};
+    out.push_back(l);
+  }
+  return out;
+}
+
+// Every device in listing order: the attached-device list when one is set, else the
+// keyboard, the mouse and the SDL joysticks listed before (hub's lock held).
+std::vector<Listing> ListDevices(Hub& hub, const std::vector<Listing>& sdl_joysticks) {
   std::vector<Listing> out;
   auto add = [&](SourceKind kind, u32 index, DWORD type, const std::string& name) {
     Listing l{{MakeGuid(kind, index), type, name, name}, kind, index, nullptr};
@@ -55,17 +81,7 @@ std::vector<Listing> ListDevices(Hub& hub) {
   }
   add(SourceKind::Keyboard, 0, kKeyboardType, "Keyboard");
   add(SourceKind::Mouse, 0, kMouseType, "Mouse");
-  if (g_sdl_joysticks) {
-    int n = SDL_NumJoysticks();
-    for (int i = 0; i < n; ++i) {
-      bool pad = SDL_IsGameController(i);
-      const char* name = pad ? SDL_GameControllerNameForIndex(i) : SDL_JoystickNameForIndex(i);
-      SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
-      add(SourceKind::SdlJoystick, static_cast<u32>(id), pad ? kGamepadType : kJoystickType, name ? name : "Joystick");
-      out.back().index = static_cast<u32>(i);
-      out.back().instance.guidInstance = MakeGuid(SourceKind::SdlJoystick, static_cast<u32>(id));
-    }
-  }
+  out.insert(out.end(), sdl_joysticks.begin(), sdl_joysticks.end());
   return out;
 }
 
@@ -92,13 +108,10 @@ DWORD PovOfHat(Uint8 hat) {
   }
 }
 
-// The raw joystick input of a device now.
-JoyInput ReadJoystick(Hub& hub, const DeviceImpl& d) {
+// The raw input of an SDL joystick now (SDL calls only; the device's SDL handles are fixed
+// from its creation to its destruction).
+JoyInput ReadSdlJoystick(const DeviceImpl& d) {
   JoyInput in;
-  if (d.kind == SourceKind::ListedJoystick) {
-    if (d.index >= 0 && d.index < static_cast<int>(hub.joys.size())) in = hub.joys[d.index];
-    return in;
-  }
   if (d.controller) {
     static constexpr SDL_GameControllerAxis kAxisOrder[6] = {
         SDL_CONTROLLER_AXIS_LEFTX,  SDL_CONTROLLER_AXIS_LEFTY,  SDL_CONTROLLER_AXIS_TRIGGERLEFT,
@@ -148,7 +161,7 @@ HRESULT DirectInputCreateEx(void*, DWORD version, DirectInput** out) {
   }
   if (first) {
     g_sdl_joysticks = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (!g_sdl_joysticks) plog::Once("dinput-joysticks", std::string("no joysticks: ") + SDL_GetError());
+    if (!g_sdl_joysticks.load()) plog::Once("dinput-joysticks", std::string("no joysticks: ") + SDL_GetError());
     InstallEventWatch();
   }
   *out = new DirectInput();
@@ -166,7 +179,7 @@ void DirectInput::Release() {
   }
   if (last) {
     RemoveEventWatch();
-    if (g_sdl_joysticks) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (g_sdl_joysticks.load()) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     g_sdl_joysticks = false;
   }
   delete this;
@@ -174,11 +187,12 @@ void DirectInput::Release() {
 
 HRESULT DirectInput::EnumDevices(DWORD type, EnumDevicesCallback callback, void* ref, DWORD) {
   if (!callback) return DIERR_INVALIDPARAM;
+  const std::vector<Listing> sdl_joysticks = ListSdlJoysticks();
   std::vector<Listing> list;
   {
     Hub& hub = GetHub();
     std::lock_guard<std::mutex> lock(hub.mutex);
-    list = ListDevices(hub);
+    list = ListDevices(hub, sdl_joysticks);
   }
   for (const Listing& l : list) {
     if (type != DIDEVTYPE_ALL && (l.instance.dwDevType & 0xFF) != type) continue;
@@ -191,32 +205,35 @@ HRESULT DirectInput::CreateDeviceEx(const InstanceGuid& guid, DirectInputDevice*
   if (!out) return DIERR_INVALIDPARAM;
   *out = nullptr;
   Hub& hub = GetHub();
-  std::lock_guard<std::mutex> lock(hub.mutex);
-  std::vector<Listing> list = ListDevices(hub);
-  auto it = std::find_if(list.begin(), list.end(), [&](const Listing& l) { return l.instance.guidInstance == guid; });
-  if (it == list.end()) return DIERR_DEVICENOTREG;
-  auto* d = new DeviceImpl();
-  d->kind = it->kind;
-  d->type = it->instance.dwDevType;
-  d->name = it->instance.tszInstanceName;
-  if (it->listed) {
-    d->buttons = it->listed->buttons;
-    d->axes = it->listed->axes;
-    d->povs = it->listed->povs;
-    d->index = static_cast<int>(it->index >> 16);
-  } else if (d->kind == SourceKind::Keyboard) {
-    d->buttons = 128;
-  } else if (d->kind == SourceKind::Mouse) {
-    d->buttons = 5;
-    d->axes = 3;
-  } else {
-    int device_index = static_cast<int>(it->index);
-    if (SDL_IsGameController(device_index)) d->controller = SDL_GameControllerOpen(device_index);
-    d->joystick = d->controller ? SDL_GameControllerGetJoystick(d->controller) : SDL_JoystickOpen(device_index);
-    if (!d->joystick) {
-      delete d;
-      return DIERR_DEVICENOTREG;
+  const std::vector<Listing> sdl_joysticks = ListSdlJoysticks();
+  auto d = std::make_unique<DeviceImpl>();
+  int sdl_index = -1;
+  {
+    std::lock_guard<std::mutex> lock(hub.mutex);
+    std::vector<Listing> list = ListDevices(hub, sdl_joysticks);
+    auto it = std::find_if(list.begin(), list.end(), [&](const Listing& l) { return l.instance.guidInstance == guid; });
+    if (it == list.end()) return DIERR_DEVICENOTREG;
+    d->kind = it->kind;
+    d->type = it->instance.dwDevType;
+    d->name = it->instance.tszInstanceName;
+    if (it->listed) {
+      d->buttons = it->listed->buttons;
+      d->axes = it->listed->axes;
+      d->povs = it->listed->povs;
+      d->index = static_cast<int>(it->index >> 16);
+    } else if (d->kind == SourceKind::Keyboard) {
+      d->buttons = 128;
+    } else if (d->kind == SourceKind::Mouse) {
+      d->buttons = 5;
+      d->axes = 3;
+    } else {
+      sdl_index = static_cast<int>(it->index);
     }
+  }
+  if (sdl_index >= 0) {
+    if (SDL_IsGameController(sdl_index)) d->controller = SDL_GameControllerOpen(sdl_index);
+    d->joystick = d->controller ? SDL_GameControllerGetJoystick(d->controller) : SDL_JoystickOpen(sdl_index);
+    if (!d->joystick) return DIERR_DEVICENOTREG;
     if (d->controller) {
       d->axes = 6;
       for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
@@ -228,8 +245,12 @@ HRESULT DirectInput::CreateDeviceEx(const InstanceGuid& guid, DirectInputDevice*
       d->povs = static_cast<DWORD>(std::min(SDL_JoystickNumHats(d->joystick), kPovs));
     }
   }
-  hub.live.push_back(d);
-  *out = new DirectInputDevice(d);
+  DeviceImpl* impl = d.release();
+  {
+    std::lock_guard<std::mutex> lock(hub.mutex);
+    hub.live.push_back(impl);
+  }
+  *out = new DirectInputDevice(impl);
   return DI_OK;
 }
 
@@ -381,6 +402,8 @@ HRESULT DirectInputDevice::Poll() {
 
 HRESULT DirectInputDevice::GetDeviceState(DWORD size, void* data) {
   if (!data) return DIERR_INVALIDPARAM;
+  // An SDL joystick is read before the hub's lock is taken (its kind is fixed at creation).
+  const JoyInput sdl_input = impl_->kind == SourceKind::SdlJoystick ? ReadSdlJoystick(*impl_) : JoyInput{};
   Hub& hub = GetHub();
   std::lock_guard<std::mutex> lock(hub.mutex);
   DeviceImpl& d = *impl_;
@@ -410,7 +433,9 @@ HRESULT DirectInputDevice::GetDeviceState(DWORD size, void* data) {
     case DataFormat::Joystick2: {
       if (size != (d.format == DataFormat::Joystick ? sizeof(DIJOYSTATE) : sizeof(DIJOYSTATE2)))
         return DIERR_INVALIDPARAM;
-      JoyInput in = ReadJoystick(hub, d);
+      JoyInput in = sdl_input;
+      if (d.kind == SourceKind::ListedJoystick && d.index >= 0 && d.index < static_cast<int>(hub.joys.size()))
+        in = hub.joys[d.index];
       DIJOYSTATE2 s{};
       LONG* axes[kAxes] = {&s.lX, &s.lY, &s.lZ, &s.lRx, &s.lRy, &s.lRz, &s.rglSlider[0], &s.rglSlider[1]};
       for (int a = 0; a < kAxes; ++a)

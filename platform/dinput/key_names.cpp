@@ -173,15 +173,24 @@ bool IsCharacterKey(int code) {
          (code >= 0x2B && code <= 0x35) || code == 0x56;
 }
 
-// The layout's character of a key, 0 when the layout gives none (lock held).
-char32_t LayoutCharLocked(const Hub& hub, int code) {
-  if (hub.layout_set) return hub.layout[static_cast<size_t>(code)];
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return 0;
-  int sdl = SdlOfScanCode(static_cast<u8>(code));
-  if (sdl == 0) return 0;
-  SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sdl));
-  if (key < 0x20 || (key & SDLK_SCANCODE_MASK) || key == 0x7F) return 0;
-  return static_cast<char32_t>(key);
+// The character each key 0..127 types in the layout, 0 when the layout gives none: the
+// injected layout, else SDL's key map (asked with no lock of ours held).
+std::array<char32_t, 128> LayoutChars() {
+  std::array<char32_t, 128> chars{};
+  {
+    Hub& hub = GetHub();
+    std::lock_guard<std::mutex> lock(hub.mutex);
+    if (hub.layout_set) return hub.layout;
+  }
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return chars;
+  for (int code = 0; code < 128; ++code) {
+    const int sdl = SdlOfScanCode(static_cast<u8>(code));
+    if (sdl == 0) continue;
+    const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sdl));
+    if (key < 0x20 || (key & SDLK_SCANCODE_MASK) || key == 0x7F) continue;
+    chars[static_cast<size_t>(code)] = static_cast<char32_t>(key);
+  }
+  return chars;
 }
 
 // The upper-case Latin-1 form of a character, or 0 outside Latin-1.
@@ -204,14 +213,13 @@ int GetKeyNameTextA(LONG lparam, char* out, int size) {
   } else {
     name = kPlainNames[low];
     if (IsCharacterKey(low)) {
-      Hub& hub = GetHub();
-      std::lock_guard<std::mutex> lock(hub.mutex);
-      char c = LatinUpper(LayoutCharLocked(hub, low));
+      const std::array<char32_t, 128> layout = LayoutChars();
+      char c = LatinUpper(layout[static_cast<size_t>(low)]);
       // A character that another key of the layout already types keeps the key's own name,
       // so that every key has a name of its own.
       bool taken = false;
       for (int other = 0; c && other < 128 && !taken; ++other)
-        if (other != low && IsCharacterKey(other) && LatinUpper(LayoutCharLocked(hub, other)) == c) taken = other < low;
+        if (other != low && IsCharacterKey(other) && LatinUpper(layout[static_cast<size_t>(other)]) == c) taken = other < low;
       if (c && !taken) name.assign(1, c);
     }
   }

@@ -1,20 +1,106 @@
 // Decoding: libavformat demuxes, libavcodec decodes the first video stream on one thread,
 // bit-exact, and libswscale scales into the caller's buffer.
+//
+// A movie is read through I/O of our own (a file we open, or bytes in memory) by the AVI
+// demuxer alone: no probing of other containers, no protocol of FFmpeg's, and every nested
+// open (a playlist's or a reference's entries) refused. So whatever a file holds, the only
+// bytes decoded are its own.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/base/log.h"
 #include "platform/fs/fs.h"
 #include "platform/movie/movie.h"
 
 namespace platform::movie {
+
+namespace {
+
+// Where the demuxer's bytes come from: an open file, or bytes of the movie's own.
+struct ByteSource {
+  int fd = -1;
+  std::vector<u8> bytes;
+  s64 pos = 0;
+
+  s64 Size() const {
+    if (fd < 0) return static_cast<s64>(bytes.size());
+    struct stat st;
+    return fstat(fd, &st) == 0 ? static_cast<s64>(st.st_size) : -1;
+  }
+};
+
+int ReadBytes(void* opaque, uint8_t* buf, int n) {
+  auto* s = static_cast<ByteSource*>(opaque);
+  if (n <= 0) return 0;
+  if (s->fd >= 0) {
+    const ssize_t got = ::read(s->fd, buf, static_cast<size_t>(n));
+    if (got < 0) return AVERROR(EIO);
+    return got == 0 ? AVERROR_EOF : static_cast<int>(got);
+  }
+  const s64 left = static_cast<s64>(s->bytes.size()) - s->pos;
+  if (left <= 0) return AVERROR_EOF;
+  const int take = static_cast<int>(std::min<s64>(left, n));
+  std::memcpy(buf, s->bytes.data() + s->pos, static_cast<size_t>(take));
+  s->pos += take;
+  return take;
+}
+
+int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
+  auto* s = static_cast<ByteSource*>(opaque);
+  whence &= ~AVSEEK_FORCE;
+  if (whence == AVSEEK_SIZE) return s->Size();
+  if (s->fd >= 0) {
+    const int from = whence == SEEK_CUR ? SEEK_CUR : whence == SEEK_END ? SEEK_END : SEEK_SET;
+    const off_t at = ::lseek(s->fd, static_cast<off_t>(offset), from);
+    return at < 0 ? AVERROR(EIO) : static_cast<int64_t>(at);
+  }
+  const s64 base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? static_cast<s64>(s->bytes.size()) : 0;
+  if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return AVERROR(EINVAL);
+  if (offset > INT64_MAX - base) return AVERROR(EINVAL);
+  const s64 at = base + offset;
+  if (at < 0) return AVERROR(EINVAL);
+  s->pos = at;  // past the end is allowed: the next read answers the end
+  return at;
+}
+
+// Nested opens (a playlist's entries, a reference to another file) are never made.
+int RefuseNestedOpen(AVFormatContext*, AVIOContext** pb, const char* url, int, AVDictionary**) {
+  *pb = nullptr;
+  plog::Printf(plog::Level::Warn, "movie: refused to open %s from inside a movie", url ? url : "");
+  return AVERROR(EPERM);
+}
+
+// FFmpeg's own messages (errors and worse) go to the program's log.
+void LogFromFfmpeg(void* avcl, int level, const char* fmt, va_list args) {
+  if (level > AV_LOG_ERROR) return;
+  char line[512];
+  int prefix = 1;
+  av_log_format_line2(avcl, level, fmt, args, line, sizeof(line), &prefix);
+  std::string text(line);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  plog::Write(plog::Level::Warn, "movie: " + text);
+}
+
+void SetUpLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_callback(LogFromFfmpeg); });
+}
+
+}  // namespace
 
 class Movie {
  public:
@@ -23,6 +109,8 @@ class Movie {
   AVFrame* frame = nullptr;
   AVPacket* packet = nullptr;
   SwsContext* scaler = nullptr;
+  AVIOContext* io = nullptr;
+  ByteSource source;
   int stream = -1;
   bool have_frame = false;
   bool draining = false;
@@ -38,25 +126,46 @@ void Free(Movie* m) {
   av_frame_free(&m->frame);
   avcodec_free_context(&m->codec);
   if (m->format) avformat_close_input(&m->format);
+  if (m->io) {
+    av_freep(&m->io->buffer);
+    avio_context_free(&m->io);
+  }
+  if (m->source.fd >= 0) ::close(m->source.fd);
   delete m;
 }
-}  // namespace
 
-Movie* Open(const std::string& path) {
-  av_log_set_level(AV_LOG_ERROR);
-  std::string native = path;
-  if (auto resolved = fs::ResolvePath(path)) native = *resolved;
-  auto* m = new Movie;
-  if (avformat_open_input(&m->format, native.c_str(), nullptr, nullptr) < 0) {
-    m->format = nullptr;
-    plog::Printf(plog::Level::Warn, "movie: cannot open %s", path.c_str());
+// Opens the demuxer and the decoder over the movie's byte source; frees the movie and
+// answers null when either cannot be had. name is for the log.
+Movie* OpenSource(Movie* m, const std::string& name) {
+  SetUpLibrary();
+  constexpr int kIoBuffer = 32 * 1024;
+  auto* buffer = static_cast<u8*>(av_malloc(kIoBuffer));
+  m->io = buffer ? avio_alloc_context(buffer, kIoBuffer, 0, &m->source, ReadBytes, nullptr, SeekBytes) : nullptr;
+  m->format = m->io ? avformat_alloc_context() : nullptr;
+  if (!m->io || !m->format) {
+    if (!m->io) av_free(buffer);
     Free(m);
     return nullptr;
   }
+  m->format->pb = m->io;
+  m->format->io_open = RefuseNestedOpen;
+  m->format->format_whitelist = av_strdup("avi");
+  m->format->protocol_whitelist = av_strdup("file");
+  if (avformat_open_input(&m->format, "", av_find_input_format("avi"), nullptr) < 0) {
+    m->format = nullptr;  // freed by the failed open (our I/O stays ours)
+    plog::Printf(plog::Level::Warn, "movie: cannot open %s", name.c_str());
+    Free(m);
+    return nullptr;
+  }
+  // The probing decodes of the stream info keep to the same frame size as the playing one.
+  std::vector<AVDictionary*> probe_options(m->format->nb_streams, nullptr);
+  for (AVDictionary*& d : probe_options) av_dict_set_int(&d, "max_pixels", kMaxFramePixels, 0);
+  const int probed = avformat_find_stream_info(m->format, probe_options.empty() ? nullptr : probe_options.data());
+  for (AVDictionary*& d : probe_options) av_dict_free(&d);
   const AVCodec* decoder = nullptr;
-  if (avformat_find_stream_info(m->format, nullptr) < 0 ||
+  if (probed < 0 ||
       (m->stream = av_find_best_stream(m->format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0)) < 0 || !decoder) {
-    plog::Printf(plog::Level::Warn, "movie: no video stream in %s", path.c_str());
+    plog::Printf(plog::Level::Warn, "movie: no video stream in %s", name.c_str());
     Free(m);
     return nullptr;
   }
@@ -69,14 +178,37 @@ Movie* Open(const std::string& path) {
     return nullptr;
   }
   m->codec->thread_count = 1;
+  m->codec->max_pixels = kMaxFramePixels;
   m->codec->flags |= AV_CODEC_FLAG_BITEXACT;
   m->codec->idct_algo = FF_IDCT_SIMPLE;
   if (avcodec_open2(m->codec, decoder, nullptr) < 0 || m->codec->width <= 0 || m->codec->height <= 0) {
-    plog::Printf(plog::Level::Warn, "movie: no decoder for %s", path.c_str());
+    plog::Printf(plog::Level::Warn, "movie: no decoder for %s", name.c_str());
     Free(m);
     return nullptr;
   }
   return m;
+}
+
+}  // namespace
+
+Movie* Open(const std::string& path) {
+  std::string native = path;
+  if (auto resolved = fs::ResolvePath(path)) native = *resolved;
+  auto* m = new Movie;
+  m->source.fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (m->source.fd < 0 || fstat(m->source.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    plog::Printf(plog::Level::Warn, "movie: cannot open %s", path.c_str());
+    Free(m);
+    return nullptr;
+  }
+  return OpenSource(m, path);
+}
+
+Movie* OpenBytes(const u8* data, size_t size) {
+  auto* m = new Movie;
+  if (data && size) m->source.bytes.assign(data, data + size);
+  return OpenSource(m, "a movie in memory");
 }
 
 void Close(Movie* movie) { Free(movie); }

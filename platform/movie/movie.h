@@ -3,12 +3,18 @@
 // whole picture shown (bars of black where the shapes differ). A file that cannot be opened,
 // has no video stream or no decoder gives null, as a filter graph that cannot render it.
 //
+// Movies are AVI files, the one container the game's movies use, read by this module's own
+// I/O: whatever else a file holds (a playlist, a reference to other files) is not played,
+// and nothing but the opened file's bytes is ever read. Frames above kMaxFramePixels are
+// not decoded.
+//
 // The encoder writes a short MJPEG movie in an AVI container from frames the caller draws,
 // bit-exact so that the same frames always give the same bytes.
 //
 // A movie belongs to the thread that opened it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,8 +24,12 @@ namespace platform::movie {
 
 class Movie;
 
+constexpr s64 kMaxFramePixels = s64{1} << 24;
+
 // Opens a game path (backslashes, any case, under the game directory) or a native path.
 Movie* Open(const std::string& path);
+// Opens a movie held in memory (the bytes are copied).
+Movie* OpenBytes(const u8* data, size_t size);
 void Close(Movie* movie);
 
 s32 Width(const Movie* movie);

@@ -28,12 +28,16 @@ std::mutex& WriteLock() {
 
 // Reads, edits and writes the file back through a temporary file and a rename, so that
 // an interrupted write never leaves a cut file. A file that exists but cannot be read
-// is not replaced.
+// is not replaced. A missing file is edited from start_from's text (when given), which is
+// only read.
 template <typename Edit>
-bool Rewrite(std::string_view game_path, Edit edit) {
+bool Rewrite(std::string_view game_path, Edit edit, std::string_view start_from = {}) {
   std::lock_guard<std::mutex> lock(WriteLock());
   std::vector<u8> bytes;
-  if (!platform::fs::ReadFile(game_path, bytes) && platform::fs::ResolvePath(game_path)) return false;
+  if (!platform::fs::ReadFile(game_path, bytes)) {
+    if (platform::fs::ResolvePath(game_path)) return false;
+    if (!start_from.empty() && !platform::fs::ReadFile(start_from, bytes)) bytes.clear();
+  }
   const std::string before(bytes.begin(), bytes.end());
   std::optional<std::string> text = edit(before);
   if (!text) return false;
@@ -62,6 +66,21 @@ s32 ReadInt(std::string_view game_path, std::string_view section, std::string_vi
 bool WriteString(std::string_view game_path, std::string_view section, std::string_view key,
                  std::string_view value) {
   return Rewrite(game_path, [&](const std::string& t) { return SetString(t, section, key, value); });
+}
+
+bool WriteStrings(std::string_view game_path, const std::vector<Entry>& entries, std::string_view start_from) {
+  return Rewrite(
+      game_path,
+      [&](const std::string& t) -> std::optional<std::string> {
+        std::string text = t;
+        for (const Entry& e : entries) {
+          std::optional<std::string> next = SetString(text, e.section, e.key, e.value);
+          if (!next) return std::nullopt;
+          text = std::move(*next);
+        }
+        return text;
+      },
+      start_from);
 }
 
 bool DeleteKey(std::string_view game_path, std::string_view section, std::string_view key) {

@@ -63,6 +63,15 @@ s32 ReadInt(std::string_view game_path, std::string_view section, std::string_vi
 // False when the names cannot be written, the folder does not exist or the write fails.
 bool WriteString(std::string_view game_path, std::string_view section, std::string_view key,
                  std::string_view value);
+// Many keys at once: each entry is set in turn on the text and the file is written once
+// (through a temporary file and a rename), whole or not at all. A missing file starts from
+// start_from's text (a game path, only read; empty: from nothing), so a file of defaults
+// keeps its lines in the file written. False, with the file left as it was, when a name
+// cannot be written, the folder does not exist or the write fails.
+struct Entry {
+  std::string section, key, value;
+};
+bool WriteStrings(std::string_view game_path, const std::vector<Entry>& entries, std::string_view start_from = {});
 bool DeleteKey(std::string_view game_path, std::string_view section, std::string_view key);
 bool DeleteSection(std::string_view game_path, std::string_view section);
 

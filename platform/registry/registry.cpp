@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/profile/profile.h"
+#include "platform/registry/registry_values.h"
 
 namespace platform::registry {
 
@@ -19,9 +20,6 @@ struct Key {
 };
 
 namespace {
-
-constexpr std::string_view kStringTag = "sz:";
-constexpr std::string_view kDwordTag = "dword:";
 
 std::mutex& Mutex() {
   static std::mutex m;
@@ -68,39 +66,6 @@ bool Store(const std::string& file, const std::string& text) {
   return true;
 }
 
-// Strings are written between quotes with "\\", "\r" and "\n" escaped, so that blanks at
-// their ends and line breaks survive the profile format.
-std::string Encode(std::string_view text) {
-  text = text.substr(0, text.find('\0'));
-  std::string out(kStringTag);
-  out.push_back('"');
-  for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else out.push_back(c);
-  }
-  out.push_back('"');
-  return out;
-}
-
-std::optional<std::string> Decode(std::string_view v) {
-  if (v.substr(0, kStringTag.size()) != kStringTag) return std::nullopt;
-  v.remove_prefix(kStringTag.size());
-  if (v.size() < 2 || v.front() != '"' || v.back() != '"') return std::nullopt;
-  v = v.substr(1, v.size() - 2);
-  std::string out;
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (v[i] != '\\' || i + 1 == v.size()) {
-      out.push_back(v[i]);
-      continue;
-    }
-    const char e = v[++i];
-    out.push_back(e == 'r' ? '\r' : e == 'n' ? '\n' : e);
-  }
-  return out;
-}
-
 std::optional<std::string> Read(HKEY key, std::string_view name) {
   if (!key) return std::nullopt;
   std::lock_guard<std::mutex> lock(Mutex());
@@ -138,27 +103,22 @@ HKEY CreateKey(std::string_view path) {
 void CloseKey(HKEY key) { delete key; }
 
 bool SetString(HKEY key, std::string_view name, std::string_view text) {
-  return Write(key, [&](const std::string& t) { return platform::profile::SetString(t, key->path, name, Encode(text)); });
+  return Write(key, [&](const std::string& t) { return platform::profile::SetString(t, key->path, name, EncodeString(text)); });
 }
 
 bool SetDword(HKEY key, std::string_view name, DWORD value) {
-  const std::string v = std::string(kDwordTag) + std::to_string(value);
+  const std::string v = EncodeDword(value);
   return Write(key, [&](const std::string& t) { return platform::profile::SetString(t, key->path, name, v); });
 }
 
 std::optional<std::string> GetString(HKEY key, std::string_view name) {
   auto v = Read(key, name);
-  return v ? Decode(*v) : std::nullopt;
+  return v ? DecodeString(*v) : std::nullopt;
 }
 
 std::optional<DWORD> GetDword(HKEY key, std::string_view name) {
   auto v = Read(key, name);
-  if (!v || v->substr(0, kDwordTag.size()) != kDwordTag) return std::nullopt;
-  const std::string digits = v->substr(kDwordTag.size());
-  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  const unsigned long long n = std::strtoull(digits.c_str(), nullptr, 10);
-  if (n > 0xFFFFFFFFull) return std::nullopt;
-  return static_cast<DWORD>(n);
+  return v ? DecodeDword(*v) : std::nullopt;
 }
 
 bool DeleteValue(HKEY key, std::string_view name) {

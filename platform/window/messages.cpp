@@ -139,8 +139,8 @@ void Translate(const SDL_Event& e) {
   PlatformWindow* w = g_window;
   if (!w) return;
   switch (e.type) {
-    case SDL_QUIT:
-      Post(w, WM_CLOSE, 0, 0);
+    case SDL_QUIT:  // only the system's (the window's own close is its close event)
+      Post(w, WM_CLOSE, CLOSE_FROM_SYSTEM, 0);
       break;
     case SDL_WINDOWEVENT:
       TranslateWindowEvent(*w, e.window);

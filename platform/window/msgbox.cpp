@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -86,6 +87,7 @@ int EnvironmentAnswer(const ButtonSet& set) {
 
 std::mutex g_hook_mutex;
 MessageBoxHook g_hook;
+std::atomic<bool> g_echo{true};
 SDL_Window* (*g_parent_lookup)(HWND) = nullptr;
 
 void WriteBoxToStderr(const MessageBoxRequest& box, const ButtonSet& set) {
@@ -144,6 +146,8 @@ bool HasDisplay() {
 
 int DefaultAnswer(UINT type) { return SetOf(type).default_answer; }
 
+void SetMessageBoxEcho(bool echo) { g_echo = echo; }
+
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
   std::lock_guard<std::mutex> lock(g_hook_mutex);
   MessageBoxHook old = std::move(g_hook);
@@ -158,7 +162,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   box.caption = caption ? caption : "";
   box.type = type;
   const ButtonSet& set = SetOf(type);
-  WriteBoxToStderr(box, set);
+  const bool echo = g_echo.load();
+  if (echo) WriteBoxToStderr(box, set);
 
   MessageBoxHook hook;
   {
@@ -173,7 +178,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   }
   if (!HasButton(set, answer)) answer = EnvironmentAnswer(set);
   if (!HasButton(set, answer)) answer = set.default_answer;
-  std::fprintf(stderr, "  -> %s\n", AnswerName(answer));
+  if (echo) std::fprintf(stderr, "  -> %s\n", AnswerName(answer));
   return answer;
 }
 

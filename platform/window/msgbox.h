@@ -75,6 +75,9 @@ struct MessageBoxRequest {
 // Returns the previous hook.
 using MessageBoxHook = std::function<int(const MessageBoxRequest&)>;
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
+// Whether every box is also written to standard error (on at start). The fuzzers, which meet
+// boxes by the thousand, turn it off.
+void SetMessageBoxEcho(bool echo);
 
 // Whether a display is there to show windows and boxes on (see the top of this file).
 bool HasDisplay();

@@ -91,13 +91,26 @@ bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   static bool failed = false;
   if (failed) return false;
-  if (!HasDisplay() && !std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    plog::Printf(plog::Level::Warn, "window: no video (%s)", SDL_GetError());
-    failed = true;
-    return false;
+  // SDL's quit event then comes only from the system (a signal such as SIGTERM): the window's
+  // own close arrives as its close event, and the two are told apart (CLOSE_FROM_SYSTEM).
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (std::getenv("SDL_VIDEODRIVER")) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  } else if (!HasDisplay()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  } else {
+    // A named display is the one the player looks at: only its own drivers are tried, so one
+    // that cannot be opened is a failure instead of a fall-back to a driver nobody sees.
+    for (const char* driver : {"x11", "wayland"}) {
+      if (!std::getenv(std::strcmp(driver, "x11") == 0 ? "DISPLAY" : "WAYLAND_DISPLAY")) continue;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    }
   }
-  return true;
+  plog::Printf(plog::Level::Warn, "window: no video (%s)", SDL_GetError());
+  failed = true;
+  return false;
 }
 
 SDL_Window* SdlWindowOf(HWND window) { return Valid(window) ? window->sdl : nullptr; }
@@ -328,6 +341,17 @@ void SetWindowStyle(HWND window, DWORD style) {
 bool SetFullscreen(HWND window, bool full_screen) {
   if (!Valid(window)) return false;
   if (window->full_screen == full_screen) return true;
+  if (window->sdl && full_screen) {
+    // The window is made to cover its display first: a full-screen state is the window
+    // manager's to grant, and without one (a bare X server) the window would keep its size
+    // while the frame is laid out for the whole screen, showing only its top-left part.
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window->sdl)), &bounds) == 0) {
+      SDL_SetWindowBordered(window->sdl, SDL_FALSE);
+      SDL_SetWindowPosition(window->sdl, bounds.x, bounds.y);
+      SDL_SetWindowSize(window->sdl, bounds.w, bounds.h);
+    }
+  }
   if (window->sdl && SDL_SetWindowFullscreen(window->sdl, full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     plog::Printf(plog::Level::Warn, "window: full screen switch failed (%s)", SDL_GetError());
     return false;

@@ -14,10 +14,12 @@
 //
 // Headless (no display: see msgbox.h's HasDisplay): SDL's dummy driver is chosen unless the
 // environment names a driver, and when SDL cannot open that driver the window lives in memory
-// only (with a display named, CreateWindow then fails instead: nobody would see the window);
-// everything here still works, sizes and states are those asked for, and
-// messages come from posts and from the layer's own notices. ORV_CLOSE_AFTER_FRAMES=N posts
-// WM_CLOSE to the window once N frames have been presented (automated runs).
+// only; everything here still works, sizes and states are those asked for, and messages come
+// from posts and from the layer's own notices. With a display named (DISPLAY, WAYLAND_DISPLAY)
+// and no driver named, only that display's drivers are tried (x11, then wayland), and when
+// none opens CreateWindow fails: nobody would see the window. ORV_CLOSE_AFTER_FRAMES=N posts
+// WM_CLOSE to the window once N frames have been presented (automated runs). When the system
+// asks the program to end (SIGTERM, SIGINT), the window gets WM_CLOSE with CLOSE_FROM_SYSTEM.
 //
 // Main thread only, except PostMessage and PostQuitMessage.
 #pragma once
@@ -42,6 +44,10 @@ constexpr UINT WM_NULL = 0x0000, WM_CREATE = 0x0001, WM_DESTROY = 0x0002, WM_MOV
                WM_RBUTTONDBLCLK = 0x0206, WM_MBUTTONDOWN = 0x0207, WM_MBUTTONUP = 0x0208,
                WM_MBUTTONDBLCLK = 0x0209, WM_MOUSEWHEEL = 0x020A, WM_POWERBROADCAST = 0x0218,
                WM_DROPFILES = 0x0233, WM_USER = 0x0400;
+// WM_CLOSE's wParam when the system asks the program to end (a signal such as SIGTERM): no
+// one is there to answer a question, so the handler closes without asking. 0 otherwise (the
+// window's close button, Alt+F4, the program's own close).
+constexpr WPARAM CLOSE_FROM_SYSTEM = 1;
 // WM_SIZE types.
 constexpr WPARAM SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2, SIZE_MAXSHOW = 3,
                  SIZE_MAXHIDE = 4;

@@ -13,7 +13,9 @@ extern s32 startup_movie_state;
 int KREPA_PlayStartupVideos();
 // Level entry and cinematic frames.
 extern bool first_frame_pending;
-int KREPA_LoadFirstLevel();  // the level load's result
+// The new game: loads Level1 and answers the load's result. When its files are missing or
+// damaged, a box names the file and the main menu comes back over the level shown before.
+int KREPA_LoadFirstLevel();
 int KREPA_FirstFrame();  // clears the first-frame switch; always 2
 void KREPA_PlayCinematicFrame();
 void KREPA_ApplyScreenShake();

@@ -205,7 +205,10 @@ LRESULT Krepa::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lp
       }
       break;
     case win::WM_CLOSE:
-      if (!KREPA_IsGameConfiguration() && !AskOkCancel("Do you REALLY want to quit ?", "Krepa WARNING")) return 0;
+      // The system ending the program (a signal) is not asked: nobody is there to answer.
+      if (!KREPA_IsGameConfiguration() && wparam != win::CLOSE_FROM_SYSTEM &&
+          !AskOkCancel("Do you REALLY want to quit ?", "Krepa WARNING"))
+        return 0;
       // Editor-added objects that were never saved are removed with their folders by the
       // level files (there are none in the game configuration).
       break;

@@ -20,6 +20,8 @@
 #include "game/objects/object_services.h"
 #include "game/persistence/level_content.h"
 #include "game/persistence/level_services.h"
+#include "platform/window/msgbox.h"
+#include "shell/core/startup.h"
 
 s32 first_frame_state = 0;
 s32 first_frame_count = 0;
@@ -86,6 +88,18 @@ int KREPA_LoadFirstLevel() {
   Bar(2);
   const int result = ORV_LEVELFILE_Load(path);
   menu_state.new_game_request = false;
+  if (result < 0) {
+    // The level's files were refused before anything was replaced: the player is told which
+    // file, and the main menu comes back over what was shown, where a new game can be tried
+    // again or the program left.
+    level_entry.level_loading = false;
+    ORV_INTERFACE_LoadingScreen(-2, 0);
+    platform::window::MessageBox(nullptr, KREPA_LevelFailureText().c_str(), KREPA_ERROR_CAPTION,
+                                 platform::window::MB_OK | platform::window::MB_ICONERROR);
+    menu_state.menu_mode = 1;
+    return result;
+  }
+  menu_state.no_game_running = false;  // a game runs from now on
   script_requests.player_controls_off = false;
   screen_fade.duration = 0;
   screen_fade.direction = 0;
@@ -93,6 +107,10 @@ int KREPA_LoadFirstLevel() {
   new_game_marker = true;
   player.interface_flags = kInterfaceFlagsNewGame;
   return result;
+}
+
+std::string KREPA_LevelFailureText() {
+  return "Unable to enter the level:\n" + ORV_LEVELFILE_LastFailure();
 }
 
 void KREPA_ResetLevelCounters(HWND, int) {

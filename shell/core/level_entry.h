@@ -3,6 +3,8 @@
 // not built yet go through LEVEL_ENTRY_SERVICES (each does nothing by default). Main thread.
 #pragma once
 
+#include <string>
+
 #include "platform/base/types.h"
 
 struct LEVEL_ENTRY_SERVICES {
@@ -35,6 +37,9 @@ extern s32 level_counter;          // level entries (ResetLevelCounters)
 extern bool frame_rate_reset_request;
 extern void* level_snapshot;       // the snapshot object of the running level
 extern float last_valid_position[3];
+
+// The text of the box of a level that cannot be entered: why, naming the file.
+std::string KREPA_LevelFailureText();
 
 int KREPA_ResetForLevel(int ignored);
 void KREPA_ResetLevelCounters(HWND window, int ignored);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/base/config_values.h"
+#include "app/base/player_record.h"
 #include "app/base/root_directory.h"
 #include "shell/core/frame_step.h"
 #include "app/sound/sound_services.h"
@@ -21,8 +22,14 @@
 #include "game/characters/background_normals.h"
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_config.h"
+#include "app/sys/paths.h"
+#include "game/characters/inventory.h"
+#include "game/characters/player.h"
+#include "game/objects/object_hooks.h"
 #include "game/objects/object_services.h"
 #include "game/persistence/level_content.h"
+#include "game/persistence/level_services.h"
+#include "shell/core/level_entry.h"
 #include "platform/strings/strings.h"
 
 namespace {
@@ -73,6 +80,67 @@ bool LoadAuthoringScene(const std::string& folder, LEVEL_SCENE_INFO* info) {
   HOLVA_LoadScene(scenes);
   HOLVA_FreeMultiScene(scenes);
   return true;
+}
+
+// The sound layer's and the scene core's questions about objects, answered from the records.
+void InstallObjectHooks() {
+  SOUND_SERVICES& sound = ORV_SOUND_Services();
+  sound.object_valid = [](IO_RECORD* io) { return ORV_INTERACTIVE_ValidIOAddress(io); };
+  sound.object_position = [](IO_RECORD* io) { return io ? io->position : SOUND_VEC{}; };
+  sound.object_yaw = [](IO_RECORD* io) { return io ? io->angles.y : 0.0f; };
+  sound.object_pitch = [](IO_RECORD* io) { return io ? io->angles.x : 0.0f; };
+  sound.object_owns_view = [](IO_RECORD* io) {
+    CAMERA_DATA* camera = IO_Camera(io);
+    return camera && active_camera == &camera->cam;
+  };
+  sound.object_is_character = [](IO_RECORD* io) { return io && (io->object_flags & IO_NPC); };
+  sound.object_voice_pitch = [](IO_RECORD* io) {
+    const NPC_DATA* npc = IO_Npc(io);
+    return npc ? npc->speak_pitch : 1.0f;
+  };
+  sound.object_sound_position = [](IO_RECORD* io) {
+    SOUND_VEC at{};
+    ORV_INVENTORY_GetIOSoundPosition(io, &at);
+    return at;
+  };
+  sound.object_base_name = [](IO_RECORD* io) { return io ? PathBaseName(io->model_path) : std::string(); };
+  sound.object_speech_variant = [](IO_RECORD* io) { return io ? &io->speech_variant : nullptr; };
+  sound.player_front_point = [] {
+    SOUND_VEC at;
+    ORV_PLAYER_GetFrontPoint(&at);
+    return at;
+  };
+
+  scene_object_hooks.mesh = [](IO_RECORD* io) { return io ? io->mesh : nullptr; };
+  scene_object_hooks.position = [](IO_RECORD* io, HOLVA_VEC3* out) { *out = io->position; };
+  scene_object_hooks.cylinder_height = [](IO_RECORD* io) { return io->physics.cyl.height; };
+  scene_object_hooks.player_position = [](HOLVA_VEC3* out) {
+    if (!ORV_INTERACTIVE_Get(0)) return false;
+    *out = HOLVA_VEC3{player.pos[0], player.pos[1], player.pos[2]};
+    return true;
+  };
+  scene_object_hooks.for_each_standing = [](IO_RECORD* except,
+                                            void (*visit)(void* ctx, const HOLVA_VEC3& pos, const char* name),
+                                            void* ctx) {
+    for (s32 i = 1; i < interactive_table.count; ++i) {
+      IO_RECORD* io = interactive_table.io[i];
+      if (!io || io == except || io->presence != IO_IN_SCENE || !(io->object_flags & (IO_ITEM | IO_NPC))) continue;
+      char name[IO_PATH_SIZE + 8];
+      ORV_INTERACTIVE_GetScriptName(io, name, sizeof name);
+      visit(ctx, io->position, name);
+    }
+  };
+
+  OBJECTS_HOOKS& objects = ORV_OBJECTS_Hooks();
+  objects.game_running = [] { return current_save_folder != -1; };
+  objects.open_save = ORV_CHANGELEVEL_OpenSave;
+  objects.close_save = ORV_CHANGELEVEL_CloseSave;
+  objects.exists_in_save = ORV_CHANGELEVEL_ExistsInSave;
+  objects.current_level = []() -> s32 {
+    if (current_level_number < 0 && !level_content.klf_path.empty())
+      current_level_number = ORV_LEVELS_GetLevelNumByName(level_content.klf_path.c_str());
+    return current_level_number;
+  };
 }
 
 void InstallLevelSceneHooks() {
@@ -142,4 +210,5 @@ void KREPA_InstallServiceHooks() {
 
   pass_services.draw_object = &HOLVA_DrawObject3D;  // the flying eye's mesh
   InstallLevelSceneHooks();
+  InstallObjectHooks();
 }

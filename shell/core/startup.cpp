@@ -69,12 +69,12 @@ KREPA_SWITCHES krepa_switches;
 namespace {
 s32 g_at_exit_runs = 0;
 constexpr const char* kDataBox = "Unable to Find Data File\nPlease Reinstall ORV Doltrin";
-
-[[noreturn]] void StartupFailure(const char* text, const char* caption) {
-  win::MessageBox(nullptr, text, caption, win::MB_OK | win::MB_ICONWARNING);
-  KREPA_Exit(0);
-}
 }  // namespace
+
+void KREPA_StartupFailure(const char* text, const char* caption) {
+  win::MessageBox(nullptr, text, caption, win::MB_OK | win::MB_ICONWARNING);
+  KREPA_Exit(1);
+}
 
 [[noreturn]] void KREPA_OutOfMemoryHandler() {
   ReserveBlockFree();  // room for the box itself
@@ -132,10 +132,17 @@ void KREPA_DeleteWorkingSaveFolders() {
   }
 }
 
+std::string KREPA_ConfigStoreName() {
+  // The folder as standardised, the name as written: a file made afresh is named "cfg.ini".
+  std::string root = PathStandardize(KREPA_RootDirectory + "\\");
+  if (root.empty() || root.back() != '\\') root += '\\';
+  return root + "cfg.ini";
+}
+
 std::string KREPA_ConfigFileName() {
-  std::string name = KREPA_RootDirectory + "\\cfg.ini";
-  if (!LooseFileExists(name)) name = KREPA_RootDirectory + "\\cfg_default.ini";
-  return PathStandardize(name);
+  std::string name = KREPA_ConfigStoreName();
+  if (!LooseFileExists(name)) name = PathStandardize(KREPA_RootDirectory + "\\cfg_default.ini");
+  return name;
 }
 
 bool KREPA_StartInput(int (*start)(void* instance, HWND window), HWND window) {
@@ -257,7 +264,7 @@ void KREPA_AtExit() {
   HOLVA_FreeBackground(active_background);
   HOLVA_FreeAllAnimations();
   Tex_DeleteAll();
-  ORV_SCRIPT_FreeGlobalVariables();
+  ORV_SCRIPT_FreeGlobals();
   ORV_TIMER_ClearAll();
   ORV_TEXT_ReleaseFonts();
   ORV_LOCALISATION_Release();
@@ -289,16 +296,16 @@ int KREPA_WinMain(const char* command_line) {
     krepa_switches.editor_mode = cl.editor ? 1 : 0;
     krepa_switches.no_command_line = 0;
     if (!cl.data_dir.empty()) {
-      if (!platform::fs::DirectoryExists(cl.data_dir)) KREPA_Exit(0);
+      if (!platform::fs::DirectoryExists(cl.data_dir)) KREPA_Exit(1);
       platform::fs::SetGameDirectory(cl.data_dir);
     }
   }
-  if (!KREPA_GetWorkingDirectory(&root)) StartupFailure("Unable to Find Game Info\nPlease Reinstall ORV Doltrin", "Error");
+  if (!KREPA_GetWorkingDirectory(&root)) KREPA_StartupFailure("Unable to Find Game Info\nPlease Reinstall ORV Doltrin", "Error");
   KREPA_RootDirectory = PathStandardize(root);
   // Only the editing configuration wants to know which files were missed.
   if (!game) PAK_OpenNotFoundLog(KREPA_RootDirectory + "PAK_NOT_FOUND.txt");
 
-  if (game && !KREPA_MountArchives()) StartupFailure(kDataBox, "Orv Doltrin - Error");
+  if (game && !KREPA_MountArchives()) KREPA_StartupFailure(kDataBox, KREPA_ERROR_CAPTION);
   KREPA_DeleteWorkingSaveFolders();
 
   ORV_INTERFACE_ResetNote();
@@ -355,14 +362,14 @@ int KREPA_WinMain(const char* command_line) {
     // library is shut down before the box ends the program, so its device is closed.
     ORV_SOUND_Services().fatal_box = [](const char* text, const char* caption) {
       ORV_SOUND_Shutdown();
-      StartupFailure(text, caption);
+      KREPA_StartupFailure(text, caption);
     };
     ORV_SOUND_Startup(window);
   }
   ORV_INPUT_SetDefaultKeys();
   direct_input = new CDirectInput();
-  const std::string cfg = KREPA_ConfigFileName();
-  g_menu_config = new CMenuConfig(cfg.c_str());
+  const std::string cfg = KREPA_ConfigFileName(), cfg_store = KREPA_ConfigStoreName();
+  g_menu_config = new CMenuConfig(cfg.c_str(), cfg_store.c_str());
   g_config = g_menu_config;
   g_menu_config->LoadSettings();
   if (g_menu_config->eax) ORV_MENU_SetEAX(1);
@@ -372,7 +379,7 @@ int KREPA_WinMain(const char* command_line) {
   if (!KREPA_StartInput(ORV_INPUT_Startup, window)) {
     ShowInfoPopup("Unable To Initialize ORV INPUT, Leaving...");
     ORV_INPUT_Shutdown();
-    KREPA_Exit(0);
+    KREPA_Exit(1);
   }
   if (g_language.empty()) g_language = "english";
   win::ShowWindow(window, win::SW_SHOW);

@@ -44,11 +44,20 @@ bool KREPA_MountArchives();
 void KREPA_MinimiseAndClear();
 // Deletes the working save folders "<root>Save<suffix>\Cur0000\" to "Cur0019\".
 void KREPA_DeleteWorkingSaveFolders();
-// "<root>\cfg.ini", or "<root>\cfg_default.ini" when cfg.ini is missing.
+// The settings file read: "<root>\cfg.ini", or "<root>\cfg_default.ini" when cfg.ini is
+// missing.
 std::string KREPA_ConfigFileName();
+// Where the settings are written: always "<root>\cfg.ini" (the shipped defaults file is only
+// read, so it is never lost).
+std::string KREPA_ConfigStoreName();
 // Input start: at most 10 tries, 30 ms apart, the window re-activated between tries.
 // start answers 1 on success. True when a try succeeded.
 bool KREPA_StartInput(int (*start)(void* instance, HWND window), HWND window);
+
+// A start-up that cannot go on (a data file, the start-up level): its box, then the program
+// ends with code 1.
+[[noreturn]] void KREPA_StartupFailure(const char* text, const char* caption);
+constexpr const char* KREPA_ERROR_CAPTION = "Orv Doltrin - Error";
 
 void KREPA_InitAfterWindow();
 void KREPA_AtExit();  // registered with the exit routine; runs once
@@ -56,6 +65,7 @@ void KREPA_AtExit();  // registered with the exit routine; runs once
 // How many times each exit step ran (diagnostics and the end-to-end test).
 s32 KREPA_AtExitRuns();
 
-// The entry routine: returns the quit code of the message loop, or 0 when the window could
-// not be made. Start-up failures end the process with their box.
+// The entry routine: returns the quit code of the message loop (1 when the run failed), or 1
+// when the window could not be made. Start-up failures end the process with their box and
+// code 1.
 int KREPA_WinMain(const char* command_line);

@@ -15,9 +15,12 @@
 #include "app/movie/movie_player.h"
 #include "shell/core/frame_services.h"
 #include "shell/core/krepa.h"
+#include "shell/core/level_entry.h"
+#include "shell/core/startup.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/sound_tables.h"
 #include "app/sys/files.h"
+#include "app/sys/paths.h"
 #include "game/interface/interface_services.h"
 #include "game/interface/logos.h"
 #include "game/menus/menu_services.h"
@@ -111,15 +114,7 @@ void KREPA_SplitStartupList(const char* text, size_t size, void (*line)(const ch
 
 bool KREPA_StartupMoviePath(const char* name, char* out, size_t size) {
   if (!name || !*name) return false;  // never hands the bare folder to the player
-  if (name[0] == '\\' || name[0] == '/' || std::strchr(name, ':')) return false;
-  // A ".." segment would climb out of "misc".
-  const char* p = name;
-  while (*p) {
-    const char* end = p;
-    while (*end && *end != '\\' && *end != '/') ++end;
-    if (end - p == 2 && p[0] == '.' && p[1] == '.') return false;
-    p = *end ? end + 1 : end;
-  }
+  if (!PathStaysBelow(name)) return false;
   const int n = std::snprintf(out, size, "%smisc\\%s", KREPA_RootDirectory.c_str(), name);
   return n > 0 && static_cast<size_t>(n) < size;
 }
@@ -204,7 +199,8 @@ int KREPA_PlayStartupVideos() {
     ORV_INTERFACE_LoadingScreen(10, 0);
     char path[512];
     std::snprintf(path, sizeof(path), "%sGraph\\Levels\\Level10\\level10.klf", KREPA_RootDirectory.c_str());
-    ORV_LEVELFILE_Load(path);
+    // Without its start-up level the game has nowhere to go: the box names the file.
+    if (ORV_LEVELFILE_Load(path) < 0) KREPA_StartupFailure(KREPA_LevelFailureText().c_str(), KREPA_ERROR_CAPTION);
   }
   return EndSequence();
 }

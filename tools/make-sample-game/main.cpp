@@ -1,7 +1,9 @@
 // Writes the small sample game directory that the README's run command plays and the
 // end-to-end tests run: the archives, the default configuration, the English localisation
 // table, the fonts, the start-up movie with its list, the two logos and the level files of
-// the start-up level and of "Level1". Deterministic: the same bytes on every build.
+// the start-up level and of "Level1", the objects with their class scripts, and a loose copy
+// of the font for the editing configuration (which reads no archive). Deterministic: the same
+// bytes on every build.
 //
 //   make-sample-game <output folder> <font file>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "tools/make-sample-game/sample_animations.h"
 #include "tools/make-sample-game/sample_levels.h"
 #include "tools/make-sample-game/sample_objects.h"
+#include "tools/make-sample-game/sample_scripts.h"
 #include "tools/sample_sounds/sample_sounds.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +55,9 @@ const char kConfig[] =
     "[FIRSTRUN]\r\nint=0\r\n"
     "[VIDEO]\r\nresolution=640x480\r\nbpp=32\r\nfull_screen=0\r\n"
     "[AUDIO]\r\neax=0\r\n";
+
+// The files this tool writes at the top of the directory.
+const char* const kTopFiles[] = {"data.pak", "data2.pak", "loc.pak", "sfx.pak", "speech.pak", "cfg_default.ini"};
 
 std::vector<u8> Bytes(const std::string& s) { return std::vector<u8>(s.begin(), s.end()); }
 
@@ -142,9 +148,13 @@ bool WriteMovie(const fs::path& p) {
   return true;
 }
 
+// The light flags of the lighting file: lit through a flickering copy (a fire), with a flare,
+// and the flare's size given by the file.
+constexpr s32 kLightSemiDynamic = 0x1, kLightFlare = 0x8, kLightFlareSized = 0x800;
+
 // The level files of a sample level: its scene folder (the scene itself is converted by the
 // background's code), the start position, two nodes, a fog in the far room, a zone with its
-// ambiance and fog colour, and the static lights with one fire light that has a flare.
+// ambiance and fog colour, and the scene's lights with the fire light that flickers.
 std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(const SAMPLE_LEVEL& sample) {
   const int number = sample.number;
   LEVEL_DATA level;
@@ -180,19 +190,22 @@ std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(const SAMPLE_LEVEL& sampl
   for (float x : {-200.0f, 200.0f})
     for (float z : {-200.0f, 200.0f}) zone.pathways.push_back(KLF_PATHWAY{{x, 0, z}, 0, 0});
   level.paths.push_back(zone);
+  // The lighting file holds the scene's own lights (scene coordinates: the level adds the
+  // anchor); the fire light is semi-dynamic, lit each frame through a flickering copy, and
+  // carries a flare.
   LLF_DATA lighting;
   lighting.user = "orv";
-  auto light = [](float x, float z, float r, float g, float b, s32 flags) {
+  for (const SAMPLE_LEVEL_LIGHT& s : sample.lights) {
     KLF_LIGHT l;
-    l.pos[0] = x, l.pos[1] = -250, l.pos[2] = z;
-    l.colour[0] = r, l.colour[1] = g, l.colour[2] = b;
-    l.falloff_start = 200, l.falloff_end = 800, l.intensity = 1.2f;
-    l.flare_size = (flags & 0x8) ? 40.0f : 0.0f;
-    l.flags = flags;
-    return l;
-  };
-  lighting.lights = {light(300, 300, 1, 0.95f, 0.9f, 0), light(900, 300, 0.8f, 0.8f, 1, 0),
-                     light(1500, 300, 1, 0.6f, 0.3f, 0x8 | 0x800)};  // the fire light, with its flare
+    for (int k = 0; k < 3; ++k) l.pos[k] = s.pos[k], l.colour[k] = static_cast<float>(s.rgb[k]) / 255.0f;
+    l.falloff_start = s.fall_start, l.falloff_end = s.fall_end, l.intensity = s.intensity;
+    if (s.fire) {
+      l.flags = kLightSemiDynamic | kLightFlare | kLightFlareSized;
+      l.flare_size = 40.0f;
+      l.flicker[0] = 0.5f, l.flicker[1] = 0.7f, l.flicker[2] = 0.8f;  // dimmer is redder
+    }
+    lighting.lights.push_back(l);
+  }
   return {KLF_Write(level), LLF_Write(lighting, true)};
 }
 
@@ -228,11 +241,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The directory is written afresh: what the game left there (its settings file, working
-  // save folders) goes too. Only a folder this tool wrote before (it holds data.pak), or an
-  // empty one, is cleared.
+  // save folders) goes too. Only a folder this tool wrote before (it holds one of the files
+  // it writes at the top, so one that lost its data.pak is still known), or an empty one, is
+  // cleared.
   std::error_code ec;
   if (fs::exists(out, ec)) {
-    if (!fs::is_directory(out, ec) || (!fs::is_empty(out, ec) && !fs::exists(out / "data.pak", ec))) {
+    bool ours = false;
+    for (const char* name : kTopFiles) ours = ours || fs::is_regular_file(out / name, ec);
+    if (!fs::is_directory(out, ec) || (!fs::is_empty(out, ec) && !ours)) {
       std::fprintf(stderr, "make-sample-game: %s is not a sample game directory; nothing written\n",
                    out.string().c_str());
       return 1;
@@ -269,7 +285,8 @@ int main(int argc, char** argv) {
   }
   // The procedural objects: their authoring files and, through the game's own conversion,
   // their ".FTL" caches.
-  for (const SAMPLE_OBJECT& o : SAMPLE_BuildObjects()) {
+  const std::vector<SAMPLE_OBJECT> objects = SAMPLE_BuildObjects();
+  for (const SAMPLE_OBJECT& o : objects) {
     std::vector<u8> pxo = authoring::WritePxo(o.obj, SAMPLE_PXO_VERSION, o.textures);
     std::vector<u8> ftl = SAMPLE_ConvertToFtl(pxo, o.path);
     if (ftl.empty()) {
@@ -278,6 +295,27 @@ int main(int argc, char** argv) {
     }
     data.emplace_back(SAMPLE_CachePath(o.path), std::move(ftl));
     data.emplace_back(o.path, std::move(pxo));
+  }
+  // Their class scripts beside them, each read back through the game's word reader and
+  // handler positions first: a script the game would misread fails the build.
+  const std::vector<SAMPLE_SCRIPT> scripts = SAMPLE_BuildScripts();
+  for (const SAMPLE_OBJECT& o : objects) {
+    std::string path = o.path;
+    path.replace(path.size() - 4, 4, ".osl");
+    bool found = false;
+    for (const SAMPLE_SCRIPT& s : scripts) found = found || s.path == path;
+    if (!found) {
+      std::fprintf(stderr, "make-sample-game: no class script for %s\n", o.path.c_str());
+      return 1;
+    }
+  }
+  for (const SAMPLE_SCRIPT& s : scripts) {
+    std::string error;
+    if (!SAMPLE_CheckScript(s, &error)) {
+      std::fprintf(stderr, "make-sample-game: %s\n", error.c_str());
+      return 1;
+    }
+    data.emplace_back(s.path, s.bytes);
   }
   for (const SAMPLE_ANIMATION& a : SAMPLE_BuildAnimations())
     data.emplace_back(a.path, authoring::WritePxa(a.anim, SAMPLE_PXA_VERSION));
@@ -324,7 +362,9 @@ int main(int argc, char** argv) {
             WritePak(out / "speech.pak", {{"speech\\english\\readme.txt", Bytes("Orv Doltrin sample speech\r\n")}}) &&
             WriteFile(out / "cfg_default.ini", Bytes(kConfig)) &&
             WriteMovie(out / "misc" / "intro.avi") &&
-            WriteFile(out / "misc" / "startupvids.txt", Bytes("intro.avi\r\n"));
+            WriteFile(out / "misc" / "startupvids.txt", Bytes("intro.avi\r\n")) &&
+            // The editing configuration reads loose files only: the font it looks for.
+            WriteFile(out / "misc" / "orv.ttf", font);
   if (!ok) return 1;
   std::printf("make-sample-game: wrote %s\n", out.string().c_str());
   return 0;

@@ -7,6 +7,7 @@
 
 #include "tools/authoring/authoring.h"
 #include "tools/make-sample-game/image_writers.h"
+#include "tools/make-sample-game/sample_materials.h"
 
 namespace {
 using authoring::Object;
@@ -134,25 +135,25 @@ class SceneBuilder {
 };
 
 // Texture indices of the BMP-storage scene (names without extension: the reader adds
-// ".bmp" and the texture loader takes the PNG or JPEG of the same name first).
-enum : s32 { STONE, EARTH, WOOD, GRAVEL, BRICKS, RINGS8, MARBLE, GREY, GLASS, RINGS, PALETTE, SMOKE };
+// ".bmp" and the texture loader takes the PNG or JPEG of the same name first). The floors'
+// names hold the keywords that give their materials (stone, earth, wood, gravel).
+enum : s32 { STONE, EARTH, WOOD, GRAVEL, BRICKS, ASHLAR, PLASTER, LIMEWASH, GLASS, RUBBLE, BEAMS, SOOT };
 const std::vector<SceneBuilder::Texture> kBmpTextures = {
-    {"sample_stone", 128, 128},   {"sample_earth", 128, 128}, {"sample_wood", 128, 128},  {"sample_gavier", 128, 128},
-    {"sample_bricks", 128, 128},  {"sample_rings8", 64, 64},  {"sample_marble", 256, 128}, {"sample_grey", 128, 128},
-    {"sample_glass", 128, 128},   {"sample_rings", 128, 128}, {"sample_palette", 128, 128}, {"sample_smoke", 128, 128}};
+    {"sample_stone", 128, 128},   {"sample_earth", 128, 128},  {"sample_wood", 128, 128},  {"sample_gavier", 128, 128},
+    {"sample_bricks", 128, 128},  {"sample_ashlar8", 64, 64},  {"sample_plaster", 256, 128}, {"sample_limewash", 128, 128},
+    {"sample_glass", 128, 128},   {"sample_rubble", 128, 128}, {"sample_beams", 128, 128},   {"sample_soot", 128, 128}};
 // The TGA-storage scene: the reader adds ".tga".
-enum : s32 { WATER, LAVA, GLOW };
+enum : s32 { WATER, LAVA, WINDOW };
 const std::vector<SceneBuilder::Texture> kTgaTextures = {
-    {"sample_water", 64, 64}, {"sample_lava", 64, 64}, {"sample_glow", 64, 64}};
+    {"sample_water", 64, 64}, {"sample_lava", 64, 64}, {"sample_window", 64, 64}};
 
-// Level 1 turns the wall textures around, so that the two levels look apart.
+// Level 1 changes the walls' materials, so that the two levels look apart.
 s32 WallTexture(int level, s32 t) {
   if (level != 1) return t;
   switch (t) {
-    case BRICKS: return MARBLE;
-    case MARBLE: return BRICKS;
-    case RINGS: return PALETTE;
-    case PALETTE: return RINGS;
+    case BRICKS: return PLASTER;
+    case PLASTER: return BRICKS;
+    case RUBBLE: return ASHLAR;
     default: return t;
   }
 }
@@ -175,28 +176,28 @@ SAMPLE_LEVEL Build(int number) {
   s.Floor(floor0, 0, 0, 400, 800, 0, one ? WOOD : STONE);
   s.Floor(floor0, 400, 0, 800, 800, 0, EARTH);
   Object& hall = s.Add("ROOM_0_HALL");
-  s.Ceiling(hall, 0, 0, 800, 800, -400, GREY);
+  s.Ceiling(hall, 0, 0, 800, 800, -400, LIMEWASH);
   s.Wall(hall, false, 0, 0, 800, -400, 0, true, W(BRICKS));
   s.Wall(hall, true, 0, 0, 800, -400, 0, true, W(BRICKS));
   // The north wall holds a pane of glass.
-  s.Wall(hall, false, 800, 0, 300, -400, 0, false, W(MARBLE));
-  s.Wall(hall, false, 800, 500, 800, -400, 0, false, W(MARBLE));
-  s.Wall(hall, false, 800, 300, 500, -400, -300, false, W(MARBLE));
-  s.Wall(hall, false, 800, 300, 500, -100, 0, false, W(MARBLE));
+  s.Wall(hall, false, 800, 0, 300, -400, 0, false, W(PLASTER));
+  s.Wall(hall, false, 800, 500, 800, -400, 0, false, W(PLASTER));
+  s.Wall(hall, false, 800, 300, 500, -400, -300, false, W(PLASTER));
+  s.Wall(hall, false, 800, 300, 500, -100, 0, false, W(PLASTER));
   Object& pane = s.Add("ROOM_0_HALL_PANE");
   s.Wall(pane, false, 800, 300, 500, -300, -100, false, GLASS);
   // The east wall opens on the corridor.
-  s.Wall(hall, true, 800, 0, 300, -400, 0, false, RINGS8);
-  s.Wall(hall, true, 800, 500, 800, -400, 0, false, RINGS8);
-  s.Wall(hall, true, 800, 300, 500, -400, -300, false, RINGS8);
+  s.Wall(hall, true, 800, 0, 300, -400, 0, false, ASHLAR);
+  s.Wall(hall, true, 800, 500, 800, -400, 0, false, ASHLAR);
+  s.Wall(hall, true, 800, 300, 500, -400, -300, false, ASHLAR);
   s.Portal("PORTAL_000_001", 800, 300, 500, -300, 0);
 
   // Room 1, the corridor, ending in the doorway.
   Object& corridor = s.Add("R_1_CORRIDOR");
   s.Floor(corridor, 800, 300, 1600, 500, 0, one ? STONE : WOOD);
-  s.Ceiling(corridor, 800, 300, 1600, 500, -300, W(PALETTE));
-  s.Wall(corridor, false, 300, 800, 1600, -300, 0, true, W(RINGS));
-  s.Wall(corridor, false, 500, 800, 1600, -300, 0, false, W(RINGS));
+  s.Ceiling(corridor, 800, 300, 1600, 500, -300, BEAMS);
+  s.Wall(corridor, false, 300, 800, 1600, -300, 0, true, W(RUBBLE));
+  s.Wall(corridor, false, 500, 800, 1600, -300, 0, false, W(RUBBLE));
   s.Wall(corridor, true, 1600, 300, 350, -300, 0, false, W(BRICKS));
   s.Wall(corridor, true, 1600, 450, 500, -300, 0, false, W(BRICKS));
   s.Wall(corridor, true, 1600, 350, 450, -300, -200, false, W(BRICKS));
@@ -207,16 +208,16 @@ SAMPLE_LEVEL Build(int number) {
   s.Floor(room, 1600, 200, 2400, 800, 0, GRAVEL);
   s.Floor(room, 1600, 0, 1700, 200, 0, GRAVEL);
   s.Floor(room, 1900, 0, 2400, 200, 0, GRAVEL);
-  s.Ceiling(room, 1600, 0, 2400, 800, -400, SMOKE);
-  s.Wall(room, true, 1600, 0, 350, -400, 0, true, W(MARBLE));
-  s.Wall(room, true, 1600, 450, 800, -400, 0, true, W(MARBLE));
-  s.Wall(room, true, 1600, 350, 450, -400, -200, true, W(MARBLE));
+  s.Ceiling(room, 1600, 0, 2400, 800, -400, SOOT);
+  s.Wall(room, true, 1600, 0, 350, -400, 0, true, W(PLASTER));
+  s.Wall(room, true, 1600, 450, 800, -400, 0, true, W(PLASTER));
+  s.Wall(room, true, 1600, 350, 450, -400, -200, true, W(PLASTER));
   s.Wall(room, false, 0, 1600, 2400, -400, 0, true, W(BRICKS));
   s.Wall(room, false, 800, 1600, 2400, -400, 0, false, W(BRICKS));
-  s.Wall(room, true, 2400, 0, 300, -400, 0, false, RINGS8);
-  s.Wall(room, true, 2400, 500, 800, -400, 0, false, RINGS8);
-  s.Wall(room, true, 2400, 300, 500, -400, -300, false, RINGS8);
-  s.Wall(room, true, 2400, 300, 500, -100, 0, false, RINGS8);
+  s.Wall(room, true, 2400, 0, 300, -400, 0, false, ASHLAR);
+  s.Wall(room, true, 2400, 500, 800, -400, 0, false, ASHLAR);
+  s.Wall(room, true, 2400, 300, 500, -400, -300, false, ASHLAR);
+  s.Wall(room, true, 2400, 300, 500, -100, 0, false, ASHLAR);
   s.Origin(lv.start);
 
   const float tint = one ? 0.8f : 1.0f;  // level 1 is lit colder
@@ -248,24 +249,12 @@ SAMPLE_LEVEL Build(int number) {
   t.Floor(pool, 2000, 500, 2200, 700, -20, WATER);
   Object& lava = t.Add("R_2_LAVA");
   t.Floor(lava, 1700, 0, 1900, 200, 0, LAVA);
-  Object& glow = t.Add("R_2_GLOW");
-  t.Wall(glow, true, 2400, 300, 500, -300, -100, false, GLOW);
+  Object& window = t.Add("R_2_WINDOW");  // a barred window, glowing from outside
+  t.Wall(window, true, 2400, 300, 500, -300, -100, false, WINDOW);
   lv.scenes.emplace_back(base + "_pool.scn", t.Write(authoring::STORAGE_TGA, {}));
   return lv;
 }
 
-// A pattern tinted by a colour (0..255 each).
-SAMPLE_IMAGE Tinted(int size, int pattern, int r, int g, int b) {
-  SAMPLE_IMAGE im = SAMPLE_MakePattern(size, size, pattern);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      u8* p = im.At(x, y);
-      p[0] = static_cast<u8>(p[0] * r / 255);
-      p[1] = static_cast<u8>(p[1] * g / 255);
-      p[2] = static_cast<u8>(p[2] * b / 255);
-    }
-  return im;
-}
 }  // namespace
 
 std::string SAMPLE_FastScenePath(const SAMPLE_LEVEL& level) { return "game\\" + level.folder + "fast.fts"; }
@@ -273,20 +262,21 @@ std::string SAMPLE_FastScenePath(const SAMPLE_LEVEL& level) { return "game\\" + 
 std::vector<SAMPLE_LEVEL> SAMPLE_BuildLevels() { return {Build(10), Build(1)}; }
 
 std::vector<SAMPLE_TEXTURE_FILE> SAMPLE_BuildLevelTextures() {
+  using M = SAMPLE_MATERIAL;
   const std::string t = "graph\\obj3d\\textures\\";
   std::vector<SAMPLE_TEXTURE_FILE> out;
-  out.push_back({t + "sample_wood.bmp", SAMPLE_WriteBmp(Tinted(128, 1, 200, 140, 80), BMP_OPTIONS{}), false});
-  out.push_back({t + "sample_gavier.jpg", SAMPLE_WriteJpeg(Tinted(128, 2, 170, 165, 150), 85, false), false});
+  out.push_back({t + "sample_wood.bmp", SAMPLE_WriteBmp(SAMPLE_MakeMaterial(M::PLANKS, 128, 128), BMP_OPTIONS{}), false});
+  out.push_back({t + "sample_gavier.jpg", SAMPLE_WriteJpeg(SAMPLE_MakeMaterial(M::GRAVEL, 128, 128), 85, false), false});
   PNG_OPTIONS png;
   png.colour_type = 2;
-  out.push_back({t + "sample_earth.png", SAMPLE_WritePng(Tinted(128, 2, 130, 90, 60), png), true});
+  out.push_back({t + "sample_earth.png", SAMPLE_WritePng(SAMPLE_MakeMaterial(M::EARTH, 128, 128), png), true});
   TGA_OPTIONS water;
   water.bits = 24;
-  out.push_back({t + "sample_water.tga", SAMPLE_WriteTga(Tinted(64, 1, 60, 120, 220), water), false});
+  out.push_back({t + "sample_water.tga", SAMPLE_WriteTga(SAMPLE_MakeMaterial(M::WATER, 64, 64), water), false});
   TGA_OPTIONS lava;
   lava.run_length = true;
   lava.top_down = true;
-  out.push_back({t + "sample_lava.tga", SAMPLE_WriteTga(Tinted(64, 2, 255, 110, 30), lava), false});
+  out.push_back({t + "sample_lava.tga", SAMPLE_WriteTga(SAMPLE_MakeMaterial(M::LAVA, 64, 64), lava), false});
   return out;
 }
 

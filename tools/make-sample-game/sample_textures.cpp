@@ -1,4 +1,5 @@
-// The sample game's textures, generated procedurally (see sample_textures.h).
+// The sample game's textures: the materials of sample_materials.h in their image formats,
+// and the system images (see sample_textures.h).
 #include "tools/make-sample-game/sample_textures.h"
 
 #include <cmath>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include "tools/make-sample-game/image_writers.h"
+#include "tools/make-sample-game/sample_materials.h"
 
 namespace {
 
@@ -95,34 +97,45 @@ std::vector<SAMPLE_TEXTURE_FILE> SAMPLE_BuildTextures() {
   add("graph\\particles\\smoke.bmp", SAMPLE_WriteBmp(Spot(64, 200, 200, 200, 2.0), BMP_OPTIONS{}));
   add("graph\\particles\\flare.bmp", SAMPLE_WriteBmp(Spot(64, 255, 240, 200, 3.0), BMP_OPTIONS{}));
   add("graph\\particles\\light.bmp", SAMPLE_WriteBmp(Spot(32, 255, 255, 255, 2.0), BMP_OPTIONS{}));
-  // BMP: 24-bit bricks (the refinement list gives it a detail texture) and an 8-bit one.
-  add(t + "sample_bricks.bmp", SAMPLE_WriteBmp(SAMPLE_MakePattern(128, 128, 0), BMP_OPTIONS{}));
+  // The walls', ceilings' and window's materials, in every image format and variant the
+  // readers take. BMP: 24-bit bricks (the refinement list gives them a detail texture) and
+  // 8-bit stone blocks (a palette, stored top-down).
+  using M = SAMPLE_MATERIAL;
+  add(t + "sample_bricks.bmp", SAMPLE_WriteBmp(SAMPLE_MakeMaterial(M::BRICKS, 128, 128), BMP_OPTIONS{}));
   BMP_OPTIONS eight;
   eight.bits = 8;
   eight.top_down = true;
-  add(t + "sample_rings8.bmp", SAMPLE_WriteBmp(SAMPLE_MakePattern(64, 64, 1), eight));
-  // JPEG: baseline and progressive.
-  add(t + "sample_marble.jpg", SAMPLE_WriteJpeg(SAMPLE_MakePattern(256, 128, 2), 85, false));
-  add(t + "sample_stone.jpg", SAMPLE_WriteJpeg(SAMPLE_MakePattern(128, 128, 0), 80, true));
-  // TGA: run-length with alpha.
+  SAMPLE_IMAGE ashlar = SAMPLE_MakeMaterial(M::ASHLAR, 64, 64);
+  SAMPLE_ReduceTo256Colours(&ashlar);
+  add(t + "sample_ashlar8.bmp", SAMPLE_WriteBmp(ashlar, eight));
+  // JPEG: baseline plaster and progressive flagstones.
+  add(t + "sample_plaster.jpg", SAMPLE_WriteJpeg(SAMPLE_MakeMaterial(M::PLASTER, 256, 128), 85, false));
+  add(t + "sample_stone.jpg", SAMPLE_WriteJpeg(SAMPLE_MakeMaterial(M::FLAGSTONES, 128, 128), 80, true));
+  // TGA: run-length with alpha, a barred window.
   TGA_OPTIONS tga;
   tga.run_length = true;
-  add(t + "sample_glow.tga", SAMPLE_WriteTga(SAMPLE_MakePattern(64, 64, 3), tga));
+  add(t + "sample_window.tga", SAMPLE_WriteTga(SAMPLE_MakeMaterial(M::WINDOW, 64, 64), tga));
   // PNG, loose files only: grey, RGB, palette, grey with alpha, RGBA. A texture asked for as
   // ".bmp" is taken from the PNG of the same name.
+  SAMPLE_IMAGE beams = SAMPLE_MakeMaterial(M::BEAMS, 128, 128);
+  SAMPLE_ReduceTo256Colours(&beams);
   const struct {
     const char* name;
-    int type, pattern;
-  } pngs[] = {{"sample_grey.png", 0, 2}, {"sample_rings.png", 2, 1}, {"sample_palette.png", 3, 1},
-              {"sample_smoke.png", 4, 3}, {"sample_glass.png", 6, 3}};
+    int type;
+    SAMPLE_IMAGE image;
+  } pngs[] = {{"sample_limewash.png", 0, SAMPLE_MakeMaterial(M::LIMEWASH, 128, 128)},
+              {"sample_rubble.png", 2, SAMPLE_MakeMaterial(M::RUBBLE, 128, 128)},
+              {"sample_beams.png", 3, beams},
+              {"sample_soot.png", 4, SAMPLE_MakeMaterial(M::SOOT, 128, 128)},
+              {"sample_glass.png", 6, SAMPLE_MakeMaterial(M::GLASS, 128, 128)}};
   for (const auto& p : pngs) {
     PNG_OPTIONS o;
     o.colour_type = p.type;
     o.idat_size = 4096;
-    add(t + p.name, SAMPLE_WritePng(SAMPLE_MakePattern(128, 128, p.pattern), o), true);
+    add(t + p.name, SAMPLE_WritePng(p.image, o), true);
   }
   // The refinement lists and the detail texture they name.
-  add(t + "refinement\\detail_stone.bmp", SAMPLE_WriteBmp(SAMPLE_MakePattern(64, 64, 2), BMP_OPTIONS{}));
+  add(t + "refinement\\detail_stone.bmp", SAMPLE_WriteBmp(SAMPLE_MakeMaterial(M::GRAIN, 64, 64), BMP_OPTIONS{}));
   add(t + "refinement\\GlobalRefinement.ini", Text("\"BRICKS\"\r\n\"detail_stone\"\r\n\r\n//\r\n"));
   add(t + "refinement\\Refinement.ini", Text("\"SAMPLE_STONE\"\r\n\"detail_stone\"\r\n//\r\n"));
   return out;

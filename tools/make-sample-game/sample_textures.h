@@ -1,6 +1,6 @@
-// The sample game's textures: procedural images in each of the four formats, the system
-// images of the particles, flares and water, the eight cursor frames and the refinement
-// lists. PNG files must be loose files (the game reads them from disk only); the others go
+// The sample game's textures: the walls', ceilings' and window's materials in each of the
+// four formats, the system images of the particles, flares and water, the eight cursor
+// frames and the refinement lists. PNG files must be loose files (the game reads them from disk only); the others go
 // into the data archive.
 #pragma once
 

@@ -157,19 +157,52 @@ int PAK_ToolList(const stdfs::path& archive, std::ostream& out, std::ostream& er
 
 namespace {
 
+// Opens the archive and makes the folder a command writes into; false (said on err) when
+// either fails.
+bool OpenArchiveForFolder(PAK_ARCHIVE* a, const stdfs::path& archive, const stdfs::path& folder, std::ostream& err) {
+  if (!OpenArchive(a, archive, err)) return false;
+  std::error_code ec;
+  stdfs::create_directories(folder, ec);
+  if (ec || !stdfs::is_directory(folder, ec)) {
+    err << "orv-pak: cannot create " << folder.string() << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int PAK_ToolPacked(const stdfs::path& archive, const stdfs::path& folder, std::ostream& err) {
+  auto a = PAK_ArchiveCreate();
+  if (!OpenArchiveForFolder(a.get(), archive, folder, err)) return 1;
+  int failures = 0;
+  Walk(a->root.get(), [&](const PAK_DIRECTORY* d) {
+    std::string dir;
+    PAK_DirectoryBuildPath(d, dir);
+    for (const PAK_ENTRY* e : PAK_DirectoryFiles(d)) {
+      if (!(e->flags & PAK_FLAG_IMPLODED)) continue;
+      std::vector<u8> bytes(e->stored_size);
+      std::string name = dir + e->name;
+      std::replace(name.begin(), name.end(), '\\', '_');
+      if (!a->file->ReadAt(e->offset, bytes.data(), bytes.size()) ||
+          !PAK_ToolWriteNative(folder / name, bytes.data(), bytes.size())) {
+        err << "orv-pak: cannot copy " << dir << e->name << "\n";
+        ++failures;
+      }
+    }
+  });
+  return failures == 0 ? 0 : 1;
+}
+
+namespace {
+
 // Runs one of the archive's tree tools into a native folder: the folder becomes the file
 // layer's game directory for the while (so nothing lands outside it), and the tools' boxes
 // are answered at once (their reasons are on err).
 int RunTreeTool(const stdfs::path& archive, const stdfs::path& folder, bool check, std::ostream& out,
                 std::ostream& err) {
   auto a = PAK_ArchiveCreate();
-  if (!OpenArchive(a.get(), archive, err)) return 1;
-  std::error_code ec;
-  stdfs::create_directories(folder, ec);
-  if (ec || !stdfs::is_directory(folder, ec)) {
-    err << "orv-pak: cannot create " << folder.string() << "\n";
-    return 1;
-  }
+  if (!OpenArchiveForFolder(a.get(), archive, folder, err)) return 1;
   const std::string saved_dir = platform::fs::GameDirectory();
   platform::fs::SetGameDirectory(stdfs::absolute(folder).string());
   auto saved_hook = platform::window::SetMessageBoxHook(
@@ -196,7 +229,8 @@ static int Usage(std::ostream& err) {
   err << "usage: orv-pak create [--store] <folder> <archive>\n"
          "       orv-pak list <archive>\n"
          "       orv-pak extract <archive> <folder>\n"
-         "       orv-pak check <archive> <folder>\n";
+         "       orv-pak check <archive> <folder>\n"
+         "       orv-pak packed <archive> <folder>\n";
   return 2;
 }
 
@@ -217,5 +251,6 @@ int PAK_ToolMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (cmd == "list" && args.size() == 1) return PAK_ToolList(args[0], out, err);
   if (cmd == "extract" && args.size() == 2) return PAK_ToolExtract(args[0], args[1], err);
   if (cmd == "check" && args.size() == 2) return PAK_ToolCheck(args[0], args[1], out, err);
+  if (cmd == "packed" && args.size() == 2) return PAK_ToolPacked(args[0], args[1], err);
   return Usage(err);
 }

@@ -9,6 +9,9 @@
 //   orv-pak extract <archive> <folder>            every file and folder of the archive
 //   orv-pak check <archive> <folder>              extract, printing each path, and read
 //                                                 every file again in random pieces
+//   orv-pak packed <archive> <folder>             the imploded files' bytes as stored, one
+//                                                 file each, named by their paths with '_'
+//                                                 for '\' (seeds for the codec's fuzzer)
 #pragma once
 
 #include <filesystem>
@@ -21,6 +24,7 @@ int PAK_ToolList(const std::filesystem::path& archive, std::ostream& out, std::o
 int PAK_ToolExtract(const std::filesystem::path& archive, const std::filesystem::path& folder, std::ostream& err);
 int PAK_ToolCheck(const std::filesystem::path& archive, const std::filesystem::path& folder, std::ostream& out,
                   std::ostream& err);
+int PAK_ToolPacked(const std::filesystem::path& archive, const std::filesystem::path& folder, std::ostream& err);
 int PAK_ToolMain(int argc, char** argv, std::ostream& out, std::ostream& err);
 // Writes a native file whole (replacing it); false when any byte could not be written,
 // including the last ones the stream held until it closed.

@@ -11,6 +11,7 @@
 #include "app/base/root_directory.h"
 #include "app/draw/draw.h"
 #include "app/files/compress.h"
+#include "app/sys/paths.h"
 #include "app/textures/texture.h"
 #include "engine/scene/background/fast_scene.h"
 #include "engine/scene/background/fast_scene_layout.h"
@@ -29,22 +30,12 @@ constexpr size_t kMaxBodySize = size_t{1} << 30;
 
 bool SameVersion(float v) { return std::memcmp(&v, &FTS_VERSION, sizeof v) == 0; }
 
-// A texture path from the file: terminated within its field, relative, and without a ".."
-// segment, so that the root prefix keeps it inside the game directory.
+// A texture path from the file: terminated within its field and staying below the root that
+// is put in front of it.
 bool SafeRelativePath(const u8* field, size_t size) {
   const void* nul = std::memchr(field, 0, size);
   if (!nul) return false;
-  const std::string_view p(reinterpret_cast<const char*>(field), static_cast<const u8*>(nul) - field);
-  if (p.empty()) return true;  // no texture
-  if (p[0] == '\\' || p[0] == '/' || p.find(':') != std::string_view::npos) return false;
-  size_t start = 0;
-  while (start <= p.size()) {
-    size_t end = p.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = p.size();
-    if (p.substr(start, end - start) == "..") return false;
-    start = end + 1;
-  }
-  return true;
+  return PathStaysBelow(std::string_view(reinterpret_cast<const char*>(field), static_cast<const u8*>(nul) - field));
 }
 
 // Where each table of a checked body begins, and the polygon counts of the tiles.

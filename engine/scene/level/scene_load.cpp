@@ -21,6 +21,7 @@
 #include "engine/scene/navigation/path_queue.h"
 #include "engine/scene/navigation/room_distances.h"
 #include "engine/scene/render/room_buffers.h"
+#include "platform/base/log.h"
 #include "platform/fs/fs.h"
 
 bool holva_fast_scene_enabled = true;
@@ -104,11 +105,22 @@ s32 HOLVA_LoadFastScene(const char* scene_folder) {
   const bool forced = Forced();
   FAST_SCENE_HEADER header;
   FAST_SCENE_STATE state;
-  const bool ok = HOLVA_ReadFastSceneHeader(data, size, &header) &&
-                  (forced || SameNoCase(header.path, GameFolder(scene_folder))) &&
-                  SourcesCurrent(header, scene_folder, forced) && HOLVA_ReadFastSceneBody(header, &state, Progress);
+  // The first check that fails names the refusal in the log (the scene is then converted).
+  const char* refused = nullptr;
+  if (!HOLVA_ReadFastSceneHeader(data, size, &header))
+    refused = "its header is not one this version reads";
+  else if (!forced && !SameNoCase(header.path, GameFolder(scene_folder)))
+    refused = "it was written for another folder";
+  else if (!SourcesCurrent(header, scene_folder, forced))
+    refused = "its scene files changed since it was written";
+  else if (!HOLVA_ReadFastSceneBody(header, &state, Progress))
+    refused = "its body is damaged";
   std::free(data);
-  if (!ok) return 0;
+  if (refused) {
+    plog::Printf(plog::Level::Warn, "scene: the fast scene %s is refused: %s", HOLVA_FastScenePath(scene_folder).c_str(),
+                 refused);
+    return 0;
+  }
   PutBack(state);
   Progress(3);  // the read built the reference lists
   HOLVA_PathQueueStart(active_background);

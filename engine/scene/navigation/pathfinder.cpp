@@ -10,8 +10,6 @@
 
 namespace {
 
-u32 path_random_state = 43;
-
 constexpr float kFleeWeight = 130.0f;      // how strongly a flee is drawn out of the threat's reach
 constexpr float kLightCostScale = 300.0f;  // a light's full cost per unit of intensity
 constexpr float kShortestWander = 110.0f;  // radii up to this give the one-anchor path
@@ -41,11 +39,10 @@ bool Fail(s32* count) {
 
 }  // namespace
 
-u32 HOLVA_PathRandom() {
-  path_random_state = (path_random_state * 16807u + 91u) % 0x7fffffffu;
-  return path_random_state;
+u32 HOLVA_PathRandom(u32* state) {
+  *state = (*state * 16807u + 91u) % 0x7fffffffu;
+  return *state;
 }
-void HOLVA_SeedPathRandom(u32 seed) { path_random_state = seed; }
 
 PathFinder::PathFinder(s32 anchor_count, const NAV_ANCHOR* anchors, s32 static_light_count,
                        const PATH_LIGHT* const* static_lights, s32 dynamic_light_count, const void* dynamic_lights)
@@ -56,7 +53,7 @@ PathFinder::PathFinder(s32 anchor_count, const NAV_ANCHOR* anchors, s32 static_l
       dynamic_light_count_(dynamic_light_count),
       dynamic_lights_(dynamic_lights) {
   const u32 seconds = static_cast<u32>(platform::clock::Counter() / platform::clock::CounterFrequency());
-  HOLVA_SeedPathRandom((seconds * 16807u + 91u) % 0x7fffffffu);
+  random_state_ = (seconds * 16807u + 91u) % 0x7fffffffu;
   open_node_.assign(static_cast<size_t>(anchor_count_), -1);
   mark_.assign(static_cast<size_t>(anchor_count_), 0);
   closed_.assign(static_cast<size_t>(anchor_count_), 0);
@@ -207,7 +204,7 @@ bool PathFinder::WanderAround(u32 flags, s32 from, float radius, s32* count, s16
   if (!count || !list) return false;
   if (from < 0 || from >= anchor_count_ || anchors_[from].link_count <= 0) return Fail(count);
   if (radius <= kShortestWander) return Publish({static_cast<s16>(from)}, count, list);
-  const s32 legs = static_cast<s32>(HOLVA_PathRandom() % 5) + 5;
+  const s32 legs = static_cast<s32>(HOLVA_PathRandom(&random_state_) % 5) + 5;
   std::vector<s16> result, leg;
   s32 start = from, failures = 0;
   for (s32 done = 0; done < legs && failures < kMaxFailedLegs;) {
@@ -256,7 +253,7 @@ bool PathFinder::LookFor(u32 flags, s32 from, const HOLVA_VEC3& point, float rad
   if (radius <= kShortestWander) return Publish({static_cast<s16>(from)}, count, list);
   const s32 centre = NearestLinkedAnchor(point);
   if (centre < 0) return Fail(count);
-  const s32 legs = static_cast<s32>(HOLVA_PathRandom() % 5) + 5;
+  const s32 legs = static_cast<s32>(HOLVA_PathRandom(&random_state_) % 5) + 5;
   std::vector<s16> result, leg;
   s32 start = from, failures = 0;
   for (s32 done = 0; done < legs && failures < kMaxFailedLegs;) {

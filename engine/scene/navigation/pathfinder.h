@@ -30,9 +30,9 @@ struct SEARCH_NODE {
 constexpr u32 PATH_LIGHT_AVOIDING = 0x1;  // search flag: add the light cost to every node
 
 // The search generator: state = (state * 16807 + 91) mod 0x7fffffff in wrapping unsigned
-// arithmetic; 43 at start, seeded from the time by each PathFinder constructed.
-u32 HOLVA_PathRandom();
-void HOLVA_SeedPathRandom(u32 seed);
+// arithmetic; the new state is answered. Each PathFinder has a state of its own, seeded
+// from the time when it is constructed, so searches on different threads share nothing.
+u32 HOLVA_PathRandom(u32* state);
 
 class PathFinder {
  public:
@@ -57,6 +57,8 @@ class PathFinder {
   s32 NearestLinkedAnchor(const HOLVA_VEC3& point) const;  // -1 when no anchor has links
 
   float heuristic() const { return weight_; }
+  // The search generator's state (tests fix it to get the same draws on every run).
+  void SeedRandom(u32 state) { random_state_ = state; }
   // While the flag is set every search ends at once as failed (a stop of the worker does not
   // wait for a long search). Null: never.
   void SetCancel(const std::atomic<bool>* flag) { cancel_ = flag; }
@@ -82,6 +84,7 @@ class PathFinder {
   s32 dynamic_light_count_;
   const void* dynamic_lights_;
   const std::atomic<bool>* cancel_ = nullptr;
+  u32 random_state_ = 43;
 
   // The open list is a binary heap of (f, order) over node indices, stale entries skipped;
   // per anchor: the open node (or -1) and whether it is closed, valid for the current search.

@@ -361,9 +361,9 @@ s32 HOLVA_PortalCullIOSphere(const PORTAL_CULL_OBJECT* o) {
   if (room < 0 || !room_visibility || room >= room_visibility_size || room_visibility[room].seen == 0) return 0;
   if (holva_portal_mode < 2) return 0;
   float lift, radius;
-  if (o->flags & IO_ITEM) lift = 40, radius = (o->flags & IO_LARGE_ITEM) ? 160.0f : 75.0f;
-  else if (o->flags & IO_FIXED) lift = 60, radius = 340;
-  else if (o->flags & IO_CHARACTER) lift = 120, radius = 120;
+  if (o->flags & IO_ITEM) lift = 40, radius = (o->flags & IO_MOVABLE) ? 160.0f : 75.0f;
+  else if (o->flags & IO_FIX) lift = 60, radius = 340;
+  else if (o->flags & IO_NPC) lift = 120, radius = 120;
   else return 0;
   const HOLVA_VEC3 c{o->pos.x, o->pos.y - lift, o->pos.z};
   if (!HOLVA_SphereCulledByRoom(&room_visibility[room], &c, radius)) return 0;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/base/interactive_flags.h"
 #include "engine/scene/background/rooms.h"
 #include "platform/d3d/d3d.h"
 
@@ -65,10 +66,9 @@ bool HOLVA_IsSphereVisibleXYZ(float x, float y, float z, float radius);
 s32 HOLVA_PortalCullSphereInRoom(s32 room, const HOLVA_VEC3* centre, float radius);
 // What the object tests need of an interactive object (filled by the object code; the room is
 // its stored room, already refreshed when its room-update flag was set, -1 when unknown).
-constexpr u32 IO_ITEM = 0x4, IO_CHARACTER = 0x8, IO_FIXED = 0x10, IO_LARGE_ITEM = 0x8000, IO_NEVER_CULLED = 0x100000;
 struct PORTAL_CULL_OBJECT {
   bool is_player = false;
-  u32 flags = 0;            // IO_* bits of the object
+  u32 flags = 0;            // its object flags (app/base/interactive_flags.h)
   s32 room = -1;
   HOLVA_VEC3 pos{0, 0, 0};  // the object's position
   HOLVA_VEC3 box_min{0, 0, 0}, box_max{0, 0, 0};  // its world bounding box as last drawn

@@ -100,12 +100,12 @@ namespace {
 void SayShutdown() { std::fputs("shutdown ran\n", stderr); }
 }  // namespace
 
-TEST_F(ErrorBoxTest, CancelAtLevelZeroAndAbortAtLevelOneEndTheProgramCleanly) {
+TEST_F(ErrorBoxTest, CancelAtLevelZeroAndAbortAtLevelOneEndTheProgramCleanlyAsAFailure) {
   KREPA_RegisterShutdown("say", SayShutdown);
   answer_ = win::IDCANCEL;
-  EXPECT_EXIT(ShowErrorBox("f", "t", 0), testing::ExitedWithCode(0), "shutdown ran");
+  EXPECT_EXIT(ShowErrorBox("f", "t", 0), testing::ExitedWithCode(1), "shutdown ran");
   answer_ = win::IDABORT;
-  EXPECT_EXIT(ShowErrorBox("f", "t", 1), testing::ExitedWithCode(0), "shutdown ran");
+  EXPECT_EXIT(ShowErrorBox("f", "t", 1), testing::ExitedWithCode(1), "shutdown ran");
 }
 
 TEST_F(ErrorBoxTest, FatalAllocationBoxWordsAndRetry) {
@@ -137,12 +137,12 @@ TEST_F(ErrorBoxTest, FatalAllocationBoxWordsAndRetry) {
 TEST_F(ErrorBoxTest, FatalAllocationBoxEndsTheProgramUnlessRetryCanHelp) {
   KREPA_RegisterShutdown("say", SayShutdown);
   answer_ = win::IDRETRY;
-  EXPECT_EXIT(FatalAllocationError(0, nullptr), testing::ExitedWithCode(0), "Unable To Allocate Memory\\.\\.\\.");
-  EXPECT_EXIT(FatalAllocationError(-5, "tag"), testing::ExitedWithCode(0), "Unable To Allocate Memory\\.\\.\\. tag");
+  EXPECT_EXIT(FatalAllocationError(0, nullptr), testing::ExitedWithCode(1), "Unable To Allocate Memory\\.\\.\\.");
+  EXPECT_EXIT(FatalAllocationError(-5, "tag"), testing::ExitedWithCode(1), "Unable To Allocate Memory\\.\\.\\. tag");
   answer_ = win::IDCANCEL;
-  EXPECT_EXIT(FatalAllocationError(64, nullptr), testing::ExitedWithCode(0), "shutdown ran");
+  EXPECT_EXIT(FatalAllocationError(64, nullptr), testing::ExitedWithCode(1), "shutdown ran");
   answer_ = 0;  // headless default: Cancel, so that nobody retries for ever
-  EXPECT_EXIT(FatalAllocationError(64, nullptr), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(FatalAllocationError(64, nullptr), testing::ExitedWithCode(1), "");
 }
 
 TEST(ReserveBlock, HoldsAtLeast128000Bytes) {

@@ -77,7 +77,7 @@ TEST(ExitRoutineDeathTest, EveryWayOutRunsTheRoutinesOnce) {
         KREPA_RegisterShutdown("two", SayTwo);
         KREPA_Quit();
       },
-      testing::ExitedWithCode(0), "^two ran\nquitting inside\none ran\n$");
+      testing::ExitedWithCode(1), "^two ran\nquitting inside\none ran\n$");
 }
 
 TEST(ExitRoutineDeathTest, QuitCallsTellTheMainWindowFirst) {
@@ -85,7 +85,7 @@ TEST(ExitRoutineDeathTest, QuitCallsTellTheMainWindowFirst) {
   app.main_window = reinterpret_cast<HWND>(0x77);
   ApplicationObject = &app;
   KREPA_SetWindowMessageHook(RecordMessage);
-  EXPECT_EXIT(KREPA_Quit(), testing::ExitedWithCode(0), "message 0x0012 to 0x77");
+  EXPECT_EXIT(KREPA_Quit(), testing::ExitedWithCode(1), "message 0x0012 to 0x77");
   EXPECT_EXIT(QuitProgram(1), testing::ExitedWithCode(1), "message 0x0010 to 0x77");
   app.main_window = nullptr;  // no window: nothing is sent
   KREPA_SetWindowMessageHook(MustNotBeCalled);

@@ -16,6 +16,7 @@ class FrameApp : public CD3DApplication {
  public:
   HRESULT FrameStep() override {
     ++frames;
+    if (frames == fail_at) return E_FAIL;
     return KREPA_RunFrameStep(this);
   }
   HRESULT Cleanup() override {
@@ -27,6 +28,7 @@ class FrameApp : public CD3DApplication {
     return 0;
   }
   int frames = 0, cleanups = 0, setups = 0;
+  int fail_at = 0;  // the frame whose step fails (0: none)
 };
 
 }  // namespace
@@ -57,6 +59,21 @@ TEST(ApplicationRun, RunsFramesOverTheFrameStepAndClosesCleanly) {
   EXPECT_EQ(img.pixels[0], 0x204080u);
   EXPECT_EQ(img.pixels[img.pixels.size() / 2 + 17], 0x204080u);
   unsetenv("ORV_CLOSE_AFTER_FRAMES");
+  ApplicationObject = nullptr;
+  win::DiscardMessages();
+}
+
+// A frame that fails closes the window, and the run answers a failure, not the close's 0.
+TEST(ApplicationRun, AFailedFrameEndsTheRunAsAFailure) {
+  FrameApp app;
+  ApplicationObject = &app;
+  app.window_width = 320;
+  app.window_height = 240;
+  app.fail_at = 3;
+  ASSERT_EQ(app.Create(nullptr, ""), 0);
+  EXPECT_EQ(app.Run(), 1);
+  EXPECT_EQ(app.frames, 3);
+  EXPECT_FALSE(win::IsWindow(win::MainWindow()));
   ApplicationObject = nullptr;
   win::DiscardMessages();
 }

@@ -172,7 +172,7 @@ TEST_F(LocalisationLoad, GermanFlagIgnoresLooseFiles) {
   EXPECT_EQ(Get("hello"), "Hallo");  // loose files count without the flag
   g_german = true;
   PAK_LookupMode = PAK_MODE_LOOSE_FIRST;  // as once the archives are mounted
-  EXPECT_EXIT(ORV_LOCALISATION_Load("deutsch"), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ORV_LOCALISATION_Load("deutsch"), ::testing::ExitedWithCode(1), "is in no archive");
 }
 
 }  // namespace

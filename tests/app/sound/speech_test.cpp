@@ -12,7 +12,7 @@ struct FakeObject {
   int index = 1;
   bool character = false;
   float pitch = 1.0f;
-  int variant = 0;
+  s16 variant = 0;
   SOUND_VEC pos;
   float yaw = 0;
   std::string name = "guard";

@@ -229,13 +229,89 @@ TEST(BmpReader, CompressedGreyLowDepthAndDamagedFiles) {
   std::vector<u8> huge = file;
   le::put32(&huge[18], 0x7FFFFFFF);
   EXPECT_EQ(TEX_DecodeBmp(huge.data(), huge.size(), &b), platform::ddraw::DDERR_NOTFOUND);
-  // The header promises more pixels and an offset past the end: the copy stays inside.
-  std::vector<u8> cut(file.begin(), file.begin() + 60);
-  EXPECT_EQ(TEX_DecodeBmp(cut.data(), cut.size(), &b), 0);
-  std::vector<u8> far = file;
-  le::put32(&far[10], 0xFFFFFF00u);
-  EXPECT_EQ(TEX_DecodeBmp(far.data(), far.size(), &b), 0);
+  // A header image size smaller than the bitmap: the copy stays inside both.
+  std::vector<u8> small = file;
+  le::put32(&small[34], 5);
+  ASSERT_EQ(TEX_DecodeBmp(small.data(), small.size(), &b), 0);
+  for (size_t i = 5; i < b.data.size(); ++i) ASSERT_EQ(b.data[i], 0) << i;
   EXPECT_EQ(TEX_DecodeBmp(file.data(), 20, &b), platform::ddraw::DDERR_NOTFOUND);
+}
+
+TEST(ImageReaders, HeadersMayNotPromiseMoreThanTheDataHolds) {
+  // Each header claims a size its data cannot fill: refused before anything is allocated
+  // (a 54-byte BMP of 4096 x 4096 x 32 would cost 64 MB).
+  const SAMPLE_IMAGE im = Fixture(4, 4);
+  struct BmpCase {
+    const char* name;
+    u32 bits, compression, width, height, offset;
+    size_t size;  // bytes of the file kept
+  } bmps[] = {
+      {"54-byte 4096 x 4096 x 32", 32, 0, 4096, 4096, 54, 54},
+      {"pixels cut short", 24, 0, 4, 4, 54, 60},
+      {"offset past the end", 24, 0, 4, 4, 0xFFFFFF00u, 0},
+      {"run-length 4096 x 4096 in 8 bytes", 8, 1, 4096, 4096, 1078, 1086},
+      {"bit fields 4096 x 4096 x 32", 32, 3, 4096, 4096, 54, 1000},
+  };
+  for (const BmpCase& c : bmps) {
+    BMP_OPTIONS o;
+    o.bits = static_cast<int>(c.bits);
+    std::vector<u8> file = SAMPLE_WriteBmp(im, o);
+    file.resize(c.size ? c.size : file.size(), 0);
+    le::put32(&file[10], c.offset);
+    le::put32(&file[18], c.width);
+    le::put32(&file[22], c.height);
+    le::put32(&file[30], c.compression);
+    TEX_BITMAP b;
+    EXPECT_EQ(TEX_DecodeBmp(file.data(), file.size(), &b), platform::ddraw::DDERR_NOTFOUND) << c.name;
+    EXPECT_TRUE(b.data.empty()) << c.name;
+  }
+  // Without its last row's padding a plain bitmap still reads (5 x 3 x 24: rows of 15 + 1).
+  BMP_OPTIONS o24;
+  o24.bits = 24;
+  std::vector<u8> unpadded = SAMPLE_WriteBmp(Fixture(5, 3), o24);
+  unpadded.pop_back();
+  TEX_BITMAP b;
+  EXPECT_EQ(TEX_DecodeBmp(unpadded.data(), unpadded.size(), &b), 0);
+  unpadded.resize(unpadded.size() - 1);
+  EXPECT_EQ(TEX_DecodeBmp(unpadded.data(), unpadded.size(), &b), platform::ddraw::DDERR_NOTFOUND);
+
+  // TGA: raw 4096 x 4096 in a few bytes; run-length packets of 128 pixels at best.
+  std::vector<u8> tga = SAMPLE_WriteTga(im, TGA_OPTIONS{32, true, false});
+  TEX_TGA_IMAGE t;
+  std::vector<u8> wide = tga;
+  le::put16(&wide[12], 4096), le::put16(&wide[14], 4096);
+  EXPECT_EQ(TEX_DecodeTga(wide.data(), wide.size(), &t), E_FAIL);
+  wide[2] = 2;
+  EXPECT_EQ(TEX_DecodeTga(wide.data(), wide.size(), &t), E_FAIL);
+  EXPECT_TRUE(t.pixels.empty());
+  std::vector<u8> runs(tga.begin(), tga.begin() + 18);  // 16 x 16 = 256 pixels: two full runs
+  le::put16(&runs[12], 16), le::put16(&runs[14], 16);
+  runs.insert(runs.end(), {0xFF, 1, 2, 3, 4, 0xFF, 1, 2, 3, 4});
+  EXPECT_EQ(TEX_DecodeTga(runs.data(), runs.size(), &t), 0);
+  le::put16(&runs[14], 17);
+  EXPECT_EQ(TEX_DecodeTga(runs.data(), runs.size(), &t), E_FAIL);
+
+  // PNG: a small image's IDAT under a header of 4096 x 4096 (deflate gives at most 1032
+  // bytes a byte).
+  std::vector<u8> png = SAMPLE_WritePng(im, PNG_OPTIONS{});
+  TEX_PNG_INFO info;
+  ASSERT_TRUE(TEX_PngParse(png.data(), png.size(), &info));
+  for (int at : {16, 20}) png[at] = 0, png[at + 1] = 0, png[at + 2] = 0x10, png[at + 3] = 0;
+  EXPECT_FALSE(TEX_PngParse(png.data(), png.size(), &info));
+
+  // JPEG: a small image's data under a header of 16384 x 1024 (at least a bit of data for
+  // each 8 x 8 block).
+  std::vector<u8> jpeg = SAMPLE_WriteJpeg(SAMPLE_MakePattern(16, 16, 1), 90, false);
+  s32 w = 0, h = 0;
+  TEX_JPEG_DECODER* d = TEX_JpegOpen(jpeg.data(), jpeg.size(), &w, &h);
+  ASSERT_NE(d, nullptr);
+  TEX_JpegClose(d);
+  for (size_t i = 2; i + 9 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {  // the frame header: precision, height, width
+      jpeg[i + 5] = 0x04, jpeg[i + 6] = 0x00, jpeg[i + 7] = 0x40, jpeg[i + 8] = 0x00;
+      break;
+    }
+  EXPECT_EQ(TEX_JpegOpen(jpeg.data(), jpeg.size(), &w, &h), nullptr);
 }
 
 TEST(TgaReader, DepthsOrdersAndRunLength) {

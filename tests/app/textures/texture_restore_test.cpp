@@ -10,6 +10,7 @@
 #include "app/base/root_directory.h"
 #include "app/sys/paths.h"
 #include "app/textures/texture.h"
+#include "platform/base/log.h"
 #include "platform/d3d/device_common.h"
 #include "platform/fs/fs.h"
 #include "platform/window/msgbox.h"
@@ -148,6 +149,51 @@ TEST_F(Textures, CorruptJpegShowsItsBoxAfterTheCallAndTheSearchGoesOn) {
   EXPECT_NE(e->bitmap, nullptr);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].rfind("HOLVA JPEG Error|truc zarb: ", 0), 0u) << boxes[0];
+  // The box shows libjpeg's message with its numbers, not the message's template.
+  std::vector<u8> twelve = SAMPLE_WriteJpeg(Solid(8, 8, 10, 200, 10), 90, false);
+  for (size_t i = 2; i + 4 < twelve.size(); ++i)
+    if (twelve[i] == 0xFF && twelve[i + 1] == 0xC0) {
+      twelve[i + 4] = 12;  // the frame's sample precision
+      break;
+    }
+  Put("graph\\gate.jpg", twelve);
+  Put("graph\\gate.bmp", SAMPLE_WriteBmp(Solid(4, 4, 1, 2, 3), BMP_OPTIONS{}));
+  previous = platform::window::SetMessageBoxHook([&](const platform::window::MessageBoxRequest& r) {
+    boxes.push_back(r.caption + "|" + r.text);
+    return platform::window::IDOK;
+  });
+  EXPECT_NE(Load("graph\\gate.bmp"), nullptr);
+  platform::window::SetMessageBoxHook(previous);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], "HOLVA JPEG Error|truc zarb: Unsupported JPEG data precision 12");
+}
+
+TEST_F(Textures, PngsThatFailLeaveALineInTheLog) {
+  std::vector<std::string> lines;
+  auto previous = plog::SetSink([&](plog::Level, std::string_view text) { lines.emplace_back(text); });
+  // Refused by the chunk walk: the BMP of the same name is taken, and the log says why.
+  std::vector<u8> cut = SAMPLE_WritePng(Solid(4, 4, 10, 20, 30), PNG_OPTIONS{});
+  cut.resize(cut.size() - 12);  // no IEND
+  Put("graph\\cut.png", cut);
+  Put("graph\\cut.bmp", SAMPLE_WriteBmp(Solid(4, 4, 1, 2, 3), BMP_OPTIONS{}));
+  TEXTURE_ENTRY* bmp = Load("graph\\cut.bmp");
+  // Damaged inside its image data: taken, and its restore says what it could not read.
+  std::vector<u8> damaged = SAMPLE_WritePng(Solid(16, 16, 10, 20, 30), PNG_OPTIONS{});
+  for (size_t i = 45; i < 55; ++i) damaged[i] ^= 0x5A;  // inside the first IDAT
+  Put("graph\\damaged.png", damaged);
+  TEXTURE_ENTRY* png = Load("graph\\damaged.png");
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(HOLVA_RestoreTexture(scene_.dev, png), 0);
+  plog::SetSink(previous);
+  ASSERT_NE(bmp, nullptr);
+  EXPECT_NE(bmp->bitmap, nullptr);
+  auto said = [&](const char* what) {
+    for (const std::string& l : lines)
+      if (l.find(what) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_TRUE(said("CUT.png is not a PNG the reader takes")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(said("DAMAGED.PNG is damaged")) << ::testing::PrintToString(lines);
 }
 
 TEST_F(Textures, CreateTexLeavesTheCallersPathAlone) {

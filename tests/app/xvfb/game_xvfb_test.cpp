@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -136,4 +137,66 @@ TEST(XvfbGame, TheWindowShowsTheStartUpLevelAsTheGoldenFrame) {
   EXPECT_GT(shots, 0);
   EXPECT_LT(best, 4.0) << "no screenshot of the window shows the start-up level (closest: " << best
                         << " per channel over " << shots << " shots)";
+}
+
+// Full screen on a server without a window manager: the window covers the screen and shows the
+// whole frame scaled to fit it (the server's 800 x 600 from the 640 x 480 mode), not the frame's
+// top-left part in a window that kept its size. Screenshots of the whole screen, brought back to
+// the frame's size, are compared with the frame the game itself captured at the level.
+TEST(XvfbGame, FullScreenShowsTheWholeFrameScaledToTheScreen) {
+  if (!OnPath("Xvfb") || !OnPath("import") || !OnPath("xwininfo"))
+    GTEST_SKIP() << "Xvfb, ImageMagick's import or xwininfo is not installed";
+  ServerGuard server;
+  std::string name;
+  ASSERT_TRUE(StartServer(&server, &name)) << "Xvfb did not start";
+  orv_test::TempDir dir;
+  {
+    std::ifstream in(stdfs::path(ORV_BINARY_DIR) / "sample-game" / "cfg_default.ini", std::ios::binary);
+    std::string cfg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = cfg.find("full_screen=0");
+    ASSERT_NE(at, std::string::npos);
+    cfg[at + std::strlen("full_screen=")] = '1';
+    dir.Put("cfg.ini", cfg);
+  }
+  const stdfs::path captured = dir.path() / "frame_00300.png";
+  pid_t pid = StartGame(dir, name,
+                        {"ORV_FIXED_FRAME_MS=40", "ORV_CLOSE_AFTER_FRAMES=600", "ORV_CAPTURE_FRAMES=300",
+                         "ORV_CAPTURE_DIR=" + dir.path().string()});
+  ASSERT_GT(pid, 0);
+  WaitForWindow(name);
+  std::vector<u32> frame;
+  u32 fw = 0, fh = 0;
+  double best = 255.0;
+  int shots = 0, status = 0;
+  const std::string shot = (dir.path() / "screen.ppm").string();
+  for (int i = 0; i < 400 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (frame.empty() && stdfs::exists(captured)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // written whole by now
+      std::ifstream in(captured, std::ios::binary);
+      const std::vector<u8> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!platform::capture::DecodePng(png, &fw, &fh, &frame)) frame.clear();
+      for (u32& p : frame) p &= 0xFFFFFFu;
+    }
+    if (frame.empty()) continue;
+    pid_t import = Spawn({"timeout", "2", "import", "-display", name, "-window", "root", "-depth", "8", "ppm:" + shot});
+    int w = 0, h = 0;
+    std::vector<u32> px;
+    if (import <= 0 || Wait(import) != 0 || !ReadPpm(shot, &w, &h, &px)) continue;
+    ++shots;
+    // The screen brought back to the frame's size, pixel by nearest pixel.
+    std::vector<u32> back(static_cast<size_t>(fw) * fh);
+    for (u32 y = 0; y < fh; ++y)
+      for (u32 x = 0; x < fw; ++x)
+        back[static_cast<size_t>(y) * fw + x] =
+            px[static_cast<size_t>((2 * y + 1) * h / (2 * fh)) * w + (2 * x + 1) * w / (2 * fw)];
+    best = std::min(best, MeanDifference(back, frame));
+  }
+  if (waitpid(pid, &status, WNOHANG) == 0) waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game ends by itself after its frames";
+  ASSERT_FALSE(frame.empty()) << "the game captured no frame at the level";
+  EXPECT_EQ(fw, 640u);
+  EXPECT_GT(shots, 0);
+  EXPECT_LT(best, 6.0) << "no screenshot shows the whole frame over the whole screen (closest: " << best << " per channel over "
+                       << shots << " shots)";
 }

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,13 +17,42 @@
 
 namespace fs = platform::fs;
 
+namespace {
+
+// An empty corpus folder is seeded with saves the container writes: a few entries of
+// several sizes, then the same rewritten in place with one entry grown and one added.
+void Seed(const std::filesystem::path& corpus) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(corpus, ec) || !std::filesystem::is_empty(corpus, ec)) return;
+  for (int pass = 0; pass < 2; ++pass) {
+    SAVE_BLOCK sb;
+    SaveBlock_Create(&sb, "seed.sav");
+    if (!SaveBlock_OpenWrite(&sb, pass == 1, pass == 1)) std::abort();
+    for (int i = 0; i < 4 + pass; ++i) {
+      const std::vector<u8> bytes(static_cast<size_t>(7 + 300 * i * (pass + 1)), static_cast<u8>('a' + i));
+      SaveBlock_Write(&sb, "entry" + std::to_string(i) + ".sav", bytes.data(), bytes.size());
+    }
+    if (!SaveBlock_Flush(&sb)) std::abort();
+    SaveBlock_FreeEntries(&sb);
+    std::vector<u8> file;
+    if (!fs::ReadFile("seed.sav", file)) std::abort();
+    std::ofstream(corpus / ("save" + std::to_string(pass)), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  fs::DeleteFile("seed.sav");
+}
+
+}  // namespace
+
 // The readers log why they refuse a damaged file; thousands of runs a second would flood
 // the output, so the log is dropped here. The write side works in a folder of its own.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   plog::SetSink([](plog::Level, std::string_view) {});
   char dir[] = "/tmp/orv-save-fuzz-XXXXXX";
   if (!mkdtemp(dir)) std::abort();
   fs::SetGameDirectory(dir);
+  for (int i = 1; i < *argc; ++i)
+    if ((*argv)[i][0] != '-') Seed((*argv)[i]);
   return 0;
 }
 

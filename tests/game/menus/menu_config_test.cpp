@@ -170,13 +170,10 @@ TEST_F(Config, OutOfRangeValuesAndSpecialEntries) {
 }
 
 TEST_F(Config, GermanLanguageAndNewControl) {
+  // German needs its own table in an archive: without one the program ends, as a failure.
   Write("[LANGUAGE]\r\nstring=\"Deutsch\"\r\n[MISC]\r\nfg=1\r\nnewcontrol=1\r\n[INPUT]\r\nlink_mouse_look_to_use=1\r\n");
   CMenuConfig c(path_.c_str());
-  c.LoadSettings();
-  EXPECT_TRUE(g_german);
-  EXPECT_EQ(g_gore, 0);
-  EXPECT_EQ(c.fg, 1);
-  EXPECT_FALSE(c.link_mouse_look_to_use);
+  EXPECT_EXIT(c.LoadSettings(), testing::ExitedWithCode(1), "\"Deutsch\" is in no archive");
   g_language.clear();
   g_german = false;
   Write("[INPUT]\r\nlink_mouse_look_to_use=1\r\n");  // newcontrol missing: on
@@ -274,6 +271,48 @@ TEST_F(Config, KeyEntriesThatNameNoKey) {
   EXPECT_EQ(c.keys[9].key1, 0x2D);  // its previous key moved into the free slot
   EXPECT_EQ(c.keys[36].key0, 0x2E);  // crouch_toggle: the key named "C"
   EXPECT_EQ(c.keys[34].key0, -1);    // previous: this layout has no key named ")"
+}
+
+// A game started from the shipped defaults reads them and writes its settings beside them;
+// the defaults file is never written.
+TEST_F(Config, AGameStartedFromTheDefaultsWritesItsSettingsBesideThem) {
+  const std::string defaults = (dir_ / "cfg_default.ini").string(), shipped = "; shipped\r\n[VIDEO]\r\nfog=3\r\n";
+  std::ofstream(defaults, std::ios::binary) << shipped;
+  CMenuConfig c(defaults.c_str(), path_.c_str());
+  c.LoadSettings();
+  EXPECT_EQ(c.fog, 3);
+  c.fog = 7;
+  ASSERT_TRUE(c.StoreSettings());
+  std::ifstream in(defaults, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), shipped);
+  const std::string written = Read();
+  EXPECT_EQ(written.rfind("; shipped\r\n[VIDEO]\r\nfog=7\r\n", 0), 0u) << written;  // the defaults' lines, changed
+  EXPECT_EQ(platform::profile::ReadString(path_, "KEY", "jump_k0", ""), "Space");  // and every setting
+}
+
+// This run's key names may not be the ones a binding was saved with (a damaged localisation
+// names Page Down "Page Dow", as here where no table is loaded): a binding still as read is
+// written back as the file had it, a changed one under this run's name.
+TEST_F(Config, ABindingThisRunCannotNameIsWrittenBackAsItWas) {
+  CMenuConfig first(path_.c_str());
+  ASSERT_TRUE(first.StoreSettings());
+  std::string text = Read();
+  const std::string key = "look_down_k0=";
+  const size_t at = text.find(key);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at + key.size(), text.find('\r', at) - at - key.size(), "Page Down");  // as a sound table names it
+  Write(text);
+  CMenuConfig c(path_.c_str());
+  c.LoadSettings();
+  EXPECT_EQ(c.keys[30].key0, -1);  // unusable this run
+  constexpr s32 O = 0x18;
+  ASSERT_TRUE(c.SetActionKey(12, 0, O));  // inventory: the player binds it anew
+  ASSERT_TRUE(c.StoreSettings());
+  std::string value;
+  ASSERT_TRUE(c.ReadString("KEY", "look_down_k0", &value));
+  EXPECT_EQ(value, "Page Down");
+  ASSERT_TRUE(c.ReadString("KEY", "inventory_k0", &value));
+  EXPECT_EQ(c.KeyCodeFromName(value.c_str()), O);
 }
 
 TEST_F(Config, WritingCreatesMissingSectionsAndKeepsTheRest) {

@@ -375,18 +375,34 @@ TEST_F(LevelOnDisk, ADamagedFileLeavesThePreviousLevel) {
 }
 
 TEST_F(LevelOnDisk, PathsAreRebasedAndMayNotLeaveTheGameDirectory) {
-  std::string p = "c:\\elsewhere\\GRAPH\\Obj3D\\a.teo";
-  EXPECT_TRUE(ORV_LEVELFILE_RebasePath(&p));
-  EXPECT_EQ(p, KREPA_RootDirectory + "GRAPH\\Obj3D\\a.teo");
-  std::string escape = "graph\\..\\..\\etc\\passwd";
-  EXPECT_FALSE(ORV_LEVELFILE_RebasePath(&escape));
-  EXPECT_EQ(escape, "graph\\..\\..\\etc\\passwd");
+  struct Case {
+    const char* path;
+    const char* kept;  // what follows the game directory; null: refused
+  } cases[] = {
+      {"c:\\elsewhere\\GRAPH\\Obj3D\\a.teo", "GRAPH\\Obj3D\\a.teo"},
+      {"Obj3D\\a.teo", "Obj3D\\a.teo"},
+      {"graph\\..\\..\\etc\\passwd", nullptr},
+      {"..\\..\\etc\\passwd", nullptr},
+      {"obj3d/../../x.teo", nullptr},
+      {"/etc/passwd", nullptr},
+      {"\\etc\\passwd", nullptr},
+      {"C:\\x.teo", nullptr},
+      {"C:x.teo", nullptr},
+      {"x\\GRAPH\\d:\\x.teo", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string p = c.path;
+    EXPECT_EQ(ORV_LEVELFILE_RebasePath(&p), c.kept != nullptr) << c.path;
+    EXPECT_EQ(p, c.kept ? KREPA_RootDirectory + c.kept : std::string(c.path)) << c.path;
+  }
+  // Objects of every such form stay out of the running level.
   LEVEL_DATA l = Sample();
   l.objects[1].model_path = "Graph\\..\\..\\outside.teo";
+  l.objects[2].model_path = "..\\outside.teo";
   l.paths[0].ambiance_max_volume = 0.5f;
   Put("Graph/Levels/Level1/level1.klf", KLF_Write(l));
   ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
-  EXPECT_EQ(level_content.objects.size(), 2u) << "the escaping object is not placed";
+  EXPECT_EQ(level_content.objects.size(), 1u) << "the escaping objects are not placed";
   EXPECT_FLOAT_EQ(level_content.paths[0].ambiance_max_volume, 100);
 }
 

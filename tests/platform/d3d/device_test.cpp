@@ -126,9 +126,14 @@ TEST(Device, CallRules) {
   EXPECT_EQ(back._11, 2.0f);
 }
 
+// Logged for developers only: at the debug level, once each.
 TEST(Device, UnknownStatesAreStoredAndLoggedOnce) {
-  std::vector<std::string> lines;
-  auto old = plog::SetSink([&](plog::Level, std::string_view t) { lines.emplace_back(t); });
+  std::vector<std::string> lines, info;
+  plog::SetMinLevel(plog::Level::Debug);
+  auto old = plog::SetSink([&](plog::Level level, std::string_view t) {
+    lines.emplace_back(t);
+    if (level != plog::Level::Debug) info.emplace_back(t);
+  });
   Scene s(8, 8);
   s.dev->SetRenderState(D3DRENDERSTATE_DITHERENABLE, 1);
   s.dev->SetRenderState(D3DRENDERSTATE_DITHERENABLE, 0);
@@ -138,6 +143,8 @@ TEST(Device, UnknownStatesAreStoredAndLoggedOnce) {
   s.dev->GetRenderState(250, &value);
   EXPECT_EQ(value, 7u);
   plog::SetSink(old);
+  plog::SetMinLevel(plog::Level::Info);
+  EXPECT_TRUE(info.empty()) << info.front();
   int dither = 0, unknown = 0, bump = 0;
   for (const std::string& l : lines) {
     dither += l.find("render state 26 ") != std::string::npos;

@@ -195,6 +195,39 @@ TEST_F(DInput, ListedJoystickAxesRangeDeadZoneAndButtons) {
   EXPECT_EQ(s.rgdwPOV[0], 0xFFFFFFFFu);
 }
 
+TEST_F(DInput, SdlJoysticksListAndReadWithNoLockOfOursAroundSdl) {
+  // A virtual SDL joystick: attaching it makes SDL call our event watch with its own locks
+  // held, and listing and reading it call SDL; under ThreadSanitizer the two orders of the
+  // locks would be reported.
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 3, 1);
+  if (index < 0) GTEST_SKIP() << "no virtual joysticks: " << SDL_GetError();
+  const std::vector<di::DIDEVICEINSTANCE> list = List(input_, di::DIDEVTYPE_JOYSTICK);
+  ASSERT_EQ(list.size(), 1u);
+  di::DirectInputDevice* joy = nullptr;
+  ASSERT_EQ(input_->CreateDeviceEx(list[0].guidInstance, &joy), di::DI_OK);
+  devices_.push_back(joy);
+  ASSERT_EQ(joy->SetDataFormat(di::DataFormat::Joystick), di::DI_OK);
+  ASSERT_EQ(joy->Acquire(), di::DI_OK);
+  di::DIDEVCAPS caps;
+  ASSERT_EQ(joy->GetCapabilities(&caps), di::DI_OK);
+  EXPECT_EQ(caps.dwAxes, 2u);
+  EXPECT_EQ(caps.dwButtons, 3u);
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+  ASSERT_NE(stick, nullptr);
+  SDL_JoystickSetVirtualAxis(stick, 0, 32767);
+  SDL_JoystickSetVirtualButton(stick, 2, SDL_PRESSED);
+  SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_RIGHT);
+  SDL_JoystickUpdate();
+  di::DIJOYSTATE s{};
+  ASSERT_EQ(joy->GetDeviceState(sizeof s, &s), di::DI_OK);
+  EXPECT_EQ(s.lX, 65535);
+  EXPECT_EQ(s.rgbButtons[2], 0x80);
+  EXPECT_EQ(s.rgdwPOV[0], 9000u);
+  for (di::DirectInputDevice* d : devices_) d->Release();
+  devices_.clear();
+  SDL_JoystickDetachVirtual(index);
+}
+
 TEST_F(DInput, KeyNamesAreUniqueAndFollowTheLayout) {
   EXPECT_EQ(KeyName(di::DIK_SPACE), "Space");
   EXPECT_EQ(KeyName(di::DIK_A), "A");

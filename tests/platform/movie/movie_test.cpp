@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/fs/fs.h"
 #include "platform/movie/movie.h"
 #include "tests/support/temp_dir.h"
 
@@ -81,6 +82,36 @@ TEST(Movie, FilesThatCannotBePlayedGiveNull) {
   std::string error;
   EXPECT_FALSE(mv::WriteMovie((dir / "odd.avi").string(), 63, 48, 25, Frames(1, 63, 48), &error));
   EXPECT_FALSE(error.empty());
+}
+
+TEST(Movie, OnlyTheOpenedFilesOwnBytesArePlayed) {
+  // A movie outside the game folder, and lists inside it that name that movie: none of
+  // them plays, however the list is spelt; the movie itself plays from the game folder,
+  // under any name, and from bytes.
+  orv_test::TempDir outside, game;
+  const std::string far = (outside / "far.avi").string();
+  std::string error;
+  ASSERT_TRUE(mv::WriteMovie(far, 32, 24, 25, Frames(3, 32, 24), &error)) << error;
+  const std::vector<unsigned char> avi = outside.Read("far.avi");
+  game.Put("misc/list.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + far + "\n#EXT-X-ENDLIST\n");
+  game.Put("misc/list.ffconcat", "ffconcat version 1.0\nfile '" + far + "'\n");
+  game.Put("misc/list.avi", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + far + "\n#EXT-X-ENDLIST\n");
+  game.Write("misc/renamed.txt", avi);
+  platform::fs::SetGameDirectory(game.path().string());
+  for (const char* list : {"misc\\list.m3u8", "misc\\LIST.FFCONCAT", "misc\\list.avi"}) {
+    mv::Movie* m = mv::Open(list);
+    EXPECT_EQ(m, nullptr) << list;
+    mv::Close(m);
+  }
+  int frames = 0;
+  for (mv::Movie* m : {mv::Open("misc\\renamed.txt"), mv::OpenBytes(avi.data(), avi.size())}) {
+    ASSERT_NE(m, nullptr);
+    while (mv::NextFrame(m, nullptr)) ++frames;
+    mv::Close(m);
+  }
+  EXPECT_EQ(frames, 6);
+  EXPECT_EQ(mv::OpenBytes(avi.data(), 100), nullptr) << "a cut header";
+  EXPECT_EQ(mv::OpenBytes(nullptr, 0), nullptr);
 }
 
 }  // namespace

@@ -140,6 +140,21 @@ TEST_F(ProfileFileTest, ReadsAndRewritesAFileOnAGamePath) {
   EXPECT_EQ(Slurp("New.ini"), "[A]\r\nk=v\r\n");
 }
 
+// Many keys in one write: all of them or none, and a missing file starts from another's text,
+// which stays as it was.
+TEST_F(ProfileFileTest, ManyKeysAreWrittenAtOnceWholeOrNotAtAll) {
+  dir_.Put("defaults.ini", "; shipped defaults\r\n[VIDEO]\r\nbpp=16\r\n");
+  ASSERT_TRUE(pp::WriteStrings("cfg.ini", {{"VIDEO", "bpp", "32"}, {"AUDIO", "EAX", "1"}}, "DEFAULTS.INI"));
+  EXPECT_EQ(Slurp("cfg.ini"), "; shipped defaults\r\n[VIDEO]\r\nbpp=32\r\n[AUDIO]\r\nEAX=1\r\n");
+  EXPECT_EQ(Slurp("defaults.ini"), "; shipped defaults\r\n[VIDEO]\r\nbpp=16\r\n");
+  // Once the file exists it is its own start; a key that cannot be written refuses the lot.
+  EXPECT_FALSE(pp::WriteStrings("cfg.ini", {{"VIDEO", "bpp", "24"}, {"AUDIO", "bad=key", "1"}}, "defaults.ini"));
+  EXPECT_EQ(Slurp("cfg.ini"), "; shipped defaults\r\n[VIDEO]\r\nbpp=32\r\n[AUDIO]\r\nEAX=1\r\n");
+  ASSERT_TRUE(pp::WriteStrings("cfg.ini", {{"VIDEO", "bpp", "24"}}, "defaults.ini"));
+  EXPECT_EQ(pp::ReadInt("cfg.ini", "VIDEO", "bpp", 0), 24);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "cfg.ini.tmp"));
+}
+
 TEST_F(ProfileFileTest, ClassicCallsDeleteWithNullsAndListNames) {
   using namespace platform::profile;
   ASSERT_TRUE(WritePrivateProfileStringA("VIDEO", "fog", "5", "cfg.ini"));

@@ -98,6 +98,12 @@ TEST(MessageBox, WritesCaptionTextAndAnswerToStandardError) {
   win::MessageBox(nullptr, "first\nsecond", "The Caption", win::MB_ABORTRETRYIGNORE | win::MB_ICONERROR);
   const std::string out = testing::internal::GetCapturedStderr();
   EXPECT_EQ(out, "[message box] The Caption (error, Abort/Retry/Ignore)\n  first\n  second\n  -> Ignore\n");
+  // Turned off, the boxes still answer and write nothing.
+  win::SetMessageBoxEcho(false);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(win::MessageBox(nullptr, "quiet", "Quiet", win::MB_ABORTRETRYIGNORE), win::IDIGNORE);
+  win::SetMessageBoxEcho(true);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(MessageBox, DisplayIsAbsentWhenHeadlessOrOnADummyDriverOrWithoutAServer) {

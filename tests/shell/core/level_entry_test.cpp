@@ -13,7 +13,15 @@
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
 #include "game/persistence/level_content.h"
+#include "app/base/root_directory.h"
+#include "app/files/lookup.h"
+#include "game/menus/menu_services.h"
+#include "game/persistence/level_file.h"
 #include "platform/clock/clock.h"
+#include "platform/fs/fs.h"
+#include "platform/strings/strings.h"
+#include "platform/window/msgbox.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -136,6 +144,56 @@ TEST_F(LevelEntry, ALevelEntryNeverLeaksThePreviousSnapshot) {
   for (int i = 0; i < 3; ++i) KREPA_ResetForLevel(0);
   EXPECT_EQ(live_snapshots, 1);
   EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "free_snapshot"), 2);
+}
+
+// A new game whose level files are missing or damaged: a box names the file, nothing of the
+// level shown before is replaced, no first frame runs on it again, and the main menu is back.
+TEST_F(LevelEntry, ANewGameWhoseLevelCannotBeReadNamesTheFileAndBringsTheMenuBack) {
+  LEVEL_DATA level;
+  level.user = "orv";
+  const std::vector<u8> klf = KLF_Write(level);
+  struct Case {
+    const char* what;
+    std::string klf, llf;  // empty: no such file
+    const char* named;
+  } cases[] = {
+      {"no level file", "", "", "LEVEL1.KLF"},
+      {"a damaged level file", "not a level file at all", "", "LEVEL1.KLF"},
+      {"a damaged lighting file", std::string(klf.begin(), klf.end()), "not lights", "LEVEL1.LLF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    orv_test::TempDir game;
+    if (!c.klf.empty()) game.Put("graph/levels/level1/level1.klf", c.klf);
+    if (!c.llf.empty()) game.Put("graph/levels/level1/level1.llf", c.llf);
+    platform::fs::SetGameDirectory(game.path().string());
+    platform::fs::InvalidateCache();
+    PAK_ResetLookup();
+    KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
+    std::vector<platform::window::MessageBoxRequest> boxes;
+    platform::window::SetMessageBoxHook([&](const platform::window::MessageBoxRequest& b) {
+      boxes.push_back(b);
+      return platform::window::IDOK;
+    });
+    level_content.loads = 4;  // the level shown before
+    first_frame_pending = false;
+    menu_state = MENU_STATE{};
+    menu_state.no_game_running = true;
+    menu_state.new_game_request = true;
+    EXPECT_EQ(KREPA_LoadFirstLevel(), -1);
+    platform::window::SetMessageBoxHook(nullptr);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(platform::strings::UpperAscii(boxes[0].text).find(c.named), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].caption, "Orv Doltrin - Error");
+    EXPECT_EQ(level_content.loads, 4);
+    EXPECT_FALSE(first_frame_pending);
+    EXPECT_FALSE(level_entry.level_loading);
+    EXPECT_EQ(menu_state.menu_mode, 1);
+    EXPECT_TRUE(menu_state.no_game_running);
+    EXPECT_FALSE(menu_state.new_game_request);
+  }
+  KREPA_RootDirectory.clear();
+  PAK_ResetLookup();
 }
 
 TEST(ScreenFade, FullAtTheStartHalfAtHalfTimeThenEnds) {

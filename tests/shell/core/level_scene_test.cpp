@@ -21,6 +21,7 @@
 #include "app/math/camera.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "game/characters/character_services.h"
+#include "game/menus/menu_services.h"
 #include "game/persistence/level_content.h"
 #include "game/persistence/level_file.h"
 #include "platform/fs/fs.h"
@@ -148,7 +149,9 @@ class LevelScene : public ::testing::Test {
 };
 
 TEST_F(LevelScene, ANewGameConvertsTheSceneAtTheAnchorThenReadsItsFastScene) {
+  menu_state.no_game_running = true;  // the start-up level
   ASSERT_EQ(KREPA_LoadFirstLevel(), 1);
+  EXPECT_FALSE(menu_state.no_game_running) << "a game runs once its level is entered";
   EXPECT_TRUE(level_content.has_scene);
   EXPECT_FALSE(level_content.fast_scene);
   // The anchor of the converted scene: the scene's box (x 0..800, y -300..0, z 0..400)

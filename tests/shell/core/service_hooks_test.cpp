@@ -19,6 +19,11 @@
 #include "engine/scene/level/scene_load.h"
 #include "engine/scene/lights/lights.h"
 #include "tools/authoring/authoring.h"
+#include "app/base/player_record.h"
+#include "app/sound/sound_services.h"
+#include "game/objects/object_hooks.h"
+#include "game/objects/object_services.h"
+#include "game/persistence/level_services.h"
 
 namespace {
 
@@ -91,6 +96,68 @@ TEST(ServiceHooks, SystemTexturesReachThePassesAndTheTextureList) {
   Tex_DeleteAll();
   PAK_ResetLookup();
   KREPA_RootDirectory = saved_root;
+}
+
+// The sound layer's object questions are answered from the records of the object table;
+// the objects' own hooks reach the running game's save.
+TEST(ServiceHooks, ObjectsAnswerFromTheirRecords) {
+  KREPA_InstallServiceHooks();
+  const INTERACTIVE_TABLE saved = interactive_table;
+  interactive_table = {};
+  ORV_INTERACTIVE_Init(10);
+  IO_RECORD* guard = ORV_INTERACTIVE_AllocIO(1);
+  guard->object_flags |= IO_NPC;
+  NPC_DATA* npc = new NPC_DATA{};
+  npc->speak_pitch = 0.8f;
+  guard->kind_data = npc;
+  ORV_INTERACTIVE_SetModelPath(guard, "graph\\obj3d\\interactive\\npc\\guard\\guard.pxo");
+  guard->position = {1, 2, 3};
+  guard->angles = {10, 20, 0};
+  IO_RECORD* camera = ORV_INTERACTIVE_AllocIO(1);
+  camera->object_flags |= IO_CAMERA;
+  CAMERA_DATA* view = new CAMERA_DATA{};
+  camera->kind_data = view;
+
+  SOUND_SERVICES& s = ORV_SOUND_Services();
+  IO_RECORD outside{};
+  EXPECT_TRUE(s.object_valid(guard));
+  EXPECT_FALSE(s.object_valid(&outside));
+  EXPECT_EQ(s.object_position(guard).z, 3);
+  EXPECT_EQ(s.object_yaw(guard), 20);
+  EXPECT_EQ(s.object_pitch(guard), 10);
+  EXPECT_TRUE(s.object_is_character(guard));
+  EXPECT_FALSE(s.object_is_character(camera));
+  EXPECT_FLOAT_EQ(s.object_voice_pitch(guard), 0.8f);
+  EXPECT_FLOAT_EQ(s.object_voice_pitch(camera), 1.0f);
+  EXPECT_EQ(s.object_base_name(guard), "guard");
+  ASSERT_EQ(s.object_speech_variant(guard), &guard->speech_variant);
+  EXPECT_EQ(*s.object_speech_variant(guard), 2);
+  EXPECT_EQ(s.object_sound_position(guard).y, 2);  // in the scene: where it stands
+  player = PLAYER_STATE{};
+  player.pos[1] = -170;
+  dragged_object = guard;  // dragged: from the player's front point
+  EXPECT_FLOAT_EQ(s.object_sound_position(guard).y, -70);
+  EXPECT_FLOAT_EQ(s.player_front_point().z, 100);
+  dragged_object = nullptr;
+  EXPECT_FALSE(s.object_owns_view(camera));
+  CAMERA_STATE* previous = active_camera;
+  active_camera = &view->cam;
+  EXPECT_TRUE(s.object_owns_view(camera));
+  EXPECT_FALSE(s.object_owns_view(guard));
+  active_camera = previous;
+
+  const OBJECTS_HOOKS& hooks = ORV_OBJECTS_Hooks();
+  EXPECT_EQ(hooks.open_save, &ORV_CHANGELEVEL_OpenSave);
+  EXPECT_EQ(hooks.exists_in_save, &ORV_CHANGELEVEL_ExistsInSave);
+  EXPECT_FALSE(hooks.exists_in_save("guard_0001"));  // no save open
+
+  ORV_INTERACTIVE_ReleaseIO(guard);
+  ORV_INTERACTIVE_ReleaseIO(camera);
+  std::free(interactive_table.io);
+  interactive_table = saved;
+  ORV_INTERACTIVE_NamesChanged();
+  ORV_SOUND_ResetServices();
+  ORV_OBJECTS_ResetHooks();
 }
 
 }  // namespace

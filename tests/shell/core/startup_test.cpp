@@ -1,14 +1,20 @@
 // Start-up pieces, the frame clock and quick save, and the real game run end to end.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "shell/core/frame_step.h"
 #include "app/base/game_clock.h"
+#include "app/files/archive.h"
 #include "app/files/lookup.h"
 #include "app/base/root_directory.h"
 #include "shell/core/startup.h"
@@ -184,6 +190,7 @@ TEST(GameRun, SampleGameRunsFramesAndShutsDownOnce) {
   EXPECT_GE(frames, 8) << out;
   EXPECT_LE(frames, 12) << out;
   EXPECT_EQ(Count(out, "[message box]"), 0) << out;
+  EXPECT_EQ(Count(out, "stored and ignored"), 0) << out;  // the device's notes are for the debug log
   platform::fs::SetGameDirectory(dir.path().string());
   platform::fs::InvalidateCache();
   EXPECT_TRUE(platform::fs::DirectoryExists("Save\\Cur0000"));  // the running game's working folder
@@ -195,24 +202,36 @@ TEST(GameRun, SampleGameRunsFramesAndShutsDownOnce) {
 }
 
 // A display is named but nothing answers there: no window, so the run fails instead of going on
-// unseen in memory.
+// unseen, whatever driver SDL would otherwise fall back to (only the named displays' drivers are
+// tried).
 TEST(GameRun, ADisplayThatCannotBeOpenedEndsTheRunWithAFailure) {
-  pak_test::TempDir dir;
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
-  // In sanitizer builds: the desktop bus library that SDL's X11 video loads keeps a block for
-  // the process's life; it is not the game's to free.
-  std::ofstream(dir.path() / "lsan.supp") << "leak:libdbus-1.so\n";
-  const std::string env = "ORV_HEADLESS=0 SDL_VIDEODRIVER=x11 DISPLAY=:31999 ORV_CLOSE_AFTER_FRAMES=2 "
-                          "LSAN_OPTIONS=suppressions='" + (dir.path() / "lsan.supp").string() + "'";
-  std::string out;
-  EXPECT_EQ(RunGame(dir.path(), env.c_str(), &out), 1) << out;
-  EXPECT_NE(out.find("the display cannot be opened"), std::string::npos) << out;
+  const struct {
+    const char* what;
+    const char* env;  // before the executable: "env -u" takes away the test's own driver
+  } cases[] = {
+      {"x11 named as the driver", "SDL_VIDEODRIVER=x11 DISPLAY=:31999"},
+      {"an X display, no driver named", "DISPLAY=:31999 env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY"},
+      {"a Wayland display, no driver named", "WAYLAND_DISPLAY=orv-no-such-display env -u SDL_VIDEODRIVER -u DISPLAY"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pak_test::TempDir dir;
+    stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+    // In sanitizer builds: the desktop bus library that SDL's X11 video loads keeps a block for
+    // the process's life; it is not the game's to free.
+    std::ofstream(dir.path() / "lsan.supp") << "leak:libdbus-1.so\n";
+    const std::string env = "ORV_HEADLESS=0 ORV_CLOSE_AFTER_FRAMES=2 LSAN_OPTIONS=suppressions='" +
+                            (dir.path() / "lsan.supp").string() + "' " + c.env;
+    std::string out;
+    EXPECT_EQ(RunGame(dir.path(), env.c_str(), &out), 1) << out;
+    EXPECT_NE(out.find("the display cannot be opened"), std::string::npos) << out;
+  }
 }
 
 TEST(GameRun, EmptyFolderShowsTheDataFileBox) {
   pak_test::TempDir dir;
   std::string out;
-  EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=2", &out), 0);
+  EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=2", &out), 1) << out;  // a failure, not a success
   EXPECT_NE(out.find("Orv Doltrin - Error"), std::string::npos) << out;
   EXPECT_NE(out.find("Unable to Find Data File\n  Please Reinstall ORV Doltrin"), std::string::npos) << out;
   EXPECT_EQ(Count(out, "frames presented"), 0) << out;
@@ -256,12 +275,75 @@ TEST(GameRun, DamagedRequiredArchivesShowTheDataFileBoxAndCloseTheAudioDevice) {
     CopySampleGame(dir.path());
     c.damage(dir.path() / c.file);
     std::string out;
-    EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=2", &out), 0) << out;
+    EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=2", &out), 1) << out;
     EXPECT_NE(out.find("Unable to Find Data File\n  Please Reinstall ORV Doltrin"), std::string::npos) << out;
     EXPECT_EQ(Count(out, "[message box]"), 1) << out;  // no font boxes after it
     EXPECT_EQ(Count(out, "frames presented"), 0) << out;
     EXPECT_EQ(Count(out, "device not closed"), 0) << out;
   }
+}
+
+// The start-up level's files damaged (a loose file is read before the archive's): a box names
+// the file and the program ends as a failure, instead of a black screen for ever.
+TEST(GameRun, AStartUpLevelThatCannotBeReadEndsTheRunWithABoxNamingTheFile) {
+  const struct {
+    const char* file;
+    const char* named;
+  } cases[] = {{"graph/levels/level10/level10.klf", "LEVEL10.KLF"}, {"graph/levels/level10/level10.llf", "LEVEL10.LLF"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    pak_test::TempDir dir;
+    CopySampleGame(dir.path());
+    stdfs::remove(dir.path() / "misc" / "startupvids.txt");  // the logos, then the level
+    stdfs::create_directories((dir.path() / c.file).parent_path());
+    std::ofstream(dir.path() / c.file, std::ios::binary) << "damaged beyond reading";
+    std::string out;
+    EXPECT_EQ(RunGame(dir.path(), "ORV_FIXED_FRAME_MS=40 ORV_CLOSE_AFTER_FRAMES=400", &out), 1) << out;
+    const std::string upper = platform::strings::UpperAscii(out);
+    const size_t box = upper.find("UNABLE TO ENTER THE LEVEL");
+    ASSERT_NE(box, std::string::npos) << out;
+    EXPECT_NE(upper.find(c.named, box), std::string::npos) << out;
+    EXPECT_EQ(Count(out, "[message box] Orv Doltrin - Error"), 1) << out;
+    EXPECT_EQ(Count(out, "frames presented; closing"), 0) << out;  // it ended by itself
+  }
+}
+
+// Settings are never lost: a game started from the shipped defaults leaves them as they were
+// and writes its settings into cfg.ini; a run whose English table cannot be read (loc.pak
+// damaged inside it: key names fall back to the cut names of the keyboard) keeps the bindings
+// that cfg.ini holds.
+TEST(GameRun, SettingsGoToCfgIniAndADamagedLocalisationKeepsTheBindings) {
+  pak_test::TempDir dir;
+  CopySampleGame(dir.path());
+  stdfs::remove(dir.path() / "misc" / "startupvids.txt");
+  auto slurp = [&](const char* name) {
+    std::ifstream in(dir.path() / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string defaults = slurp("cfg_default.ini");
+  std::string out;
+  ASSERT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=3", &out), 0) << out;
+  EXPECT_EQ(slurp("cfg_default.ini"), defaults);
+  ASSERT_TRUE(stdfs::exists(dir.path() / "cfg.ini")) << out;
+  EXPECT_NE(slurp("cfg.ini").find("look_down_k0=Page Down\r\n"), std::string::npos) << slurp("cfg.ini");
+
+  {  // the English table's compressed data zeroed: the archive's directory stays sound
+    platform::fs::SetGameDirectory(dir.path().string());
+    platform::fs::InvalidateCache();
+    auto loc = PAK_ArchiveCreate();
+    ASSERT_TRUE(PAK_ArchiveOpen(loc.get(), "loc.pak"));
+    const PAK_ENTRY* table = PAK_ArchiveFindEntry(loc.get(), "localisation\\utext_english.ini");
+    ASSERT_NE(table, nullptr);
+    const size_t at = table->offset, size = table->stored_size;
+    PAK_ArchiveClose(loc.get());
+    std::fstream f(dir.path() / "loc.pak", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(at));
+    f << std::string(size, '\0');
+  }
+  ASSERT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=3", &out), 0) << out;
+  EXPECT_NE(out.find("no english table"), std::string::npos) << out;  // the damage was felt
+  EXPECT_NE(slurp("cfg.ini").find("look_down_k0=Page Down\r\n"), std::string::npos) << slurp("cfg.ini");
+  EXPECT_EQ(slurp("cfg_default.ini"), defaults);
 }
 
 TEST(GameRun, TheConfiguredVideoModeIsAppliedOnlyForFullScreen) {
@@ -280,6 +362,54 @@ TEST(GameRun, TheConfiguredVideoModeIsAppliedOnlyForFullScreen) {
     EXPECT_EQ(Count(out, "video mode: full screen"), full) << out;
     EXPECT_EQ(Count(out, "video mode: windowed"), 0) << out;
   }
+}
+
+// Ended by the system (SIGTERM), the editing configuration closes without asking whether to
+// quit: nobody is there to answer, and a Cancel would keep it running for ever.
+TEST(GameRun, TheEditingConfigurationEndsOnSigtermWithoutTheQuestion) {
+  pak_test::TempDir dir;
+  CopySampleGame(dir.path());
+  const stdfs::path log = dir.path() / "run.log";
+  const std::string cmd = "cd '" + dir.path().string() +
+                          "' && exec env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ORV_HEADLESS=1 "
+                          "ORV_MSGBOX_ANSWER=cancel ORV_LOG=debug '" + ORV_BINARY_DIR + "/bin/orv-edit' > '" +
+                          log.string() + "' 2>&1";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  auto slurp = [&] {
+    std::ifstream in(log);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  // Once its window is made it is in its message loop (guards only: a stuck run fails below).
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 600 && slurp().find("KREPA Runnning") == std::string::npos; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_FALSE(ended) << slurp();
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 600 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  const std::string out = slurp();
+  EXPECT_TRUE(ended) << "still running after SIGTERM\n" << out;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_EQ(Count(out, "REALLY want to quit"), 0) << out;
+  EXPECT_EQ(Count(out, "shutdown: done after"), 1) << out;
+  EXPECT_EQ(Count(out, "FontName"), 0) << out;  // the sample holds the font it looks for
 }
 
 TEST(GameRun, TheEditingConfigurationOpensTheMissingFileLog) {

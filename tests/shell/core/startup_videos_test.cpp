@@ -19,6 +19,7 @@
 #include "game/menus/menu_config.h"
 #include "game/menus/menu_services.h"
 #include "game/persistence/level_content.h"
+#include "game/persistence/level_file.h"
 #include "platform/clock/clock.h"
 #include "platform/dinput/dik.h"
 #include "platform/dinput/input_feed.h"
@@ -99,6 +100,10 @@ class StartupSequence : public ::testing::Test {
 };
 
 TEST_F(StartupSequence, FirstRunWithoutAListShowsBothLogosThenEnds) {
+  LEVEL_DATA level;
+  level.user = "orv";
+  dir_.Write("Graph/Levels/Level10/level10.klf", KLF_Write(level));
+  platform::fs::InvalidateCache();
   // Each stage lasts just over 3600 ms of game time from the step that started it.
   std::vector<double> changes;  // game ms of the steps that changed the state
   s32 state = startup_movie_state;
@@ -120,8 +125,17 @@ TEST_F(StartupSequence, FirstRunWithoutAListShowsBothLogosThenEnds) {
   EXPECT_EQ(changes[2], changes[1] + 100);
   EXPECT_TRUE(g_first_run) << "the sequence has been seen";
   EXPECT_TRUE(first_frame_pending);
-  EXPECT_EQ(level_content.loads, 0) << "no level10.klf in the folder: the load is refused";
+  EXPECT_EQ(level_content.loads, 1) << "the start-up level was loaded";
   EXPECT_EQ(Step(), 0) << "over";
+}
+
+// Without its start-up level the game has nowhere to go: a box names the file, and the program
+// ends as a failure.
+TEST_F(StartupSequence, AStartUpLevelThatCannotBeLoadedEndsTheProgram) {
+  // The child runs this test alone: what earlier tests left to the exit routine stays out.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  startup_movie_state = STARTUP_LEVEL_LOAD;
+  EXPECT_EXIT(Step(), testing::ExitedWithCode(1), "Unable to find .*level10\\.KLF");
 }
 
 TEST_F(StartupSequence, OnAFirstRunNoKeySkips) {

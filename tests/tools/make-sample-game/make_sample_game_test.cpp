@@ -1,5 +1,5 @@
-// The sample game directory is written afresh: what a game run left there goes, and a folder
-// that is not a sample game directory is never cleared.
+// The sample game directory is written afresh: what a game run left there goes (also when it
+// lost its main archive), and a folder that is not a sample game directory is never cleared.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -34,6 +34,10 @@ TEST(MakeSampleGame, RewritesItsDirectoryAfreshAndLeavesOtherFoldersAlone) {
   EXPECT_FALSE(stdfs::exists(game / "cfg.ini"));
   EXPECT_FALSE(stdfs::exists(game / "Save"));
   EXPECT_TRUE(stdfs::exists(game / "cfg_default.ini"));
+  // A sample game directory that lost its main archive is still one: it is written afresh.
+  stdfs::remove(game / "data.pak");
+  ASSERT_EQ(Generate(game), 0);
+  EXPECT_TRUE(stdfs::exists(game / "data.pak"));
 
   const stdfs::path other = d.path() / "documents";
   stdfs::create_directories(other);

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/files/archive.h"
+#include "app/files/compress.h"
 #include "tests/app/files/archive_fixture.h"
 #include "tools/orv-pak/pak_tool.h"
 #include "tools/orv-pak/pak_writer.h"
@@ -85,6 +86,19 @@ TEST_P(OrvPakRoundTrip, FolderArchiveFolderIsByteExact) {
                             (GetParam().store ? " stored" : " imploded") + " graph\\Obj3D\\Sword.FTL\n"),
             std::string::npos)
       << list.str();
+
+  // The imploded files as stored: each explodes to its file.
+  ASSERT_EQ(PAK_ToolPacked(d.path() / "out.pak", d.path() / "packed", err), 0) << err.str();
+  const auto packed = Tree(d.path() / "packed");
+  EXPECT_EQ(packed.empty(), GetParam().store);
+  if (!GetParam().store) {
+    const std::vector<u8>& sword = packed.at("graph_Obj3D_Sword.FTL");
+    size_t n = 0;
+    u8* raw = ExplodeAlloc(sword.data(), sword.size(), &n);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(std::vector<u8>(raw, raw + n), Pattern(5000, 7));
+    std::free(raw);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, OrvPakRoundTrip, ::testing::Values(Mode{"stored", true}, Mode{"imploded", false}),

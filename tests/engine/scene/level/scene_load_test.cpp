@@ -8,6 +8,7 @@
 #include "engine/mesh/objects/prax.h"
 #include "engine/scene/background/fast_scene.h"
 #include "engine/scene/level/scene_load.h"
+#include "platform/base/log.h"
 #include "platform/fs/fs.h"
 #include "tests/engine/scene/background/sample_scene.h"
 #include "tests/support/temp_dir.h"
@@ -106,6 +107,43 @@ TEST_F(SceneLoad, SourceSignaturesAndCountMustMatchTheFolder) {
   dir_.Put("LEVELS/L1/a.scn", "first");
   dir_.Put("LEVELS/L1/B.SCN", "second");
   EXPECT_EQ(HOLVA_LoadFastScene("LEVELS\\L1\\"), 0);  // the folder holds two scene files now
+}
+
+TEST_F(SceneLoad, EveryRefusalLeavesALineInTheLog) {
+  dir_.Put("LEVELS/L1/a.scn", "first");
+  BuildLevel();
+  ASSERT_EQ(HOLVA_SaveFastScene("LEVELS\\L1\\", nullptr), 1);
+  const std::vector<u8> good = dir_.Read("Game/LEVELS/L1/fast.fts");
+  std::vector<u8> old_version = good, damaged_body = good;
+  old_version[260] ^= 0xFF;  // the version's low byte
+  for (size_t i = good.size() - 40; i < good.size(); ++i) damaged_body[i] ^= 0xA5;
+  struct Case {
+    const char* folder;
+    std::vector<u8> file;
+    bool forced;  // the path and sources go unchecked
+    const char* reason;
+  } cases[] = {
+      {"LEVELS\\L2\\", good, false, "written for another folder"},
+      {"LEVELS\\L1\\", good, false, "scene files changed"},
+      {"LEVELS\\L1\\", old_version, true, "header is not one this version reads"},
+      {"LEVELS\\L1\\", damaged_body, true, "body is damaged"},
+  };
+  dir_.Put("LEVELS/L1/a.scn", "changed!");
+  for (const Case& c : cases) {
+    std::string folder = c.folder;
+    for (char& ch : folder)
+      if (ch == '\\') ch = '/';
+    dir_.Write("Game/" + folder + "fast.fts", c.file);
+    platform::fs::InvalidateCache();
+    holva_fast_scene_force = c.forced ? 1 : 0;
+    std::vector<std::string> lines;
+    auto previous = plog::SetSink([&](plog::Level, std::string_view text) { lines.emplace_back(text); });
+    EXPECT_EQ(HOLVA_LoadFastScene(c.folder), 0) << c.reason;
+    plog::SetSink(previous);
+    ASSERT_EQ(lines.size(), 1u) << c.reason;
+    EXPECT_NE(lines[0].find("fast.fts is refused: "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+  }
 }
 
 TEST_F(SceneLoad, SixtySceneFilesAreWrittenAndSixtyOneAreNot) {

@@ -155,7 +155,7 @@ TEST_F(Search, WanderAndLookForAlwaysEnd) {
   PathFinder f = Finder();
   // The walks draw from both generators (the search's one is seeded from the clock): the
   // same draws on every run.
-  HOLVA_SeedPathRandom(43);
+  f.SeedRandom(43);
   platform::random::Seed(3);
   Path wander, look, short_wander;
   ASSERT_TRUE(f.WanderAround(0, 2, 500, &wander.count, &wander.list));
@@ -192,10 +192,11 @@ TEST(WanderAndLookFor, EndWhenLegsCannotJoinThroughABlockedCentre) {
 }
 
 TEST(PathRandom, FollowsItsRecurrence) {
-  HOLVA_SeedPathRandom(43);
-  EXPECT_EQ(HOLVA_PathRandom(), (43u * 16807u + 91u) % 0x7fffffffu);
-  HOLVA_SeedPathRandom(0x7ffffffeu);
-  EXPECT_EQ(HOLVA_PathRandom(), (0x7ffffffeu * 16807u + 91u) % 0x7fffffffu);  // wraps before the modulo
+  u32 state = 43;
+  EXPECT_EQ(HOLVA_PathRandom(&state), (43u * 16807u + 91u) % 0x7fffffffu);
+  EXPECT_EQ(state, (43u * 16807u + 91u) % 0x7fffffffu);
+  state = 0x7ffffffeu;
+  EXPECT_EQ(HOLVA_PathRandom(&state), (0x7ffffffeu * 16807u + 91u) % 0x7fffffffu);  // wraps before the modulo
 }
 
 }  // namespace

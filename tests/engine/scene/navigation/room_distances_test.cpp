@@ -2,7 +2,13 @@
 // by the portals 1-2 at x = 400 and 2-3 at x = 700.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+
+#include "engine/scene/background/background.h"
+#include "engine/scene/navigation/path_queue.h"
 #include "engine/scene/navigation/room_distances.h"
+#include "platform/clock/clock.h"
 #include "tests/engine/scene/background/floor_fixture.h"
 
 namespace {
@@ -83,6 +89,56 @@ TEST_F(Rooms, TravelDistance) {
   EXPECT_FLOAT_EQ(HOLVA_TravelDistance(&a, &mid, 1, 2), HOLVA_FastDistance(&a, &mid));  // neighbours
   EXPECT_FLOAT_EQ(HOLVA_TravelDistance(&a, &close, 1, 3), HOLVA_FastDistance(&a, &close));  // below 150
   EXPECT_FLOAT_EQ(HOLVA_TravelDistance(&a, &b, -1, 3), HOLVA_FastDistance(&a, &b));  // outside any room
+}
+
+// A scene load measures its room distances on the main thread while the path queue's
+// worker answers wander requests: the two searches share no state (this runs under
+// ThreadSanitizer in CI).
+TEST_F(Rooms, MeasuredBesideAWorkingQueue) {
+  BKG_GRID grid;
+  constexpr int kRow = 10;
+  for (int i = 0; i < kRow; ++i) {
+    NAV_ANCHOR a;
+    a.pos = {i * 100.0f, 0, 0};
+    a.radius = 50, a.height = -165;
+    HOLVA_AppendAnchor(&grid, a);
+  }
+  for (int i = 0; i + 1 < kRow; ++i)
+    for (const auto& [from, to] : {std::pair{i, i + 1}, std::pair{i + 1, i}}) {
+      NAV_ANCHOR& a = grid.anchors[from];
+      a.links = static_cast<s32*>(std::realloc(a.links, sizeof(s32) * (a.link_count + 1)));
+      a.links[a.link_count++] = to;
+    }
+  HOLVA_PathQueueServices().character = [](IO_RECORD*, PATH_CHARACTER* out) {
+    out->behaviour = PATH_BEHAVE_WANDER;
+    out->behaviour_distance = 500;  // long enough to draw from the search's generator
+    out->radius = 50, out->height = -165;
+    return true;
+  };
+  HOLVA_PathQueueStart(&grid);
+  struct Walker {
+    s32 count = -1;
+    s16* list = nullptr;
+  } walkers[6];
+  for (Walker& w : walkers)
+    ASSERT_TRUE(HOLVA_PathQueueAdd(1, 4, 4, &w.count, reinterpret_cast<IO_RECORD*>(&w), &w.list));
+  auto answered = [&] {
+    for (Walker& w : walkers)
+      if (std::atomic_ref<s32>(w.count).load(std::memory_order_acquire) == -1) return false;
+    return true;
+  };
+  for (int i = 0; i < 20000 && !answered(); ++i) {
+    HOLVA_ComputeRoomDistances();
+    platform::clock::Sleep(1);
+  }
+  HOLVA_PathQueueStop();
+  HOLVA_FreeAnchors(&grid);
+  HOLVA_PathQueueServices() = PATH_QUEUE_SERVICES{};
+  for (Walker& w : walkers) {
+    EXPECT_GT(w.count, 0);
+    std::free(w.list);
+  }
+  EXPECT_GT(HOLVA_GetRoomDistance(1, 3, nullptr, nullptr), 0);
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// The level's named paths and zones (a zone is a path with a height: a vertical prism), the
+// zone the player stands in, and the tests on them. Until the level loader hands its paths
+// over the list is empty. Main thread only.
+#pragma once
+
+#include "platform/base/types.h"
+
+struct PATHWAY {
+  float offset[3] = {0, 0, 0};  // from the path's origin
+  s32 flags = 0;                // 0 straight, 1 curved, 2 end of the drawn path
+  float time = 0;               // ms spent on the segment that ends here
+};
+
+struct PATH_ZONE {
+  char name[64] = {};
+  s16 index = 0;
+  s32 flags = 0;  // 0x2 ambiance, 0x4 fog colour, 0x8 far clip depth
+  float initial_position[3] = {0, 0, 0};
+  float origin[3] = {0, 0, 0};
+  s32 pathway_count = 0;
+  PATHWAY* pathways = nullptr;
+  s32 height = 0;  // > 0: a zone this high upwards from the origin
+  char controller[64] = {};
+  char ambiance[128] = {};
+  float fog_colour[3] = {0, 0, 0};
+  float far_clip = 0;
+  float reverb = 0;
+  float ambiance_volume = 0;
+  float bounds_low[3] = {0, 0, 0}, bounds_high[3] = {0, 0, 0};
+};
+
+extern PATH_ZONE** path_list;
+extern s32 path_count;
+extern PATH_ZONE* player_zone;  // the zone the player stands in, null when none
+
+// The path of that name (any case); null for a null or empty name or when absent.
+PATH_ZONE* ORV_PATHS_FindByName(const char* name);
+// 1 when the point lies inside the zone.
+s32 ORV_PATHS_IsPointInZone(const PATH_ZONE* path, float x, float y, float z);

@@ -1,0 +1,80 @@
+// The object table: every interactive object of the game lives here, the player in slot 0,
+// from its allocation until its release. The table is `interactive_table` (app/base), a
+// growable array of record pointers whose empty slots are null; the index of a record in it
+// is the object index that scripts, saves and every subsystem use (-1 none). The folder also
+// owns the script language (script.h). Main thread only.
+//
+// An object's script name is its model's base name, "_" and its ident in four digits
+// ("%s_%04d"). The name lookups keep an index over the table: write `model_path` and
+// `instance_number` of a record in the table through ORV_INTERACTIVE_SetModelPath and
+// ORV_INTERACTIVE_SetIdent, and change slots only through this folder's operations (or call
+// ORV_INTERACTIVE_NamesChanged afterwards), so that the index stays true.
+#pragma once
+
+#include <cstddef>
+
+#include "app/base/interactive_table.h"
+#include "engine/scene/background/accessors.h"  // ORV_INTERACTIVE_GetIndex, the one index search
+#include "game/objects/io_record.h"
+#include "platform/base/types.h"
+
+// ---- the table --------------------------------------------------------------------------
+// (Re)creates the table with max(count, 10) empty slots; an earlier array is freed, its
+// records are not.
+void ORV_INTERACTIVE_Init(s32 count);
+// 1 when 0 <= index < the object count, the table exists and the slot holds an object.
+int ORV_INTERACTIVE_ValidIONum(s32 index);
+bool ORV_INTERACTIVE_ValidIOAddress(const IO_RECORD* io);  // one of the table's entries
+// The record at an index, null for an invalid one.
+IO_RECORD* ORV_INTERACTIVE_Get(s32 index);
+// A new zeroed record with the creation defaults: mode 0 makes the player's record in slot
+// 0 (null when taken); any other mode takes the first empty slot from 1 or appends one. A
+// failed allocation asks the fatal allocation box and retries.
+IO_RECORD* ORV_INTERACTIVE_AllocIO(int mode);
+// The creation defaults every record starts from (what AllocIO gives a zeroed record).
+void ORV_INTERACTIVE_SetCreationDefaults(IO_RECORD* io);
+// Objects from slot 1 placed by the level file (spawned 0) whose home level is the level.
+s32 ORV_INTERACTIVE_CountInLevel(s32 level);
+void ORV_INTERACTIVE_StampTime(IO_RECORD* io);  // stamp_set 1, stamp_time the game time
+
+// The object the player drags with the mouse (null: none) and the player's heading when
+// the drag began. SetDragIO stops the new object's physics box.
+extern IO_RECORD* dragged_object;
+extern float drag_reference_yaw;
+void ORV_INTERACTIVE_SetDragIO(IO_RECORD* io);
+
+// ---- names ------------------------------------------------------------------------------
+constexpr s32 IO_LOOKUP_SELF = -2;  // "self" / "me": the object running the script
+// "self" and "me" give -2, "none" -1, "player" 0 (any case); any other name is compared
+// without regard to case with the script names of the objects from slot 0 up, skipping
+// negative idents; the first match wins, -1 when none.
+s32 ORV_INTERACTIVE_GetIOByName(const char* name);
+// Writes the script name ("%s_%04d") into out (at least 1 character); "" for null.
+void ORV_INTERACTIVE_GetScriptName(const IO_RECORD* io, char* out, size_t size);
+// The script name, or "PLAYER" for slot 0: the form scripts read object names in.
+void ORV_INTERACTIVE_GetDisplayName(const IO_RECORD* io, char* out, size_t size);
+// The model path and ident writers that keep the name index true.
+void ORV_INTERACTIVE_SetModelPath(IO_RECORD* io, const char* path);
+void ORV_INTERACTIVE_SetIdent(IO_RECORD* io, s32 ident);
+void ORV_INTERACTIVE_NamesChanged();  // after slots or names were written another way
+// Another object of the same base name has ident n, or its instance folder exists, or the
+// running game's save holds its member.
+bool ORV_INTERACTIVE_IdentInUse(const IO_RECORD* io, s32 n);
+void ORV_INTERACTIVE_SetFreeIdent(IO_RECORD* io);  // the first n from 1 not in use
+
+// ---- values, stacking, groups -----------------------------------------------------------
+// An item's price x the shop's multiplier (1 without a shop) x durability / full
+// durability; 0 for other objects and for a full durability of 0 or less.
+float ORV_INTERACTIVE_GetItemValue(const IO_RECORD* io, const IO_RECORD* shop);
+s32 ORV_INTERACTIVE_GetItemPrice(const IO_RECORD* io, const IO_RECORD* shop);  // rounded
+bool ORV_INTERACTIVE_CanStack(const IO_RECORD* a, const IO_RECORD* b);
+bool ORV_INTERACTIVE_GroupsIntersect(const IO_RECORD* a, const IO_RECORD* b);
+bool ORV_INTERACTIVE_IsInGroup(const IO_RECORD* io, const char* name);
+// A character's armour class under its ARMOR and LOWER_ARMOR spells, at least 0; -1 for
+// other objects.
+float ORV_INTERACTIVE_GetArmorClass(const IO_RECORD* io);
+bool ORV_INTERACTIVE_IsEquippedByPlayer(const IO_RECORD* io);
+
+// Stores the room under the object (its position raised by 60) and clears bit 0x1 of its
+// room_update; a point outside every room keeps the old room.
+void HOLVA_UpdateObjectRoom(IO_RECORD* io);

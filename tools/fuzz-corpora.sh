@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Seeds the fuzzers' corpora from the sample game of the plain build (build/sample-game and
+# build/bin/orv-pak must exist):  tools/fuzz-corpora.sh <corpus folder>
+# Each fuzzer gets <corpus folder>/<fuzzer name>/ with the sample files of its format. The
+# fast-scene and save fuzzers seed their own empty folders with files their writers make.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=$1
+game=build/sample-game
+pak=build/bin/orv-pak
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+for a in data data2 loc sfx speech; do
+  "$pak" extract "$game/$a.pak" "$work/$a" >/dev/null
+done
+seed() {  # seed <fuzzer> <find arguments>...
+  local dir="$out/$1"
+  shift
+  mkdir -p "$dir"
+  find "$work" -type f "$@" -exec cp {} "$dir/" \;
+}
+mkdir -p "$out"
+for a in loc data2 speech; do mkdir -p "$out/pak_archive_fuzzer" && cp "$game/$a.pak" "$out/pak_archive_fuzzer/"; done
+seed png_reader_fuzzer -iname '*.png'
+find "$game" -path "$game/Game" -prune -o -type f -iname '*.png' -exec cp {} "$out/png_reader_fuzzer/" \;
+seed jpeg_reader_fuzzer -iname '*.jpg'
+seed bmp_reader_fuzzer -iname '*.bmp'
+seed tga_reader_fuzzer -iname '*.tga'
+seed refinement_fuzzer -path '*refinement*' -iname '*.ini'
+seed ftl_fuzzer -iname '*.ftl'
+seed pxo_fuzzer -iname '*.pxo'
+seed pxa_fuzzer -iname '*.pxa'
+seed scn_fuzzer -iname '*.scn'
+seed script_text_fuzzer -iname '*.osl'
+seed localisation_fuzzer -iname 'utext_*.ini'
+seed sound_tables_fuzzer \( -iname 'snd_*.ini' -o -iname 'presence.ini' \)
+seed wave_fuzzer -iname '*.wav'
+seed ambiance_fuzzer -iname '*.amb'
+seed environment_fuzzer -iname '*.sef'
+seed font_name_fuzzer -iname '*.ttf'
+find "$game" -maxdepth 2 -type f -iname '*.ttf' -exec cp {} "$out/font_name_fuzzer/" \;
+mkdir -p "$out/movie_fuzzer" "$out/startup_list_fuzzer"
+cp "$game/misc/intro.avi" "$out/movie_fuzzer/"
+cp "$game/misc/startupvids.txt" "$out/startup_list_fuzzer/"
+# The level files, read as they are (level_file_fuzzer) and through the whole load
+# (level_load_fuzzer: a first byte, the level file, a marker and its lighting file).
+seed level_file_fuzzer \( -iname '*.klf' -o -iname '*.llf' \)
+mkdir -p "$out/level_load_fuzzer"
+find "$work" -iname '*.klf' | while read -r klf; do
+  llf="${klf%.*}.llf"
+  { printf '\0'; cat "$klf"; [ -f "$llf" ] && { printf '\377\0\377'; cat "$llf"; }; } \
+    >"$out/level_load_fuzzer/$(basename "$klf")"
+done
+# The settings file under a section the fuzzer names with its first bytes (5, "VIDEO").
+mkdir -p "$out/profile_fuzzer"
+{ printf '\5VIDEO'; cat "$game/cfg_default.ini"; } >"$out/profile_fuzzer/cfg_default.ini"
+# The registry store as the editing configuration writes it.
+mkdir -p "$out/registry_values_fuzzer"
+printf '%s\n' 'c:\orv\' '[Software\Brisom_Studios\Krepa]' 'LastWorkingDir=sz:"c:\\orv\\"' \
+  'WND_IO_DlgProc_POSX=dword:0' 'Note=sz:"two\r\nlines "' >"$out/registry_values_fuzzer/store.txt"
+# The archives' imploded entries, after the byte that sets the codec fuzzer's read step.
+mkdir -p "$out/dcl_explode_fuzzer"
+for a in data data2 loc sfx; do "$pak" packed "$game/$a.pak" "$work/packed-$a"; done
+find "$work" -path '*/packed-*' -type f | while read -r f; do
+  { printf '\50'; cat "$f"; } >"$out/dcl_explode_fuzzer/$(basename "$(dirname "$f")")-$(basename "$f")"
+done
+# The fast-scene and save fuzzers seed these themselves.
+mkdir -p "$out/fast_scene_fuzzer" "$out/save_block_fuzzer"

@@ -1,0 +1,278 @@
+// The sample game's class scripts, and the check that reads them back.
+#include "tools/make-sample-game/sample_scripts.h"
+
+#include <cstring>
+
+#include "game/objects/script.h"
+
+namespace {
+
+struct SCRIPT_SOURCE {
+  const char* model;  // below graph\obj3d\interactive\, without extension
+  std::vector<s32> handlers;
+  const char* text;   // Latin-1; the local prefixes are the bytes 0xA3 and 0xA7
+};
+
+const SCRIPT_SOURCE kScripts[] = {
+    {"fix_inter\\chest\\chest",
+     {SM_INIT, SM_ACTION, SM_INVENTORY2_OPEN, SM_INVENTORY2_CLOSE, SM_COMBINE},
+     "// Chest: a locked container that the key opens.\n"
+     "ON INIT {\n"
+     "  SET \xA7" "locked 1\n"
+     "  SET \xA7" "open 0\n"
+     "  SETNAME [description_chest]\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON ACTION {\n"
+     "  IF (\xA7" "locked == 1) {\n"
+     "    HEROSAY [player_locked]\n"
+     "    PLAY \"door_locked\"\n"
+     "    ACCEPT\n"
+     "  }\n"
+     "  IF (\xA7" "open == 1) ACCEPT\n"
+     "  SET \xA7" "open 1\n"
+     "  PLAYANIM ACTION1\n"
+     "  INVENTORY OPEN\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON COMBINE {\n"
+     "  IF (^$PARAM1 ISCLASS \"key\") {\n"
+     "    SET \xA7" "locked 0\n"
+     "    PLAY \"door_unlock\"\n"
+     "    HEROSAY [player_unlocked]\n"
+     "    ACCEPT\n"
+     "  }\n"
+     "  REFUSE\n"
+     "}\n"
+     "\n"
+     "ON INVENTORY2_OPEN {\n"
+     "  PLAY \"chest_open\"\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON INVENTORY2_CLOSE {\n"
+     "  SET \xA7" "open 0\n"
+     "  PLAYANIM ACTION2\n"
+     "  ACCEPT\n"
+     "}\n"},
+    {"fix_inter\\door\\door",
+     {SM_INIT, SM_ACTION, SM_COMBINE, SM_CUSTOM},
+     "// Door: opens and closes on use; the lever and the key open it too.\n"
+     "ON INIT {\n"
+     "  SET \xA7" "open 0\n"
+     "  SET \xA7" "locked 0\n"
+     "  SETNAME [description_door]\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON ACTION {\n"
+     "  IF (\xA7" "locked == 1) {\n"
+     "    HEROSAY [player_locked]\n"
+     "    ACCEPT\n"
+     "  }\n"
+     "  GOSUB TOGGLE\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON COMBINE {\n"
+     "  IF (^$PARAM1 ISCLASS \"key\") {\n"
+     "    SET \xA7" "locked 0\n"
+     "    ACCEPT\n"
+     "  }\n"
+     "  REFUSE\n"
+     "}\n"
+     "\n"
+     "ON CUSTOM {\n"
+     "  IF (^$PARAM1 == \"OPEN\") {\n"
+     "    IF (\xA7" "open == 0) GOSUB TOGGLE\n"
+     "  }\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     ">>TOGGLE\n"
+     "  IF (\xA7" "open == 0) {\n"
+     "    SET \xA7" "open 1\n"
+     "    PLAYANIM ACTION1\n"
+     "    PLAY \"door_open\"\n"
+     "    RETURN\n"
+     "  }\n"
+     "  SET \xA7" "open 0\n"
+     "  PLAYANIM ACTION2\n"
+     "  PLAY \"door_close\"\n"
+     "  RETURN\n"},
+    {"fix_inter\\lever\\lever",
+     {SM_INIT, SM_ACTION},
+     "// Lever: each pull tells the door to open.\n"
+     "ON INIT {\n"
+     "  SET \xA7" "pulls 0\n"
+     "  SET \xA3" "target \"door_0001\"\n"
+     "  SETNAME [description_lever]\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON ACTION {\n"
+     "  INC \xA7" "pulls 1\n"
+     "  PLAYANIM ACTION1\n"
+     "  PLAY \"lever\"\n"
+     "  SENDEVENT CUSTOM ~\xA3" "target~ \"OPEN\"\n"
+     "  ACCEPT\n"
+     "}\n"},
+    {"items\\weapons\\sword\\sword",
+     {SM_INIT, SM_INVENTORYUSE, SM_EQUIPIN, SM_EQUIPOUT},
+     "// Sword: a one-handed weapon.\n"
+     "ON INIT {\n"
+     "  SETNAME [description_sword]\n"
+     "  SETOBJECTTYPE WEAPON\n"
+     "  SETOBJECTTYPE 1H\n"
+     "  SETPRICE 120\n"
+     "  SETEQUIP DAMAGES 4\n"
+     "  SETWEIGHT 3\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON INVENTORYUSE {\n"
+     "  EQUIP PLAYER\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON EQUIPIN {\n"
+     "  PLAY \"equip_sword\"\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON EQUIPOUT {\n"
+     "  PLAY \"unequip_sword\"\n"
+     "  ACCEPT\n"
+     "}\n"},
+    {"items\\magic\\potion\\potion",
+     {SM_INIT, SM_INVENTORYUSE},
+     "// Potion of life: drunk from the inventory, heals 25 points.\n"
+     "ON INIT {\n"
+     "  SETNAME [description_potion_life]\n"
+     "  SETPRICE 40\n"
+     "  SETMAXCOUNT 10\n"
+     "  PLAYERSTACKSIZE 10\n"
+     "  SETFOOD 5\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON INVENTORYUSE {\n"
+     "  PLAY \"drink\"\n"
+     "  SPECIALFX HEAL 25\n"
+     "  DESTROY SELF\n"
+     "  ACCEPT\n"
+     "}\n"},
+    {"items\\misc\\key\\key",
+     {SM_INIT, SM_INVENTORYUSE},
+     "// Key: opens the chest and the door; used from the inventory, it is combined with them.\n"
+     "ON INIT {\n"
+     "  SETNAME [description_key]\n"
+     "  SETGROUP KEY\n"
+     "  SETPRICE 5\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON INVENTORYUSE {\n"
+     "  HEROSAY [player_key_hint]\n"
+     "  ACCEPT\n"
+     "}\n"},
+    {"npc\\human_base\\human_base",
+     {SM_INIT, SM_INITEND, SM_CHAT, SM_DETECTPLAYER, SM_HIT, SM_DIE, SM_MAIN},
+     "// The humanoid: a guard who greets the player, talks and fights back.\n"
+     "ON INIT {\n"
+     "  SETNAME [description_guard]\n"
+     "  SET_NPC_STAT LIFE 30\n"
+     "  SET \xA7" "greeted 0\n"
+     "  SET \xA3" "mood \"calm\"\n"
+     "  SETDETECT 40\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON INITEND {\n"
+     "  BEHAVIOR FRIENDLY\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON MAIN {\n"
+     "  IF (^DIST_PLAYER < 300) {\n"
+     "    IF (\xA7" "greeted == 0) {\n"
+     "      SET \xA7" "greeted 1\n"
+     "      SPEAK [guard_greeting]\n"
+     "    }\n"
+     "  }\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON DETECTPLAYER {\n"
+     "  SETTARGET PLAYER\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON CHAT {\n"
+     "  IF (\xA3" "mood == \"angry\") {\n"
+     "    SPEAK [guard_angry]\n"
+     "    ACCEPT\n"
+     "  }\n"
+     "  SPEAK [guard_chat]\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON HIT {\n"
+     "  SET \xA3" "mood \"angry\"\n"
+     "  BEHAVIOR FIGHT\n"
+     "  SETTARGET ^SENDER\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "ON DIE {\n"
+     "  SPEAK [guard_death]\n"
+     "  ACCEPT\n"
+     "}\n"},
+};
+
+}  // namespace
+
+std::vector<SAMPLE_SCRIPT> SAMPLE_BuildScripts() {
+  std::vector<SAMPLE_SCRIPT> out;
+  for (const SCRIPT_SOURCE& s : kScripts) {
+    SAMPLE_SCRIPT script;
+    script.path = std::string("graph\\obj3d\\interactive\\") + s.model + ".osl";
+    script.bytes.assign(s.text, s.text + std::strlen(s.text));
+    script.handlers = s.handlers;
+    out.push_back(std::move(script));
+  }
+  return out;
+}
+
+bool SAMPLE_CheckScript(const SAMPLE_SCRIPT& script, std::string* error) {
+  if (script.bytes.empty() || script.bytes.back() != '\n') {
+    *error = script.path + ": does not end in a line feed";
+    return false;
+  }
+  SCRIPT_RECORD record{};
+  ORV_SCRIPT_FromBytes(&record, reinterpret_cast<const char*>(script.bytes.data()), static_cast<s32>(script.bytes.size()));
+  bool ok = true;
+  char word[SCRIPT_WORD_SIZE];
+  s32 pos = 0, last = 0;
+  while ((pos = ORV_SCRIPT_GetNextWord(&record, pos, word, SCRIPT_NO_SUBSTITUTION)) >= 0) last = pos;
+  for (s32 i = last; i < record.size; ++i) {
+    if (static_cast<u8>(record.text[i]) > 32) {
+      *error = script.path + ": the word reader stops at byte " + std::to_string(last);
+      ok = false;
+      break;
+    }
+  }
+  for (s32 event : script.handlers) {
+    const s32 at = ORV_SCRIPT_GetEventPosition(&record, event);
+    const s32 name_end = at + static_cast<s32>(std::strlen(SCRIPT_EVENT_NAMES[event]));
+    const s32 after = at < 0 ? -1 : ORV_SCRIPT_GetNextWord(&record, name_end, word, SCRIPT_NO_SUBSTITUTION);
+    if (ok && (after < 0 || std::strcmp(word, "{") != 0)) {
+      *error = script.path + ": no handler " + SCRIPT_EVENT_NAMES[event];
+      ok = false;
+    }
+  }
+  ORV_SCRIPT_Release(&record);
+  return ok;
+}
