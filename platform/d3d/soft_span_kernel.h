@@ -103,64 +103,95 @@ struct LEVEL_SETUP {
   }
 };
 
+// Texel windows: where a group's texels lie within a few neighbouring rows of one stretch of
+// 2W columns (W where the level is narrower), those rows' texels are loaded whole and each
+// lane picks its own with a lane permute: the same texels a gather reads, at a fraction of
+// its cost. Along a row of pixels the texture coordinates of a plane are monotonic, so the
+// lanes' least and greatest coordinates are mostly at the group's ends; every lane is checked
+// against them all the same.
+
+// The lanes' coordinates c span lo .. hi (from the group's two ends) with hi - lo <= most;
+// false where they do not.
+__attribute__((always_inline)) inline bool LaneRange(typename V::I c, s32 most, s32* lo, s32* hi) {
+  const s32 a = V::First(c), b = V::Last(c);
+  *lo = a < b ? a : b;
+  *hi = a < b ? b : a;
+  if (*hi - *lo > most) return false;
+  return !V::Any(V::Or(V::Gt(c, V::Set(*hi)), V::Gt(V::Set(*lo), c)));
+}
+
+// One row of a window: its first W texels and, in a wide window, the next W.
+struct WINDOW_ROW {
+  typename V::I a, b;
+};
+
+// Lane i: texel idx[i] (0 .. 2W - 1) of the window's row.
+__attribute__((always_inline)) inline typename V::I Pick(const WINDOW_ROW& r, bool wide, typename V::I idx) {
+  const typename V::I first = V::Permute(r.a, idx);
+  if (!wide) return first;
+  return V::Select(V::Gt(idx, V::Set(W - 1)), V::Permute(r.b, idx), first);
+}
+
+// The columns of a window holding the lanes' columns lo .. lo + span (before wrapping): its
+// first column inside the level, where the lanes' columns start from it (*offset: lane column
+// lo's place in the window) and whether it is wide. False where the level is too narrow or
+// the lanes' columns wrap.
+__attribute__((always_inline)) inline bool WindowColumns(const LEVEL_SETUP& L, s32 lo, s32 span, s32* first,
+                                                         s32* offset, bool* wide) {
+  if (!V::kPermute || L.w < W) return false;
+  *wide = L.w >= 2 * W;
+  const s32 n = *wide ? 2 * W : W;
+  if (span > n - 1) return false;
+  const s32 column = lo & (L.w - 1);
+  if (column + span >= L.w) return false;  // the lanes' columns wrap
+  *first = column + n <= L.w ? column : L.w - n;
+  *offset = column - *first;
+  return true;
+}
+
+__attribute__((always_inline)) inline WINDOW_ROW LoadRow(const LEVEL_SETUP& L, s32 row, s32 first, bool wide) {
+  const u32* at = L.texels + (static_cast<size_t>(row & (L.h - 1)) << L.wshift) + first;
+  WINDOW_ROW r;
+  r.a = V::Load(at);
+  r.b = wide ? V::Load(at + W) : r.a;
+  return r;
+}
+
 // The bilinear texels of the lanes (columns u0, u0 + 1 and rows v0, v0 + 1 before wrapping)
-// without gathering them one by one, where the lanes' footprint is small: a texture magnified
-// (or near its level's scale) puts a group's texels within 7 neighbouring columns of up to five
-// neighbouring rows. Those rows' 8 texels are loaded whole and each lane picks its own, the
-// same texels a gather reads. False (nothing read) elsewhere, and where the instruction set
-// has no lane permute.
+// from a window of up to five rows. False (nothing read) where the lanes' texels are not in
+// one, and where the instruction set has no lane permute.
 __attribute__((always_inline)) inline bool WindowTexels(const LEVEL_SETUP& L, typename V::I u0, typename V::I v0,
                                                         typename V::I* t00, typename V::I* t01, typename V::I* t10,
                                                         typename V::I* t11) {
   using I = typename V::I;
-  if (!V::kPermute || L.w < W) return false;
-  // Columns: the lanes' first columns lie in start .. start + 6, counting from lane 0's,
-  // up or down, and the window start .. start + 7 does not wrap.
-  const s32 uFirst = V::First(u0), vFirst = V::First(v0);
-  const I du = V::Sub(u0, V::Set(uFirst));
-  const I six = V::Set(W - 2), zero = V::Set(0);
-  s32 start = uFirst;
-  if (V::Any(V::Or(V::Gt(du, six), V::Gt(zero, du)))) {
-    if (V::Any(V::Or(V::Gt(du, zero), V::Gt(V::Sub(zero, six), du)))) return false;
-    start = uFirst - (W - 2);
-  }
-  const s32 column = start & (L.w - 1);
-  if (column + W > L.w) return false;
-  // Rows: all lane 0's (the common case, done apart), or lane 0's and up to three after or before.
-  const I dv = V::Sub(v0, V::Set(vFirst));
-  const I one = V::Set(1);
-  const I index = V::Sub(u0, V::Set(start)), next = V::Add(index, one);
-  auto row = [&](s32 r) { return V::Load(L.texels + (static_cast<size_t>(r & (L.h - 1)) << L.wshift) + column); };
-  if (V::All(V::Eq(dv, zero))) {
-    const I a = row(vFirst), b = row(vFirst + 1);
-    *t00 = V::Permute(a, index);
-    *t01 = V::Permute(a, next);
-    *t10 = V::Permute(b, index);
-    *t11 = V::Permute(b, next);
+  if (!V::kPermute) return false;
+  s32 ulo, uhi, vlo, vhi, first, offset;
+  bool wide;
+  if (!LaneRange(u0, 2 * W - 2, &ulo, &uhi) || !WindowColumns(L, ulo, uhi - ulo + 1, &first, &offset, &wide))
+    return false;
+  if (!LaneRange(v0, 3, &vlo, &vhi)) return false;
+  const I index = V::Add(V::Sub(u0, V::Set(ulo)), V::Set(offset)), next = V::Add(index, V::Set(1));
+  WINDOW_ROW row = LoadRow(L, vlo, first, wide);
+  I upperI = Pick(row, wide, index), upperN = Pick(row, wide, next);
+  if (vhi == vlo) {  // the common case: two rows
+    row = LoadRow(L, vlo + 1, first, wide);
+    *t00 = upperI;
+    *t01 = upperN;
+    *t10 = Pick(row, wide, index);
+    *t11 = Pick(row, wide, next);
     return true;
   }
-  // Up to four rows: lane 0's and up to three below (or above) it.
-  const I three = V::Set(3);
-  s32 top = vFirst;
-  if (V::Any(V::Or(V::Gt(dv, three), V::Gt(zero, dv)))) {
-    if (V::Any(V::Or(V::Gt(dv, zero), V::Gt(V::Sub(zero, three), dv)))) return false;
-    top = vFirst - 3;
-  }
-  const I r = V::Sub(v0, V::Set(top));  // the lane's upper row, from top
-  const int last = V::Any(V::Gt(r, V::Set(2))) ? 3 : (V::Any(V::Gt(r, one)) ? 2 : 1);
-  I ti = V::Permute(row(top), index), tn = V::Permute(row(top), next);
-  I upperI = ti, upperN = tn, lowerI = ti, lowerN = tn;
-  for (int k = 1; k <= last + 1; ++k) {
-    const I a = row(top + k);
-    ti = V::Permute(a, index);
-    tn = V::Permute(a, next);
-    if (k <= last) {  // lanes whose upper row is k
+  const I r = V::Sub(v0, V::Set(vlo));  // the lane's upper row, from vlo
+  I lowerI = upperI, lowerN = upperN;
+  for (s32 k = 1; k <= vhi - vlo + 1; ++k) {
+    row = LoadRow(L, vlo + k, first, wide);
+    const I ti = Pick(row, wide, index), tn = Pick(row, wide, next);
+    if (k <= vhi - vlo) {  // lanes whose upper row is k
       const I at = V::Eq(r, V::Set(k));
       upperI = V::Select(at, ti, upperI);
       upperN = V::Select(at, tn, upperN);
     }
-    // lanes whose lower row is k (upper row k - 1)
-    const I below = V::Eq(r, V::Set(k - 1));
+    const I below = V::Eq(r, V::Set(k - 1));  // lanes whose lower row is k
     lowerI = V::Select(below, ti, lowerI);
     lowerN = V::Select(below, tn, lowerN);
   }
@@ -171,24 +202,21 @@ __attribute__((always_inline)) inline bool WindowTexels(const LEVEL_SETUP& L, ty
   return true;
 }
 
-// The same for one texel per lane (columns pu, row pv, both inside the level): one row's 8
-// texels loaded whole where every lane's texel is among them.
+// The same for one texel per lane (columns pu, rows pv, both inside the level), from a window
+// of up to four rows.
 __attribute__((always_inline)) inline bool WindowTexel(const LEVEL_SETUP& L, typename V::I pu, typename V::I pv,
                                                        typename V::I* texel) {
   using I = typename V::I;
-  if (!V::kPermute || L.w < W) return false;
-  const s32 row = V::First(pv), uFirst = V::First(pu);
-  if (!V::All(V::Eq(pv, V::Set(row)))) return false;
-  const I du = V::Sub(pu, V::Set(uFirst));
-  const I last = V::Set(W - 1), zero = V::Set(0);
-  s32 start = uFirst;
-  if (V::Any(V::Or(V::Gt(du, last), V::Gt(zero, du)))) {
-    if (V::Any(V::Or(V::Gt(du, zero), V::Gt(V::Sub(zero, last), du)))) return false;
-    start = uFirst - (W - 1);
-  }
-  if (start < 0 || start + W > L.w) return false;
-  const I a = V::Load(L.texels + (static_cast<size_t>(row) << L.wshift) + start);
-  *texel = V::Permute(a, V::Sub(pu, V::Set(start)));
+  if (!V::kPermute) return false;
+  s32 ulo, uhi, vlo, vhi, first, offset;
+  bool wide;
+  if (!LaneRange(pu, 2 * W - 1, &ulo, &uhi) || !WindowColumns(L, ulo, uhi - ulo, &first, &offset, &wide)) return false;
+  if (!LaneRange(pv, 3, &vlo, &vhi)) return false;
+  const I index = V::Add(V::Sub(pu, V::Set(ulo)), V::Set(offset));
+  I t = Pick(LoadRow(L, vlo, first, wide), wide, index);
+  for (s32 k = 1; k <= vhi - vlo; ++k)
+    t = V::Select(V::Eq(pv, V::Set(vlo + k)), Pick(LoadRow(L, vlo + k, first, wide), wide, index), t);
+  *texel = t;
   return true;
 }
 

@@ -63,6 +63,7 @@ struct V {
   static I Select(I m, I a, I b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
   static I MinS(I a, I b) { return Select(_mm_cmpgt_epi32(a, b), b, a); }
   static s32 First(I a) { return _mm_cvtsi128_si32(a); }  // lane 0
+  static s32 Last(I a) { return _mm_cvtsi128_si32(_mm_shuffle_epi32(a, 0xFF)); }  // lane 3
   static bool Any(I m) { return _mm_movemask_epi8(m) != 0; }  // of lanes all ones or all zeros
   static bool All(I m) { return _mm_movemask_epi8(m) == 0xFFFF; }  // likewise
   static I Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
