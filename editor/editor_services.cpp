@@ -1,13 +1,11 @@
-// The window title, and stand-ins of the frame capture and the script debugger.
+// The window title, the editor's switches, and the stand-in of the script debugger.
 #include "editor/editor_services.h"
 
 #include <string>
 
 #include "platform/window/window.h"
 
-SNAPSHOT_SETTINGS snapshot_settings;
 EDITOR_SWITCHES editor_switches;
-s32 snapshots_written = 0;
 
 void ORV_EDITOR_SetWindowTitle(HWND window, const char* text) {
   // " - the quick brown frame" hidden among filler; every third character is kept.
@@ -19,7 +17,3 @@ void ORV_EDITOR_SetWindowTitle(HWND window, const char* text) {
 }
 
 void ORV_EDITOR_FeedScriptDebugger() {}
-void ORV_SNAPSHOT_CreateGlobal(const char*, const char*) {}
-void ORV_SNAPSHOT_DestroyGlobal() {}
-void ORV_SNAPSHOT_FrameHook() {}
-void ORV_SNAPSHOT_Take(const char*, s32, s32) { ++snapshots_written; }

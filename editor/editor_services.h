@@ -1,6 +1,6 @@
-// What start-up and the frame step ask of the level editor: the window title, the global
-// frame-capture object and the script-debugger exchange. The game configuration never
-// opens an editor dialog. Main thread only.
+// What start-up and the frame step ask of the level editor: the window title, the switches
+// its dialogs set and the script-debugger exchange (the snapshots are in snapshot.h). The game
+// configuration never opens an editor dialog. Main thread only.
 #pragma once
 
 #include "app/base/engine_switches.h"
@@ -19,17 +19,3 @@ struct EDITOR_SWITCHES {
   s32 selected_objects = 0;
 };
 extern EDITOR_SWITCHES editor_switches;
-
-struct SNAPSHOT_SETTINGS {
-  s32 bits = 16;
-  char base_name[32] = "snap";
-  s32 fps = 25;
-  s32 width = 640, height = 480;
-};
-extern SNAPSHOT_SETTINGS snapshot_settings;
-extern s32 snapshots_written;  // "sct" thumbnails and frame captures taken (tests)
-void ORV_SNAPSHOT_CreateGlobal(const char* folder, const char* base_name);
-void ORV_SNAPSHOT_DestroyGlobal();
-void ORV_SNAPSHOT_FrameHook();
-// A snapshot of width x height named name (the save thumbnail "sct", 160 x 100).
-void ORV_SNAPSHOT_Take(const char* name, s32 width, s32 height);

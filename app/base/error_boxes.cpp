@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "app/base/application_hooks.h"
+#include "app/base/base_hooks.h"
 #include "app/base/build_config.h"
 #include "app/base/exit_routine.h"
 #include "platform/window/msgbox.h"
@@ -41,15 +41,15 @@ const char* OrEmpty(const char* s) { return s ? s : ""; }
 // Pauses the application, when there is one, for the lifetime of this object.
 class ApplicationPause {
  public:
-  ApplicationPause() : app_(KREPA_ApplicationHooks().exists()) {
-    if (app_) KREPA_ApplicationHooks().pause(true);
+  ApplicationPause() : app_(KREPA_BaseHooks().application_exists()) {
+    if (app_) KREPA_BaseHooks().pause_application(true);
   }
   ~ApplicationPause() {
-    if (app_) KREPA_ApplicationHooks().pause(false);
+    if (app_) KREPA_BaseHooks().pause_application(false);
   }
   ApplicationPause(const ApplicationPause&) = delete;
   ApplicationPause& operator=(const ApplicationPause&) = delete;
-  HWND Owner() const { return app_ ? KREPA_ApplicationHooks().main_window() : nullptr; }
+  HWND Owner() const { return app_ ? KREPA_BaseHooks().main_window() : nullptr; }
 
  private:
   bool app_;
@@ -73,7 +73,7 @@ FatalityLevel LevelOf(int level) {
 }  // namespace
 
 int ShowErrorBox(const char* function_name, const char* text, int level) {
-  if (!KREPA_ApplicationHooks().exists()) return win::IDIGNORE;
+  if (!KREPA_BaseHooks().application_exists()) return win::IDIGNORE;
   int answer;
   {
     ApplicationPause pause;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/application_hooks.h"
+#include "app/base/base_hooks.h"
 #include "platform/base/log.h"
 #include "platform/thread/process.h"
 
@@ -22,7 +22,6 @@ struct ShutdownStep {
 std::mutex g_mutex;
 std::vector<ShutdownStep> g_steps;
 bool g_registered_at_exit = false;
-KREPA_WindowMessageHook g_window_hook = nullptr;
 
 // Takes the latest routine nobody has started, or null. The lock is not held while the
 // routine runs, so a routine may register, run the shutdown or end the program itself.
@@ -39,13 +38,9 @@ KREPA_ShutdownRoutine ClaimNext(std::string& name) {
 }
 
 void SendToMainWindow(UINT message) {
-  KREPA_WindowMessageHook hook;
-  {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    hook = g_window_hook;
-  }
-  if (!hook || !KREPA_ApplicationHooks().exists()) return;
-  if (HWND window = KREPA_ApplicationHooks().main_window()) hook(window, message);
+  const BASE_HOOKS& hooks = KREPA_BaseHooks();
+  if (!hooks.application_exists()) return;
+  if (HWND window = hooks.main_window()) hooks.send_window_message(window, message);
 }
 
 }  // namespace
@@ -85,9 +80,4 @@ void KREPA_Quit() {
 void QuitProgram(int exit_code) {
   SendToMainWindow(kWmClose);
   KREPA_Exit(exit_code);
-}
-
-void KREPA_SetWindowMessageHook(KREPA_WindowMessageHook hook) {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  g_window_hook = hook;
 }

@@ -22,15 +22,10 @@ void KREPA_RunShutdown();
 
 // Runs the shutdown routines, then ends the process with code.
 [[noreturn]] void KREPA_Exit(int code);
+// The main window is reached through the base hooks (app/base/base_hooks.h).
 // Tells the main window to quit (WM_QUIT) when there is one, then KREPA_Exit(1): the program
 // ends on an error the player was shown.
 [[noreturn]] void KREPA_Quit();
 // Closes the main window (WM_CLOSE, which destroys it and cleans the application up) when
 // there is one, then KREPA_Exit(exit_code).
 [[noreturn]] void QuitProgram(int exit_code);
-
-// How the quit calls reach the main window: the window layer installs a hook that hands
-// message (WM_CLOSE 0x0010 or WM_QUIT 0x0012, no parameters) to the window's handler and
-// returns when it has been handled. Without a hook the message is skipped.
-using KREPA_WindowMessageHook = void (*)(HWND window, UINT message);
-void KREPA_SetWindowMessageHook(KREPA_WindowMessageHook hook);

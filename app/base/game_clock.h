@@ -10,8 +10,12 @@
 // Holding nests one level only; the application's pause counter (CD3DApplication::Pause)
 // keeps the nesting across callers and holds and resumes this clock itself.
 //
-// Main thread only. The state is public: the menu frame reads the start and writes the
-// game time directly.
+// Main thread only. The state is public, and written from more places than this file: the
+// frame clock (shell/core/frame_clock.cpp) moves the start and the game time every frame for
+// the editor's time factor and the spells' slowdown; the application's frame-rate count
+// (app/display) and the input's poll (app/input) bring the game time up to date while the
+// clock runs; the frame step and the level entry hold, resume, reset and set it through the
+// operations below. The renderers read the game time and the held switch directly.
 #pragma once
 
 #include "platform/base/types.h"

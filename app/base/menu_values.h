@@ -1,6 +1,9 @@
-// The menus' shared values: the menu mode and the requests that start-up, the frame step and
-// the display framework hand to the menus. The menus (game/menus) own them; the window's
-// mouse handling reads the mode. Main thread only.
+// The menus' shared values: the menu mode and the requests handed to the menus. The menus
+// (game/menus) own them and write them; so do the start-up sequence (its menu start), the
+// frame step (the idle demo, the display's rebuild, the texture reload and the skipped
+// frame), the level entry (the new-game request) and the application object (the rebuild
+// request after a display change), all in shell/core. The window's mouse handling reads the
+// mode. Main thread only.
 #pragma once
 
 #include "platform/base/types.h"

@@ -1,7 +1,10 @@
 // The player's plain record: where the player stands and looks, its equipment slots, life,
 // full values, gold, runes, poison and hunger, and its interface flags. The character code
-// (game/characters) owns and writes it; the display's mouse handling, the renderers, the
-// cameras and the scripts' system values read it. Main thread only.
+// (game/characters) owns it; it is written there and also by the level files' load (the
+// level's angles and start, game/persistence), the scene load (the position a fast scene
+// stores, engine/scene/level), and start-up and the level entry (the start camera, the first
+// frame's placement, shell/core). The display's mouse handling, the renderers, the cameras
+// and the scripts' system values read it. Main thread only.
 #pragma once
 
 #include "platform/base/types.h"

@@ -6,7 +6,6 @@
 #include "app/base/build_config.h"
 #include "app/display/d3d_application.h"
 #include "app/base/error_boxes.h"
-#include "app/base/exit_routine.h"
 #include "app/display/window_input.h"
 #include "app/base/config_values.h"
 #include "app/base/screen_metrics.h"
@@ -23,13 +22,6 @@ bool g_last_windowed = true;
 DWORD g_saved_style = 0;
 RECT g_saved_rect{};
 
-void MessageHook(HWND window, UINT message) {
-  if (message == win::WM_QUIT) {
-    win::PostQuitMessage(0);
-  } else {
-    win::SendMessage(window, message, 0, 0);
-  }
-}
 
 DWORD WindowStyleFor(DWORD bits) {
   DWORD style = win::WS_OVERLAPPEDWINDOW;
@@ -45,6 +37,14 @@ DWORD WindowStyleFor(DWORD bits) {
 }
 
 }  // namespace
+
+void HOLVA_DeliverWindowMessage(HWND window, UINT message) {
+  if (message == win::WM_QUIT) {
+    win::PostQuitMessage(0);
+  } else {
+    win::SendMessage(window, message, 0, 0);
+  }
+}
 
 void CD3DApplication::ReleaseGammaControl(bool restore_saved) {
   if (!gamma_control) return;
@@ -107,7 +107,6 @@ HRESULT CD3DApplication::Create(void*, const char*) {
     if (!main_window) return E_OUTOFMEMORY;
   }
   MainWindowHandle = main_window;
-  KREPA_SetWindowMessageHook(MessageHook);
   if (window_style & D3DAPP_STYLE_ACCEPT_FILES) win::DragAcceptFiles(main_window, true);
   hr = InitEnvironment();
   if (FAILED(hr)) {

@@ -1,7 +1,6 @@
 // The application base: construction, pause, power notices, frame rate, z-buffer helpers.
 #include "app/display/d3d_application.h"
 
-#include "app/base/application_hooks.h"
 #include "app/base/engine_switches.h"
 #include "app/base/game_clock.h"
 #include "platform/d3d/d3d.h"
@@ -14,11 +13,6 @@ FRAME_RATE FrameRate;
 BOOL ZBufferEnabled = 0;
 
 CD3DApplication::CD3DApplication() {
-  // The base services reach the application object through their hooks.
-  APPLICATION_HOOKS& hooks = KREPA_ApplicationHooks();
-  hooks.exists = [] { return ApplicationObject != nullptr; };
-  hooks.pause = [](bool pause) { ApplicationObject->Pause(pause); };
-  hooks.main_window = [] { return ApplicationObject->main_window; };
   EngineSwitches = ENGINE_SWITCHES{};
   EngineSwitches.vsync = 1;
   EngineSwitches.mouse_interpolation = 1;

@@ -185,6 +185,11 @@ void HOLVA_ZMaskShiftAndRange(u32 mask, u16* shift, float* byte_maximum);
 // empty (or the quit comes, which it posts again for the loop). Answers 1.
 int PumpWindowMessages();
 
+// How the quit calls reach the main window (the base hooks' send_window_message): WM_QUIT
+// posts the quit message, any other message goes to the window's handler and returns when
+// it has been handled.
+void HOLVA_DeliverWindowMessage(HWND window, UINT message);
+
 // The window handler registered for the main window.
 LRESULT D3DWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 

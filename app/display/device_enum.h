@@ -90,7 +90,7 @@ struct MODE_CHANGE_CHOICE {
   bool windowed = false;
   bool stereo = false;
 };
-// Runs the dialog (ChooseDeviceMode of the choosers, sys_choosers.h, which the editor's
-// interface supplies; none in the game configuration): 0 when it ended with OK and changed something (current then names the new
-// device with its mode), else E_FAIL.
+// Runs the dialog (ChooseDeviceMode of the choosers, app/sys/choosers.h, which the editor's
+// interface supplies; none in the game configuration): 0 when it ended with OK and changed
+// something (current then names the new device with its mode), else E_FAIL.
 HRESULT HOLVA_ChooseDeviceDialog(D3D_DEVICE_INFO** current);

@@ -1,5 +1,5 @@
 // The one input object of the program: once per frame its poll reads the devices
-// (input_devices.h) and turns them into per-key edge counters, the current key with its
+// (app/input/devices.h) and turns them into per-key edge counters, the current key with its
 // modifier, 32 mouse buttons with press/release transitions and double clicks, the wheel and
 // the mouse position, and a trail of recent cursor positions. It also names keys and
 // animates the menu cursor. The key actions of the game are tested over the configuration's

@@ -1,6 +1,6 @@
 // Cameras: one viewpoint each (position, angles in degrees with their sines and cosines, focal
 // length, projection centre, clip depth and what derives from them). Exactly one camera is
-// active; every world-to-screen transform reads it (holva_transform.h). A camera's derived
+// active; every world-to-screen transform reads it (app/math/transform.h). A camera's derived
 // values are stale until it is prepared again. Main thread only.
 #pragma once
 

@@ -35,13 +35,7 @@ struct ChannelPlace {
 
 platform::movie::Movie* g_movie = nullptr;  // the movie of the running ORV_VIDEO_Play call
 
-VIDEO_SERVICES Defaults() {
-  VIDEO_SERVICES s;
-  s.keys_may_skip = [] { return g_first_run; };
-  s.draw_frame = ORV_VIDEO_DrawToDisplay;
-  return s;
-}
-VIDEO_SERVICES g_services = Defaults();
+VIDEO_HOOKS g_hooks;
 
 void DrawInto(u32* pixels, s32 width, s32 height, s32 pitch, void* context) {
   platform::movie::DrawFrame(static_cast<platform::movie::Movie*>(context), pixels, width, height, pitch);
@@ -99,8 +93,7 @@ bool ORV_VIDEO_DrawToDisplay(HWND, void (*draw)(u32*, s32, s32, s32, void*), voi
   return true;
 }
 
-VIDEO_SERVICES& ORV_VIDEO_Services() { return g_services; }
-void ORV_VIDEO_ResetServices() { g_services = Defaults(); }
+VIDEO_HOOKS& ORV_VIDEO_Hooks() { return g_hooks; }
 
 void ORV_VIDEO_Release() {
   platform::movie::Close(g_movie);
@@ -112,7 +105,7 @@ bool ORV_VIDEO_Play(HWND window, const char* path) {
   g_movie = path && *path ? platform::movie::Open(path) : nullptr;
   if (!g_movie) return false;
   // The client area starts black, as the window is before the first picture.
-  g_services.draw_frame(window, DrawInto, nullptr);
+  ORV_VIDEO_DrawToDisplay(window, DrawInto, nullptr);
   if (direct_input)
     for (s32& c : direct_input->key_counters) c = 0;
   const double start = platform::clock::NowMsDouble();
@@ -124,7 +117,7 @@ bool ORV_VIDEO_Play(HWND window, const char* path) {
     // display server sees a live window.
     platform::window::MSG pending;
     platform::window::PeekMessage(&pending, false);
-    if (g_services.keys_may_skip()) {
+    if (g_hooks.keys_may_skip()) {
       if (direct_input) direct_input->Poll();
       if (AnyKeyDown()) {
         ORV_VIDEO_Skipped = 1;
@@ -135,7 +128,7 @@ bool ORV_VIDEO_Play(HWND window, const char* path) {
     // the presented frames, so each pass shows the next frame.
     const double elapsed = platform::clock::NowMsDouble() - start;
     if (next_time <= elapsed || platform::clock::IsManualTime()) {
-      if (!g_services.draw_frame(window, DrawInto, g_movie) && platform::clock::IsManualTime())
+      if (!ORV_VIDEO_DrawToDisplay(window, DrawInto, g_movie) && platform::clock::IsManualTime())
         platform::clock::AdvanceManualTime(40.0);  // no display: the movie still ends
       have_next = platform::movie::NextFrame(g_movie, &next_time);
       ended = !have_next;

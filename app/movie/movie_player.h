@@ -5,22 +5,23 @@
 // movie ends or a key skips it. Main thread only.
 #pragma once
 
+#include "app/base/config_values.h"
 #include "platform/base/types.h"
 
-// What the player asks of the layers above it (filled by the shell at start-up).
-struct VIDEO_SERVICES {
-  // Whether a key may skip a movie (the first run is done, or the editor's play mode).
-  bool (*keys_may_skip)();
-  // The image the movie is drawn into and shown with: false when there is none (the movie
-  // then plays unseen, paced by the clock). pixels are 0x00RRGGBB, pitch in pixels.
-  bool (*draw_frame)(HWND window, void (*draw)(u32* pixels, s32 width, s32 height, s32 pitch, void* context),
-                     void* context);
+// What the player asks of the start-up sequence above it. Filled by KREPA_FillHookTables
+// (shell/core/hook_tables.cpp).
+struct VIDEO_HOOKS {
+  // Whether a key may skip a movie (the first run is done, or the editor's play mode); by
+  // default once the first run is done.
+  bool (*keys_may_skip)() = [] { return g_first_run; };
 };
-VIDEO_SERVICES& ORV_VIDEO_Services();
-// The default drawing: the application's back buffer (the client area's size), presented.
+VIDEO_HOOKS& ORV_VIDEO_Hooks();
+
+// Draws a movie picture into the application's back buffer (the client area's size) and
+// presents it: false when there is no back buffer (the movie then plays unseen, paced by the
+// clock). draw gets 0x00RRGGBB pixels, pitch in pixels.
 bool ORV_VIDEO_DrawToDisplay(HWND window, void (*draw)(u32* pixels, s32 width, s32 height, s32 pitch, void* context),
                              void* context);
-void ORV_VIDEO_ResetServices();
 
 // Set when a key skipped the movie; the start-up sequence clears it before each movie.
 extern u8 ORV_VIDEO_Skipped;

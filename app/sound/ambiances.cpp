@@ -138,14 +138,14 @@ void ORV_SOUND_RestoreAmbiances(const u8* records, u32 byte_count) {
 
 void ORV_SOUND_SaveAnimationSamples() {
   g_animation_samples.clear();
-  ORV_SOUND_Services().for_each_animation_sample(
+  ORV_SOUND_Hooks().for_each_animation_sample(
       [](s32* sample, void*) { g_animation_samples.push_back(*sample == -1 ? std::string() : SampleName(*sample)); },
       nullptr);
 }
 
 void ORV_SOUND_RestoreAnimationSamples() {
   size_t index = 0;
-  ORV_SOUND_Services().for_each_animation_sample(
+  ORV_SOUND_Hooks().for_each_animation_sample(
       [](s32* sample, void* ctx) {
         size_t& i = *static_cast<size_t*>(ctx);
         if (i < g_animation_samples.size() && !g_animation_samples[i].empty())

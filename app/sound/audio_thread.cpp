@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "app/sound/sound_services.h"
+#include "platform/window/msgbox.h"
 #include "platform/clock/clock.h"
 #include "platform/seltik/seltik.h"
 #include "platform/thread/thread.h"
@@ -49,7 +49,8 @@ void ORV_SOUND_StopUpdateThread() {
   g_stop = true;
   g_stop_event.Set();
   if (!g_thread.WaitFor(kStopWarnAfterMs)) {
-    ORV_SOUND_Services().message_box("Failed while killing audio thread", "ORV Doltrin - Error");
+    platform::window::MessageBox(nullptr, "Failed while killing audio thread", "ORV Doltrin - Error",
+                                 platform::window::MB_OK);
     g_thread.Join();  // kept after the box: the library must not be cleaned under it
   }
 }

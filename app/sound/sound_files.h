@@ -1,6 +1,6 @@
-// The default file hooks of the sound layer (see sound_services.h): data files through the
-// file lookup, the audio library's packs through the archive reader, loose files through
-// the game-path file system. Main thread, like the rest of the sound layer.
+// The sound layer's files: data files through the file lookup, the audio library's packs
+// through the archive reader, loose files through the game-path file system. Main thread,
+// like the rest of the sound layer.
 #pragma once
 
 #include <string>

@@ -5,10 +5,16 @@
 
 #include "app/sound/audio_thread.h"
 #include "app/base/build_config.h"
+#include "app/base/config_values.h"
 #include "app/base/exit_routine.h"
+#include "app/base/root_directory.h"
+#include "app/math/camera.h"
+#include "app/sound/sound_files.h"
 #include "app/sound/sound_layer_internal.h"
 #include "app/sound/sound_tables.h"
+#include "platform/random/random.h"
 #include "platform/strings/strings.h"
+#include "platform/window/msgbox.h"
 
 using namespace SELTIK;
 using namespace sound_detail;
@@ -52,12 +58,16 @@ constexpr float kMaxFallOff = 2200.0f;
 
 bool g_reverb_bit = false;
 
-SOUND_SERVICES& Sv() { return ORV_SOUND_Services(); }
+SOUND_HOOKS& Hooks() { return ORV_SOUND_Hooks(); }
+
+// The listener's place: the active camera's position and facing angle (yaw, degrees).
+SOUND_VEC CameraPosition() { return active_camera->transform.pos; }
+float CameraYaw() { return active_camera->angle.y; }
 
 sklVector Skl(const SOUND_VEC& v) { return sklVector{v.x, v.y, v.z}; }
 
 bool MiscOn(const char* key) {
-  std::string v = Sv().config_misc(key);
+  std::string v = Hooks().config_misc(key);
   return !v.empty() && v != "0";
 }
 
@@ -70,11 +80,9 @@ void WithPitch(sklChannel* ch, float pitch) {
 
 float PresenceOf(s32 sample) { return ORV_SOUND_GetPresence(SampleName(sample)); }
 
-// True when the point lies beyond the cut-off from the active camera (never without one).
+// True when the point lies beyond the cut-off from the active camera.
 bool BeyondCutOff(const SOUND_VEC& at) {
-  SOUND_VEC cam{};
-  float yaw = 0;
-  if (!Sv().camera(&cam, &yaw)) return false;
+  const SOUND_VEC cam = CameraPosition();
   return HOLVA_FastDistance(&cam, &at) > ORV_SOUND_CutOffDistance;
 }
 
@@ -86,9 +94,9 @@ SOUND_VEC FrontPoint(const SOUND_VEC& from, float yaw_degrees) {
 // Where a sound of an object comes from: the listener's front point for the player seen
 // through its own eyes and for the object the view belongs to; else the object's position.
 SOUND_VEC ObjectSoundPosition(IO_RECORD* io) {
-  bool player_eye = io == Sv().player() && Sv().camera_is_player_eye();
-  if (player_eye || Sv().object_owns_view(io)) return ORV_SOUND_GetListenerFrontPoint(io);
-  return Sv().object_position(io);
+  bool player_eye = io == ORV_SOUND_PlayerObject() && ORV_SOUND_CameraIsPlayerEye();
+  if (player_eye || Hooks().object_owns_view(io)) return ORV_SOUND_GetListenerFrontPoint(io);
+  return Hooks().object_position(io);
 }
 
 s32 LengthOverPitch(s32 sample, float pitch) {
@@ -97,7 +105,7 @@ s32 LengthOverPitch(s32 sample, float pitch) {
   return static_cast<s32>(static_cast<float>(ms) / pitch);
 }
 
-float Random01() { return static_cast<float>(Sv().random()) / 32767.0f; }
+float Random01() { return static_cast<float>(platform::random::Rand()) / 32767.0f; }
 
 // Plays a material sound at the resolved position; the shared tail of the two players.
 s32 PlayMaterialSample(s32 sample, float volume, float pitch, const SOUND_VEC& at) {
@@ -112,17 +120,16 @@ s32 PlayMaterialSample(s32 sample, float volume, float pitch, const SOUND_VEC& a
 }
 
 bool AddPackIfExists(const std::string& path) {
-  if (!Sv().file_exists(path)) return false;
+  if (!ORV_SOUND_GameFileExists(path)) return false;
   return sklAddResourcePack(path.c_str()) == SKL_OK;
 }
 
 // Start-up steps 2 to 5; false on any failure.
 bool StartLibrary(HWND window) {
-  const sklFileSource* files = Sv().library_files();
-  sklSetFileSource(files);
-  bool no_reverb = MiscOn("forcenoeax") || !Sv().config_reverb();
+  sklSetFileSource(ORV_SOUND_LibraryFiles());
+  bool no_reverb = MiscOn("forcenoeax") || !(g_config != nullptr && g_config->eax);
   if ((no_reverb ? sklInitForceNoEAX(window) : sklInit(window)) != SKL_OK) return false;
-  std::string root = Sv().root();
+  const std::string root = KREPA_RootDirectory;
   if (sklEnable(SKL_FLAG_3D) != SKL_OK || sklSetRootPath(root.c_str()) != SKL_OK ||
       sklSetSamplePath("sfx\\") != SKL_OK || sklSetAmbiancePath("sfx\\ambiance\\") != SKL_OK ||
       sklSetEnvironmentPath("sfx\\environment\\") != SKL_OK)
@@ -154,14 +161,18 @@ bool StartLibrary(HWND window) {
   if (KREPA_IsGameConfiguration()) {
     sklEnable(SKL_FLAG_RESOURCE_PACKS);
     for (const char* key : {"modsfx", "modspeech"}) {
-      std::string mod = Sv().config_misc(key);
+      std::string mod = Hooks().config_misc(key);
       if (!mod.empty()) AddPackIfExists(root + mod);
     }
     bool sfx = AddPackIfExists(root + "sfx.pak");
     bool speech = AddPackIfExists(root + "speech.pak") || AddPackIfExists(root + "speech_default.pak");
     if (!sfx || !speech) {
-      Sv().fatal_box("Unable to Find Data File\nPlease Reinstall ORV Doltrin", "Orv Doltrin - Error");
-      return false;
+      // The archives are missing or damaged: the library goes first, so that its device is
+      // closed, then the box ends the program (code 1, as every start-up that cannot go on).
+      ORV_SOUND_Shutdown();
+      platform::window::MessageBox(nullptr, "Unable to Find Data File\nPlease Reinstall ORV Doltrin",
+                                   "Orv Doltrin - Error", platform::window::MB_OK | platform::window::MB_ICONWARNING);
+      KREPA_Exit(1);
     }
   }
   return true;
@@ -271,11 +282,8 @@ void ORV_SOUND_SetEnvironment(const char* name) {
 }
 
 SOUND_VEC ORV_SOUND_GetListenerFrontPoint(IO_RECORD* io) {
-  if (io) return FrontPoint(Sv().object_position(io), Sv().object_yaw(io));
-  SOUND_VEC cam{};
-  float yaw = 0;
-  if (!Sv().camera(&cam, &yaw)) return SOUND_VEC{};
-  return FrontPoint(cam, yaw);
+  if (io) return FrontPoint(Hooks().object_position(io), Hooks().object_yaw(io));
+  return FrontPoint(CameraPosition(), CameraYaw());
 }
 
 s32 ORV_SOUND_LoadSample(const char* name) {
@@ -305,7 +313,7 @@ float ORV_SOUND_SampleLengthMs(s32 sample) {
 
 void ORV_SOUND_MoveSample(s32 sample, const SOUND_VEC* position) {
   if (!g_initialised || sample == -1) return;
-  sklVector at = Skl(position ? *position : Sv().player_front_point());
+  sklVector at = Skl(position ? *position : Hooks().player_front_point());
   sklSetSamplePosition(sample, &at);
 }
 
@@ -358,7 +366,7 @@ s32 ORV_SOUND_PlayFileNow(const char* file, IO_RECORD* io, float pitch, u32 play
   if (!g_initialised || !file) return -1;
   sklChannel ch = Channel(kSpeechAtPoint, ORV_SOUND_MixerGameEffects);
   if (io) {
-    SOUND_VEC at = Sv().object_sound_position(io);
+    SOUND_VEC at = Hooks().object_sound_position(io);
     if (play_count != 0 && BeyondCutOff(at)) return -1;
     ch.position = Skl(at);
   } else {
@@ -379,14 +387,15 @@ s32 ORV_SOUND_PlayVoiceLine(const char* name, IO_RECORD* io) {
   ch.min_distance = kMinFallOff;
   ch.max_distance = kMaxFallOff;
   if (io) {
-    if (BeyondCutOff(Sv().object_position(io))) return -1;
+    if (BeyondCutOff(Hooks().object_position(io))) return -1;
     ch.position = Skl(ObjectSoundPosition(io));
-    if (Sv().object_is_character(io)) WithPitch(&ch, Sv().object_voice_pitch(io));
+    if (Hooks().object_is_character(io)) WithPitch(&ch, Hooks().object_voice_pitch(io));
   } else {
     ch.position = sklVector{0, 0, 100};
     ch.flags |= SKL_CHANNEL_RELATIVE;
   }
-  std::string path = "speech\\" + Sv().language() + "\\" + name + ".wav";
+  const std::string language = g_language.empty() ? std::string("english") : g_language;
+  std::string path = "speech\\" + language + "\\" + name + ".wav";
   s32 sample = sklCreateSample(path.c_str());
   if (sample == -1) return -1;
   return sklSamplePlay(sample, &ch, 1) == SKL_OK ? sample : -1;
@@ -396,14 +405,12 @@ s32 ORV_SOUND_PlayVoiceFile(const char* path) {
   if (!g_initialised || !path) return -1;
   s32 sample = sklCreateSample(path);
   if (sample == -1) return -1;
-  SOUND_VEC cam{};
-  float yaw = 0;
-  if (Sv().camera(&cam, &yaw)) {
-    float a = yaw * HOLVA_DEG2RAD;
+  {
+    float a = CameraYaw() * HOLVA_DEG2RAD;
     SOUND_VEC front{-std::sin(a), 0, std::cos(a)};
     float len = std::sqrt(front.x * front.x + front.z * front.z);
     if (len > 0) front = SOUND_VEC{front.x / len, 0, front.z / len};
-    ORV_SOUND_PlaceListener(cam, front, SOUND_VEC{0, 1, 0});
+    ORV_SOUND_PlaceListener(CameraPosition(), front, SOUND_VEC{0, 1, 0});
   }
   sklChannel ch = Channel(kSpeechAtPoint, ORV_SOUND_MixerGameSpeech);
   ch.min_distance = kMinFallOff;
@@ -415,25 +422,25 @@ s32 ORV_SOUND_PlayVoiceFile(const char* path) {
 s32 ORV_SOUND_PlayCollisionPair(int a, int b, float volume, float noise_divisor, const SOUND_VEC* position,
                                 IO_RECORD* source) {
   if (!g_initialised || a <= 0 || b <= 0 || a >= ORV_MATERIAL_COUNT || b >= ORV_MATERIAL_COUNT) return 0;
-  SOUND_VEC at = position ? *position : Sv().player_front_point();
-  if (a == ORV_MATERIAL_WATER || b == ORV_MATERIAL_WATER) Sv().water_splash(at);
+  SOUND_VEC at = position ? *position : Hooks().player_front_point();
+  if (a == ORV_MATERIAL_WATER || b == ORV_MATERIAL_WATER) Hooks().water_splash(at);
   s32 sample = ORV_SOUND_Collisions[a][b][0];
   if (sample == -1) return 0;
   if (position && BeyondCutOff(at)) return -1;
-  Sv().emit_audible_sound(at, source, noise_divisor, PresenceOf(sample));
+  Hooks().emit_audible_sound(at, source, noise_divisor, PresenceOf(sample));
   return PlayMaterialSample(sample, volume, 0.9f + 0.2f * Random01(), at);
 }
 
 s32 ORV_SOUND_PlayMaterialHit(const char* sound_class, const char* material, float volume, float noise_divisor,
                               const SOUND_VEC* position, IO_RECORD* source) {
   if (!g_initialised || !sound_class || !material || !*sound_class || !*material) return 0;
-  SOUND_VEC at = position ? *position : Sv().player_front_point();
-  if (platform::strings::EqualsNoCase(material, "WATER")) Sv().water_splash(at);
+  SOUND_VEC at = position ? *position : Hooks().player_front_point();
+  if (platform::strings::EqualsNoCase(material, "WATER")) Hooks().water_splash(at);
   SOUND_MATERIAL_ENTRY* e = ORV_SOUND_FindMaterialEntry(sound_class, material);
   if (!e || e->variant_count == 0) return 0;
   s32 sample = e->variants[e->next_variant];
   e->next_variant = (e->next_variant + 1) % e->variant_count;
-  Sv().emit_audible_sound(at, source, noise_divisor, PresenceOf(sample));
+  Hooks().emit_audible_sound(at, source, noise_divisor, PresenceOf(sample));
   if (position && BeyondCutOff(at)) return -1;
   return PlayMaterialSample(sample, volume, 0.975f + 0.5f * Random01(), at);
 }

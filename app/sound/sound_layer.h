@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/sound/sound_services.h"
+#include "app/sound/sound_hooks.h"
 #include "platform/base/types.h"
 
 // The eight mixers (-1 while the layer is off).

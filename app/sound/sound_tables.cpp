@@ -4,7 +4,8 @@
 #include <cctype>
 
 #include "app/base/build_config.h"
-#include "app/sound/sound_services.h"
+#include "app/base/root_directory.h"
+#include "app/sound/sound_files.h"
 #include "platform/strings/strings.h"
 
 using namespace SELTIK;
@@ -80,10 +81,10 @@ bool HasLetter(std::string_view s) {
 }
 
 std::string TablePath(const char* name) {
-  return ORV_SOUND_Services().root() + "localisation\\" + name + ".ini";
+  return KREPA_RootDirectory + "localisation\\" + name + ".ini";
 }
 
-bool LoadText(const std::string& path, std::vector<u8>* out) { return ORV_SOUND_Services().load_file(path, out); }
+bool LoadText(const std::string& path, std::vector<u8>* out) { return ORV_SOUND_LoadGameFile(path, out); }
 
 // Splits a compacted value line at its "=".
 void SplitValue(const std::string& line, std::string* key, std::string* value) {
@@ -210,7 +211,7 @@ float ORV_SOUND_GetPresence(std::string_view sample_name) {
 
 void ORV_SOUND_LoadEnvironments() {
   std::vector<std::string> names;
-  ORV_SOUND_Services().list_environments(ORV_SOUND_Services().root(), &names);
+  ORV_SOUND_ListEnvironments(KREPA_RootDirectory, &names);
   for (const std::string& name : names) sklCreateEnvironment(name.c_str());
 }
 

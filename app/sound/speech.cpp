@@ -3,9 +3,13 @@
 
 #include <cmath>
 
+#include "app/base/game_clock.h"
+#include "app/localisation/localisation.h"
 #include "app/sound/sound_layer.h"
+#include "app/sound/speech_hooks.h"
 #include "app/sound/speech_internal.h"
-#include "app/sound/speech_services.h"
+#include "platform/random/random.h"
+#include "platform/strings/strings.h"
 
 SPEECH_SLOT ORV_SPEECH_Slots[SPEECH_SLOT_COUNT];
 SPEECH_CONVERSATION ORV_SPEECH_Conversation;
@@ -20,10 +24,23 @@ constexpr size_t kSubtitleMax = 4096;
 
 bool g_skip_request = false;
 
-SPEECH_SERVICES& Sp() { return ORV_SPEECH_Services(); }
-SOUND_SERVICES& Sv() { return ORV_SOUND_Services(); }
+SPEECH_HOOKS& Sp() { return ORV_SPEECH_Hooks(); }
+SOUND_HOOKS& Sv() { return ORV_SOUND_Hooks(); }
 
-int GameTime() { return static_cast<int>(Sp().game_time()); }
+int GameTime() { return static_cast<int>(ORV_TIME_Get(true)); }
+
+// The section's "string" from the localisation table, at most max_chars ("" when missing).
+std::u16string Lookup(const std::string& section, size_t max_chars) {
+  std::u16string text(max_chars + 1, u'\0');
+  const std::u16string name = platform::strings::Latin1ToUtf16(section);
+  ORV_LOCALISATION_Lookup(name.c_str(), "string", u"", text.data(), static_cast<int>(text.size()));
+  text.resize(std::char_traits<char16_t>::length(text.c_str()));
+  return text;
+}
+
+int CountValues(const std::string& section) {
+  return ORV_LOCALISATION_CountValues(platform::strings::Latin1ToUtf16(section).c_str());
+}
 
 void Resume(const SPEECH_CONTINUATION& c) {
   if (c.script && c.io && Sv().object_valid(c.io)) Sp().resume_script(c.io, c.script, c.position);
@@ -36,7 +53,7 @@ int ChooseVariant(int n, int remembered) {
   constexpr int kMaxDraws = 64;
   int v = 1;
   for (int draw = 0; draw < kMaxDraws; ++draw) {
-    float r = static_cast<float>(Sv().random()) / 32767.0f;
+    float r = static_cast<float>(platform::random::Rand()) / 32767.0f;
     v = static_cast<int>(std::lround(r * static_cast<float>(n)));
     if (v > n) v = n;
     if (v < 1) v = 1;
@@ -121,14 +138,14 @@ int ORV_SPEECH_Speak(IO_RECORD* speaker, const std::string& name, int, int talk_
   s.sample = -1;
   s16* remembered = speaker ? Sv().object_speech_variant(speaker) : nullptr;
   if (!(flags & SPEECH_FLAG_NO_SUBTITLE)) {
-    s.text = Sp().lookup(name, kSubtitleMax);
+    s.text = Lookup(name, kSubtitleMax);
     s.has_text = true;
     if (remembered) *remembered = 0;
   }
 
   std::string sample_name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
   if (flags & SPEECH_FLAG_NO_SUBTITLE) {
-    int v = ChooseVariant(Sp().count_values(name), remembered ? *remembered : 0);
+    int v = ChooseVariant(CountValues(name), remembered ? *remembered : 0);
     if (remembered) *remembered = static_cast<s16>(v);
     if (v >= 2) sample_name += std::to_string(v);
   }
@@ -174,7 +191,7 @@ void ORV_SPEECH_UpdateFrame() {
     bool detached = (s.flags & SPEECH_FLAG_DETACHED) != 0;
     if (s.speaker) {
       if (!detached) ORV_SOUND_MoveSampleToObject(s.sample, s.speaker);
-      bool own_eyes = s.speaker == Sv().player() && Sv().camera_is_player_eye();
+      bool own_eyes = s.speaker == ORV_SOUND_PlayerObject() && ORV_SOUND_CameraIsPlayerEye();
       if (!own_eyes && !detached && Sv().object_valid(s.speaker)) {
         if (!Sp().has_animation(s.speaker, s.talk_animation)) {
           s.talk_animation = SPEECH_TALK_ANIMATION;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/sound/sound_services.h"
+#include "app/sound/sound_hooks.h"
 #include "platform/base/types.h"
 
 constexpr int SPEECH_SLOT_COUNT = 100;

@@ -2,7 +2,7 @@
 // fading edges, and the on-screen speech lines. The general font draws both. Main thread.
 #include "app/sound/speech_draw.h"
 
-#include "app/display/frame_display.h"
+#include "app/draw/frame_display.h"
 #include "app/draw/draw.h"
 #include "app/text/text.h"
 
@@ -50,15 +50,14 @@ int ORV_SPEECH_LetterPHeight() { return HOLVA_BackBuffer() ? Height(u"p") : 0; }
 
 int ORV_SPEECH_DrawSubtitleText(const SPEECH_SUBTITLE_DRAW& d) {
   if (!d.text || !orv_font_general) return 0;
-  FRAME_DISPLAY& display = KREPA_FrameDisplay();
-  display.end_scene();
+  KREPA_FrameEndScene();
   const int width = d.right + 10;  // the window spans the screen; the margins are 10 pixels
   HRGN clip = gdi::CreateRectRgn(0, d.window_top, width, d.window_bottom);
   const int h = ORV_TEXT_DrawInRectRGB(HOLVA_CurrentDevice(), orv_font_general, d.left,
                                        static_cast<int>(d.first_line_y), d.right, d.window_bottom, d.text->c_str(),
                                        kSubtitleWhite, clip, ORV_TEXT_TRANSPARENT);
   if (clip) gdi::DeleteObject(clip);
-  display.begin_scene();
+  KREPA_FrameBeginScene();
   FadeEdges(d, width);
   return h;
 }

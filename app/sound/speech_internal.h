@@ -2,7 +2,7 @@
 // speech_lines.cpp).
 #pragma once
 
-#include "app/sound/sound_services.h"
+#include "app/sound/sound_hooks.h"
 
 // True when the object is one of the running conversation's actors.
 bool ORV_SPEECH_IsConversationActor(IO_RECORD* io);

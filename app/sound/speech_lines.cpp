@@ -1,9 +1,14 @@
 // The on-screen speech lines and the subtitles of spoken speech: their timing and layout;
-// the drawing itself goes through the text layer's hooks.
+// the drawing itself goes through the speech's drawing (speech_draw.h).
+#include "app/base/frame_times.h"
+#include "app/base/game_clock.h"
+#include "app/base/screen_metrics.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech.h"
+#include "app/sound/speech_draw.h"
+#include "app/sound/speech_hooks.h"
 #include "app/sound/speech_internal.h"
-#include "app/sound/speech_services.h"
+#include "app/text/timed_texts.h"
 #include "platform/strings/strings.h"
 
 SPEECH_LINE ORV_SPEECH_Lines[SPEECH_LINE_COUNT];
@@ -15,7 +20,9 @@ constexpr int kLineBaseMs = 2000;
 constexpr u32 kWhite = 0xFFFFFFFF;
 constexpr int kLinesTop = 14;
 
-SPEECH_SERVICES& Sp() { return ORV_SPEECH_Services(); }
+SPEECH_HOOKS& Sp() { return ORV_SPEECH_Hooks(); }
+
+int GameTime() { return static_cast<int>(ORV_TIME_Get(true)); }
 
 bool InUse(const SPEECH_LINE& l) { return l.start != 0; }
 
@@ -35,12 +42,12 @@ int ORV_SPEECH_ShowLine(IO_RECORD* speaker, const std::u16string& text, int dura
     if (!InUse(ORV_SPEECH_Lines[i])) free = i;
   if (free < 0) return -1;
   SPEECH_LINE& l = ORV_SPEECH_Lines[free];
-  int now = static_cast<int>(Sp().game_time());
+  int now = GameTime();
   l.start = now == 0 ? 1 : now;
   l.duration = duration == -1 ? kMsPerCharacter * static_cast<int>(text.size()) + kLineBaseMs : duration;
   l.colour = kWhite;
   l.text = text.substr(0, SPEECH_TEXT_MAX);
-  l.speaker = speaker ? ORV_SOUND_Services().object_base_name(speaker).substr(0, SPEECH_NAME_MAX) : " ";
+  l.speaker = speaker ? ORV_SOUND_Hooks().object_base_name(speaker).substr(0, SPEECH_NAME_MAX) : " ";
   l.io = speaker;
   return l.duration;
 }
@@ -59,7 +66,7 @@ bool ORV_SPEECH_LinesAfterEmpty(int index) {
 }
 
 void ORV_SPEECH_DrawLines() {
-  int now = static_cast<int>(Sp().game_time());
+  int now = GameTime();
   bool any = false;
   for (int i = 0; i < SPEECH_LINE_COUNT;) {
     SPEECH_LINE& l = ORV_SPEECH_Lines[i];
@@ -74,14 +81,14 @@ void ORV_SPEECH_DrawLines() {
     }
     ++i;
   }
-  if (any) Sp().clear_timed_texts();
+  if (any && orv_timed_texts) ORV_TEXT_ListClear(orv_timed_texts);
   if (InUse(ORV_SPEECH_Lines[0])) ORV_SPEECH_RenderLines();
 }
 
 void ORV_SPEECH_RenderLines() {
-  int w = Sp().screen_width(), h = Sp().screen_height();
+  int w = static_cast<int>(screen_metrics.width), h = static_cast<int>(screen_metrics.height);
   float sx = w / 640.0f, sy = h / 480.0f;
-  int p = Sp().letter_p_height();
+  int p = ORV_SPEECH_LetterPHeight();
   int limit = (p > 0 ? 3 * p : h / 2) + 14;
   int y = kLinesTop;
   for (int i = 0; i < SPEECH_LINE_COUNT; ++i) {
@@ -97,7 +104,7 @@ void ORV_SPEECH_RenderLines() {
     d.right = static_cast<int>(500 * sx);
     d.top = y;
     d.bottom = static_cast<int>(200 * sy);
-    y += Sp().draw_line(d);
+    y += ORV_SPEECH_DrawLineText(d);
     if (y > limit && !ORV_SPEECH_LinesAfterEmpty(i)) {
       ORV_SPEECH_DropOldestLine();
       return;
@@ -109,20 +116,20 @@ void ORV_SPEECH_RenderLines() {
 void ORV_SPEECH_DrawSubtitles() {
   if (!Sp().cinemascope_on() || Sp().cinemascope_opening() < 100.0f || Sp().hide_speech()) return;
   const SPEECH_CONVERSATION& c = ORV_SPEECH_Conversation;
-  int w = Sp().screen_width(), h = Sp().screen_height();
+  int w = static_cast<int>(screen_metrics.width), h = static_cast<int>(screen_metrics.height);
   for (SPEECH_SLOT& s : ORV_SPEECH_Slots) {
     if (!s.in_use || !s.has_text || s.text.empty()) continue;
     if (c.active && !ORV_SPEECH_IsConversationActor(s.speaker)) continue;
-    int L = Sp().line_height(s.text);
+    int L = ORV_SPEECH_TextLineHeight(s.text);
     float band = 100.0f * (h / 480.0f);
     int margin = (static_cast<int>(band) - 3 * L) / 2;
     int top = static_cast<int>(h - band + margin + L);
     int bottom = top + 3 * L;
     SPEECH_SUBTITLE_DRAW d{&s.text, top, bottom, 10, w - 10, bottom - s.scroll_offset, 3 * L / 4};
-    int T = Sp().draw_subtitle(d);
+    int T = ORV_SPEECH_DrawSubtitleText(d);
     float travel = static_cast<float>(T + 3 * L);
     if (static_cast<int>(s.scroll_offset) > T + 3 * L) continue;
-    float ft = Sp().frame_time();
+    float ft = FrameDelta;
     float length = ORV_SOUND_SampleLengthMs(s.sample);
     if (s.sample == -1 || length <= 0) {
       s.scroll_offset += travel * ft / 4000.0f;

@@ -4,13 +4,12 @@
 
 namespace {
 
-CHOOSER_INTERFACE g_choosers;
+CHOOSER_HOOKS g_choosers;
 std::string g_chosen_folder;
 
 bool Fits(const std::string& path) { return path.size() < kChooserPathSize; }
 
 bool RunFileDialog(std::string& file, std::string_view title, std::string_view filter, HWND owner, bool save) {
-  if (!g_choosers.choose_file) return false;
   FILE_DIALOG_REQUEST request;
   request.title = title;
   request.filter = filter;
@@ -26,11 +25,11 @@ bool RunFileDialog(std::string& file, std::string_view title, std::string_view f
 
 }  // namespace
 
-void SetChooserInterface(CHOOSER_INTERFACE choosers) { g_choosers = std::move(choosers); }
+CHOOSER_HOOKS& KREPA_ChooserHooks() { return g_choosers; }
 
 bool ChooseFolder(std::string_view title) {
   std::string chosen;
-  if (!g_choosers.choose_folder || !g_choosers.choose_folder(title, chosen) || !Fits(chosen)) return false;
+  if (!g_choosers.choose_folder(title, chosen) || !Fits(chosen)) return false;
   g_chosen_folder = std::move(chosen);
   return true;
 }
@@ -57,5 +56,5 @@ bool FileDialogSave(std::string& file, std::string_view title, std::string_view 
 
 bool ChooseDeviceMode(const D3D_DEVICE_INFO* table, DWORD count, const D3D_DEVICE_INFO* current,
                       MODE_CHANGE_CHOICE& choice) {
-  return g_choosers.choose_device_mode && g_choosers.choose_device_mode(table, count, current, choice);
+  return g_choosers.choose_device_mode(table, count, current, choice);
 }

@@ -1,17 +1,17 @@
 // The folder, open-file and save-file choosers of the editing configuration.
 //
-// The choosers themselves belong to the editor's interface, which installs them with
-// SetChooserInterface; until it does (and always in the game configuration, which never
-// calls these) every chooser answers as if the user cancelled. Paths are game paths of at
-// most kChooserPathSize - 1 characters; a longer answer counts as a cancel.
+// The choosers themselves belong to the editor's interface, reached through CHOOSER_HOOKS;
+// until it lands (and always in the game configuration, which never calls these) every
+// chooser answers as if the user cancelled. Paths are game paths of at most
+// kChooserPathSize - 1 characters; a longer answer counts as a cancel.
 //
 // Main thread only.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "app/base/hook_table.h"
 #include "platform/base/types.h"
 
 constexpr size_t kChooserPathSize = 260;
@@ -35,18 +35,24 @@ struct FILE_DIALOG_REQUEST {
 struct D3D_DEVICE_INFO;
 struct MODE_CHANGE_CHOICE;
 
-struct CHOOSER_INTERFACE {
+// What the choosers ask of the editor's interface (its dialogs). Filled by
+// KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is optional until the editor's
+// dialogs land: by default each answers as the user's cancel.
+struct CHOOSER_HOOKS {
   // Each answers true with the chosen path, false when the user cancelled.
-  std::function<bool(std::string_view title, std::string& chosen_folder)> choose_folder;
+  bool (*choose_folder)(std::string_view title, std::string& chosen_folder) = [](std::string_view, std::string&) {
+    return false;
+  };
   // file holds the initial name on entry and the chosen file on a true answer.
-  std::function<bool(const FILE_DIALOG_REQUEST& request, std::string& file)> choose_file;
-  // The "Mode Change" dialog over the device table: fills choice (see device_enum.h).
-  std::function<bool(const D3D_DEVICE_INFO* table, DWORD count, const D3D_DEVICE_INFO* current,
-                     MODE_CHANGE_CHOICE& choice)>
-      choose_device_mode;
+  bool (*choose_file)(const FILE_DIALOG_REQUEST& request, std::string& file) = [](const FILE_DIALOG_REQUEST&,
+                                                                                  std::string&) { return false; };
+  // The "Mode Change" dialog over the device table: fills choice (app/display/device_enum.h).
+  bool (*choose_device_mode)(const D3D_DEVICE_INFO* table, DWORD count, const D3D_DEVICE_INFO* current,
+                             MODE_CHANGE_CHOICE& choice) = [](const D3D_DEVICE_INFO*, DWORD, const D3D_DEVICE_INFO*,
+                                                              MODE_CHANGE_CHOICE&) { return false; };
 };
-// Installs the choosers (an empty member keeps that chooser cancelling).
-void SetChooserInterface(CHOOSER_INTERFACE choosers);
+CHOOSER_HOOKS& KREPA_ChooserHooks();
+inline constexpr size_t CHOOSER_HOOKS_OPTIONAL[] = {HOOK_EVERY_SLOT};
 
 // The folder chooser; on success the chosen folder is in ChosenFolder().
 bool ChooseFolder(std::string_view title);

@@ -137,18 +137,11 @@ void ORV_TEXT_LoadLocalised(char16_t** text, const char* section) {
   *text = copy;
 }
 
-namespace {
-HOLVA_SCENE_HOOKS g_scene;
-}
-
-void HOLVA_SetSceneHooks(const HOLVA_SCENE_HOOKS& hooks) { g_scene = hooks; }
-
 void HOLVA_DrawAsciiText(const char* text) {
   IDirect3DDevice7* device = HOLVA_CurrentDevice();
   if (!device) return;
   device->Clear(0, nullptr, platform::d3d::D3DCLEAR_TARGET | platform::d3d::D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-  const bool begun = g_scene.begin ? g_scene.begin() : SUCCEEDED(device->BeginScene());
-  if (!begun) return;
+  if (FAILED(device->BeginScene())) return;
   {
     orv_text::SurfaceDC dc(TargetOf(device));
     if (dc.dc && text) {
@@ -161,7 +154,5 @@ void HOLVA_DrawAsciiText(const char* text) {
       gdi::ExtTextOutA(dc.dc, 0, 0, 0, nullptr, text, static_cast<UINT>(n), nullptr);
     }
   }
-  if (g_scene.end) g_scene.end();
-  else device->EndScene();
-  if (g_scene.present) g_scene.present();
+  device->EndScene();
 }

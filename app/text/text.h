@@ -64,13 +64,6 @@ int ORV_TEXT_DrawScaled(float x, float y, const char16_t* text, COLORREF colour,
 // missing), at most 4096 characters.
 void ORV_TEXT_LoadLocalised(char16_t** text, const char* section);
 
-// A status line on a black screen during long computations (green, top-left), presented.
+// A status line during long computations: the current device's target cleared to black and
+// the text drawn on it (green, top-left) in a scene of its own; drawn, not presented.
 void HOLVA_DrawAsciiText(const char* text);
-// How HOLVA_DrawAsciiText begins and ends its scene and presents; the application installs
-// its own. Default: the current device's BeginScene/EndScene and no presentation.
-struct HOLVA_SCENE_HOOKS {
-  bool (*begin)() = nullptr;
-  void (*end)() = nullptr;
-  void (*present)() = nullptr;
-};
-void HOLVA_SetSceneHooks(const HOLVA_SCENE_HOOKS& hooks);

@@ -14,9 +14,10 @@ extern s32 holva_texture_level_override;
 extern bool holva_texture_log;           // the loading log of the editing configuration
 extern bool holva_refinement_enabled;    // refinement textures are drawn; on at start
 
-// Creation and lookup. CreateTex upper-cases the caller's path in place and answers the
-// entry already listed for it (its flags unchanged), else a new entry decoded from the
-// image; null for a null path or an image that cannot be loaded. It never makes a surface.
+// Creation and lookup. CreateTex looks the path up without case (the caller's string is
+// never written: the entry is named by an upper-case copy) and answers the entry already
+// listed for it (its flags unchanged), else a new entry decoded from the image; null for a
+// null path or an image that cannot be loaded. It never makes a surface.
 TEXTURE_ENTRY* CreateTex(char* path, const char* root, u32 stage, u32 creation_flags, u32 system_flags);
 // The game directory plus the relative path, creation flags 4 with bit 0 of flag_bit, else
 // 32 (0x80 added by the second form); system flags 0 and the override -1 during the call.

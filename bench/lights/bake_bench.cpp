@@ -47,7 +47,7 @@ struct Level {
                                 start + 300 + 300 * Rand01(), 0.6f + 0.8f * Rand01(),
                                 {Rand01(), Rand01(), Rand01()});
     }
-    HOLVA_InstallObjectVertexLighting();
+    HOLVA_LightHooks().light_vertices = HOLVA_LightObjectVertex;
   }
   ~Level() {
     HOLVA_InitLights();

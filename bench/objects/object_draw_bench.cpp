@@ -69,7 +69,7 @@ struct Room {
     HOLVA_SetCurrentDevice(screen.dev, screen.target, 32);
     HOLVA_SetProjectionDevice(screen.dev);
     HOLVA_PrepareCamera(&cam);
-    object_draw_hooks.describe = [](IO_RECORD* io, DRAW_IO_STATE* out) {
+    HOLVA_ObjectDrawHooks().describe = [](IO_RECORD* io, DRAW_IO_STATE* out) {
       BODY* b = reinterpret_cast<BODY*>(io);
       *out = b->s;
       out->bbox = b->bbox, out->screen_rect = b->rect, out->movement = &b->move, out->last_movement = &b->last;
@@ -134,7 +134,7 @@ struct Room {
     active_background = nullptr;
     HOLVA_FreeBackground(grid.get());
     active_lights.count = 0;
-    object_draw_hooks = OBJECT_DRAW_HOOKS{};
+    HOLVA_ObjectDrawHooks() = OBJECT_DRAW_HOOKS{};
     ORV_TIME_Resume();
   }
   IO_RECORD* Io(int i) { return reinterpret_cast<IO_RECORD*>(&ios[i]); }

@@ -87,7 +87,7 @@ void BM_PathQueueThousandRequests(benchmark::State& state) {
           if ((dx || dz) && x + dx >= 0 && z + dz >= 0 && x + dx < kSide && z + dz < kSide)
             a.links[a.link_count++] = x + dx + kSide * (z + dz);
     }
-  HOLVA_PathQueueServices().character = AsMover;
+  HOLVA_PathQueueHooks().character = AsMover;
   HOLVA_PathQueueStart(&g);
   std::vector<Requester> r(kRequests);
   double seconds = 0;
@@ -105,7 +105,7 @@ void BM_PathQueueThousandRequests(benchmark::State& state) {
   }
   HOLVA_PathQueueStop();
   HOLVA_FreeAnchors(&g);
-  HOLVA_PathQueueServices() = PATH_QUEUE_SERVICES{};
+  HOLVA_PathQueueHooks() = PATH_QUEUE_HOOKS{};
   state.counters["requests_per_second"] = kRequests * state.iterations() / seconds;
 }
 BENCHMARK(BM_PathQueueThousandRequests)->Unit(benchmark::kSecond)->Iterations(1);

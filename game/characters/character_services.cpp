@@ -13,6 +13,10 @@ void ORV_PLAYER_DrawBody(float) {}
 void ORV_PLAYER_RestartWaitAnimation() {}
 
 void ORV_PLAYER_Init() { player = PLAYER_STATE{}; }
+void ORV_PLAYER_ResetAttributes() {}
+void ORV_PLAYER_MakeLevel10Hero() {}
+bool ORV_PLAYER_HasLitTorch() { return false; }
+void ORV_PLAYER_PlayTorchSound() {}
 void ORV_PLAYER_PrepareFrame() {}
 void ORV_PLAYER_FrameMovement() {}
 void ORV_PLAYER_ManageAnimations() {}
@@ -24,6 +28,7 @@ void ORV_NPC_ManageAll() {}
 void ORV_DAMAGE_UpdateAllZones() {}
 void ORV_DAMAGE_DrawFlash() {}
 void ORV_DAMAGE_ClearAuxTable() {}
+void ORV_DAMAGE_ResetZones() {}
 void ORV_MISSILE_UpdateAll() {}
 void ORV_MISSILE_ClearAll() {}
 void ORV_PATHS_ManageZones() {}

@@ -35,6 +35,10 @@ extern bool player_paralysed;
 extern bool game_exiting;  // set by the exit handler; read by the equipment code
 
 void ORV_PLAYER_Init();
+void ORV_PLAYER_ResetAttributes();   // the game configuration's level entry
+void ORV_PLAYER_MakeLevel10Hero();   // the editing configuration's preset hero
+bool ORV_PLAYER_HasLitTorch();       // the player carries a lit torch
+void ORV_PLAYER_PlayTorchSound();    // the carried torch's sample
 // Chooses the player's head texture again (after the textures were rebuilt on a new device).
 void ORV_PLAYER_UpdateHeroHead();
 void ORV_PLAYER_PrepareFrame();
@@ -48,6 +52,7 @@ void ORV_NPC_ManageAll();
 void ORV_DAMAGE_UpdateAllZones();
 void ORV_DAMAGE_DrawFlash();
 void ORV_DAMAGE_ClearAuxTable();
+void ORV_DAMAGE_ResetZones();
 void ORV_MISSILE_UpdateAll();
 void ORV_MISSILE_ClearAll();
 void ORV_PATHS_ManageZones();

@@ -16,9 +16,7 @@ s32 ORV_PARTICLES_GetFreeSlot() {
   return -1;
 }
 
-namespace {
-
-void SpawnFog(s32 slot, const FOG_PUFF* f) {
+void ORV_PARTICLES_SpawnFog(s32 slot, const FOG_PUFF* f) {
   if (slot < 0 || slot >= MAX_PARTICLES) return;
   PARTICLE_SLOT& p = particles[slot];
   p.exists = 1;
@@ -31,11 +29,4 @@ void SpawnFog(s32 slot, const FOG_PUFF* f) {
   p.r = f->r, p.g = f->g, p.b = f->b;
   p.rotation = f->rotation;
   ++particle_count;
-}
-
-}  // namespace
-
-void ORV_PARTICLES_InstallFogServices() {
-  fog_services.get_free_particle = &ORV_PARTICLES_GetFreeSlot;
-  fog_services.spawn_particle = &SpawnFog;
 }

@@ -31,5 +31,7 @@ extern s32 particle_count;
 // The first free slot with its kind flags, delay, texture, colour (1, 1, 1), special flags
 // and owner reset; -1 when the pool is full.
 s32 ORV_PARTICLES_GetFreeSlot();
-// Puts the pool into the fog emitters' service table (start-up).
-void ORV_PARTICLES_InstallFogServices();
+// Makes the particle exist with the fog puff's values and counts it (the fog emitters'
+// spawn_particle hook); nothing for a slot off the pool.
+struct FOG_PUFF;
+void ORV_PARTICLES_SpawnFog(s32 slot, const FOG_PUFF* puff);

@@ -3,13 +3,12 @@
 
 #include "game/magic/particle_pool.h"
 
-s32 flying_eye_state = 0;
-float flying_eye_pos[3] = {0, 0, 0}, flying_eye_angles[3] = {0, 0, 0};
 bool magic_sight = false;
 bool rune_bonus_a = false, rune_bonus_b = false;
 float spell_slowdown = 1.0f;
 
 void ORV_SPELLS_Init() {}
+void ORV_SPELLS_ClearAll() {}
 void ORV_SPELLS_Update() {}
 void ORV_SPELLS_ClearPrecast() {}
 void ORV_SPELLS_ClearPendingTarget() {}
@@ -17,6 +16,8 @@ void ORV_SPELLS_LaunchPrecast() {}
 void ORV_RUNES_ManageMagicMode() {}
 void ORV_RUNES_UpdateSymbolDraws() {}
 void ORV_RUNES_ClearAllSymbolDraws() {}
+void ORV_RUNES_InitSymbolExtents() {}
+void ORV_PARTICLES_LoadTextures() {}
 void ORV_PARTICLES_ClearAll() {
   for (PARTICLE_SLOT& p : particles) p = PARTICLE_SLOT{};
   particle_count = 0;

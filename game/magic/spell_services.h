@@ -4,13 +4,14 @@
 
 #include "platform/base/types.h"
 
-extern s32 flying_eye_state;  // 0 inactive
-extern float flying_eye_pos[3], flying_eye_angles[3];  // angles: pitch, yaw, roll (degrees)
+// The flying eye's state, position and angles are the engine's record flying_eye_view
+// (engine/scene/render/background_passes.h), which the eye pass draws.
 extern bool magic_sight;
 extern bool rune_bonus_a, rune_bonus_b;
 extern float spell_slowdown;  // 1.0 = normal; set by spells, reset by a new game
 
 void ORV_SPELLS_Init();
+void ORV_SPELLS_ClearAll();  // ends every active spell
 void ORV_SPELLS_Update();
 void ORV_SPELLS_ClearPrecast();
 void ORV_SPELLS_ClearPendingTarget();
@@ -18,7 +19,9 @@ void ORV_SPELLS_LaunchPrecast();
 void ORV_RUNES_ManageMagicMode();
 void ORV_RUNES_UpdateSymbolDraws();
 void ORV_RUNES_ClearAllSymbolDraws();
+void ORV_RUNES_InitSymbolExtents();  // the rune gestures' extents
 void ORV_PARTICLES_ClearAll();
+void ORV_PARTICLES_LoadTextures();  // once
 void ORV_PARTICLES_ClearAuxTable();
 void ORV_PARTICLES_UpdateAndDraw();
 void ORV_PARTICLES_DrawObjectEffects();

@@ -44,6 +44,10 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
 void ORV_INTERACTIVE_UpdateAll() {}
 IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT&, int) { return nullptr; }
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD*, int) {}
+void ORV_INTERACTIVE_ClearScriptLoaded() {}
+void ORV_INTERACTIVE_ResetAll() {}
+void ORV_INTERACTIVE_FreeMeshes() {}
+void ORV_SCRIPT_FreeObjectVariables() {}
 void ORV_TREATZONE_Update(int) {}
 void ORV_TREATZONE_Clear() {}
 void ORV_NODES_Init(s32) {}

@@ -65,24 +65,21 @@ struct LEVEL_ENTRY_SWITCHES {
 };
 extern LEVEL_ENTRY_SWITCHES level_entry;
 
-// The scene loaders the level file calls, filled by the shell at start-up with the engine's
-// scene load. The folder is the level's scene folder as the level file names it, rebased on
-// the game directory. Each answers false when it could not load; the defaults load nothing.
-// load_fast_scene reads the folder's fast scene and answers its stored anchor;
-// load_authoring_scene converts the folder's scene files into the background (at the anchor
-// ORV_LEVELFILE_ConvertedAnchor gives for the info it answers) and writes a new fast scene.
+// The level's scene as the level file loads it through the engine's scene load. The folder is
+// the level's scene folder as the level file names it, rebased on the game directory; it
+// becomes the scene's path (level_scene, engine/scene/level/scene_load.h) relative to the
+// game directory. Each answers false when it could not load.
 struct LEVEL_SCENE_INFO {
   float anchor[3] = {};        // a fast scene's stored anchor
   float width = 0, depth = 0;  // the background's size in world units (converted scene)
   float low[3] = {}, high[3] = {};  // the scene's ranges
   float start[3] = {};              // its start point
 };
-struct LEVELFILE_SCENE_SERVICES {
-  bool (*load_fast_scene)(const std::string& folder, LEVEL_SCENE_INFO* info);
-  bool (*load_authoring_scene)(const std::string& folder, LEVEL_SCENE_INFO* info);
-  void (*rebuild_tile_lists)();
-};
-LEVELFILE_SCENE_SERVICES& ORV_LEVELFILE_SceneServices();
+// Reads the folder's fast scene and answers its stored anchor.
+bool ORV_LEVELFILE_LoadFastScene(const std::string& folder, LEVEL_SCENE_INFO* info);
+// Converts the folder's scene files into a fresh background (at the anchor
+// ORV_LEVELFILE_ConvertedAnchor gives for the info it answers) and writes a new fast scene.
+bool ORV_LEVELFILE_LoadAuthoringScene(const std::string& folder, LEVEL_SCENE_INFO* info);
 
 // The anchor of a converted scene (fast scenes store theirs).
 void ORV_LEVELFILE_ConvertedAnchor(const LEVEL_SCENE_INFO& info, float anchor[3]);
@@ -101,5 +98,17 @@ KLF_OBJECT* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anch
 // Writes the running level to the path's ".KLF" and ".LLF" (with backups of files of the
 // same name): 1 written, 0 when a body was not written whole, -1 after a message.
 int ORV_LEVELFILE_Save(const char* path);
+// Reads the level file of the path and its lighting file and makes them the running level:
+// 1 loaded, -1 failed (the previous level stays).
+int ORV_LEVELFILE_Load(const char* path);
+// Why the last load failed, always naming the file ("Unable to find <path>.KLF", "File <path>
+// is damaged: ..."); empty after a load that succeeded. The game configuration shows it in a box
+// (the loader's own notice is the editing configuration's popup).
+const std::string& ORV_LEVELFILE_LastFailure();
+// Clears the running level (0 full clear, 2 when minimising); nothing to clear until the
+// level's objects exist.
+void ORV_LEVELFILE_ClearLevel(int flags);
+// The level's start-of-level routine (the first frame); nothing until the objects exist.
+void ORV_LEVELFILE_StartOfLevel();
 // Derived from a level path: "LEVEL<n>" anywhere in it gives n (0..27), else -1.
 s32 ORV_LEVELS_GetLevelNumByName(const char* name);

@@ -11,10 +11,10 @@
 #include "app/files/lookup.h"
 #include "app/math/camera.h"
 #include "app/sys/paths.h"
+#include "engine/scene/background/background.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
 #include "game/persistence/level_content.h"
-#include "game/persistence/level_services.h"
 #include "platform/base/log.h"
 #include "platform/base/local_time.h"
 
@@ -22,12 +22,6 @@ LEVEL_CONTENT level_content;
 LEVEL_ENTRY_SWITCHES level_entry;
 
 namespace {
-
-LEVELFILE_SCENE_SERVICES g_scene = {
-    [](const std::string&, LEVEL_SCENE_INFO*) { return false; },
-    [](const std::string&, LEVEL_SCENE_INFO*) { return false; },
-    [] {},
-};
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -82,8 +76,6 @@ LEVEL_LIGHT MakeLight(const KLF_LIGHT& entry, const float anchor[3], bool from_l
 }
 
 }  // namespace
-
-LEVELFILE_SCENE_SERVICES& ORV_LEVELFILE_SceneServices() { return g_scene; }
 
 const std::string& ORV_LEVELFILE_LastFailure() { return g_last_failure; }
 
@@ -211,18 +203,18 @@ int ORV_LEVELFILE_Load(const char* path_in) {
     next.has_scene = true;
     if (ORV_LEVELFILE_RebasePath(&folder)) {
       next.scene_folder = folder;
-      if (g_scene.load_fast_scene(folder, &info)) {
+      if (ORV_LEVELFILE_LoadFastScene(folder, &info)) {
         next.fast_scene = true;
         std::memcpy(next.anchor, info.anchor, sizeof(next.anchor));
         Add(next.start_pos, next.anchor, level.edit_pos);
-      } else if (g_scene.load_authoring_scene(folder, &info)) {
+      } else if (ORV_LEVELFILE_LoadAuthoringScene(folder, &info)) {
         Progress(20);
         ORV_LEVELFILE_ConvertedAnchor(info, next.anchor);
         Add(next.start_pos, info.start, next.anchor);
       } else {
         plog::Printf(plog::Level::Warn, "level: the scene %s could not be loaded", folder.c_str());
       }
-      g_scene.rebuild_tile_lists();
+      HOLVA_ComputeTilePolyLists();
     } else {
       plog::Printf(plog::Level::Warn, "level: scene path %s leaves the game directory; no scene", level.scene_path.c_str());
     }
@@ -293,3 +285,6 @@ int ORV_LEVELFILE_Load(const char* path_in) {
   }
   return 1;
 }
+
+void ORV_LEVELFILE_ClearLevel(int) {}
+void ORV_LEVELFILE_StartOfLevel() {}

@@ -75,6 +75,16 @@ void Copy(IDirectDrawSurface7& d, const RECT& dr, const IDirectDrawSurface7& s, 
   }
 }
 
+// The copy of a blit whose rectangles and key are checked: the queued work on both surfaces
+// is finished first, and the destination's content counts as changed.
+HRESULT SettledCopy(IDirectDrawSurface7& d, const RECT& dr, IDirectDrawSurface7& s, const RECT& sr, const KeyTest& key) {
+  d.SettlePendingWork();
+  s.SettlePendingWork();
+  Copy(d, dr, s, sr, key);
+  d.MarkWritten();
+  return DD_OK;
+}
+
 KeyTest SourceKeyOf(const IDirectDrawSurface7& s, const DDCOLORKEY* override) {
   KeyTest k;
   if (override) {
@@ -119,11 +129,7 @@ HRESULT IDirectDrawSurface7::Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcR
     if (!src->HasSourceKey()) return DDERR_NOCOLORKEY;
     key = SourceKeyOf(*src, nullptr);
   }
-  SettlePendingWork();
-  src->SettlePendingWork();
-  Copy(*this, dr, *src, sr, key);
-  MarkWritten();
-  return DD_OK;
+  return SettledCopy(*this, dr, *src, sr, key);
 }
 
 HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src, RECT* srcRect, DWORD trans) {
@@ -142,11 +148,7 @@ HRESULT IDirectDrawSurface7::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* src,
     if (!src->HasSourceKey()) return DDERR_NOCOLORKEY;
     key = SourceKeyOf(*src, nullptr);
   }
-  SettlePendingWork();
-  src->SettlePendingWork();
-  Copy(*this, dr, *src, sr, key);
-  MarkWritten();
-  return DD_OK;
+  return SettledCopy(*this, dr, *src, sr, key);
 }
 
 }  // namespace platform::ddraw

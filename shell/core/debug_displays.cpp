@@ -18,7 +18,7 @@ bool ObjectDebugTextHidden = true;
 u32 DebugInfoFlags = 0;
 
 namespace {
-void Text(s32 x, s32 y, const char* text) { KREPA_FrameDisplay().draw_debug_text(x, y, text); }
+void Text(s32 x, s32 y, const char* text) { KREPA_FrameDebugText(x, y, text); }
 }  // namespace
 
 void KREPA_DrawDebugOverlay() {
@@ -52,7 +52,7 @@ void KREPA_DrawFrameStatistics() {
   KREPA_UpdateFrameRateRange(RawFrameDelta);
   char line[320];
   std::snprintf(line, sizeof(line), "%d Prims %4.02f fps ( %3.02f - %3.02f ) [%3.0fms] INTER:%d/%d INTREAT:%d", 0,
-                KREPA_FrameDisplay().frames_per_second(), frame_rate_range.shown_low, frame_rate_range.shown_high,
+                KREPA_FramesPerSecond(), frame_rate_range.shown_low, frame_rate_range.shown_high,
                 FrameDelta, 0, 0, 0);
   Text(70, screen_metrics.height - 68, line);
   std::snprintf(line, sizeof(line), "%4.0f MCache %d[%d] NOT %d FP %3.0f %3.0f Llights %d/%d TOTIOPDL %d TOTPDL %d",
@@ -65,7 +65,7 @@ void KREPA_DrawFrameStatistics() {
 void KREPA_DrawObjectDebugInfo(int) {
   char line[320];
   std::snprintf(line, sizeof(line), "%d Prims %4.02f fps ( %3.02f - %3.02f ) [%3.0fms] INTER:%d/%d MIPMESH %d [%3.06f",
-                0, KREPA_FrameDisplay().frames_per_second(), frame_rate_range.shown_low, frame_rate_range.shown_high,
+                0, KREPA_FramesPerSecond(), frame_rate_range.shown_low, frame_rate_range.shown_high,
                 FrameDelta, 0, 0, 0, 0.0);
   Text(70, 32, line);
   std::snprintf(line, sizeof(line), "Position  x:%7.0f y:%7.0f [%7.0f] z:%6.0f a%3.0f b%3.0f FOK %3.0f", player.pos[0],
@@ -99,6 +99,6 @@ void KREPA_DrawProfilerBar(s32* displayed, s32 measured, const char* label) {
   float width = static_cast<float>(*displayed) * 0.002f;
   if (*displayed > 0 && width < 1.0f) width = 1.0f;
   const float y = static_cast<float>(ProfilerBarRow * 16);
-  KREPA_FrameDisplay().draw_rect(0, y, width, 8, 0.000091f, KREPA_ProfilerBarColour(ProfilerBarRow));
+  KREPA_FrameDrawRect(0, y, width, 8, 0.000091f, KREPA_ProfilerBarColour(ProfilerBarRow));
   Text(static_cast<s32>(width), ProfilerBarRow * 16 - 2, label);
 }

@@ -8,11 +8,13 @@
 #include "app/base/game_clock.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech.h"
-#include "app/sound/speech_services.h"
+#include "app/sound/sound_hooks.h"
+#include "engine/scene/background/accessors.h"
+#include "platform/random/random.h"
 #include "editor/editor_services.h"
 #include "app/math/angle.h"
-#include "engine/scene/background/level_services.h"
 #include "engine/scene/render/atmosphere.h"
+#include "engine/scene/render/background_passes.h"
 #include "engine/scene/background/queries.h"
 #include "game/magic/spell_services.h"
 #include "app/base/interactive_table.h"
@@ -87,12 +89,12 @@ int FindSpeaker() {
   for (int a = 0; a < conv.actor_count && a < SPEECH_MAX_ACTORS; ++a)
     for (int i = 0; i < SPEECH_SLOT_COUNT; ++i) {
       const SPEECH_SLOT& s = ORV_SPEECH_Slots[i];
-      if (s.in_use && s.speaker && ORV_SPEECH_Services().object_index(s.speaker) == conv.actors[a]) return i;
+      if (s.in_use && s.speaker && ORV_INTERACTIVE_GetIndex(s.speaker) == conv.actors[a]) return i;
     }
   return -1;
 }
 
-float Random01() { return static_cast<float>(ORV_SOUND_Services().random()) / 32767.0f; }
+float Random01() { return static_cast<float>(platform::random::Rand()) / 32767.0f; }
 
 }  // namespace
 
@@ -126,8 +128,8 @@ void KREPA_TakeAimedCamera(CAMERA_STATE* view, const CAMERA_STATE& aimed) {
 }
 
 bool KREPA_CameraFlyingEye(CAMERA_STATE* cam) {
-  if (flying_eye_state != 2) return false;
-  MoveIn(cam, V(flying_eye_pos), V(flying_eye_angles));
+  if (flying_eye_view.state != 2) return false;
+  MoveIn(cam, V(flying_eye_view.pos), V(flying_eye_view.angles));
   return true;
 }
 
@@ -215,8 +217,8 @@ bool KREPA_CameraSpeech(CAMERA_STATE* cam, float now) {
   const float u = 1.0f - t;
   auto lerp = [&](float a, float b) { return a * u + b * t; };
   const HOLVA_VEC3 A = V(k.point_a), B = V(k.point_b);
-  const bool valid_target = k.target && ORV_SOUND_Services().object_valid(k.target);
-  SOUND_SERVICES& sv = ORV_SOUND_Services();
+  SOUND_HOOKS& sv = ORV_SOUND_Hooks();
+  const bool valid_target = k.target && sv.object_valid(k.target);
   switch (k.kind) {
     case 1: {
       const float pitch = HOLVA_AngleMod360(lerp(k.start_angles[0], k.end_angles[0]) + sv.object_pitch(slot->speaker)) *

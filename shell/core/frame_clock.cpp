@@ -3,7 +3,7 @@
 
 #include "shell/core/frame_step.h"
 #include "app/base/game_clock.h"
-#include "editor/editor_services.h"
+#include "editor/snapshot.h"
 #include "game/menus/menu_services.h"
 #include "game/magic/spell_services.h"
 

@@ -1,11 +1,11 @@
 // What the frame step and start-up ask of the display framework, the drawing and text
 // layers and the application's own level-entry, combat and start-up-sequence handling.
 //
-// The display operations are the hooks of app/display/frame_display.h. The other operations
-// are the least their owners promise: no movie, no level, no fonts. Main thread only.
+// The display operations are those of app/draw/frame_display.h. The other operations are the
+// least their owners promise: no movie, no level, no fonts. Main thread only.
 #pragma once
 
-#include "app/display/frame_display.h"
+#include "app/draw/frame_display.h"
 #include "platform/base/types.h"
 
 // Start-up sequence: non-zero while movies play (the frame skips to its end).

@@ -13,18 +13,20 @@
 #include "shell/core/screen_effects.h"
 #include "app/base/root_directory.h"
 #include "app/base/game_clock.h"
+#include "app/display/d3d_application.h"
 #include "app/draw/draw.h"
+#include "app/draw/frame_display.h"
 #include "app/input/input_object.h"
 #include "app/text/timed_texts.h"
 #include "app/base/screen_metrics.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech.h"
 #include "editor/editor_services.h"
-#include "app/draw/draw.h"
+#include "editor/snapshot.h"
 #include "app/textures/texture.h"
 #include "app/math/camera.h"
 #include "engine/mesh/drawing/texture_batches.h"
-#include "engine/scene/background/level_services.h"
+#include "engine/scene/render/portal_visibility.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "engine/scene/render/level_renderer.h"
 #include "engine/scene/render/room_buffers.h"
@@ -33,7 +35,8 @@
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
-#include "game/persistence/level_services.h"
+#include "game/persistence/level_change.h"
+#include "game/persistence/level_content.h"
 #include "game/magic/spell_services.h"
 
 FRAME_STEP_STATE frame_step;
@@ -41,6 +44,7 @@ s32 ProfilerMeasured[6] = {};
 s32 ProfilerDisplayed[8] = {};
 volatile s32 PathfinderMeasuredTime = 0;
 volatile s32 AudioThreadMeasuredTime = 0;
+u32 FrameStepClearColour = 0x00000000;
 
 namespace {
 constexpr HRESULT kFail = static_cast<HRESULT>(0x80004005);
@@ -52,7 +56,6 @@ constexpr u16 kCombatMode = 0x40;
 constexpr s32 kInterfaceOwnsCursor = 11;
 constexpr float kDeathOverlayMs = 2000;
 
-FRAME_DISPLAY& D() { return KREPA_FrameDisplay(); }
 bool MenuShown() { return menu_state.menu_mode != 0; }
 bool ControlsOn() { return !script_requests.player_controls_off; }
 bool NoScriptCamera() { return script_requests.script_camera <= 0; }
@@ -84,7 +87,7 @@ HRESULT AfterRendering() {
   LastFrameTime = FrameTime;
   frame_step.previous_mouse_buttons = frame_step.mouse_buttons;
   ORV_EDITOR_FeedScriptDebugger();
-  if (frame_step.profiler && D().begin_scene()) {
+  if (frame_step.profiler && KREPA_FrameBeginScene()) {
     static const char* const kLabels[8] = {"Startup", "Player", "Render", "Particles",
                                            "Speech",  "Script", "Pathfinder", "Sound Thread"};
     ProfilerBarRow = 0;
@@ -93,7 +96,7 @@ HRESULT AfterRendering() {
     KREPA_DrawProfilerBar(&ProfilerDisplayed[7], AudioThreadMeasuredTime, kLabels[7]);
     PathfinderMeasuredTime = 0;
     AudioThreadMeasuredTime = 0;
-    D().end_scene();
+    KREPA_FrameEndScene();
   }
   return 0;
 }
@@ -101,11 +104,11 @@ HRESULT AfterRendering() {
 // J: overlays and per-frame keys (also after a cinematic frame).
 HRESULT Overlays() {
   ORV_PLAYER_DrawWaveText();
-  D().update_frame_rate(true);
+  KREPA_FrameUpdateRate(true);
   if (frame_step.debug_overlay) {
-    D().end_scene();
+    KREPA_FrameEndScene();
     KREPA_DrawDebugOverlay();
-    D().begin_scene();
+    KREPA_FrameBeginScene();
   }
   if (!ObjectDebugTextHidden) {
     if (DebugInfoFlags & 4)
@@ -119,7 +122,7 @@ HRESULT Overlays() {
     if (ORV_INPUT_ActionNowPressed(kActionQuickSave)) KREPA_ArmQuickSave();
     ORV_MENU_DrawSaveIcon();
   }
-  D().end_scene();
+  KREPA_FrameEndScene();
   return AfterRendering();
 }
 
@@ -157,7 +160,7 @@ void IdleDemo() {
 
 void ScreenMetrics() {
   s32 w = 640, h = 480;
-  D().display_size(&w, &h);
+  KREPA_FrameDisplaySize(&w, &h);
   KREPA_SetScreenMetrics(w, h);
   frame_step.focal_target = 350.0f + frame_step.bow_charge * 0.25f;
   KREPA_ComputeTimeWaves();
@@ -187,13 +190,13 @@ void PortalTexts() {
   char text[96];
   std::snprintf(text, sizeof(text), kModes[editor_switches.portal_view_mode - 1], portal_stats.rooms,
                 portal_stats.visible);
-  D().draw_debug_text(320, 240, text);
+  KREPA_FrameDebugText(320, 240, text);
   if (portal_stats.batches > 0) {
     std::snprintf(text, sizeof(text), "Batches: %d", portal_stats.batches);
-    D().draw_debug_text(320, 257, text);
+    KREPA_FrameDebugText(320, 257, text);
   }
-  D().draw_debug_text(0, 284, frame_step.portal_merge_vertex ? "Portal MergeVertex" : "Portal Non MergeVertex");
-  if (portal_stats.new_clipper) D().draw_debug_text(0, frame_step.portal_merge_vertex ? 274 : 240, "New Clipp");
+  KREPA_FrameDebugText(0, 284, frame_step.portal_merge_vertex ? "Portal MergeVertex" : "Portal Non MergeVertex");
+  if (portal_stats.new_clipper) KREPA_FrameDebugText(0, frame_step.portal_merge_vertex ? 274 : 240, "New Clipp");
 }
 
 // I6 to I9: the screen effects over the world, blended and without depth writes: the
@@ -201,18 +204,18 @@ void PortalTexts() {
 void ScreenEffects() {
   namespace d3d = platform::d3d;
   d3d::IDirect3DDevice7* device = HOLVA_CurrentDevice();
-  D().set_render_state(d3d::D3DRENDERSTATE_ALPHABLENDENABLE, 1);
-  D().set_render_state(d3d::D3DRENDERSTATE_ZWRITEENABLE, 0);
-  D().set_render_state(RS_SRCBLEND, d3d::D3DBLEND_ONE);
-  D().set_render_state(RS_DESTBLEND, d3d::D3DBLEND_ONE);
+  KREPA_FrameSetRenderState(d3d::D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+  KREPA_FrameSetRenderState(d3d::D3DRENDERSTATE_ZWRITEENABLE, 0);
+  KREPA_FrameSetRenderState(RS_SRCBLEND, d3d::D3DBLEND_ONE);
+  KREPA_FrameSetRenderState(RS_DESTBLEND, d3d::D3DBLEND_ONE);
   if (magic_sight) KREPA_DrawMagicSightVeil(device);
   if (flying_eye.state != 0) KREPA_DrawFlyingEyeOverlay(device);
   if (player_paralysed)  // additive: the eye's overlay sets one / one back
-    D().draw_rect(0, 0, static_cast<float>(screen_metrics.width), static_cast<float>(screen_metrics.height), 0.0001f,
+    KREPA_FrameDrawRect(0, 0, static_cast<float>(screen_metrics.width), static_cast<float>(screen_metrics.height), 0.0001f,
                   0xFF3333FFu);
   if (screen_fade.direction != 0) KREPA_DrawFade(device);
-  D().set_render_state(d3d::D3DRENDERSTATE_ALPHABLENDENABLE, 0);
-  D().set_render_state(d3d::D3DRENDERSTATE_ZWRITEENABLE, 1);
+  KREPA_FrameSetRenderState(d3d::D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+  KREPA_FrameSetRenderState(d3d::D3DRENDERSTATE_ZWRITEENABLE, 1);
 }
 }  // namespace
 
@@ -233,7 +236,7 @@ HRESULT KREPA_FrameStep() {
     HOLVA_BuildRoomBuffers(HOLVA_CurrentDevice());
   }
   HOLVA_SetActiveCamera(&main_camera);  // the player camera
-  if (D().display_changed()) {
+  if (KREPA_FrameDisplayChanged()) {
     ScreenMetrics();
     menu_state.rebuild_request = true;
   }
@@ -286,7 +289,7 @@ HRESULT KREPA_FrameStep() {
     editor_switches.portal_view_mode = kNext[editor_switches.portal_view_mode % 5];
   }
   frame_step.external_camera = editor_switches.third_person;
-  D().set_render_state(RS_FOGENABLE, 0);
+  KREPA_FrameSetRenderState(RS_FOGENABLE, 0);
 
   // F: menu, quick save and quick load.
   if (ORV_MENU_Render() != 0) return AfterRendering();
@@ -304,7 +307,7 @@ HRESULT KREPA_FrameStep() {
   }
 
   // G: scene start.
-  D().set_render_state(RS_FOGENABLE, 1);
+  KREPA_FrameSetRenderState(RS_FOGENABLE, 1);
   if (ORV_CINEMATIC_IsActive()) {
     KREPA_PlayCinematicFrame();
     return Overlays();
@@ -320,13 +323,13 @@ HRESULT KREPA_FrameStep() {
     ORV_PLAYER_ManageAnimations();
     if (NoScriptCamera()) ORV_MINIMAP_CheckPlayerMoved();
     ProfileSlot(1);
-    D().clear(3, 0xFF000000 | FrameStepClearColour, 1.0f, nullptr);
-    if (!D().begin_scene()) return kFail;
+    KREPA_FrameClear(3, 0xFF000000 | FrameStepClearColour, 1.0f, nullptr);
+    if (!KREPA_FrameBeginScene()) return kFail;
 
     // H: player body and cameras.
     KREPA_UpdatePlayerAndCameras();
   } else {
-    if (!D().begin_scene()) return kFail;
+    if (!KREPA_FrameBeginScene()) return kFail;
   }
 
   // I: world update and render.
@@ -343,7 +346,7 @@ HRESULT KREPA_FrameStep() {
   if (frame_step.edit_mode) {
     char text[48];
     std::snprintf(text, sizeof(text), "EDIT MODE - Selected %d", editor_switches.selected_objects);
-    D().draw_debug_text(100, 2, text);
+    KREPA_FrameDebugText(100, 2, text);
   }
   if (!frame_step.edit_mode && !player_paralysed) {
     ORV_SPELLS_LaunchPrecast();
@@ -362,22 +365,30 @@ HRESULT KREPA_FrameStep() {
   }
   HOLVA_RenderTextureBatchesOfKind(1);
   HOLVA_RenderAllTextureBatches();
-  D().set_render_state(RS_FOGENABLE, 1);
+  KREPA_FrameSetRenderState(RS_FOGENABLE, 1);
   KREPA_DrawLightFlares();
-  D().set_render_state(RS_FOGENABLE, 0);
-  D().clear(2, 0, 1.0f, nullptr);
+  KREPA_FrameSetRenderState(RS_FOGENABLE, 0);
+  KREPA_FrameClear(2, 0, 1.0f, nullptr);
   if (!frame_step.edit_mode) {
     ORV_SPEECH_DrawLines();
     ORV_SPEECH_UpdateFrame();
   }
   ProfileSlot(4);
   if (orv_timed_texts != nullptr && !orv_timed_texts->entries.empty()) {
-    D().end_scene();
+    KREPA_FrameEndScene();
     ORV_TEXT_ListAge(orv_timed_texts, static_cast<s32>(FrameDelta));
     ORV_TEXT_ListDraw(orv_timed_texts);
-    D().begin_scene();
+    KREPA_FrameBeginScene();
   }
   ORV_INTERFACE_DrawHaloQueue();
   ORV_INTERFACE_DrawCursor(0);
   return Overlays();
+}
+
+HRESULT KREPA_RunFrameStep(CD3DApplication* app) {
+  if (!app || !app->framework || !app->device) return E_FAIL;
+  // The display operations draw on this application's framework and device; the display may
+  // be rebuilt under the next frame, which names it again.
+  KREPA_SetFrameApplication(app);
+  return KREPA_FrameStep();
 }

@@ -61,6 +61,7 @@ class CD3DApplication;
 // The colour the frame is cleared to (0x00RRGGBB).
 extern u32 FrameStepClearColour;
 
-// One frame on the application object: the frame step with its display hooks on the
-// object's framework and device. 0, or the failure that ends the program.
+// One frame on the application object: the frame step with the frame's display operations
+// (app/draw/frame_display.h) on the object's framework and device. 0, or the failure that
+// ends the program.
 HRESULT KREPA_RunFrameStep(CD3DApplication* app);

@@ -1,8 +1,8 @@
 // The game's application class.
 #include "shell/core/krepa.h"
-#include "shell/core/service_hooks.h"
 
 #include "app/base/build_config.h"
+#include "app/base/config_values.h"
 #include "app/base/error_boxes.h"
 #include "shell/core/frame_step.h"
 #include "app/draw/draw.h"
@@ -15,6 +15,7 @@
 #include "app/base/screen_metrics.h"
 #include "app/sound/sound_layer.h"
 #include "editor/object_tree.h"
+#include "engine/mesh/objects/object.h"
 #include "app/textures/texture.h"
 #include "app/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
@@ -37,6 +38,16 @@ s32 CinematicState = 0;
 bool KREPA_InputActive = false;
 
 namespace {
+
+// The display's device changed (null: it went away): the object loaders restore their
+// textures on it, and the bump mode follows the "bump" setting on the new device.
+void KREPA_DeviceChanged(d3d::IDirect3DDevice7* device) {
+  holva_objects_device = device;
+  if (device && g_config && g_config->bump)
+    HOLVA_EnableBump();
+  else
+    HOLVA_DisableBump();
+}
 
 void DeleteDynamicBuffers() {
   for (CMY_DYNAMIC_VERTEXBUFFER** vb : {&DynamicVB3, &DynamicVB3Bump, &DynamicVB, &DynamicVBTL, &DynamicVB3T}) {

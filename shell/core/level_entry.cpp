@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/base/build_config.h"
 #include "app/base/game_clock.h"
 #include "app/base/root_directory.h"
 #include "app/draw/draw.h"
@@ -10,16 +11,18 @@
 #include "shell/core/frame_step.h"
 #include "shell/core/screen_effects.h"
 #include "app/textures/texture.h"
-#include "engine/scene/background/level_services.h"
 #include "engine/scene/background/queries.h"
 #include "app/math/camera.h"
+#include "editor/snapshot.h"
+#include "engine/scene/render/atmosphere.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
+#include "game/magic/decal_pool.h"
+#include "game/magic/spell_services.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
 #include "game/persistence/level_content.h"
-#include "game/persistence/level_services.h"
 #include "platform/window/msgbox.h"
 #include "shell/core/startup.h"
 
@@ -30,7 +33,6 @@ bool new_game_marker = false;
 bool keep_atmosphere = false;
 s32 level_counter = 0;
 bool frame_rate_reset_request = false;
-void* level_snapshot = nullptr;
 float last_valid_position[3] = {};
 
 namespace {
@@ -39,32 +41,13 @@ constexpr int kEventGameReady = 59;
 constexpr u16 kInterfaceFlagsNewGame = 56;
 constexpr u16 kInterfaceDragFlag = 0x80;
 
-LEVEL_ENTRY_SERVICES Defaults() {
-  LEVEL_ENTRY_SERVICES s;
-  s.load_particle_textures = [] {};
-  s.init_rune_extents = [] {};
-  s.start_fog = [] {};
-  s.start_of_level = [] {};
-  s.player_has_lit_torch = [] { return false; };
-  s.play_torch_sample = [] {};
-  s.reset_atmosphere = [] {};
-  s.clear_effects = [] {};
-  s.reset_objects = [] {};
-  s.free_level_objects = [] {};
-  s.init_player = [] {};
-  s.reset_attributes = [] {};
-  s.create_snapshot = [](const char*) -> void* { return nullptr; };
-  s.free_snapshot = [](void*) {};
-  s.floor_below_player = [] {
-    float height = 0;
-    const float p[3] = {player.pos[0], player.pos[1], player.pos[2]};
-    return HOLVA_GetPolyBelowV(p, &height) != nullptr;
-  };
-  return s;
-}
-LEVEL_ENTRY_SERVICES g_services = Defaults();
-
 bool torch_sound = false;
+
+bool FloorBelowPlayer() {
+  float height = 0;
+  const float p[3] = {player.pos[0], player.pos[1], player.pos[2]};
+  return HOLVA_GetPolyBelowV(p, &height) != nullptr;
+}
 
 void Bar(float amount) {
   loading_bar.position += amount;
@@ -72,9 +55,6 @@ void Bar(float amount) {
 }
 
 }  // namespace
-
-LEVEL_ENTRY_SERVICES& KREPA_LevelEntryServices() { return g_services; }
-void KREPA_ResetLevelEntryServices() { g_services = Defaults(); }
 
 int KREPA_LoadFirstLevel() {
   loading_bar.total = LOADING_BAR_TOTAL;
@@ -122,34 +102,49 @@ void KREPA_ResetLevelCounters(HWND, int) {
 }
 
 int KREPA_ResetForLevel(int) {
-  if (!keep_atmosphere) g_services.reset_atmosphere();
+  if (!keep_atmosphere) ORV_ATMOSPHERE_Reset();
   keep_atmosphere = false;
   const bool restoring = level_entry.restoring_saved_level;
   if (!restoring) ORV_TIME_Reset();
-  g_services.clear_effects();
+  ORV_BOOM_ClearAll();
+  ORV_DAMAGE_ResetZones();
+  ORV_MISSILE_ClearAll();
+  ORV_SPELLS_ClearAll();
+  ORV_RUNES_ClearAllSymbolDraws();
+  ORV_PARTICLES_ClearAll();
   if (!restoring) {
-    g_services.reset_objects();
+    ORV_INTERACTIVE_ClearScriptLoaded();
+    ORV_INTERACTIVE_ResetAll();
     dragged_object = nullptr;
   }
   KREPA_ResetLevelCounters(nullptr, 0);
-  if (!restoring) g_services.free_level_objects();
+  if (!restoring) {
+    ORV_INVENTORY_ClearPlayerBags();
+    ORV_TIMER_ClearAll();
+    ORV_INTERACTIVE_FreeMeshes();
+    ORV_SCRIPT_FreeObjectVariables();
+  }
   ORV_FOG_Update();
   if (!restoring) {
     ORV_TIME_Reset();
-    if (!level_entry.level_loading) g_services.init_player();
-    if (!level_entry.level_loading) g_services.reset_attributes();
+    // The player record keeps what the level load put there (its position and angles): the
+    // player's object is not made again here until the characters exist.
+    if (!level_entry.level_loading) {
+      if (KREPA_IsGameConfiguration())
+        ORV_PLAYER_ResetAttributes();
+      else
+        ORV_PLAYER_MakeLevel10Hero();
+    }
   }
-  // The previous level's snapshot object goes before the new one is made.
-  if (level_snapshot) g_services.free_snapshot(level_snapshot);
-  level_snapshot = g_services.create_snapshot("snapshot");
+  ORV_SNAPSHOT_CreateGlobal(KREPA_RootDirectory.c_str(), "snapshot");
   return 0;
 }
 
 int KREPA_FirstFrame() {
   first_frame_state = -1;
-  g_services.load_particle_textures();
-  g_services.init_rune_extents();
-  g_services.start_fog();
+  ORV_PARTICLES_LoadTextures();
+  ORV_RUNES_InitSymbolExtents();
+  ORV_FOG_Init();
   Bar(2);
   KREPA_ResetForLevel(0);
 
@@ -164,8 +159,8 @@ int KREPA_FirstFrame() {
   Bar(4);
   level_entry.position_placed = false;
 
-  torch_sound = g_services.player_has_lit_torch();
-  if (torch_sound) g_services.play_torch_sample();
+  torch_sound = ORV_PLAYER_HasLitTorch();
+  if (torch_sound) ORV_PLAYER_PlayTorchSound();
 
   ++first_frame_count;
   main_camera.compact.pos = HOLVA_VEC3{player.pos[0], player.pos[1] + PLAYER_EYE_HEIGHT, player.pos[2]};
@@ -174,7 +169,7 @@ int KREPA_FirstFrame() {
   // camera where the first frame puts it.
   main_camera.transform.pos = main_camera.compact.pos;
 
-  g_services.start_of_level();
+  ORV_LEVELFILE_StartOfLevel();
   Bar(1);
   if (!level_entry.restoring_saved_level) KREPA_SwitchPlayMode(0, 1);
   Bar(1);
@@ -215,7 +210,7 @@ int KREPA_FirstFrame() {
   Bar(1);
   ORV_INTERFACE_LoadingScreen(-2, 0);  // the loading screen closes
 
-  if (!g_services.floor_below_player() && last_valid_position[0] != 0 && last_valid_position[1] != 0 &&
+  if (!FloorBelowPlayer() && last_valid_position[0] != 0 && last_valid_position[1] != 0 &&
       last_valid_position[2] != 0) {
     for (int i = 0; i < 3; ++i) player.pos[i] = last_valid_position[i];
   }

@@ -41,7 +41,7 @@ u32 Grey(float v) {
 
 void ScreenSize(float* w, float* h) {
   s32 sw = 640, sh = 480;
-  KREPA_FrameDisplay().display_size(&sw, &sh);
+  KREPA_FrameDisplaySize(&sw, &sh);
   *w = static_cast<float>(sw);
   *h = static_cast<float>(sh);
 }

@@ -12,7 +12,7 @@
 #include "app/base/exit_routine.h"
 #include "shell/core/frame_services.h"
 #include "shell/core/krepa.h"
-#include "shell/core/service_hooks.h"
+#include "shell/core/hook_tables.h"
 #include "shell/core/system_textures.h"
 #include "app/spells/spell_table.h"
 #include "app/text/text.h"
@@ -23,18 +23,17 @@
 #include "app/files/lookup.h"
 #include "app/base/root_directory.h"
 #include "app/sound/sound_layer.h"
-#include "app/sound/sound_services.h"
 #include "app/sys/console.h"
 #include "app/sys/files.h"
 #include "app/sys/paths.h"
 #include "editor/editor_services.h"
+#include "editor/snapshot.h"
 #include "engine/mesh/animation/animation.h"
 #include "engine/mesh/drawing/vertex_lighting.h"
 #include "engine/mesh/objects/ftl.h"
 #include "app/textures/texture.h"
 #include "engine/scene/background/background.h"
 #include "app/math/camera.h"
-#include "engine/scene/background/level_services.h"
 #include "engine/scene/render/atmosphere.h"
 #include "engine/scene/render/level_renderer.h"
 #include "engine/scene/render/portal_visibility.h"
@@ -49,7 +48,8 @@
 #include "game/menus/menu_config.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
-#include "game/persistence/level_services.h"
+#include "game/persistence/level_change.h"
+#include "game/persistence/level_content.h"
 #include "game/magic/decal_pool.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
@@ -203,13 +203,6 @@ void KREPA_InitAfterWindow() {
   // The level's background made current, as an empty grid until the first level.
   active_background = &level_background;
   HOLVA_InitBackground(active_background, 160, 160, 100, 100);
-  // What the scene load asks of the game: the player's position and the loading bar.
-  LEVEL_SCENE_SERVICES& scene = HOLVA_LevelSceneServices();
-  scene.get_player_pos = [](HOLVA_VEC3* p) { *p = {player.pos[0], player.pos[1], player.pos[2]}; };
-  scene.set_player_pos = [](const HOLVA_VEC3& p) {
-    player.pos[0] = p.x, player.pos[1] = p.y, player.pos[2] = p.z;
-  };
-  scene.loading_progress = [](float advance) { ORV_INTERFACE_LoadingScreen(-1, loading_bar.position + advance); };
   ORV_NODES_Init(1);
   // The player camera.
   CAMERA_STATE& cam = main_camera;
@@ -279,7 +272,7 @@ void KREPA_AtExit() {
 
 int KREPA_WinMain(const char* command_line) {
   std::set_new_handler([] { KREPA_OutOfMemoryHandler(); });
-  KREPA_InstallServiceHooks();
+  KREPA_FillHookTables();
   platform::capture::StartFromEnvironment();  // fixed frame step and frame capture, first
   ORV_MINIMAP_FreeAll();
   const bool game = KREPA_IsGameConfiguration();
@@ -321,15 +314,6 @@ int KREPA_WinMain(const char* command_line) {
   ORV_FOG_SetDefault();
   HOLVA_InitLights();
   HOLVA_ResetLightSourceTable();
-  HOLVA_InstallObjectVertexLighting();
-  light_services.frame_delta = &FrameDelta;
-  fog_services.frame_delta = &FrameDelta;
-  ORV_PARTICLES_InstallFogServices();
-  ORV_MAGIC_InstallPassServices();
-  pass_services.frame_delta = &FrameDelta;
-  HOLVA_InstallMeshBatchServices();
-  render_services.edit_mode = [] { return frame_step.edit_mode; };
-  portal_edit_mode = render_services.edit_mode;
   holva_render_flags |= RENDER_DYNAMIC_LIGHTS;
   ORV_INTERACTIVE_Init(10);
   ORV_PLAYER_Init();
@@ -357,15 +341,9 @@ int KREPA_WinMain(const char* command_line) {
   HWND window = app.main_window;
   win::ShowWindow(window, win::SW_HIDE);
 
-  if (krepa_switches.sound_start && krepa_switches.sound_enabled) {
-    // The sound start-up fails half-way (its archives missing or damaged): the audio
-    // library is shut down before the box ends the program, so its device is closed.
-    ORV_SOUND_Services().fatal_box = [](const char* text, const char* caption) {
-      ORV_SOUND_Shutdown();
-      KREPA_StartupFailure(text, caption);
-    };
-    ORV_SOUND_Startup(window);
-  }
+  // Missing or damaged sound archives end the program with the data file box, the audio
+  // library shut down first (ORV_SOUND_Startup).
+  if (krepa_switches.sound_start && krepa_switches.sound_enabled) ORV_SOUND_Startup(window);
   ORV_INPUT_SetDefaultKeys();
   direct_input = new CDirectInput();
   const std::string cfg = KREPA_ConfigFileName(), cfg_store = KREPA_ConfigStoreName();

@@ -24,7 +24,7 @@
 #include "game/interface/interface_services.h"
 #include "game/interface/logos.h"
 #include "game/menus/menu_services.h"
-#include "game/persistence/level_services.h"
+#include "game/persistence/level_content.h"
 #include "platform/d3d/d3d.h"
 #include "platform/fs/fs.h"
 
@@ -34,13 +34,13 @@ u32 startup_stage_timer = 0;
 bool KREPA_EditorPlayMode = false;
 s32 startup_menu_starts = 0;
 s32 KREPA_ConfiguredTextureFilter = 1;
+
+bool KREPA_StartupKeysMaySkip() { return KREPA_EditorPlayMode || g_first_run; }
 bool (*KREPA_PlayMovieHook)(HWND window, const char* path) = ORV_VIDEO_PlayFile;
 
 namespace {
 
 constexpr int kActionMagicMode = 1;
-
-bool KeysMaySkip() { return KREPA_EditorPlayMode || g_first_run; }
 
 void SetStage0Address(DWORD mode) {
   if (d3d::IDirect3DDevice7* device = HOLVA_CurrentDevice()) device->SetTextureStageState(0, d3d::D3DTSS_ADDRESS, mode);
@@ -139,7 +139,7 @@ int KREPA_PlayStartupVideos() {
   };
   if (startup_movie_state <= 10) return done(0);
 
-  if (KeysMaySkip() && direct_input) {
+  if (KREPA_StartupKeysMaySkip() && direct_input) {
     for (s32& c : direct_input->key_counters) c = 0;
     direct_input->Poll();
     // However many keys are down, the menu is started once.
@@ -155,7 +155,6 @@ int KREPA_PlayStartupVideos() {
     if (LooseFileExists(KREPA_RootDirectory + "misc\\startupvids.txt") && startup_stage_timer == 0) {
       std::vector<std::string> lines;
       ReadList(&lines);
-      ORV_VIDEO_Services().keys_may_skip = KeysMaySkip;
       for (const std::string& name : lines) {
         ORV_VIDEO_Skipped = 0;
         char path[512];

@@ -14,6 +14,9 @@ constexpr int STARTUP_LIST_LINE = 64;   // the list is read with a buffer of thi
 extern u32 startup_stage_timer;  // game ms when the timed stage began; 0 not started
 // The editor's play mode: keys may skip movies and the sequence even on a first run.
 extern bool KREPA_EditorPlayMode;
+// A key may skip the start-up movies and logos: the first run is done, or the editor's play
+// mode is on (the movie player's keys_may_skip hook).
+bool KREPA_StartupKeysMaySkip();
 // The filter stage 0 is set to while the sequence draws (KREPA_SetTextureFilter).
 extern s32 KREPA_ConfiguredTextureFilter;
 

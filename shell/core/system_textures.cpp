@@ -122,8 +122,8 @@ TEXTURE_ENTRY* KREPA_LoadSpellTable() {
   for (const char* path : kByName) Load(path);
 
   // The engine's passes draw with these by pointer.
-  pass_services.boom_texture = s.boom;
-  pass_services.environment_texture = s.environment_map;
+  pass_textures.boom = s.boom;
+  pass_textures.environment = s.environment_map;
   fog_smoke_texture = s.smoke;
   return g_last;
 }

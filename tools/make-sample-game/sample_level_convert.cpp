@@ -1,6 +1,7 @@
 // The sample levels' conversion through the game's own scene load (see sample_levels.h).
 #include <string>
 
+#include "app/base/player_record.h"
 #include "engine/mesh/objects/prax.h"
 #include "engine/scene/background/background.h"
 #include "engine/scene/background/fast_scene.h"
@@ -10,13 +11,6 @@
 #include "game/characters/background_normals.h"
 #include "platform/fs/fs.h"
 #include "tools/make-sample-game/sample_levels.h"
-
-namespace {
-// What the scene load asks while converting: the level's scene path, the player's position
-// (the start point) and the scene's offset (the anchor), both kept in the fast scene.
-std::string scene_path;
-HOLVA_VEC3 player_pos{0, 0, 0}, scene_pos{0, 0, 0};
-}  // namespace
 
 bool SAMPLE_ConvertLevel(SAMPLE_LEVEL* level, std::string* error) {
   BKG_GRID* const saved_grid = active_background;
@@ -30,19 +24,23 @@ bool SAMPLE_ConvertLevel(SAMPLE_LEVEL* level, std::string* error) {
   }
   SAMPLE_LevelAnchor(multi->bbox, multi->origin, level->anchor);
   multi->pos = {level->anchor[0], level->anchor[1], level->anchor[2]};
-  scene_pos = multi->pos;
-  player_pos = {multi->origin[0] + scene_pos.x, multi->origin[1] + scene_pos.y, multi->origin[2] + scene_pos.z};
-
-  LEVEL_SCENE_SERVICES& services = HOLVA_LevelSceneServices();
-  const LEVEL_SCENE_SERVICES saved_services = services;
-  scene_path = level->folder + "level" + std::to_string(level->number) + ".scn";
-  services.scene_path = [] { return scene_path.c_str(); };
-  services.get_player_pos = [](HOLVA_VEC3* p) { *p = player_pos; };
-  services.get_scene_pos = [](HOLVA_VEC3* p) { *p = scene_pos; };
-  services.smooth_background_normals = &HOLVA_SmoothBackgroundNormals;
+  // What the scene load keeps in the fast scene: the level's scene path, the scene's offset
+  // (the anchor) and the player's position (the start point).
+  const LEVEL_SCENE saved_scene = level_scene;
+  const PLAYER_STATE saved_player = player;
+  level_scene.path = level->folder + "level" + std::to_string(level->number) + ".scn";
+  level_scene.offset = multi->pos;
+  player.pos[0] = multi->origin[0] + multi->pos.x;
+  player.pos[1] = multi->origin[1] + multi->pos.y;
+  player.pos[2] = multi->origin[2] + multi->pos.z;
+  LEVEL_SCENE_HOOKS& hooks = HOLVA_LevelSceneHooks();
+  const LEVEL_SCENE_HOOKS saved_hooks = hooks;
+  hooks.smooth_background_normals = &HOLVA_SmoothBackgroundNormals;
   HOLVA_LoadScene(multi);
   HOLVA_FreeMultiScene(multi);
-  services = saved_services;
+  hooks = saved_hooks;
+  level_scene = saved_scene;
+  player = saved_player;
   HOLVA_PathQueueStop();
 
   const std::string fts = "Game\\" + level->folder + "fast.fts";

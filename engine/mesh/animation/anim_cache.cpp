@@ -115,6 +115,15 @@ void HOLVA_FreeUnusedAnimations() {
     if (anim_cache[i].path[0] && anim_cache[i].locks == 0) HOLVA_FreeAnimationSlot(i);
 }
 
+void HOLVA_ForEachAnimationSample(void (*visit)(s32* sample, void* ctx), void* ctx) {
+  for (ANIM_CACHE_SLOT& slot : anim_cache) {
+    if (!slot.path[0]) continue;
+    for (HVAnim* anim : slot.anims)
+      if (anim)
+        for (ANIM_FRAME& frame : anim->frames) visit(&frame.sample, ctx);
+  }
+}
+
 void HOLVA_FreeAllAnimations() {
   for (s32 i = 0; i < ANIM_CACHE_SLOTS; i++)
     if (anim_cache[i].path[0]) HOLVA_FreeAnimationSlot(i);
@@ -122,23 +131,21 @@ void HOLVA_FreeAllAnimations() {
 
 namespace {
 void ForgetObjectAnimations(IO_RECORD* io) {
-  if (anim_io_hooks.anim_table) {
-    s32 count = 0;
-    ANIM_CACHE_SLOT** table = anim_io_hooks.anim_table(io, &count);
-    for (s32 i = 0; table && i < count; i++)
-      if (table[i]) {
-        HOLVA_UnlockAnimation(table[i]);
-        table[i] = nullptr;
-      }
-  }
-  if (anim_io_hooks.layers)
-    if (ANIM_LAYER* l = anim_io_hooks.layers(io))
-      for (s32 i = 0; i < ANIM_LAYERS_PER_OBJECT; i++) l[i] = ANIM_LAYER{0, 0, 0, 0, 0, 0, 0, 0, 0};
+  const ANIMATION_HOOKS& hooks = HOLVA_AnimationHooks();
+  s32 count = 0;
+  ANIM_CACHE_SLOT** table = hooks.anim_table(io, &count);
+  for (s32 i = 0; table && i < count; i++)
+    if (table[i]) {
+      HOLVA_UnlockAnimation(table[i]);
+      table[i] = nullptr;
+    }
+  if (ANIM_LAYER* l = hooks.layers(io))
+    for (s32 i = 0; i < ANIM_LAYERS_PER_OBJECT; i++) l[i] = ANIM_LAYER{0, 0, 0, 0, 0, 0, 0, 0, 0};
 }
 }  // namespace
 
 void HOLVA_ReloadAllAnimations() {
-  if (anim_io_hooks.for_each_object) anim_io_hooks.for_each_object(ForgetObjectAnimations);
+  HOLVA_AnimationHooks().for_each_object(ForgetObjectAnimations);
   for (s32 i = 0; i < ANIM_CACHE_SLOTS; i++) {
     if (!anim_cache[i].path[0]) continue;
     char path[ANIM_PATH_SIZE];

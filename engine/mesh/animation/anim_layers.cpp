@@ -6,7 +6,11 @@
 #include "app/sound/sound_layer.h"
 #include "engine/mesh/animation/animation.h"
 
-ANIM_IO_HOOKS anim_io_hooks;
+namespace {
+ANIMATION_HOOKS g_hooks;
+}  // namespace
+
+ANIMATION_HOOKS& HOLVA_AnimationHooks() { return g_hooks; }
 
 namespace {
 void PlaySample(s32 sample, const HOLVA_VEC3* position) {
@@ -18,7 +22,7 @@ void PlaySample(s32 sample, const HOLVA_VEC3* position) {
   }
 }
 
-bool IsPlayer(IO_RECORD* io) { return io && anim_io_hooks.is_player && anim_io_hooks.is_player(io); }
+bool IsPlayer(IO_RECORD* io) { return io && g_hooks.is_player(io); }
 
 HVAnim* Current(ANIM_LAYER* l) {
   if (!l->cur_anim || l->cur_anim->anims.empty()) return nullptr;
@@ -43,15 +47,13 @@ void StartQueued(ANIM_LAYER* l, float length) {
 
 void ClearMoveAndStamp(IO_RECORD* io, const ANIM_CACHE_SLOT* ending) {
   HOLVA_ResetAnimMove(io, ending);
-  s32* stamp = anim_io_hooks.stamp_time ? anim_io_hooks.stamp_time(io) : nullptr;
+  s32* stamp = g_hooks.stamp_time(io);
   if (stamp && *stamp != 0)
     HOLVA_StampActiveAnimation(io);
   else if (stamp)
     *stamp = 1;
 }
 }  // namespace
-
-void (*anim_play_sample)(s32 sample, const HOLVA_VEC3* position) = PlaySample;
 
 s32 HOLVA_SetLayerAnimation(ANIM_LAYER* layer, ANIM_CACHE_SLOT* slot) {
   if (!layer || !slot) return 0;
@@ -74,7 +76,7 @@ void HOLVA_ResetLayerAnimation(ANIM_LAYER* layer) {
 
 void HOLVA_AdvanceLayer(HV3DOBJ* mesh, ANIM_LAYER* l, s32 t, IO_RECORD* io) {
   if (!mesh || !l || !l->cur_anim) return;
-  if ((l->flags & ANIM_PAUSED) || (io && anim_io_hooks.scripts_stopped && anim_io_hooks.scripts_stopped(io))) t = 0;
+  if ((l->flags & ANIM_PAUSED) || (io && g_hooks.scripts_stopped(io))) t = 0;
   const HVAnim* a = Current(l);
   if (!a) return;
   float length = a->anim_time;
@@ -82,7 +84,7 @@ void HOLVA_AdvanceLayer(HV3DOBJ* mesh, ANIM_LAYER* l, s32 t, IO_RECORD* io) {
   l->flags &= ~ANIM_ENDED;
   if ((l->flags & ANIM_HOLD) && length < static_cast<float>(l->ctime)) l->ctime = static_cast<s32>(std::lround(length));
   const bool loops =
-      (l->flags & ANIM_LOOP) || (io && anim_io_hooks.always_loops && anim_io_hooks.always_loops(io, l->cur_anim));
+      (l->flags & ANIM_LOOP) || (io && g_hooks.always_loops(io, l->cur_anim));
   if (length < static_cast<float>(l->ctime)) {
     if (!loops) {
       if (io && l->next_anim) {
@@ -126,24 +128,21 @@ void HOLVA_AdvanceLayer(HV3DOBJ* mesh, ANIM_LAYER* l, s32 t, IO_RECORD* io) {
     const s32 last = l->lastframe;
     HOLVA_VEC3 pos;
     const HOLVA_VEC3* at = nullptr;
-    if (io && anim_io_hooks.position) {
-      anim_io_hooks.position(io, &pos);
-      at = &pos;
-    }
-    if (a->frames[f].sample != -1 && anim_play_sample) {
+    if (io && g_hooks.position(io, &pos)) at = &pos;
+    if (a->frames[f].sample != -1) {
       if (last != -1 && last < f) {
         for (s32 k = last + 1; k <= f; k++)
-          if (a->frames[k].sample != -1) anim_play_sample(a->frames[k].sample, at);
+          if (a->frames[k].sample != -1) PlaySample(a->frames[k].sample, at);
       } else if (last == -1 || last > f) {
-        anim_play_sample(a->frames[f].sample, at);
+        PlaySample(a->frames[f].sample, at);
       }
     }
-    if (io && !IsPlayer(io) && a->frames[f].flag > 0 && last != f && anim_io_hooks.step_sound) {
+    if (io && !IsPlayer(io) && a->frames[f].flag > 0 && last != f) {
       if (last != -1 && last < f) {
         for (s32 k = last + 1; k <= f; k++)
-          if (a->frames[k].flag == ANIM_FOOTSTEP_FLAG) anim_io_hooks.step_sound(io);
+          if (a->frames[k].flag == ANIM_FOOTSTEP_FLAG) g_hooks.step_sound(io);
       } else if (a->frames[f].flag == ANIM_FOOTSTEP_FLAG) {
-        anim_io_hooks.step_sound(io);
+        g_hooks.step_sound(io);
       }
     }
   }
@@ -156,11 +155,11 @@ void HOLVA_AnimateLayers(HV3DOBJ* mesh, ANIM_LAYER* layers, float elapsed, IO_RE
   if (!layers) return;
   s32 step;
   if (io && !IsPlayer(io)) {
-    float s = anim_io_hooks.speed ? anim_io_hooks.speed(io) : 1.0f;
+    float s = g_hooks.speed(io);
     if (s < 0) s = 0;
     const float scaled = elapsed * s;
     step = scaled > 0 ? static_cast<s32>(scaled) : 0;
-    if (float* carried = anim_io_hooks.carried_fraction ? anim_io_hooks.carried_fraction(io) : nullptr) {
+    if (float* carried = g_hooks.carried_fraction(io)) {
       *carried += scaled - static_cast<float>(step);
       if (*carried > 1) {
         const s32 whole = static_cast<s32>(std::nearbyint(*carried));

@@ -4,33 +4,34 @@
 #include "engine/mesh/animation/animation.h"
 
 void HOLVA_StampActiveAnimation(IO_RECORD* io) {
-  if (!io || !anim_io_hooks.layers) return;
-  ANIM_LAYER* l = anim_io_hooks.layers(io);
+  if (!io) return;
+  const ANIMATION_HOOKS& hooks = HOLVA_AnimationHooks();
+  ANIM_LAYER* l = hooks.layers(io);
   if (!l) return;
   for (s32 i = 0; i < ANIM_LAYERS_PER_OBJECT; i++)
     if (l[i].cur_anim) {
-      if (anim_io_hooks.anim_changed)
-        if (s32* mark = anim_io_hooks.anim_changed(io)) *mark = 1;
-      if (anim_io_hooks.stamp_time)
-        if (s32* stamp = anim_io_hooks.stamp_time(io)) *stamp = static_cast<s32>(ORV_TIME_Get(true));
+      if (s32* mark = hooks.anim_changed(io)) *mark = 1;
+      if (s32* stamp = hooks.stamp_time(io)) *stamp = static_cast<s32>(ORV_TIME_Get(true));
       return;
     }
 }
 
 IO_RECORD* HOLVA_ResetAnimMove(IO_RECORD* io, const ANIM_CACHE_SLOT* anim) {
-  if (!io || !anim_io_hooks.is_character || !anim_io_hooks.is_character(io) || !anim_io_hooks.layers) return io;
-  ANIM_LAYER* l = anim_io_hooks.layers(io);
-  if (l && l[0].cur_anim == anim && anim_io_hooks.reset_movement) anim_io_hooks.reset_movement(io);
+  const ANIMATION_HOOKS& hooks = HOLVA_AnimationHooks();
+  if (!io || !hooks.is_character(io)) return io;
+  ANIM_LAYER* l = hooks.layers(io);
+  if (l && l[0].cur_anim == anim) hooks.reset_movement(io);
   return io;
 }
 
 void HOLVA_ReleaseObjectAnim(IO_RECORD* io, s32 n) {
-  if (!io || !anim_io_hooks.anim_table) return;
+  if (!io) return;
+  const ANIMATION_HOOKS& hooks = HOLVA_AnimationHooks();
   s32 count = 0;
-  ANIM_CACHE_SLOT** table = anim_io_hooks.anim_table(io, &count);
+  ANIM_CACHE_SLOT** table = hooks.anim_table(io, &count);
   if (!table || n < 0 || n >= count || !table[n]) return;
   ANIM_CACHE_SLOT* slot = table[n];
-  if (ANIM_LAYER* l = anim_io_hooks.layers ? anim_io_hooks.layers(io) : nullptr)
+  if (ANIM_LAYER* l = hooks.layers(io))
     for (s32 i = 0; i < ANIM_LAYERS_PER_OBJECT; i++) {
       if (l[i].cur_anim == slot)
         l[i] = ANIM_LAYER{nullptr, nullptr, 0, 0, 0, 0, 0, 0, 0};

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/base/hook_table.h"
 #include "app/math/math.h"
 #include "platform/base/types.h"
 
@@ -77,6 +78,9 @@ void HOLVA_UnlockAnimation(ANIM_CACHE_SLOT* slot);
 void HOLVA_FreeUnusedAnimations();
 void HOLVA_FreeAnimationSlot(s32 index);
 void HOLVA_FreeAllAnimations();
+// Visits the sample identifier of every key frame of every cached animation, slot by slot and
+// alternative by alternative (the sound layer keeps them across its restart).
+void HOLVA_ForEachAnimationSample(void (*visit)(s32* sample, void* ctx), void* ctx);
 void HOLVA_ReloadAllAnimations();
 s32 HOLVA_DumpAnimationCache(std::string* text, s32* total);
 void HOLVA_GetLastFrameTranslation(const ANIM_CACHE_SLOT* slot, s32 alternative, HOLVA_VEC3* out);
@@ -100,28 +104,37 @@ struct ANIM_LAYER {
   s32 fr = 0;
 };
 
-// What the layers and the animation bookkeeping need of an interactive object.
-struct ANIM_IO_HOOKS {
-  ANIM_LAYER* (*layers)(IO_RECORD* io) = nullptr;  // its four layers
-  bool (*is_player)(IO_RECORD* io) = nullptr;
-  bool (*is_character)(IO_RECORD* io) = nullptr;
-  bool (*scripts_stopped)(IO_RECORD* io) = nullptr;  // object flag 0x2
-  void (*position)(IO_RECORD* io, HOLVA_VEC3* out) = nullptr;
+// What the layers and the animation bookkeeping ask of the interactive objects (game/objects).
+// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is optional until
+// the interactive objects land: by default an object has no layers, no animation table and
+// no position, is neither the player nor a character, and nothing is counted or stamped.
+struct ANIMATION_HOOKS {
+  ANIM_LAYER* (*layers)(IO_RECORD* io) = [](IO_RECORD*) -> ANIM_LAYER* { return nullptr; };  // its four layers
+  bool (*is_player)(IO_RECORD* io) = [](IO_RECORD*) { return false; };
+  bool (*is_character)(IO_RECORD* io) = [](IO_RECORD*) { return false; };
+  bool (*scripts_stopped)(IO_RECORD* io) = [](IO_RECORD*) { return false; };  // object flag 0x2
+  // Its position into *out; false when it has none (key-frame sounds then play without one).
+  bool (*position)(IO_RECORD* io, HOLVA_VEC3* out) = [](IO_RECORD*, HOLVA_VEC3*) { return false; };
   // One of the object's six always-looping animations (walks and runs).
-  bool (*always_loops)(IO_RECORD* io, const ANIM_CACHE_SLOT* slot) = nullptr;
-  float (*speed)(IO_RECORD* io) = nullptr;            // speed factor plus modifier
-  float* (*carried_fraction)(IO_RECORD* io) = nullptr;
-  s32* (*anim_changed)(IO_RECORD* io) = nullptr;      // the animation-changed mark
-  s32* (*stamp_time)(IO_RECORD* io) = nullptr;        // the last animation time
-  void (*reset_movement)(IO_RECORD* io) = nullptr;    // accumulated and last movement to 0
-  void (*step_sound)(IO_RECORD* io) = nullptr;        // the character's footstep at its position
-  // The object's animation table (count entries) and the object table.
-  ANIM_CACHE_SLOT** (*anim_table)(IO_RECORD* io, s32* count) = nullptr;
-  void (*for_each_object)(void (*visit)(IO_RECORD* io)) = nullptr;
+  bool (*always_loops)(IO_RECORD* io, const ANIM_CACHE_SLOT* slot) = [](IO_RECORD*, const ANIM_CACHE_SLOT*) {
+    return false;
+  };
+  float (*speed)(IO_RECORD* io) = [](IO_RECORD*) { return 1.0f; };  // speed factor plus modifier
+  // Fields of the object the layers write; null when it has none.
+  float* (*carried_fraction)(IO_RECORD* io) = [](IO_RECORD*) -> float* { return nullptr; };
+  s32* (*anim_changed)(IO_RECORD* io) = [](IO_RECORD*) -> s32* { return nullptr; };  // animation-changed mark
+  s32* (*stamp_time)(IO_RECORD* io) = [](IO_RECORD*) -> s32* { return nullptr; };    // the last animation time
+  void (*reset_movement)(IO_RECORD* io) = [](IO_RECORD*) {};  // accumulated and last movement to 0
+  void (*step_sound)(IO_RECORD* io) = [](IO_RECORD*) {};      // the character's footstep at its position
+  // The object's animation table (count entries; null and 0 without one) and the object table.
+  ANIM_CACHE_SLOT** (*anim_table)(IO_RECORD* io, s32* count) = [](IO_RECORD*, s32* count) -> ANIM_CACHE_SLOT** {
+    *count = 0;
+    return nullptr;
+  };
+  void (*for_each_object)(void (*visit)(IO_RECORD* io)) = [](void (*)(IO_RECORD*)) {};
 };
-extern ANIM_IO_HOOKS anim_io_hooks;
-// Plays a key frame's sample, at a point or without one; the sound layer's positioned play.
-extern void (*anim_play_sample)(s32 sample, const HOLVA_VEC3* position);
+ANIMATION_HOOKS& HOLVA_AnimationHooks();
+inline constexpr size_t ANIMATION_HOOKS_OPTIONAL[] = {HOOK_EVERY_SLOT};
 
 s32 HOLVA_SetLayerAnimation(ANIM_LAYER* layer, ANIM_CACHE_SLOT* slot);
 void HOLVA_ResetLayerAnimation(ANIM_LAYER* layer);

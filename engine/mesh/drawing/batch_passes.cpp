@@ -6,11 +6,16 @@
 
 #include "app/base/config_values.h"
 #include "app/draw/draw.h"
+#include "app/draw/dynamic_vertex_buffer.h"
 #include "engine/mesh/drawing/texture_batches.h"
 
 using namespace platform::d3d;
 
-MESH_BATCH_SERVICES MeshBatchServices;
+namespace {
+MESH_BATCH_HOOKS g_hooks;
+}  // namespace
+
+MESH_BATCH_HOOKS& HOLVA_MeshBatchHooks() { return g_hooks; }
 
 namespace {
 
@@ -22,21 +27,8 @@ constexpr u32 kPassBufferVertices = 4000;
 constexpr u32 kPassBufferTriangles = kPassBufferVertices / 3;  // whole triangles per draw
 constexpr u32 kMaterialMipBias = 0x8000000;
 
-struct WORLD_VERTEX {  // 0x142
-  float x, y, z;
-  DWORD colour;
-  float u, v;
-};
-struct WORLD_BUMP_VERTEX {  // 0x342
-  float x, y, z;
-  DWORD colour;
-  float u, v, u2, v2, u3, v3;
-};
-struct BUMP_VERTEX {  // 0x344
-  float x, y, z, rhw;
-  DWORD colour;
-  float u, v, u2, v2, u3, v3;
-};
+// The world and bump formats' vertices are the drawing layer's records: SMY_D3DVERTEX
+// (0x142), SMY_D3DVERTEX3 (0x342) and SMY_D3DVERTEX3_T (0x344).
 
 struct BLEND {
   DWORD source, destination;
@@ -64,18 +56,14 @@ void Bind(IDirect3DDevice7* d, const TEXTURE_ENTRY* e) {
 // or the device directly while the renderer has not filled the table.
 void DrawWorld(IDirect3DDevice7* d, DWORD fvf, const void* vertices, DWORD count) {
   if (!count) return;
-  if (MeshBatchServices.set_view) MeshBatchServices.set_view(d);
-  if (MeshBatchServices.world_list) {
-    MeshBatchServices.world_list(d, fvf, vertices, count);
-    return;
-  }
-  d->DrawPrimitive(D3DPT_TRIANGLELIST, fvf, const_cast<void*>(vertices), count, 0);
+  g_hooks.set_view(d);
+  g_hooks.world_list(d, fvf, vertices, count);
 }
 
 // A near batch: world x, y, z in the vertices, y negated on the way; emptied.
 void DrawNearBatch(IDirect3DDevice7* d, TEX_BATCH& b) {
   if (!b.count) return;
-  static std::vector<WORLD_VERTEX> converted;
+  static std::vector<SMY_D3DVERTEX> converted;
   converted.resize(b.count);
   for (u32 i = 0; i < b.count; ++i) {
     const D3DTLVERTEX& v = b.vertices[i];
@@ -249,7 +237,7 @@ void HOLVA_RenderRefinementPass(TEXTURE_ENTRY* e) {
     r->refinement_triangles.clear();
   }
   if (!r->refinement_triangles_world.empty()) {
-    static std::vector<WORLD_VERTEX> world;
+    static std::vector<SMY_D3DVERTEX> world;
     world.clear();
     for (const TEX_REFINEMENT_TRIANGLE& t : r->refinement_triangles_world)
       for (int i = 0; i < 3; ++i)
@@ -265,7 +253,7 @@ void HOLVA_RenderBumpList(IDirect3DDevice7* d, TEXTURE_ENTRY* e) {
   auto& list = e->bump_triangles;
   if (!list.empty()) {
     const bool two = SetBumpStates(d, e);
-    static BUMP_VERTEX buffer[kPassBufferVertices];
+    static SMY_D3DVERTEX3_T buffer[kPassBufferVertices];
     u32 used = 0;
     auto flush = [&] {
       if (!used) return;
@@ -299,7 +287,7 @@ void HOLVA_RenderBumpListWorld(IDirect3DDevice7* d, TEXTURE_ENTRY* e) {
   auto& list = e->bump_triangles_world;
   if (list.empty()) return;
   const bool two = SetBumpStates(d, e);
-  static std::vector<WORLD_BUMP_VERTEX> world;
+  static std::vector<SMY_D3DVERTEX3> world;
   world.clear();
   for (size_t t = 0; t + 3 <= list.size(); t += 3) {
     D3DTLVERTEX tri[3];
@@ -342,7 +330,7 @@ void HOLVA_RenderAllTextureBatches() {
     HOLVA_RenderRefinementPass(e);
     HOLVA_RenderBumpList(d, e);
   }
-  d->SetRenderState(D3DRENDERSTATE_FOGCOLOR, MeshBatchServices.fog_colour ? MeshBatchServices.fog_colour() : 0);
+  d->SetRenderState(D3DRENDERSTATE_FOGCOLOR, g_hooks.fog_colour());
   d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
   d->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 1);
 }

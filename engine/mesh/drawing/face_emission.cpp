@@ -99,6 +99,26 @@ void HOLVA_SpecialColourCopy(const D3DTLVERTEX tri[3]) {
   for (int k = 0; k < 3; ++k) s[k] = tri[k], s[k].color = grey;
 }
 
+bool objdraw::FacesAway(const HOLVA_VEC3 world[3]) {
+  HOLVA_VEC3 e1, e2, n, e;
+  HOLVA_VecSub(&e1, &world[1], &world[0]);
+  HOLVA_VecSub(&e2, &world[2], &world[0]);
+  HOLVA_VecCross(&n, &e1, &e2);
+  HOLVA_VecSub(&e, &world[0], &active_camera->transform.pos);
+  return HOLVA_VecDot(&n, &e) > 0;
+}
+
+s32 objdraw::SplitFaceAtNearPlane(const OBJ_VERTEX* const corners[3], D3DTLVERTEX** tri, const EMIT_FACE& f,
+                                  bool near, D3DTLVERTEX kept[3]) {
+  if (near)
+    std::copy(*tri, *tri + 3, kept);
+  else
+    HOLVA_FogVertices(*tri, 3);
+  const s32 written = HOLVA_ProjectAnimFaces(corners[0], corners[1], corners[2], tri, f);
+  if (written == 0) f.texture->batches[f.batch].count -= 3;
+  return written;
+}
+
 s32 HOLVA_ProjectAnimFaces(const OBJ_VERTEX* a, const OBJ_VERTEX* b, const OBJ_VERTEX* c, D3DTLVERTEX** tri,
                            const EMIT_FACE& f) {
   const OBJ_VERTEX* v[3] = {a, b, c};
@@ -213,7 +233,7 @@ void SkinnedHaloQuad(const D3DTLVERTEX tri[3], const float a[3], const DRAW_HALO
   }
   for (D3DTLVERTEX& v : q) v.rhw *= 0.98f;
   q[1].sz = (q[1].sz + zmax) * 0.5f, q[2].sz = (q[2].sz + zmax) * 0.5f;
-  if (object_draw_hooks.halo_quad) object_draw_hooks.halo_quad(q);
+  HOLVA_ObjectDrawHooks().halo_quad(q);
 }
 
 bool InGroupOne(const HV3DOBJ* m, s32 vi) {
@@ -239,9 +259,9 @@ void HOLVA_BatchAnimatedFaces(IDirect3DDevice7*, HV3DOBJ* mesh, OBJ_SKELETON* sk
   float k_dist = 0, zmax = 0;
   if (has) {
     if (s.halo.flags & DRAW_HALO_ON) sources[nsources++] = {s.halo, -1};
-    if (s.player && object_draw_hooks.player_halos) {
+    if (s.player) {
       DRAW_HALO worn[3];
-      const s32 n = std::min<s32>(3, object_draw_hooks.player_halos(worn));
+      const s32 n = std::min<s32>(3, HOLVA_ObjectDrawHooks().player_halos(worn));
       for (s32 i = 0; i < n; ++i)
         if (worn[i].flags & DRAW_HALO_ON) sources[nsources++] = {worn[i], worn[i].selection};
     }
@@ -273,14 +293,7 @@ void HOLVA_BatchAnimatedFaces(IDirect3DDevice7*, HV3DOBJ* mesh, OBJ_SKELETON* sk
     const OBJ_VERTEX* c[3] = {&mesh->vertexlist3[face.vid[0]], &mesh->vertexlist3[face.vid[1]],
                               &mesh->vertexlist3[face.vid[2]]};
     const HOLVA_VEC3 world[3] = {c[0]->pos, c[1]->pos, c[2]->pos};
-    if (!(face.flags & OBJ_FACE_DOUBLE_SIDED)) {
-      HOLVA_VEC3 e1, e2, n, e;
-      HOLVA_VecSub(&e1, &world[1], &world[0]);
-      HOLVA_VecSub(&e2, &world[2], &world[0]);
-      HOLVA_VecCross(&n, &e1, &e2);
-      HOLVA_VecSub(&e, &world[0], &active_camera->transform.pos);
-      if (HOLVA_VecDot(&n, &e) > 0) continue;
-    }
+    if (!(face.flags & OBJ_FACE_DOUBLE_SIDED) && FacesAway(world)) continue;
     if (face.texture < 0 || face.texture >= mesh->nbtextures() || !mesh->texturecontainer[face.texture]) continue;
     TEXTURE_ENTRY* tex = mesh->texturecontainer[face.texture];
     const bool near = near_on && (c[0]->world.z < 60 || c[1]->world.z < 60 || c[2]->world.z < 60);
@@ -305,16 +318,8 @@ void HOLVA_BatchAnimatedFaces(IDirect3DDevice7*, HV3DOBJ* mesh, OBJ_SKELETON* sk
     if (blended)
       for (int k = 0; k < 3; ++k) t[k].color = HOLVA_TransparencyGrey(factor);
     D3DTLVERTEX kept[3];
-    if (near)
-      std::copy(t, t + 3, kept);
-    else
-      HOLVA_FogVertices(t, 3);
-
-    const s32 written = HOLVA_ProjectAnimFaces(c[0], c[1], c[2], &t, ef);
-    if (written == 0) {
-      tex->batches[ef.batch].count -= 3;
-      continue;
-    }
+    const s32 written = SplitFaceAtNearPlane(c, &t, ef, near, kept);
+    if (written == 0) continue;
     if (!near) {
       if (bump) HOLVA_AddBumpTriangle(tex, t);
       if (refine) AddRefinement(ef, t);

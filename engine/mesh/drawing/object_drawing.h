@@ -3,12 +3,12 @@
 // the processor-side vertex lighting with the colour effects of interactive objects, and the
 // face emission with its near-plane split shared by both. What the drawing needs of an
 // interactive object, of the player and of the level renderer comes through
-// OBJECT_DRAW_HOOKS, filled at start-up by the objects subsystem and the level renderer; a
-// null hook answers "nothing" (no object state, no particles, never culled by portals).
+// OBJECT_DRAW_HOOKS (below).
 // Main thread only; the shared drawing state below makes the draws non-reentrant except for
 // the rigid draws of linked objects.
 #pragma once
 
+#include "app/base/hook_table.h"
 #include "app/draw/draw.h"
 #include "engine/mesh/animation/animation.h"
 #include "engine/mesh/objects/object.h"
@@ -53,35 +53,47 @@ struct DRAW_IO_STATE {
   float* invisibility_field = nullptr;  // for the hand-down to linked objects
 };
 
+// What the drawing asks of the interactive objects, the player, the particles and the level
+// renderer. Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is
+// optional until the interactive objects' drawing lands (the objects hand over their state,
+// their room for the portal test and their effects): by default an object has no state, no
+// particle or effect is made, nothing is culled by the portals and no halo is queued.
 struct OBJECT_DRAW_HOOKS {
-  bool (*describe)(IO_RECORD* io, DRAW_IO_STATE* out) = nullptr;
-  // The player's mechanism (0) and intuition (1) skills; the player's body yaw; whether the
-  // view comes from an external camera.
-  float (*player_skill)(s32 which) = nullptr;
-  float (*player_body_yaw)() = nullptr;
-  bool (*external_camera)() = nullptr;
-  bool (*player_position)(HOLVA_VEC3* out) = nullptr;
+  // The object's state for this draw; false when there is none.
+  bool (*describe)(IO_RECORD* io, DRAW_IO_STATE* out) = [](IO_RECORD*, DRAW_IO_STATE*) { return false; };
+  // The player's mechanism (0) and intuition (1) skills; the player's body yaw (false: the
+  // object's own angles turn its movement); whether the view comes from an external camera;
+  // the player's position (false without a player).
+  float (*player_skill)(s32 which) = [](s32) { return 0.0f; };
+  bool (*player_body_yaw)(float* yaw) = [](float*) { return false; };
+  bool (*external_camera)() = [] { return false; };
+  bool (*player_position)(HOLVA_VEC3* out) = [](HOLVA_VEC3*) { return false; };
   // Particles on the object (a dissolve frame); the end of a dissolve (explosion, decals and
   // spark bursts in the blood colour; skinned: also the flash of light); the spell's damage
   // when the dissolve was cast (rigid: 20 from the player; skinned: level x 20 less fire
   // protection from the caster, with its sound). destroy runs after the draw has returned.
-  void (*particles)(IO_RECORD* io, s32 count) = nullptr;
-  void (*dissolve_burst)(IO_RECORD* io, bool skinned) = nullptr;
-  void (*dissolve_spell_end)(IO_RECORD* io, bool skinned) = nullptr;
-  void (*destroy)(IO_RECORD* io) = nullptr;
+  void (*particles)(IO_RECORD* io, s32 count) = [](IO_RECORD*, s32) {};
+  void (*dissolve_burst)(IO_RECORD* io, bool skinned) = [](IO_RECORD*, bool) {};
+  void (*dissolve_spell_end)(IO_RECORD* io, bool skinned) = [](IO_RECORD*, bool) {};
+  void (*destroy)(IO_RECORD* io) = [](IO_RECORD*) {};
   // The level renderer's portal test (1 hides), halo quads and animated water coordinates.
-  s32 (*portal_cull)(IO_RECORD* io, HV3DOBJ* mesh, const HOLVA_VEC3* position, const float rect[4]) = nullptr;
-  void (*halo_quad)(const D3DTLVERTEX quad[4]) = nullptr;
-  void (*water_uv)(const HOLVA_VEC3* world, float* u, float* v) = nullptr;
+  s32 (*portal_cull)(IO_RECORD* io, HV3DOBJ* mesh, const HOLVA_VEC3* position, const float rect[4]) =
+      [](IO_RECORD*, HV3DOBJ*, const HOLVA_VEC3*, const float*) { return 0; };
+  void (*halo_quad)(const D3DTLVERTEX quad[4]) = [](const D3DTLVERTEX*) {};
+  void (*water_uv)(const HOLVA_VEC3* world, float* u, float* v) = [](const HOLVA_VEC3*, float*, float*) {};
   // Skinned objects: pushes characters and items by a moving object's vertical movement; a
-  // character's body turn (up to four groups, angles stored z, y, x); the fire of a burning
-  // linked object; the player's haloed helmet, armour and leggings (answers how many).
-  void (*push_from_movement)(IO_RECORD* io, float dy) = nullptr;
-  s32 (*body_turn)(IO_RECORD* io, s16 groups[4], float angles[4][3]) = nullptr;
-  void (*keep_fire)(IO_RECORD* io) = nullptr;
-  s32 (*player_halos)(DRAW_HALO out[3]) = nullptr;
+  // character's body turn (up to four groups, angles stored z, y, x; groups left at -1 turn
+  // nothing); the fire of a burning linked object; the player's haloed helmet, armour and
+  // leggings (answers how many).
+  void (*push_from_movement)(IO_RECORD* io, float dy) = [](IO_RECORD*, float) {};
+  s32 (*body_turn)(IO_RECORD* io, s16 groups[4], float angles[4][3]) = [](IO_RECORD*, s16*, float (*)[3]) {
+    return 0;
+  };
+  void (*keep_fire)(IO_RECORD* io) = [](IO_RECORD*) {};
+  s32 (*player_halos)(DRAW_HALO out[3]) = [](DRAW_HALO*) { return 0; };
 };
-extern OBJECT_DRAW_HOOKS object_draw_hooks;
+OBJECT_DRAW_HOOKS& HOLVA_ObjectDrawHooks();
+inline constexpr size_t OBJECT_DRAW_HOOKS_OPTIONAL[] = {HOOK_EVERY_SLOT};
 
 // ---- shared drawing state ----------------------------------------------------------------
 extern bool holva_lighting_frame;       // vertices are lit this frame (else cached colours)

@@ -20,6 +20,13 @@ struct RIGID_TURN {
   const HOLVA_QUAT* q = nullptr;
   const HOLVA_MATRIX* m = nullptr;
 
+  // The turn given by a matrix, else by a quaternion; false when neither is given (the caller
+  // then turns by angles).
+  bool Given(const HOLVA_MATRIX* matrix, const HOLVA_QUAT* quat) {
+    m = matrix;
+    q = matrix ? nullptr : quat;
+    return m || q;
+  }
   void SetAngles(const float a[3]) {
     by_angles = true;
     for (int k = 0; k < 3; ++k) {
@@ -63,16 +70,22 @@ struct RIGID_TURN {
   }
 };
 
-// Reads the object's state; false (and defaults) without an object or a describe hook.
+// Reads the object's state; false (and defaults) without an object or a state for it.
 inline bool ReadIo(IO_RECORD* io, DRAW_IO_STATE* s) {
   *s = DRAW_IO_STATE{};
-  return io && object_draw_hooks.describe && object_draw_hooks.describe(io, s);
+  return io && HOLVA_ObjectDrawHooks().describe(io, s);
 }
-inline float PlayerSkill(s32 which) {
-  return object_draw_hooks.player_skill ? object_draw_hooks.player_skill(which) : 0.0f;
-}
-inline bool OwnView() { return !(object_draw_hooks.external_camera && object_draw_hooks.external_camera()); }
+inline float PlayerSkill(s32 which) { return HOLVA_ObjectDrawHooks().player_skill(which); }
+inline bool OwnView() { return !HOLVA_ObjectDrawHooks().external_camera(); }
 bool SpecialVision();
+// A single-sided face whose world corners turn their back to the active camera.
+bool FacesAway(const HOLVA_VEC3 world[3]);
+// A filled triangle of reserved batch vertices on its way into the batch: a near one's
+// corners are kept (they go to the near twin batch afterwards), a far one is fogged; then
+// the near-plane split (HOLVA_ProjectAnimFaces). Answers how many vertices were written; 0
+// has given the three reserved vertices back.
+s32 SplitFaceAtNearPlane(const OBJ_VERTEX* const corners[3], D3DTLVERTEX** tri, const EMIT_FACE& f, bool near,
+                         D3DTLVERTEX kept[3]);
 
 // One light's weight at a vertex at distance d, with k the facing term; 0 when it adds nothing.
 inline float LightWeight(const LIGHT_RECORD* l, float d, float k) {

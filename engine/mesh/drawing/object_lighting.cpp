@@ -12,7 +12,12 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/lights/lights.h"
 
-OBJECT_DRAW_HOOKS object_draw_hooks;
+namespace {
+OBJECT_DRAW_HOOKS g_hooks;
+}  // namespace
+
+OBJECT_DRAW_HOOKS& HOLVA_ObjectDrawHooks() { return g_hooks; }
+
 bool holva_lighting_frame = true;
 bool holva_full_bright = false;
 bool holva_normal_lighting = true;
@@ -33,7 +38,7 @@ float holva_effect_rgb[3] = {0, 0, 0};
 
 namespace objdraw {
 
-bool SpecialVision() { return light_services.special_vision && light_services.special_vision(); }
+bool SpecialVision() { return HOLVA_LightHooks().special_vision(); }
 
 void GatherLights(const HOLVA_VEC3& p) {
   NearLights_Reset();
@@ -92,7 +97,7 @@ void HOLVA_FinishDissolveDestroy() {
   std::vector<IO_RECORD*> done;
   done.swap(pending_destroy);
   for (IO_RECORD* io : done) {
-    if (object_draw_hooks.destroy) object_draw_hooks.destroy(io);
+    HOLVA_ObjectDrawHooks().destroy(io);
     holva_last_destroyed_object = io;
   }
 }
@@ -151,22 +156,22 @@ s32 HOLVA_LightSkinnedObject(HV3DOBJ* mesh, OBJ_SKELETON* skeleton, IO_RECORD* i
         const float e = float(ORV_TIME_GetUInt()) - float(*s.dissolve_start);
         if (e > 0 && e < 3000) {
           SetEffect(DRAW_FX_MULTIPLY, 1, 1 - e / 3000, 1 - e / 3000);
-          if (object_draw_hooks.particles) object_draw_hooks.particles(io, 1);
+          HOLVA_ObjectDrawHooks().particles(io, 1);
         } else if (e >= 3000 && e < 6000) {
           SetEffect(DRAW_FX_RED, (e - 3000) / 3000, 0, 0);
-          if (object_draw_hooks.particles) object_draw_hooks.particles(io, 2);
+          HOLVA_ObjectDrawHooks().particles(io, 2);
         } else if (e >= 6000) {
           SetEffect(0, 0, 0, 0);
           *s.dissolve_start = 0;
           if (s.flags & DRAW_IO_CHARACTER) {
-            if (object_draw_hooks.dissolve_burst) object_draw_hooks.dissolve_burst(io, true);
+            HOLVA_ObjectDrawHooks().dissolve_burst(io, true);
             if (!(*s.effect_flags & DRAW_EFFECT_BY_SPELL)) {
               *s.effect_flags &= ~DRAW_EFFECT_DISSOLVE;
               QueueDestroy(io);
               return 0;
             }
             *s.effect_flags &= ~(DRAW_EFFECT_DISSOLVE | DRAW_EFFECT_BY_SPELL);
-            if (object_draw_hooks.dissolve_spell_end) object_draw_hooks.dissolve_spell_end(io, true);
+            HOLVA_ObjectDrawHooks().dissolve_spell_end(io, true);
           }
         }
       }
@@ -239,11 +244,7 @@ void HOLVA_LightRigidObject(IO_RECORD* io, float vision_out[3], const HOLVA_VEC3
   if (has && (s.flags & DRAW_IO_FLAT_LIT)) return;
 
   RIGID_TURN turn;
-  if (matrix) {
-    turn.m = matrix;
-  } else if (quat) {
-    turn.q = quat;
-  } else {
+  if (!turn.Given(matrix, quat)) {
     const HOLVA_VEC3 a = angles ? *angles : has ? s.angles : mesh->angle;
     const float v[3] = {a.x, a.y, a.z};
     turn.SetAngles(v);
@@ -284,11 +285,7 @@ void HOLVA_LightRigidFace(IO_RECORD* io, const float vision[3], const HOLVA_VEC3
   const bool has = ReadIo(io, &s);
   RIGID_TURN turn;
   HOLVA_QUAT q;
-  if (matrix) {
-    turn.m = matrix;
-  } else if (quat) {
-    turn.q = quat;
-  } else {
+  if (!turn.Given(matrix, quat)) {
     const HOLVA_VEC3 a = angles ? *angles : has ? s.angles : mesh->angle;
     HOLVA_QuatFromEuler(&q, a.x * HOLVA_DEG2RAD, a.y * HOLVA_DEG2RAD, a.z * HOLVA_DEG2RAD);
     turn.q = &q;

@@ -95,20 +95,20 @@ bool RigidDissolve(IO_RECORD* io, DRAW_IO_STATE& s, bool* effect, float rgb[3]) 
   if (e <= 0) return true;
   if (e < 3000) {
     *effect = true, rgb[0] = 1, rgb[1] = rgb[2] = 1 - e / 3000;
-    if (object_draw_hooks.particles) object_draw_hooks.particles(io, 1);
+    HOLVA_ObjectDrawHooks().particles(io, 1);
   } else if (e < 8000) {
-    if (object_draw_hooks.particles) object_draw_hooks.particles(io, 2);
+    HOLVA_ObjectDrawHooks().particles(io, 2);
   } else {
     *s.dissolve_start = 0;
     if (s.flags & DRAW_IO_CHARACTER) {
-      if (object_draw_hooks.dissolve_burst) object_draw_hooks.dissolve_burst(io, false);
+      HOLVA_ObjectDrawHooks().dissolve_burst(io, false);
       if (!(*s.effect_flags & DRAW_EFFECT_BY_SPELL)) {
         *s.effect_flags &= ~DRAW_EFFECT_DISSOLVE;
         QueueDestroy(io);
         return false;
       }
       *s.effect_flags &= ~(DRAW_EFFECT_DISSOLVE | DRAW_EFFECT_BY_SPELL);
-      if (object_draw_hooks.dissolve_spell_end) object_draw_hooks.dissolve_spell_end(io, false);
+      HOLVA_ObjectDrawHooks().dissolve_spell_end(io, false);
     }
   }
   return true;
@@ -166,7 +166,7 @@ void RigidHalo(D3DTLVERTEX* t, const OBJ_FACE& f, const HV3DOBJ* mesh, const DRA
   quad[1].color = 0xFF000000u;
   quad[2].color = (halo.flags & DRAW_HALO_NEGATIVE) ? 0 : 0xFF000000u;
   if (holva_objects_zbuffer) quad[0].sz += 0.0001f, quad[3].sz += 0.0001f;
-  if (object_draw_hooks.halo_quad) object_draw_hooks.halo_quad(quad);
+  HOLVA_ObjectDrawHooks().halo_quad(quad);
 }
 
 void DrawObjectClipped(HV3DOBJ* mesh, const HOLVA_VEC3* angles, const HOLVA_VEC3* position, IO_RECORD* io,
@@ -231,7 +231,7 @@ void DrawObjectClipped(HV3DOBJ* mesh, const HOLVA_VEC3* angles, const HOLVA_VEC3
   }
   const bool off_screen = rect[2] <= 1 || rect[0] >= sw - 1 || rect[3] <= 1 || rect[1] >= sh - 1;
   if (!off_screen) {
-    if (!link && object_draw_hooks.portal_cull && object_draw_hooks.portal_cull(io, mesh, position, rect) == 1) return;
+    if (!link && HOLVA_ObjectDrawHooks().portal_cull(io, mesh, position, rect) == 1) return;
     float vision[3] = {has ? s.vision_rgb[0] : 1, has ? s.vision_rgb[1] : 1, has ? s.vision_rgb[2] : 1};
     if (holva_lighting_frame)
       HOLVA_LightRigidObject(io, vision, angles, position, mesh, holva_draw_matrix, holva_draw_quat);
@@ -264,14 +264,7 @@ void DrawObjectClipped(HV3DOBJ* mesh, const HOLVA_VEC3* angles, const HOLVA_VEC3
       const HOLVA_VEC3 world[3] = {mesh->vertexlist3[f.vid[0]].pos, mesh->vertexlist3[f.vid[1]].pos,
                                    mesh->vertexlist3[f.vid[2]].pos};
       const bool near = near_on && (c1[0]->world.z < 60 || c1[1]->world.z < 60 || c1[2]->world.z < 60);
-      if (!(f.flags & OBJ_FACE_DOUBLE_SIDED)) {
-        HOLVA_VEC3 e1, e2, n, e;
-        HOLVA_VecSub(&e1, &world[1], &world[0]);
-        HOLVA_VecSub(&e2, &world[2], &world[0]);
-        HOLVA_VecCross(&n, &e1, &e2);
-        HOLVA_VecSub(&e, &world[0], &active_camera->transform.pos);
-        if (HOLVA_VecDot(&n, &e) > 0) continue;
-      }
+      if (!(f.flags & OBJ_FACE_DOUBLE_SIDED) && FacesAway(world)) continue;
       if (f.texture < 0 || f.texture >= mesh->nbtextures() || !mesh->texturecontainer[f.texture]) continue;
       TEXTURE_ENTRY* tex = mesh->texturecontainer[f.texture];
       if (has && (s.flags & DRAW_IO_FLAT_LIT) && holva_lighting_frame)
@@ -285,8 +278,7 @@ void DrawObjectClipped(HV3DOBJ* mesh, const HOLVA_VEC3* angles, const HOLVA_VEC3
       for (int j = 0; j < 3; ++j) {
         t[j] = ScreenVertex(*c1[j], 0xFFFFFFFFu, f.u[j], f.v[j]);
         if (holva_first_person_body) t[j].sz *= 0.7505f;
-        if ((f.flags & OBJ_FACE_WATER) && object_draw_hooks.water_uv)
-          object_draw_hooks.water_uv(&world[j], &t[j].tu, &t[j].tv);
+        if (f.flags & OBJ_FACE_WATER) HOLVA_ObjectDrawHooks().water_uv(&world[j], &t[j].tu, &t[j].tv);
       }
       u32* cached = cache + 3 * fi;
       if (holva_lighting_frame) {
@@ -318,15 +310,8 @@ void DrawObjectClipped(HV3DOBJ* mesh, const HOLVA_VEC3* angles, const HOLVA_VEC3
       if ((f.flags & OBJ_FACE_TRANSPARENT) || v > 0)
         for (int j = 0; j < 3; ++j) t[j].color = HOLVA_TransparencyGrey(k);
       D3DTLVERTEX kept[3];
-      if (near)
-        std::copy(t, t + 3, kept);
-      else
-        HOLVA_FogVertices(t, 3);
-      const s32 written = HOLVA_ProjectAnimFaces(c1[0], c1[1], c1[2], &t, ef);
-      if (written == 0) {
-        tex->batches[ef.batch].count -= 3;
-        continue;
-      }
+      const s32 written = SplitFaceAtNearPlane(c1, &t, ef, near, kept);
+      if (written == 0) continue;
       if (bump) {
         if (near)
           HOLVA_AddBumpTriangleWorld(tex, kept, world);

@@ -11,7 +11,11 @@
 #include "app/math/camera.h"
 #include "app/math/transform.h"
 
-SCENE_OBJECT_HOOKS scene_object_hooks;
+namespace {
+SCENE_OBJECT_HOOKS g_hooks;
+}  // namespace
+
+SCENE_OBJECT_HOOKS& HOLVA_SceneObjectHooks() { return g_hooks; }
 IO_RECORD* holva_last_destroyed_object = nullptr;
 
 namespace {
@@ -90,11 +94,11 @@ s32 HOLVA_SelectionHasVertex(const HV3DOBJ* obj, s32 vertex, s32 selection) {
 s32 HOLVA_GetObjectPointPos(IO_RECORD* io, s32 vertex, HOLVA_VEC3* out) {
   if (!io || !out) return 0;
   if (vertex == -1) {
-    if (scene_object_hooks.position) scene_object_hooks.position(io, out);
-    if (scene_object_hooks.cylinder_height) out->y += scene_object_hooks.cylinder_height(io);
+    g_hooks.position(io, out);
+    out->y += g_hooks.cylinder_height(io);
     return 2;
   }
-  HV3DOBJ* mesh = scene_object_hooks.mesh ? scene_object_hooks.mesh(io) : nullptr;
+  HV3DOBJ* mesh = g_hooks.mesh(io);
   if (!mesh || vertex < 0 || vertex >= static_cast<s32>(mesh->vertexlist3.size())) return 0;
   *out = mesh->vertexlist3[vertex].pos;
   return 1;
@@ -141,7 +145,7 @@ void AddStanding(void* ctx, const HOLVA_VEC3& p, const char* name) {
 s32 HOLVA_ListObjectsOn(IO_RECORD* io, char* text, size_t capacity) {
   if (!text || capacity == 0) return -1;
   text[0] = 0;
-  HV3DOBJ* mesh = (io && scene_object_hooks.mesh) ? scene_object_hooks.mesh(io) : nullptr;
+  HV3DOBJ* mesh = io ? g_hooks.mesh(io) : nullptr;
   ON_TEXT t{std::string(), capacity, {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f}, 0};
   if (mesh) {
     for (const OBJ_VERTEX& v : mesh->vertexlist3) {
@@ -153,10 +157,10 @@ s32 HOLVA_ListObjectsOn(IO_RECORD* io, char* text, size_t capacity) {
     }
     t.top = t.box[1] - 5;
     HOLVA_VEC3 player;
-    if (scene_object_hooks.player_position && scene_object_hooks.player_position(&player) && player.x > t.box[0] &&
+    if (g_hooks.player_position(&player) && player.x > t.box[0] &&
         player.x < t.box[3] && player.z > t.box[2] && player.z < t.box[5] && std::fabs(player.y + 160 - t.top) < 50)
       t.text += " PLAYER";
-    if (scene_object_hooks.for_each_standing) scene_object_hooks.for_each_standing(io, AddStanding, &t);
+    g_hooks.for_each_standing(io, AddStanding, &t);
   }
   if (t.text.empty()) t.text = "NONE";
   std::strncpy(text, t.text.c_str(), capacity - 1);
@@ -165,7 +169,7 @@ s32 HOLVA_ListObjectsOn(IO_RECORD* io, char* text, size_t capacity) {
 }
 
 void HOLVA_SpawnMarkerParticle(float x, float y, float z, float size, float duration, u32 colour_rgb) {
-  if (scene_object_hooks.marker_particle) scene_object_hooks.marker_particle(x, y, z, size, duration, colour_rgb);
+  g_hooks.marker_particle(x, y, z, size, duration, colour_rgb);
 }
 
 void HOLVA_AnimateAndDraw(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYER* layers, const HOLVA_VEC3* angles,

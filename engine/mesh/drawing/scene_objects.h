@@ -7,24 +7,32 @@
 
 #include <cstddef>
 
+#include "app/base/hook_table.h"
 #include "app/draw/draw.h"
 #include "engine/mesh/animation/animation.h"
 #include "engine/mesh/objects/object.h"
 
+// What the helpers ask of the interactive objects and the particles. Filled by
+// KREPA_FillHookTables (shell/core/hook_tables.cpp), from the object records; marker_particle
+// is optional until the particles land. By default an object has no mesh and no place,
+// nothing stands anywhere, there is no player and no particle is made.
 struct SCENE_OBJECT_HOOKS {
-  HV3DOBJ* (*mesh)(IO_RECORD* io) = nullptr;
-  void (*position)(IO_RECORD* io, HOLVA_VEC3* out) = nullptr;
-  float (*cylinder_height)(IO_RECORD* io) = nullptr;
+  HV3DOBJ* (*mesh)(IO_RECORD* io) = [](IO_RECORD*) -> HV3DOBJ* { return nullptr; };
+  // Its position into *out (left as it is when the object has none) and its cylinder height.
+  void (*position)(IO_RECORD* io, HOLVA_VEC3* out) = [](IO_RECORD*, HOLVA_VEC3*) {};
+  float (*cylinder_height)(IO_RECORD* io) = [](IO_RECORD*) { return 0.0f; };
   // The objects of the level for HOLVA_ListObjectsOn: each object other than the given one
   // that is shown and is an item or a character, with its script name; and the player's
   // position (false without a player).
   void (*for_each_standing)(IO_RECORD* except, void (*visit)(void* ctx, const HOLVA_VEC3& pos, const char* name),
-                            void* ctx) = nullptr;
-  bool (*player_position)(HOLVA_VEC3* out) = nullptr;
-  // One particle of the particle pool (false when it is full or the clock is paused).
-  void (*marker_particle)(float x, float y, float z, float size, float duration, u32 colour_rgb) = nullptr;
+                            void* ctx) = [](IO_RECORD*, void (*)(void*, const HOLVA_VEC3&, const char*), void*) {};
+  bool (*player_position)(HOLVA_VEC3* out) = [](HOLVA_VEC3*) { return false; };
+  // One particle of the particle pool (none when it is full or the clock is paused).
+  void (*marker_particle)(float x, float y, float z, float size, float duration, u32 colour_rgb) =
+      [](float, float, float, float, float, u32) {};
 };
-extern SCENE_OBJECT_HOOKS scene_object_hooks;
+SCENE_OBJECT_HOOKS& HOLVA_SceneObjectHooks();
+inline constexpr size_t SCENE_OBJECT_HOOKS_OPTIONAL[] = {offsetof(SCENE_OBJECT_HOOKS, marker_particle)};
 
 void HOLVA_DrawObject3D(IDirect3DDevice7* device, HV3DOBJ* obj, const HOLVA_VEC3* angles, const HOLVA_VEC3* position,
                         const HOLVA_VEC3* scale, const float colour[3]);

@@ -71,7 +71,7 @@ void DrawLinks(IDirect3DDevice7* device, HV3DOBJ* mesh, OBJ_SKELETON* sk, const 
       } else if (us.invisibility_field) {
         *us.invisibility_field = holva_handed_invisibility;
       }
-      if (object_draw_hooks.keep_fire) object_draw_hooks.keep_fire(user);
+      HOLVA_ObjectDrawHooks().keep_fire(user);
     } else {
       holva_handed_invisibility = v;
     }
@@ -122,9 +122,9 @@ void HOLVA_DrawAnimatedObject(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYE
     v = holva_handed_invisibility > 1 ? holva_handed_invisibility - 1 : holva_handed_invisibility;
   }
   float blend = 0;
-  if (has && anim_io_hooks.anim_changed && anim_io_hooks.stamp_time) {
-    s32* changed = anim_io_hooks.anim_changed(io);
-    s32* stamp = anim_io_hooks.stamp_time(io);
+  if (has) {
+    s32* changed = HOLVA_AnimationHooks().anim_changed(io);
+    s32* stamp = HOLVA_AnimationHooks().stamp_time(io);
     if (changed && stamp && *changed) {
       const float t = float(ORV_TIME_GetUInt()) - float(*stamp) + 0.0001f;
       if (t >= 300) {
@@ -152,8 +152,8 @@ void HOLVA_DrawAnimatedObject(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYE
       const HOLVA_VEC3 next = f + 1 < a->nb_key_frames ? a->frames[f + 1].translate : a->frames[f].translate;
       local_move = Lerp(a->frames[f].translate, next, l->pour);
       if (has && !animate_only) {
-        const float yaw = s.player && object_draw_hooks.player_body_yaw ? object_draw_hooks.player_body_yaw()
-                                                                         : s.angles.y;
+        float yaw = s.angles.y;
+        if (s.player) HOLVA_ObjectDrawHooks().player_body_yaw(&yaw);
         const float r = HOLVA_AngleMod360(180 - yaw) * HOLVA_DEG2RAD;
         const HOLVA_VEC3 m{local_move.x * scale, local_move.y * scale, local_move.z * scale};
         HOLVA_RotateYCosSin(&m, &rotated, std::cos(r), std::sin(r));
@@ -168,8 +168,7 @@ void HOLVA_DrawAnimatedObject(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYE
       HOLVA_VecSub(s.movement, &rotated, s.last_movement);
       *s.last_movement = rotated;
     } else if (s.game_flags & DRAW_GAME_PUSHES) {
-      if (object_draw_hooks.push_from_movement)
-        object_draw_hooks.push_from_movement(io, rotated.y - s.last_movement->y);
+      HOLVA_ObjectDrawHooks().push_from_movement(io, rotated.y - s.last_movement->y);
       *s.last_movement = rotated;
     }
   }
@@ -182,10 +181,10 @@ void HOLVA_DrawAnimatedObject(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYE
 
   // Pose.
   for (OBJ_BONE& b : sk->bones) b.local_rotation = {0, 0, 0, 1}, b.local_translation = b.rest_translation;
-  if (has && (s.flags & DRAW_IO_CHARACTER) && object_draw_hooks.body_turn) {
+  if (has && (s.flags & DRAW_IO_CHARACTER)) {
     s16 groups[4] = {-1, -1, -1, -1};
     float turn[4][3] = {};
-    object_draw_hooks.body_turn(io, groups, turn);
+    HOLVA_ObjectDrawHooks().body_turn(io, groups, turn);
     for (int i = 0; i < 4; ++i)
       if (groups[i] >= 0 && groups[i] < s32(sk->bones.size()))
         HOLVA_QuatFromEuler(&sk->bones[groups[i]].local_rotation, turn[i][2] * HOLVA_DEG2RAD,
@@ -311,14 +310,14 @@ void HOLVA_DrawAnimatedObject(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYE
   // Screen and portal culling.
   bool visible = true;
   HOLVA_VEC3 player;
-  const bool forced = has && s.always_visible && object_draw_hooks.player_position &&
-                      object_draw_hooks.player_position(&player) && HOLVA_FastDistance(&player, position) < 240;
+  const bool forced = has && s.always_visible && HOLVA_ObjectDrawHooks().player_position(&player) &&
+                      HOLVA_FastDistance(&player, position) < 240;
   if (!forced) {
     if (has && !s.player && OwnView() && !mesh->sdata) {
       const float sw = float(screen_metrics.width), sh = float(screen_metrics.height);
       if (rect[0] >= sw - 1 || rect[2] <= 1 || rect[1] >= sh - 1 || rect[3] <= 1) visible = false;
     }
-    if (visible && object_draw_hooks.portal_cull && object_draw_hooks.portal_cull(io, mesh, position, rect) == 1)
+    if (visible && HOLVA_ObjectDrawHooks().portal_cull(io, mesh, position, rect) == 1)
       visible = false;
   }
   if (!visible || animate_only) return;

@@ -7,6 +7,7 @@
 // or destroyed). Main thread only; the passes run inside the scene.
 #pragma once
 
+#include "app/base/hook_table.h"
 #include "app/textures/texture.h"
 #include "app/math/vector.h"
 
@@ -57,15 +58,20 @@ void HOLVA_RenderBumpListWorld(platform::d3d::IDirect3DDevice7* device, TEXTURE_
 TEXTURE_ENTRY* HOLVA_SpecialColourList();
 void HOLVA_FreeSpecialColourList();
 
-// What the passes ask of the level renderer, which fills the table at start-up. world_list
-// draws count vertices of the given world format (0x142: x, y, z, colour, u, v; 0x342: x,
-// y, z, colour, three coordinate pairs) as a triangle list, with y already negated; null draws
-// them straight through the device. set_view, when set, puts the camera's world and view
-// transforms on the device before every world-coordinate draw. fog_colour answers the
-// current fog colour (black while null).
-struct MESH_BATCH_SERVICES {
-  void (*world_list)(platform::d3d::IDirect3DDevice7* device, DWORD fvf, const void* vertices, DWORD count) = nullptr;
-  void (*set_view)(platform::d3d::IDirect3DDevice7* device) = nullptr;
-  platform::d3d::D3DCOLOR (*fog_colour)() = nullptr;
+// What the passes ask of the level renderer (engine/scene/render). Filled by
+// KREPA_FillHookTables (shell/core/hook_tables.cpp).
+struct MESH_BATCH_HOOKS {
+  // Draws count vertices of the given world format (0x142: x, y, z, colour, u, v; 0x342: x,
+  // y, z, colour, three coordinate pairs) as a triangle list, with y already negated. By
+  // default straight through the device.
+  void (*world_list)(platform::d3d::IDirect3DDevice7* device, DWORD fvf, const void* vertices, DWORD count) =
+      [](platform::d3d::IDirect3DDevice7* device, DWORD fvf, const void* vertices, DWORD count) {
+        device->DrawPrimitive(platform::d3d::D3DPT_TRIANGLELIST, fvf, const_cast<void*>(vertices), count, 0);
+      };
+  // Puts the camera's world and view transforms on the device before every world-coordinate
+  // draw (by default the device keeps its own).
+  void (*set_view)(platform::d3d::IDirect3DDevice7* device) = [](platform::d3d::IDirect3DDevice7*) {};
+  // The current fog colour (black by default).
+  platform::d3d::D3DCOLOR (*fog_colour)() = []() -> platform::d3d::D3DCOLOR { return 0; };
 };
-extern MESH_BATCH_SERVICES MeshBatchServices;
+MESH_BATCH_HOOKS& HOLVA_MeshBatchHooks();

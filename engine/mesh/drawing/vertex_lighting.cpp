@@ -22,4 +22,3 @@ void HOLVA_LightObjectVertex(BKG_POLY* poly, float r[4], float g[4], float b[4],
   }
 }
 
-void HOLVA_InstallObjectVertexLighting() { light_services.light_vertices = &HOLVA_LightObjectVertex; }

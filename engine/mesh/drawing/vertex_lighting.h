@@ -1,5 +1,5 @@
 // The vertex lighting that the baking of the background calls for every light near a polygon
-// (reached through the lights' service table). Main thread, or the editor's light worker.
+// (the lights' hook light_vertices). Main thread, or the editor's light worker.
 #pragma once
 
 #include "platform/base/types.h"
@@ -11,5 +11,3 @@ struct LIGHT_RECORD;
 // facing factor x fall-off x scaled intensity x the share of the light that reaches the
 // vertex (HOLVA_LightRayBlocked), times the light's colour. The caller limits the sums.
 void HOLVA_LightObjectVertex(BKG_POLY* poly, float r[4], float g[4], float b[4], const LIGHT_RECORD* light, s32 flag);
-// Puts HOLVA_LightObjectVertex into the lights' service table (start-up).
-void HOLVA_InstallObjectVertexLighting();

@@ -10,7 +10,11 @@
 #include "engine/mesh/objects/object.h"
 #include "platform/strings/strings.h"
 
-TWEAK_HOOKS tweak_hooks;
+namespace {
+TWEAK_HOOKS g_hooks;
+}  // namespace
+
+TWEAK_HOOKS& HOLVA_TweakHooks() { return g_hooks; }
 bool holva_mesh_tweaks_enabled = true;
 
 s32 HOLVA_NewObjectLink(HV3DOBJ* holder) {
@@ -208,9 +212,8 @@ HV3DOBJ* HOLVA_ExchangeBodyParts(const HV3DOBJ* base, const HV3DOBJ* donor, s32 
 // ---- tweak ------------------------------------------------------------------------------
 void HOLVA_ApplyTweak(IO_RECORD* io, s32 kind, const char* donor_path) {
   if (!holva_mesh_tweaks_enabled || !io || !donor_path || kind == 0) return;
-  if (!tweak_hooks.mesh || !tweak_hooks.saved_mesh || !tweak_hooks.load_object) return;
-  HV3DOBJ** mesh = tweak_hooks.mesh(io);
-  HV3DOBJ** saved = tweak_hooks.saved_mesh(io);
+  HV3DOBJ** mesh = g_hooks.mesh(io);
+  HV3DOBJ** saved = g_hooks.saved_mesh(io);
   if (!mesh || !*mesh || !saved) return;
   std::string path = PathStandardize(donor_path);
   // A donor must stay inside the game directory.
@@ -224,9 +227,9 @@ void HOLVA_ApplyTweak(IO_RECORD* io, s32 kind, const char* donor_path) {
   if (!PAK_FileExists(ftl) && !PAK_FileExists(path)) return;
 
   HOLVA_ForgetDeferredFaces(*mesh);
-  const bool character = tweak_hooks.is_character && tweak_hooks.is_character(io);
+  const bool character = g_hooks.is_character(io);
   const std::string folder = KREPA_RootDirectory + "Graph\\Obj3D\\Textures\\";
-  HV3DOBJ* donor = tweak_hooks.load_object(path.c_str(), folder.c_str(), character ? 0x40 : 0);
+  HV3DOBJ* donor = g_hooks.load_object(path.c_str(), folder.c_str(), character ? 0x40 : 0);
   if (!donor) return;
 
   if (kind == 14) {
@@ -264,7 +267,7 @@ void HOLVA_ApplyTweak(IO_RECORD* io, s32 kind, const char* donor_path) {
     *mesh = result;
     HOLVA_CacheActionPoints(result);
     HOLVA_BuildSkeleton(result);
-    if (tweak_hooks.clear_anim_blend) tweak_hooks.clear_anim_blend(io);
+    g_hooks.clear_anim_blend(io);
   }
   HOLVA_FreeObject(donor);
 }

@@ -4,6 +4,7 @@
 // array, never the attached objects. Main thread only.
 #pragma once
 
+#include "app/base/hook_table.h"
 #include "platform/base/types.h"
 
 struct HV3DOBJ;
@@ -23,17 +24,20 @@ constexpr s32 BODY_PART_HEAD = 2, BODY_PART_CHEST = 4, BODY_PART_LEGGINGS = 8;
 // the kind is not 2, 4 or 8.
 HV3DOBJ* HOLVA_ExchangeBodyParts(const HV3DOBJ* base, const HV3DOBJ* donor, s32 kind);
 
-// What the tweak needs of an interactive object and of the object loader; filled by the
-// interactive objects at start-up.
+// What the tweak asks of the interactive objects and of their object loader (game/objects).
+// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is optional until
+// the interactive objects land: by default an object has no mesh, so no tweak is applied.
 struct TWEAK_HOOKS {
-  HV3DOBJ** (*mesh)(IO_RECORD* io) = nullptr;        // the object's mesh field
-  HV3DOBJ** (*saved_mesh)(IO_RECORD* io) = nullptr;  // its saved-mesh field
-  bool (*is_character)(IO_RECORD* io) = nullptr;
-  void (*clear_anim_blend)(IO_RECORD* io) = nullptr;  // animation-blend flag and time
+  HV3DOBJ** (*mesh)(IO_RECORD* io) = [](IO_RECORD*) -> HV3DOBJ** { return nullptr; };        // its mesh field
+  HV3DOBJ** (*saved_mesh)(IO_RECORD* io) = [](IO_RECORD*) -> HV3DOBJ** { return nullptr; };  // its saved-mesh field
+  bool (*is_character)(IO_RECORD* io) = [](IO_RECORD*) { return false; };
+  void (*clear_anim_blend)(IO_RECORD* io) = [](IO_RECORD*) {};  // animation-blend flag and time
   // The object loader: path, texture folder, loader flags -> a new object or null.
-  HV3DOBJ* (*load_object)(const char* path, const char* texture_folder, u32 flags) = nullptr;
+  HV3DOBJ* (*load_object)(const char* path, const char* texture_folder, u32 flags) =
+      [](const char*, const char*, u32) -> HV3DOBJ* { return nullptr; };
 };
-extern TWEAK_HOOKS tweak_hooks;
+TWEAK_HOOKS& HOLVA_TweakHooks();
+inline constexpr size_t TWEAK_HOOKS_OPTIONAL[] = {HOOK_EVERY_SLOT};
 extern bool holva_mesh_tweaks_enabled;  // the editing option; on by default
 
 void HOLVA_ApplyTweak(IO_RECORD* io, s32 kind, const char* donor_path);

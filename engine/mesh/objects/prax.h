@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/base/hook_table.h"
 #include "app/math/vector.h"
 #include "platform/base/types.h"
 
@@ -31,14 +32,16 @@ struct SCENE_LIGHT {
   u8 flags[4] = {1, 0, 1, 0};
 };
 
-// Services of higher layers: the static light table takes each light of a scene (a copy),
-// the background rebuilds its per-tile polygon lists after a multi-scene load. Filled at
-// start-up; null entries are skipped.
+// What the scene readers ask of the scene layers above them. Filled by KREPA_FillHookTables
+// (shell/core/hook_tables.cpp); by default the lights are dropped and nothing is rebuilt.
 struct SCENE_READER_HOOKS {
-  void (*add_light)(const SCENE_LIGHT& light) = nullptr;
-  void (*rebuild_tile_lists)() = nullptr;
+  // The static light table (engine/scene/lights) takes each light of a scene (a copy).
+  void (*add_light)(const SCENE_LIGHT& light) = [](const SCENE_LIGHT&) {};
+  // The background (engine/scene/background) rebuilds its per-tile polygon lists after a
+  // multi-scene load.
+  void (*rebuild_tile_lists)() = [] {};
 };
-extern SCENE_READER_HOOKS scene_reader_hooks;
+SCENE_READER_HOOKS& HOLVA_SceneReaderHooks();
 
 struct SCENE_RECORD {
   s32 nbobj = 0;

@@ -17,7 +17,11 @@
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
 
-SCENE_READER_HOOKS scene_reader_hooks;
+namespace {
+SCENE_READER_HOOKS g_hooks;
+}  // namespace
+
+SCENE_READER_HOOKS& HOLVA_SceneReaderHooks() { return g_hooks; }
 std::string holva_current_scene_folder;
 
 namespace {
@@ -65,7 +69,7 @@ bool ReadLights(SCENE_RECORD* scene, const u8* image, size_t size, u32 at, u32 v
     l.fallstart = le::getf(p + 292);
     if (l.fallend - l.fallstart < 150) l.fallend = l.fallstart + 150;
     l.intensity = le::getf(p + 308);
-    if (scene_reader_hooks.add_light) scene_reader_hooks.add_light(l);
+    g_hooks.add_light(l);
   }
   return true;
 }
@@ -253,6 +257,6 @@ MULTI_SCENE* HOLVA_LoadMultiScene(const char* folder) {
       break;
     default: break;
   }
-  if (scene_reader_hooks.rebuild_tile_lists) scene_reader_hooks.rebuild_tile_lists();
+  g_hooks.rebuild_tile_lists();
   return m;
 }

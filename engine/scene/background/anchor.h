@@ -19,8 +19,16 @@ struct NAV_ANCHOR {
 };
 
 // Frees every tile's anchor indices (count 0), every anchor's links and the anchor array,
-// after the hook below (the pathfinder stops its worker and empties its queue there).
+// after the background hooks' before_anchors_freed (below).
 void HOLVA_FreeAnchors(BKG_GRID* grid);
-extern void (*holva_before_anchors_freed)(BKG_GRID* grid);
+
+// What the background asks of the pathfinder (engine/scene/navigation). Filled by
+// KREPA_FillHookTables (shell/core/hook_tables.cpp).
+struct BACKGROUND_HOOKS {
+  // Runs before the grid's anchors are freed: nothing may read them while they go, so the
+  // pathfinder stops a worker that searches them and empties its queue. Nothing by default.
+  void (*before_anchors_freed)(BKG_GRID* grid) = [](BKG_GRID*) {};
+};
+BACKGROUND_HOOKS& HOLVA_BackgroundHooks();
 // Appends an anchor to the grid's array (growing it) and answers its index.
 s32 HOLVA_AppendAnchor(BKG_GRID* grid, const NAV_ANCHOR& anchor);

@@ -20,7 +20,11 @@ void ClearCells(BKG_GRID* g) {
 }
 }  // namespace
 
-void (*holva_before_anchors_freed)(BKG_GRID* grid) = nullptr;
+namespace {
+BACKGROUND_HOOKS g_hooks;
+}  // namespace
+
+BACKGROUND_HOOKS& HOLVA_BackgroundHooks() { return g_hooks; }
 
 void* HOLVA_GrowGridArray(BKG_GRID* grid, void* array, size_t used, size_t bytes, const char* what) {
   if (!array || !grid || (!grid->level_block.Holds(array) && !grid->ref_block.Holds(array)))
@@ -36,7 +40,7 @@ namespace {
 // the tiles.
 void FreeAnchors(BKG_GRID* grid, bool tile_indices) {
   // Nothing may read the anchors while they go: the pathfinder's worker is stopped first.
-  if (holva_before_anchors_freed) holva_before_anchors_freed(grid);
+  g_hooks.before_anchors_freed(grid);
   if (grid->tiles && tile_indices)
     for (s32 i = 0; i < grid->size_x * grid->size_z; ++i) {
       HOLVA_FreeGridArray(grid, grid->tiles[i].anchors);

@@ -5,7 +5,6 @@
 
 #include "engine/mesh/objects/object.h"
 #include "engine/scene/background/background.h"
-#include "engine/scene/background/level_services.h"
 #include "engine/scene/background/rooms.h"
 
 namespace {

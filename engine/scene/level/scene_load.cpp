@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/base/build_config.h"
+#include "app/base/player_record.h"
 #include "app/base/root_directory.h"
 #include "app/draw/draw.h"
 #include "app/files/lookup.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/background/fast_scene.h"
 #include "engine/scene/background/place_object.h"
 #include "engine/scene/background/rooms.h"
+#include "engine/scene/lights/lights.h"
 #include "engine/scene/navigation/anchors.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "engine/scene/navigation/room_distances.h"
@@ -38,12 +40,12 @@ bool holva_anchor_generation = true;
 
 namespace {
 
-LEVEL_SCENE_SERVICES services;
+LEVEL_SCENE_HOOKS g_hooks;
 
 bool Forced() { return holva_fast_scene_force < 0 ? KREPA_IsGameConfiguration() : holva_fast_scene_force != 0; }
 
 void Progress(float advance) {
-  if (services.loading_progress) services.loading_progress(advance);
+  g_hooks.loading_progress(advance);
 }
 
 std::string GameFolder(const char* scene_folder) { return KREPA_RootDirectory + "Game\\" + scene_folder; }
@@ -86,13 +88,15 @@ bool SourcesCurrent(const FAST_SCENE_HEADER& h, const char* scene_folder, bool f
 }
 
 void PutBack(const FAST_SCENE_STATE& state) {
-  if (services.set_player_pos) services.set_player_pos(state.player_pos);
-  if (services.set_scene_pos) services.set_scene_pos(state.scene_pos);
+  player.pos[0] = state.player_pos.x, player.pos[1] = state.player_pos.y, player.pos[2] = state.player_pos.z;
+  level_scene.offset = state.scene_pos;
 }
 
 }  // namespace
 
-LEVEL_SCENE_SERVICES& HOLVA_LevelSceneServices() { return services; }
+LEVEL_SCENE level_scene;
+
+LEVEL_SCENE_HOOKS& HOLVA_LevelSceneHooks() { return g_hooks; }
 
 std::string HOLVA_FastScenePath(const char* scene_folder) { return GameFolder(scene_folder) + "fast.fts"; }
 
@@ -144,8 +148,8 @@ s32 HOLVA_SaveFastScene(const char* scene_folder, const MULTI_SCENE*) {
     BuildFileSignature(KREPA_RootDirectory + scene_folder + name, s.signature, FTS_SIGNATURE_SIZE, FTS_VERSION);
     in.sources.push_back(std::move(s));
   }
-  if (services.get_player_pos) services.get_player_pos(&in.state.player_pos);
-  if (services.get_scene_pos) services.get_scene_pos(&in.state.scene_pos);
+  in.state.player_pos = HOLVA_VEC3{player.pos[0], player.pos[1], player.pos[2]};
+  in.state.scene_pos = level_scene.offset;
   if (portal_set && !room_distances) HOLVA_ComputeRoomDistances();
   std::vector<u8> image;
   if (!HOLVA_WriteFastScene(in, &image)) return 0;
@@ -160,7 +164,7 @@ s32 HOLVA_SaveFastScene(const char* scene_folder, const MULTI_SCENE*) {
 }
 
 void HOLVA_LoadScene(MULTI_SCENE* scenes) {
-  std::string folder = services.scene_path ? services.scene_path() : "";
+  std::string folder = level_scene.path;
   PathDirectory(folder);
   HOLVA_ReleasePortals();
   if (HOLVA_LoadFastScene(folder.c_str())) return;
@@ -178,8 +182,8 @@ void HOLVA_LoadScene(MULTI_SCENE* scenes) {
         HOLVA_PlaceSceneObject(object);
       }
     }
-  if (services.move_static_lights) services.move_static_lights(offset);
-  if (services.smooth_background_normals) services.smooth_background_normals();
+  HOLVA_TranslateAllLights(&offset);
+  g_hooks.smooth_background_normals();
   HOLVA_ComputeTilePolyLists();
   HOLVA_PreparePortals();
   if (holva_anchor_generation) HOLVA_GenerateAnchors(active_background);

@@ -12,20 +12,28 @@
 
 struct MULTI_SCENE;
 
-// What the scene load asks of the game above the engine. The shell fills the table at
-// start-up; an empty entry does nothing (positions read as 0, the scene path as "").
-struct LEVEL_SCENE_SERVICES {
-  const char* (*scene_path)() = nullptr;  // the level's scene path, relative to the data root
-  void (*get_player_pos)(HOLVA_VEC3* out) = nullptr;
-  void (*set_player_pos)(const HOLVA_VEC3& pos) = nullptr;
-  void (*get_scene_pos)(HOLVA_VEC3* out) = nullptr;
-  void (*set_scene_pos)(const HOLVA_VEC3& pos) = nullptr;
-  // Advances the loading screen's bar by the amount and redraws it.
-  void (*loading_progress)(float advance) = nullptr;
-  void (*move_static_lights)(const HOLVA_VEC3& offset) = nullptr;
-  void (*smooth_background_normals)() = nullptr;
+// The running level's scene, which the level files (game/persistence) set before the load:
+// its path relative to the data root (a scene folder "Graph\Levels\Level1\", or a file in
+// it), and its offset (the anchor the scene's objects are placed at), which a fast scene
+// stores and puts back. A fast scene also stores and puts back the player's position (the
+// player record, app/base/player_record.h).
+struct LEVEL_SCENE {
+  std::string path;
+  HOLVA_VEC3 offset{0, 0, 0};
 };
-LEVEL_SCENE_SERVICES& HOLVA_LevelSceneServices();
+extern LEVEL_SCENE level_scene;
+
+// What the scene load asks of the game above the engine. Filled by KREPA_FillHookTables
+// (shell/core/hook_tables.cpp).
+struct LEVEL_SCENE_HOOKS {
+  // Advances the loading screen's bar (game/interface) by the amount and redraws it; nothing
+  // by default.
+  void (*loading_progress)(float advance) = [](float) {};
+  // After a conversion: the background's vertex normals smoothed
+  // (HOLVA_SmoothBackgroundNormals, game/characters); by default they stay as converted.
+  void (*smooth_background_normals)() = [] {};
+};
+LEVEL_SCENE_HOOKS& HOLVA_LevelSceneHooks();
 
 extern bool holva_fast_scene_enabled;  // fast scenes are read at all; on
 // The force switch: -1 follows the build (on in the game configuration), 0 off, 1 on. While

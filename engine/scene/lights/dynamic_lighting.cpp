@@ -97,7 +97,7 @@ void HOLVA_LightBackgroundPolygon(BKG_POLY* p) {
   }
   Accum a;
   StartFromStatic(p, n, &a);
-  const bool vision = light_services.special_vision && light_services.special_vision();
+  const bool vision = HOLVA_LightHooks().special_vision();
   for (s32 li = 0; li < active_lights.count; ++li) {
     const LIGHT_RECORD* l = active_lights.light[li];
     const float reach = l->fall_end + kCentreMargin;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/scene/background/query_stand_ins.h"
+#include "engine/scene/background/queries.h"
 #include "engine/scene/lights/dynamic_lighting.h"
 #include "engine/scene/lights/near_lights.h"
 

@@ -70,7 +70,7 @@ u32 LightPolygonWith(BKG_POLY* poly, LIGHT_RECORD* const* lights, size_t count, 
   for (size_t i = 0; i < count; ++i) {
     LIGHT_RECORD* l = lights[i];
     if (HOLVA_FastDistance(&poly->center, &l->pos) >= l->fall_end + kBakeReach) continue;
-    if (light_services.light_vertices) light_services.light_vertices(poly, r, g, b, l, flag);
+    HOLVA_LightHooks().light_vertices(poly, r, g, b, l, flag);
   }
   const BKG_GRID* grid = active_background;
   const float lr = grid ? grid->min_light_r : 0.0f, lg = grid ? grid->min_light_g : 0.0f,
@@ -354,10 +354,10 @@ void HOLVA_PrecalcLightRect(s32 x0, s32 z0, s32 x1, s32 z1) {
 }
 
 void HOLVA_RelightAround(float x, float, float z, s32 radius) {
-  if (!active_background || !active_background->tiles || !light_services.start_precalc) return;
+  if (!active_background || !active_background->tiles) return;
   s32 b[4];
   RelightBounds(x, z, radius, b);
-  light_services.start_precalc(b[0], b[1], b[2], b[3]);
+  HOLVA_LightHooks().start_precalc(b[0], b[1], b[2], b[3]);
 }
 
 void HOLVA_RelightAroundNow(float x, float, float z, s32 radius) {

@@ -2,7 +2,9 @@
 #include <climits>
 #include <new>
 
+#include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
+#include "engine/mesh/objects/prax.h"
 #include "engine/scene/background/background.h"
 #include "engine/scene/lights/lights.h"
 #include "app/math/camera.h"
@@ -15,7 +17,11 @@ LIGHT_LIST selected_lights;
 LIGHT_LIST active_lights;
 float global_light_factor = 0.85f;
 bool fire_halo_wide = false;
-LIGHT_SERVICES light_services;
+namespace {
+LIGHT_HOOKS g_hooks;
+}  // namespace
+
+LIGHT_HOOKS& HOLVA_LightHooks() { return g_hooks; }
 
 namespace {
 
@@ -30,7 +36,7 @@ void Append(LIGHT_LIST* list, LIGHT_RECORD* light) {
 }
 
 void Notify(const LIGHT_RECORD* light, const char* parameter) {
-  if (light_services.notify_markers) light_services.notify_markers(&light->pos, kFireNoticeDistance, parameter);
+  g_hooks.notify_markers(&light->pos, kFireNoticeDistance, parameter);
 }
 
 s32 GameTimeMs() { return static_cast<s32>(ORV_TIME_GetUInt()); }
@@ -98,6 +104,24 @@ s32 HOLVA_CountSavedLights() {
   for (LIGHT_RECORD* l : static_lights)
     if (l && !(l->type & LIGHT_TYPE_TEMPORARY)) ++n;
   return n;
+}
+
+void HOLVA_AddSceneLight(const SCENE_LIGHT& s) {
+  LIGHT_RECORD l{};
+  l.exists = s.flags[0];
+  l.type = s.flags[1];
+  l.treat = s.flags[2];
+  l.selected = s.flags[3];
+  l.status = 1;  // on: a scene file has no off state
+  l.pos = {s.pos[0], s.pos[1], s.pos[2]};
+  l.rgb = {s.rgb[0], s.rgb[1], s.rgb[2]};
+  l.fall_start = s.fallstart;
+  l.fall_end = s.fallend;
+  l.intensity = s.intensity;
+  l.dyn_slot = -1;
+  l.last = -1;
+  HOLVA_PrecalcLight(&l);
+  HOLVA_AddLightCopy(&l);
 }
 
 void HOLVA_TranslateAllLights(const HOLVA_VEC3* by) {
@@ -225,7 +249,7 @@ void HOLVA_ApplyDynLights(s32 x0, s32 z0, s32 x1, s32 z1) {
   active_lights.count = 0;
   const BKG_GRID* g = active_background;
   const float tx = g ? g->tile_size_x : 0.0f, tz = g ? g->tile_size_z : 0.0f;
-  const float frame_ms = light_services.frame_delta ? *light_services.frame_delta : 0.0f;
+  const float frame_ms = FrameDelta;
   const u32 now = static_cast<u32>(GameTimeMs());
   for (LIGHT_RECORD& l : dynamic_lights) {
     if (!l.exists || l.rgb.r < 0.0f) continue;

@@ -9,6 +9,7 @@
 
 #include <atomic>
 
+#include "app/base/hook_table.h"
 #include "app/math/vector.h"
 #include "platform/base/types.h"
 
@@ -68,22 +69,29 @@ extern float global_light_factor;   // 0.85 at start
 // Cleared when the game is reset.
 extern bool fire_halo_wide;
 
-// What the lights ask of higher layers, filled at start-up; a null entry does nothing.
-struct LIGHT_SERVICES {
+// What the lights ask of the layers above them. Filled by KREPA_FillHookTables
+// (shell/core/hook_tables.cpp). Optional until their fillers land: notify_markers (the
+// interactive objects), special_vision (the spells), start_precalc (the editor's light
+// worker).
+struct LIGHT_HOOKS {
   // Sends "ON CUSTOM" with the parameter text ("FIRE", "DOUSE") to every marker object whose
-  // world position lies within the fast distance of the point.
-  void (*notify_markers)(const HOLVA_VEC3* point, float distance, const char* parameter);
+  // world position lies within the fast distance of the point. Nobody hears it by default.
+  void (*notify_markers)(const HOLVA_VEC3* point, float distance, const char* parameter) =
+      [](const HOLVA_VEC3*, float, const char*) {};
   // Adds one light's contribution to the per-vertex sums of a background polygon (shadowed
-  // through HOLVA_LightRayBlocked); the sums are limited afterwards by the baking.
-  void (*light_vertices)(BKG_POLY* poly, float r[4], float g[4], float b[4], const LIGHT_RECORD* light, s32 flag);
-  // True while the special vision of a spell recolours the dynamic light.
-  bool (*special_vision)();
-  // Starts the editor's precomputation worker on a tile rectangle.
-  void (*start_precalc)(s32 x0, s32 z0, s32 x1, s32 z1);
-  // The frame's duration in ms (the frame step's FrameDelta); null reads 0.
-  const float* frame_delta;
+  // through HOLVA_LightRayBlocked); the sums are limited afterwards by the baking. The
+  // object drawing's HOLVA_LightObjectVertex; by default nothing is added.
+  void (*light_vertices)(BKG_POLY* poly, float r[4], float g[4], float b[4], const LIGHT_RECORD* light, s32 flag) =
+      [](BKG_POLY*, float*, float*, float*, const LIGHT_RECORD*, s32) {};
+  // True while the special vision of a spell recolours the dynamic light (false by default).
+  bool (*special_vision)() = [] { return false; };
+  // Starts the editor's precomputation worker on a tile rectangle (nothing by default).
+  void (*start_precalc)(s32 x0, s32 z0, s32 x1, s32 z1) = [](s32, s32, s32, s32) {};
 };
-extern LIGHT_SERVICES light_services;
+LIGHT_HOOKS& HOLVA_LightHooks();
+inline constexpr size_t LIGHT_HOOKS_OPTIONAL[] = {offsetof(LIGHT_HOOKS, notify_markers),
+                                                  offsetof(LIGHT_HOOKS, special_vision),
+                                                  offsetof(LIGHT_HOOKS, start_precalc)};
 
 // The precomputation worker's control: the editor sets state 3 to stop it and the pause
 // switch to hold it (polled between tiles, sleeping 1000 ms at a time); the baking writes the
@@ -105,6 +113,11 @@ void HOLVA_ReleaseLightWorker();
 void HOLVA_InitLights();  // frees every static light (and its dynamic copy)
 s32 HOLVA_AllocLight();   // first free static index with a zeroed record, or -1
 void HOLVA_AddLightCopy(const LIGHT_RECORD* light);  // nothing when the table is full
+// A scene file's light added as a copy (the scene readers' add_light hook): its flag bytes
+// (exists, type, treat, selected), position, colour, fall-off and intensity, lit, with the
+// derived fields computed.
+struct SCENE_LIGHT;
+void HOLVA_AddSceneLight(const SCENE_LIGHT& light);
 void HOLVA_FreeLight(s32 index);
 void HOLVA_FreeAllLights();
 void HOLVA_FreeSelectedLights();

@@ -14,7 +14,7 @@ HOLVA_VEC3 holva_move_step{0, 0, 0};
 
 namespace {
 
-COLLISION_SERVICES services;
+COLLISION_HOOKS hooks;
 
 constexpr u32 kNotSolid = BKG_TRANSPARENT | BKG_WATER | BKG_NO_COLLISION;  // 0x400c
 constexpr int kMaxRaises = 1000;  // a raise that never clears gives up (a bound, never reached by floors)
@@ -30,7 +30,7 @@ bool OutsideBoxXZ(const BKG_POLY* p, float x, float z) {
   return x < p->min.x || x > p->max.x || z < p->min.z || z > p->max.z;
 }
 
-bool IsCharacter(IO_RECORD* object) { return object && services.is_character && services.is_character(object); }
+bool IsCharacter(IO_RECORD* object) { return object && hooks.is_character(object); }
 
 bool RoundedCell(const BKG_GRID* g, float x, float z, s32* c, s32* r) {
   HOLVA_RoundToInt(x * g->inv_tile_size_x, c);
@@ -90,7 +90,7 @@ COLLISION_CACHE_SCOPE::~COLLISION_CACHE_SCOPE() {
   }
 }
 
-COLLISION_SERVICES& HOLVA_CollisionServices() { return services; }
+COLLISION_HOOKS& HOLVA_CollisionHooks() { return hooks; }
 
 float Cyl_PolyContactHeight(const BKG_POLY* poly, const COLLISION_CYLINDER* cyl, u32 flags) {
   const bool all = flags & CYL_SAMPLE_ALL;
@@ -195,11 +195,11 @@ s32 Cyl_TryPlace(COLLISION_CYLINDER* cyl, IO_RECORD* object, u32 flags) {
   const bool character = IsCharacter(object);
   if (holva_move_in_progress) {
     if (flags & CYL_LIMIT_MOVE_RISE) {
-      const float limit = character && services.may_climb && services.may_climb(object) ? -80.0f : -45.0f;
+      const float limit = character && hooks.may_climb(object) ? -80.0f : -45.0f;
       if (b < limit) return 0;
     }
-    if (character && !(flags & CYL_NO_FALL_RULE) && (flags & CYL_FALL_RULE) && b < 0.0f && services.fall_refuses &&
-        services.fall_refuses(object, b, holva_move_step))
+    if (character && !(flags & CYL_NO_FALL_RULE) && (flags & CYL_FALL_RULE) && b < 0.0f &&
+        hooks.fall_refuses(object, b, holva_move_step))
       return 0;
   } else if (b < -45.0f) {
     return 0;

@@ -6,6 +6,7 @@
 // below are program-wide).
 #pragma once
 
+#include "app/base/hook_table.h"
 #include "engine/scene/background/background.h"
 #include "app/math/geometry.h"
 
@@ -36,16 +37,21 @@ constexpr u32 BKG_ANCHOR_FORBIDDEN = 0x40000;  // polygon flag: no anchor on it
 constexpr u32 BKG_STEEP = 0x100000;            // polygon flag: pass II anchors on its tiles
 constexpr float CYL_NO_CONTACT = 999999.0f;
 
-// What the placement test asks of a character (the object passed in); null entries, or no
-// object, mean "not a character".
-struct COLLISION_SERVICES {
-  bool (*is_character)(IO_RECORD* object) = nullptr;
+// What the placement test asks of a character (the object passed in; none means "not a
+// character"). Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is
+// optional until the characters land: by default no object is a character.
+struct COLLISION_HOOKS {
+  bool (*is_character)(IO_RECORD* object) = [](IO_RECORD*) { return false; };
   // The character's climb counter is still below its limit (rises up to 80 during a move).
-  bool (*may_climb)(IO_RECORD* object) = nullptr;
+  bool (*may_climb)(IO_RECORD* object) = [](IO_RECORD*) { return false; };
   // The fall rule for a rise b (negative) over the move step: true refuses the position.
-  bool (*fall_refuses)(IO_RECORD* object, float rise, const HOLVA_VEC3& step) = nullptr;
+  bool (*fall_refuses)(IO_RECORD* object, float rise, const HOLVA_VEC3& step) = [](IO_RECORD*, float,
+                                                                                   const HOLVA_VEC3&) {
+    return false;
+  };
 };
-COLLISION_SERVICES& HOLVA_CollisionServices();
+COLLISION_HOOKS& HOLVA_CollisionHooks();
+inline constexpr size_t COLLISION_HOOKS_OPTIONAL[] = {HOOK_EVERY_SLOT};
 
 extern bool holva_move_in_progress;  // set for the duration of HOLVA_MoveCylinderAlong
 extern bool holva_straight_move;     // 1 when a move starts; cleared when a step has to turn

@@ -10,7 +10,7 @@
 
 namespace {
 
-PATH_QUEUE_SERVICES services;
+PATH_QUEUE_HOOKS hooks;
 
 platform::thread::Mutex queue_mutex;
 std::unique_ptr<platform::thread::Thread> worker;
@@ -52,7 +52,7 @@ bool Lock() { return LockWithin(PATH_QUEUE_WAIT_MS, false); }
 
 void Solve(PathFinder& finder, const PATH_REQUEST& r) {
   PATH_CHARACTER c;
-  if (!services.character || !services.character(r.object, &c)) return Answer(r.count_out, 0);
+  if (!hooks.character(r.object, &c)) return Answer(r.count_out, 0);
   finder.SetHeuristic(0.5f);
   finder.SetCylinder(c.radius, c.height);
   u32 flags = 0;
@@ -90,7 +90,7 @@ void Solve(PathFinder& finder, const PATH_REQUEST& r) {
 
 void WorkerMain(BKG_GRID* grid) {
   s32 light_count = 0;
-  const PATH_LIGHT* const* lights = services.static_lights ? services.static_lights(&light_count) : nullptr;
+  const PATH_LIGHT* const* lights = hooks.static_lights(&light_count);
   PathFinder finder(grid ? grid->anchor_count : 0, grid ? grid->anchors : nullptr, light_count, lights, 0, nullptr);
   finder.SetCancel(&stop_flag);
   while (!stop_flag.load(std::memory_order_acquire)) {
@@ -116,13 +116,9 @@ void WorkerMain(BKG_GRID* grid) {
   worker_state = 0;
 }
 
-void StopBeforeAnchorsGo(BKG_GRID* grid) {
-  if (worker && grid == worker_grid) HOLVA_PathQueueStop();
-}
-
 }  // namespace
 
-PATH_QUEUE_SERVICES& HOLVA_PathQueueServices() { return services; }
+PATH_QUEUE_HOOKS& HOLVA_PathQueueHooks() { return hooks; }
 
 void HOLVA_PathQueueStart(BKG_GRID* grid) {
   HOLVA_PathQueueStop();
@@ -130,9 +126,12 @@ void HOLVA_PathQueueStart(BKG_GRID* grid) {
   stop_flag = false;
   wake.Reset();
   worker_grid = grid;
-  holva_before_anchors_freed = StopBeforeAnchorsGo;
   worker = std::make_unique<platform::thread::Thread>();
   if (!worker->Start([grid] { WorkerMain(grid); })) worker.reset();
+}
+
+void HOLVA_PathQueueStopOnGrid(BKG_GRID* grid) {
+  if (worker && grid == worker_grid) HOLVA_PathQueueStop();
 }
 
 void HOLVA_PathQueueStop() {
@@ -173,7 +172,7 @@ bool HOLVA_PathQueueAdd(s32 active, s32 from, s32 to, s32* count_out, IO_RECORD*
   }
   *e = PATH_REQUEST{active, from, to, count_out, object, list_out, nullptr, 1};
   PATH_CHARACTER c;
-  const bool urgent = services.character && services.character(object, &c) &&
+  const bool urgent = hooks.character(object, &c) &&
                       (c.behaviour & (PATH_BEHAVE_MOVE | PATH_BEHAVE_FLEE | PATH_BEHAVE_LOOK_FOR));
   if (!head) {
     head = e;
@@ -209,7 +208,7 @@ s32 HOLVA_PathQueuePop(PATH_REQUEST* out) {
   PATH_REQUEST* e = head;
   head = e->next;
   PATH_CHARACTER c;
-  if (services.character && services.character(e->object, &c) && c.behaviour == 1) {
+  if (hooks.character(e->object, &c) && c.behaviour == 1) {
     Answer(e->count_out, 0);  // dropped, but answered: nobody waits for it
     std::free(e);
     return 0;

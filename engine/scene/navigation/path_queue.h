@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+#include "app/base/hook_table.h"
 #include "app/math/vector.h"
 #include "engine/scene/navigation/pathfinder.h"
 
@@ -42,14 +43,22 @@ struct PATH_CHARACTER {
   float radius = 0.0f, height = 0.0f;  // the object's collision cylinder
 };
 
-// Filled by the game at start-up. character: false when the object has no character data
-// (called on either thread, under the queue's mutex). static_lights: the light table the
-// light-avoiding searches read (count in *count); null or an empty table: no light cost.
-struct PATH_QUEUE_SERVICES {
-  bool (*character)(IO_RECORD* object, PATH_CHARACTER* out) = nullptr;
-  const PATH_LIGHT* const* (*static_lights)(s32* count) = nullptr;
+// What the queue and the worker ask of the characters (game/characters). Filled by
+// KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is optional until the
+// characters land: by default no object has character data and no light costs anything.
+struct PATH_QUEUE_HOOKS {
+  // The object's character data; false when it has none (called on either thread, under the
+  // queue's mutex).
+  bool (*character)(IO_RECORD* object, PATH_CHARACTER* out) = [](IO_RECORD*, PATH_CHARACTER*) { return false; };
+  // The lights the light-avoiding searches read, as the characters hand them in for the
+  // worker's life (count in *count); null or an empty table: no light cost.
+  const PATH_LIGHT* const* (*static_lights)(s32* count) = [](s32* count) -> const PATH_LIGHT* const* {
+    *count = 0;
+    return nullptr;
+  };
 };
-PATH_QUEUE_SERVICES& HOLVA_PathQueueServices();
+PATH_QUEUE_HOOKS& HOLVA_PathQueueHooks();
+inline constexpr size_t PATH_QUEUE_HOOKS_OPTIONAL[] = {HOOK_EVERY_SLOT};
 
 constexpr u32 PATH_QUEUE_WAIT_MS = 5000;  // mutex waits
 constexpr u32 PATH_QUEUE_PAUSE_MS = 10;   // the worker's rest after each pass
@@ -60,6 +69,9 @@ void HOLVA_PathQueueStart(BKG_GRID* grid);
 // the call returns once the thread has ended. Nothing when no worker runs.
 void HOLVA_PathQueueStop();
 bool HOLVA_PathQueueRunning();
+// Stops the worker when it searches the grid's anchors (before they are freed: the
+// background hooks' before_anchors_freed); nothing otherwise.
+void HOLVA_PathQueueStopOnGrid(BKG_GRID* grid);
 // Queues a request (or overwrites the same object's queued one when it is not at the head);
 // false without a worker or when the mutex wait times out.
 bool HOLVA_PathQueueAdd(s32 active, s32 from, s32 to, s32* count_out, IO_RECORD* object, s16** list_out);

@@ -5,7 +5,11 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/physics/physics.h"
 
-PHYSICS_HOOKS physics_hooks;
+namespace {
+PHYSICS_HOOKS g_hooks;
+}  // namespace
+
+PHYSICS_HOOKS& HOLVA_PhysicsHooks() { return g_hooks; }
 bool holva_physics_debug = false;
 
 void HOLVA_PhysBoxFree(HV3DOBJ* obj) {
@@ -180,11 +184,11 @@ s32 HOLVA_PhysBoxHitPolygon(HV3DOBJ* obj, const BKG_POLY* poly, s32 selector, s3
 }
 
 void HOLVA_PhysBoxAdvance(HV3DOBJ* obj, float time) {
-  if (physics_hooks.box_advance) physics_hooks.box_advance(obj, time);
+  g_hooks.box_advance(obj, time);
 }
 
 void HOLVA_PhysBoxDraw(const HV3DOBJ* obj) {
-  if (!holva_physics_debug || !obj || !obj->pbox || !physics_hooks.marker) return;
+  if (!holva_physics_debug || !obj || !obj->pbox) return;
   const PHYS_BOX& b = *obj->pbox;
   for (int i = 0; i < static_cast<int>(b.points.size()); i++) {
     u32 colour = 0xff00ff00u;
@@ -194,7 +198,7 @@ void HOLVA_PhysBoxDraw(const HV3DOBJ* obj) {
       else if (i >= 9 && i <= 12) colour = 0xffff0000u;
     }
     const HOLVA_VEC3& p = b.points[i].pos;
-    physics_hooks.marker(p.x, p.y, p.z, 0.6f, 40.0f, colour);
+    g_hooks.marker(p.x, p.y, p.z, 0.6f, 40.0f, colour);
   }
 }
 

@@ -6,6 +6,7 @@
 // the hook below. Main thread only.
 #pragma once
 
+#include "app/base/hook_table.h"
 #include "engine/mesh/objects/object.h"
 #include "app/math/geometry.h"
 
@@ -35,12 +36,19 @@ s32 HOLVA_PhysBoxHitTriangle(HV3DOBJ* obj, const HOLVA_TRIANGLE* triangle, s32 s
 s32 HOLVA_PhysBoxHitPolygon(HV3DOBJ* obj, const BKG_POLY* poly, s32 selector, s32* contact_flags);
 void HOLVA_PhysBoxFree(HV3DOBJ* obj);
 
-// The game's advance of a physics box and the debug view's marker particles.
+// What the physics box asks of the layers above it. Filled by KREPA_FillHookTables
+// (shell/core/hook_tables.cpp).
 struct PHYSICS_HOOKS {
-  void (*box_advance)(HV3DOBJ* obj, float time) = nullptr;
-  void (*marker)(float x, float y, float z, float size, float duration, u32 colour) = nullptr;
+  // The game's advance of a physics box (the game's physics code; optional until it lands:
+  // by default a box does not move).
+  void (*box_advance)(HV3DOBJ* obj, float time) = [](HV3DOBJ*, float) {};
+  // The debug view's marker particles (the scene objects' HOLVA_SpawnMarkerParticle); by
+  // default none is shown.
+  void (*marker)(float x, float y, float z, float size, float duration, u32 colour) =
+      [](float, float, float, float, float, u32) {};
 };
-extern PHYSICS_HOOKS physics_hooks;
+PHYSICS_HOOKS& HOLVA_PhysicsHooks();
+inline constexpr size_t PHYSICS_HOOKS_OPTIONAL[] = {offsetof(PHYSICS_HOOKS, box_advance)};
 extern bool holva_physics_debug;  // the debug view's switch
 void HOLVA_PhysBoxAdvance(HV3DOBJ* obj, float time);
 void HOLVA_PhysBoxDraw(const HV3DOBJ* obj);

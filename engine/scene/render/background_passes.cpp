@@ -3,20 +3,27 @@
 #include <cmath>
 
 #include "app/base/config_values.h"
+#include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
 #include "app/draw/draw.h"
 #include "engine/mesh/drawing/near_clip.h"
-#include "engine/scene/background/query_stand_ins.h"
+#include "engine/mesh/drawing/scene_objects.h"
+#include "engine/scene/background/queries.h"
 #include "engine/scene/lights/lights.h"
 #include "app/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
 
 using namespace platform::d3d;
 
-BACKGROUND_PASS_SERVICES pass_services;
+BOOM_SLOT boom_slots[MAX_BOOMS];
+s32 boom_count = 0;
+FLYING_EYE_VIEW flying_eye_view;
+BACKGROUND_PASS_TEXTURES pass_textures;
 TRANSPARENT_LIST transparent_list;
 
 namespace {
+
+BACKGROUND_PASS_HOOKS g_hooks;
 
 constexpr float kDecalOffset = 2.0f;
 constexpr float kShadowClipOffset = 50.0f;  // shadows are cut at depth 51
@@ -37,8 +44,7 @@ DWORD AtmosphereFogColour() {
   return Rgb(c[0], c[1], c[2]);
 }
 
-float FrameMs() { return pass_services.frame_delta ? *pass_services.frame_delta : 0.0f; }
-bool MagicSight() { return pass_services.magic_sight && pass_services.magic_sight(); }
+bool MagicSight() { return g_hooks.magic_sight(); }
 DWORD DrawFlags() { return g_menu_driven.software_render ? HOLVA_DRAW_THROUGH_VB : 0; }
 
 // The decal's polygon offset and taken into camera space, with the decal's texture coordinates
@@ -79,7 +85,7 @@ void DrawBoom(IDirect3DDevice7* d, const BOOM_SLOT& b, float f) {
         Colour(v, n, HOLVA_GreyColour(g));
         HOLVA_SetBlendFunc(d, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR);
       }
-      HOLVA_BindTexture(d, pass_services.boom_texture);
+      HOLVA_BindTexture(d, pass_textures.boom);
       DrawDecal(v, n);
       break;
     }
@@ -133,15 +139,16 @@ void HOLVA_OffsetPolygonAlongNormal(const BKG_POLY* p, float distance, D3DTLVERT
   }
 }
 
+BACKGROUND_PASS_HOOKS& HOLVA_BackgroundPassHooks() { return g_hooks; }
+
 void HOLVA_RenderBooms(IDirect3DDevice7* d) {
-  if (!pass_services.booms) return;
   HOLVA_SetDepthBias(d, 8);
   d->SetRenderState(D3DRENDERSTATE_FOGCOLOR, 0);
   const s32 now = Round(GameClock.game_time);
   HOLVA_SetAlphaBlendEnable(d, 1);
-  const s32 frame_ms = static_cast<s32>(FrameMs());
+  const s32 frame_ms = static_cast<s32>(FrameDelta);
   for (s32 i = 0; i < MAX_BOOMS; ++i) {
-    BOOM_SLOT& b = pass_services.booms[i];
+    BOOM_SLOT& b = boom_slots[i];
     if (!b.exists) continue;
     if (b.type & BOOM_SHRINKS) {
       // Kept: the life shrinks twice a frame, on top of the passing time.
@@ -151,7 +158,7 @@ void HOLVA_RenderBooms(IDirect3DDevice7* d) {
     const s32 remaining = static_cast<s32>(b.start) + b.life - now;
     if (remaining <= 0 || b.life <= 0) {  // a life of 0 or less has run out
       b.exists = 0;
-      if (pass_services.boom_count) --*pass_services.boom_count;
+      --boom_count;
       continue;
     }
     if (b.poly) DrawBoom(d, b, static_cast<float>(remaining) / static_cast<float>(b.life));
@@ -183,7 +190,7 @@ namespace {
 void LavaPasses(IDirect3DDevice7* d, const BKG_POLY* p, int n) {
   const float t = GameClock.game_time;
   D3DTLVERTEX v[4];
-  HOLVA_BindTexture(d, pass_services.environment_texture);
+  HOLVA_BindTexture(d, pass_textures.environment);
   struct Pass {
     float freq, amp, drift;
     DWORD colour, src, dst;
@@ -206,7 +213,7 @@ void LavaPasses(IDirect3DDevice7* d, const BKG_POLY* p, int n) {
 void WaterPasses(IDirect3DDevice7* d, const BKG_POLY* p, int n) {
   const float t = GameClock.game_time;
   D3DTLVERTEX v[4];
-  HOLVA_BindTexture(d, pass_services.environment_texture);
+  HOLVA_BindTexture(d, pass_textures.environment);
   HOLVA_SetBlendFunc(d, D3DBLEND_DESTCOLOR, D3DBLEND_ONE);
   for (int set = 0; set < 3; ++set) {
     for (int i = 0; i < n; ++i) {
@@ -282,7 +289,7 @@ void Square(ShadowPass* pass, float x, float y, float z, float side, float inten
     HOLVA_SetZWriteEnable(pass->d, 0);
     HOLVA_SetBlendFunc(pass->d, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR);
     HOLVA_SetAlphaBlendEnable(pass->d, 1);
-    HOLVA_BindTexture(pass->d, pass_services.boom_texture);
+    HOLVA_BindTexture(pass->d, pass_textures.boom);
   }
   HOLVA_ClipTriangleNearZ(&v[0], &v[1], &v[2], kShadowClipOffset);
   HOLVA_ClipTriangleNearZ(&v[0], &v[2], &v[3], kShadowClipOffset);
@@ -318,7 +325,7 @@ void HOLVA_RenderBlobShadows(IDirect3DDevice7* d) {
   HOLVA_SetDepthBias(d, 1);
   ShadowPass pass{d};
   const BLOB_SHADOW_CASTER* casters = nullptr;
-  const s32 count = pass_services.shadow_casters ? pass_services.shadow_casters(&casters) : 0;
+  const s32 count = g_hooks.shadow_casters(&casters);
   for (s32 i = 0; i < count; ++i) {
     const BLOB_SHADOW_CASTER& c = casters[i];
     if (!ShadowedTile(c.pos)) continue;
@@ -350,9 +357,9 @@ void HOLVA_RenderBlobShadows(IDirect3DDevice7* d) {
 }
 
 void HOLVA_DrawFlyingEye(IDirect3DDevice7* d) {
-  const BACKGROUND_PASS_SERVICES& s = pass_services;
-  if (!s.eye_state || !*s.eye_state || !s.eye_mesh || !*s.eye_mesh || !s.draw_object) return;
-  s32& state = *s.eye_state;
+  FLYING_EYE_VIEW& eye = flying_eye_view;
+  if (!eye.state || !eye.mesh) return;
+  s32& state = eye.state;
   float scale;
   if (state < 0) {
     scale = static_cast<float>(-state) / 100.0f;
@@ -362,10 +369,9 @@ void HOLVA_DrawFlyingEye(IDirect3DDevice7* d) {
   } else {
     return;
   }
-  HOLVA_VEC3 pos = s.eye_pos ? HOLVA_VEC3{s.eye_pos[0], s.eye_pos[1], s.eye_pos[2]} : HOLVA_VEC3{0, 0, 0};
-  pos.y -= s.eye_height ? *s.eye_height : 0.0f;
-  const HOLVA_VEC3 a =
-      s.eye_angles ? HOLVA_VEC3{s.eye_angles[0], s.eye_angles[1], s.eye_angles[2]} : HOLVA_VEC3{0, 0, 0};
+  HOLVA_VEC3 pos{eye.pos[0], eye.pos[1], eye.pos[2]};
+  pos.y -= eye.height;
+  const HOLVA_VEC3 a{eye.angles[0], eye.angles[1], eye.angles[2]};
   float yaw = std::fmod(a.y, 360.0f);
   if (yaw < 0) yaw += 360.0f;
   const HOLVA_VEC3 angles{a.x, 180.0f - yaw, a.z};
@@ -373,12 +379,12 @@ void HOLVA_DrawFlyingEye(IDirect3DDevice7* d) {
   const float white[3] = {1, 1, 1};
   HOLVA_SetBlendFunc(d, D3DBLEND_ONE, D3DBLEND_ONE);
   HOLVA_SetAlphaBlendEnable(d, 1);
-  s.draw_object(d, *s.eye_mesh, &angles, &pos, &scales, white);
+  HOLVA_DrawObject3D(d, eye.mesh, &angles, &pos, &scales, white);
 }
 
 void HOLVA_RenderLightHalos(IDirect3DDevice7* d, LIGHT_RECORD* l) {
   l->screen_depth = 1e9f;
-  HOLVA_DrawBillboard(d, &l->pos, 11, pass_services.light_icon_texture, Rgb(l->rgb.r, l->rgb.g, l->rgb.b), 2.0f);
+  HOLVA_DrawBillboard(d, &l->pos, 11, pass_textures.light_icon, Rgb(l->rgb.r, l->rgb.g, l->rgb.b), 2.0f);
   if (active_camera->mode == 1) return;
   HOLVA_VEC3 p = l->pos;
   HOLVA_SCREEN_POINT s;

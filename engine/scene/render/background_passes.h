@@ -2,10 +2,12 @@
 // background polygons with their fade, the transparent polygons of the tile-grid modes, blob
 // shadows under the interactive objects and the flying eye. Each pass sets the device states it
 // needs and draws camera-space triangles through the near-plane clipper or transformed
-// vertices through the drawing layer. The decal pool, the objects and the eye belong to higher
-// layers and are reached through BACKGROUND_PASS_SERVICES. Main thread only.
+// vertices through the drawing layer. The decal pool, the flying eye and the passes' textures
+// are records of this module that the layers above write; the objects and the magic sight
+// are reached through BACKGROUND_PASS_HOOKS. Main thread only.
 #pragma once
 
+#include "app/base/hook_table.h"
 #include "engine/scene/background/background.h"
 #include "platform/d3d/d3d.h"
 
@@ -38,26 +40,46 @@ struct BLOB_SHADOW_CASTER {
   float scale;
 };
 
-struct BACKGROUND_PASS_SERVICES {
-  BOOM_SLOT* booms;  // MAX_BOOMS slots; null: no decals
-  s32* boom_count;   // decals in use, lowered when a decal expires
-  s32 (*shadow_casters)(const BLOB_SHADOW_CASTER** out);  // their count
-  bool (*magic_sight)();
-  // The flying eye: state (0 inactive), position, height offset, angles (pitch, yaw, roll).
-  s32* eye_state;
-  const float* eye_pos;     // x, y, z
-  const float* eye_height;
-  const float* eye_angles;  // pitch, yaw, roll (degrees)
-  HV3DOBJ** eye_mesh;
-  // Draws a 3D object at a position with angles (degrees), a scale and a colour 0..1.
-  void (*draw_object)(platform::d3d::IDirect3DDevice7* device, HV3DOBJ* mesh, const HOLVA_VEC3* angles,
-                      const HOLVA_VEC3* pos, const HOLVA_VEC3* scale, const float colour[3]);
-  const float* frame_delta;  // the frame's ms
-  TEXTURE_ENTRY* boom_texture;         // "Graph\Particles\boom.bmp"
-  TEXTURE_ENTRY* environment_texture;  // "Graph\particles\enviro.bmp"
-  TEXTURE_ENTRY* light_icon_texture;   // the editor's light icon
+// The decal pool: the spells and the damage (game/magic) make decals, the decal pass draws and
+// expires them (lowering the count).
+extern BOOM_SLOT boom_slots[MAX_BOOMS];
+extern s32 boom_count;  // decals in use
+
+// The flying eye as the spell (game/magic) sets it; the eye pass draws it and the frame's
+// cameras follow it. state 0 is inactive, below 0 it grows (state / -100 is its scale), 2 is
+// the view from the eye, 3 and above its scale in hundredths; the mesh null draws nothing.
+struct FLYING_EYE_VIEW {
+  s32 state = 0;
+  float pos[3] = {0, 0, 0};  // x, y, z
+  float height = 0;          // the offset above the position
+  float angles[3] = {0, 0, 0};  // pitch, yaw, roll (degrees)
+  HV3DOBJ* mesh = nullptr;
 };
-extern BACKGROUND_PASS_SERVICES pass_services;
+extern FLYING_EYE_VIEW flying_eye_view;
+
+// The passes' textures, set by the system textures' load (null: not loaded).
+struct BACKGROUND_PASS_TEXTURES {
+  TEXTURE_ENTRY* boom = nullptr;         // "Graph\Particles\boom.bmp"
+  TEXTURE_ENTRY* environment = nullptr;  // "Graph\particles\enviro.bmp"
+  TEXTURE_ENTRY* light_icon = nullptr;   // the editor's light icon
+};
+extern BACKGROUND_PASS_TEXTURES pass_textures;
+
+// What the passes ask of the interactive objects and the spells. Filled by
+// KREPA_FillHookTables (shell/core/hook_tables.cpp). shadow_casters is optional until the
+// interactive objects land.
+struct BACKGROUND_PASS_HOOKS {
+  // The objects that cast blob shadows this frame (*out, the answer their count); none by
+  // default.
+  s32 (*shadow_casters)(const BLOB_SHADOW_CASTER** out) = [](const BLOB_SHADOW_CASTER** out) {
+    *out = nullptr;
+    return 0;
+  };
+  // The magic sight of the spells is on (false by default).
+  bool (*magic_sight)() = [] { return false; };
+};
+BACKGROUND_PASS_HOOKS& HOLVA_BackgroundPassHooks();
+inline constexpr size_t BACKGROUND_PASS_HOOKS_OPTIONAL[] = {offsetof(BACKGROUND_PASS_HOOKS, shadow_casters)};
 
 // The transparent polygons queued this frame (tile-grid modes): 512 slots, at most 511 drawn;
 // once full, every further polygon overwrites the last slot, which is not drawn.

@@ -1,6 +1,7 @@
 #include "engine/scene/render/fog_emitters.h"
 
 #include "app/base/config_values.h"
+#include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
 #include "app/draw/draw.h"
 #include "platform/random/random.h"
@@ -8,10 +9,10 @@
 FOG_EMITTER fog_emitters[MAX_FOG_EMITTERS];
 FOG_EMITTER fog_default;
 TEXTURE_ENTRY* fog_smoke_texture = nullptr;
-FOG_SERVICES fog_services;
 
 namespace {
 
+FOG_HOOKS g_hooks;
 HV3DOBJ* marker_mesh = nullptr;
 
 float R() { return platform::random::RandUnit(); }
@@ -23,20 +24,21 @@ u32 NowMs() { return ORV_TIME_GetUInt(); }
 // Takes a free particle and, when the chance says so, fills it. False when the pool is full.
 template <class Fill>
 bool Attempt(float frequency, bool may_emit, Fill fill) {
-  if (!fog_services.get_free_particle) return false;
-  const s32 slot = fog_services.get_free_particle();
+  const s32 slot = g_hooks.get_free_particle();
   if (slot < 0) return false;
   if (may_emit && R() * FOG_CHANCE_RANGE < frequency) {
     FOG_PUFF puff{};
     puff.special_flags = FOG_PARTICLE_FLAGS;
     puff.texture = fog_smoke_texture;
     fill(&puff);
-    if (fog_services.spawn_particle) fog_services.spawn_particle(slot, &puff);
+    g_hooks.spawn_particle(slot, &puff);
   }
   return true;
 }
 
 }  // namespace
+
+FOG_HOOKS& ORV_FOG_Hooks() { return g_hooks; }
 
 void ORV_FOG_Init() {}
 
@@ -94,7 +96,7 @@ void ORV_FOG_SetMarkerObject(HV3DOBJ* mesh) { marker_mesh = mesh; }
 
 s32 ORV_FOG_Attempts() {
   const s32 a = g_config ? 4 - g_config->other_details : 2;
-  const float ms = fog_services.frame_delta ? *fog_services.frame_delta : 0.0f;
+  const float ms = FrameDelta;
   const s32 n = static_cast<s32>(ms / static_cast<float>(1 << (a < 0 ? 0 : a)));
   return n < 1 ? 1 : n;
 }
@@ -153,8 +155,7 @@ void ORV_FOG_RenderMarkers(platform::d3d::IDirect3DDevice7* device) {
   HOLVA_SetAlphaBlendEnable(device, 0);
   for (FOG_EMITTER& f : fog_emitters) {
     if (!f.exists) continue;
-    if (marker_mesh && fog_services.draw_marker)
-      fog_services.draw_marker(device, marker_mesh, &f.pos, &f.marker_min, &f.marker_max);
+    if (marker_mesh) g_hooks.draw_marker(device, marker_mesh, &f.pos, &f.marker_min, &f.marker_max);
     if (f.flags & FOG_DIRECTIONAL) {
       const HOLVA_VEC3 to{f.pos.x + f.direction.x * 50, f.pos.y + f.direction.y * 50, f.pos.z + f.direction.z * 50};
       HOLVA_DrawWorldLine(device, &f.pos, &to, 0xFFFFFFFFu);

@@ -1,9 +1,10 @@
 // Fog emitters: up to 100 points (or directed jets) of a level that keep emitting smoke
 // particles into the shared particle pool while the game runs. The table is global, cleared at
 // start-up and by level loads, filled by the level files and the editor. The particles belong
-// to the pool of the spells and effects, reached through FOG_SERVICES. Main thread only.
+// to the pool of the spells and effects, reached through FOG_HOOKS. Main thread only.
 #pragma once
 
+#include "app/base/hook_table.h"
 #include "app/math/vector.h"
 #include "platform/base/types.h"
 #include "platform/d3d/d3d.h"
@@ -51,19 +52,23 @@ struct FOG_PUFF {
   float rotation;
 };
 
-// What the emitters ask of the particle pool and the frame, filled at start-up.
-struct FOG_SERVICES {
-  // The first free particle, or -1 when the pool is full.
-  s32 (*get_free_particle)();
+// What the emitters ask of the particle pool (game/magic) and the editor. Filled by
+// KREPA_FillHookTables (shell/core/hook_tables.cpp); draw_marker is optional until the
+// editor's markers land.
+struct FOG_HOOKS {
+  // The first free particle, or -1 when the pool is full (as by default: nothing is emitted).
+  s32 (*get_free_particle)() = [] { return -1; };
   // Makes the particle exist with the puff's values (the word after its size 0, its other
   // fields as the free-slot lookup left them) and counts it in the pool.
-  void (*spawn_particle)(s32 slot, const FOG_PUFF* puff);
-  // Draws the marker mesh at the point and answers its screen box (editor).
+  void (*spawn_particle)(s32 slot, const FOG_PUFF* puff) = [](s32, const FOG_PUFF*) {};
+  // Draws the marker mesh at the point and answers its screen box (editor); nothing by
+  // default.
   void (*draw_marker)(platform::d3d::IDirect3DDevice7* device, HV3DOBJ* mesh, const HOLVA_VEC3* pos,
-                      HOLVA_VEC3* box_min, HOLVA_VEC3* box_max);
-  const float* frame_delta;  // the frame's ms (the frame step's FrameDelta); null reads 0
+                      HOLVA_VEC3* box_min, HOLVA_VEC3* box_max) =
+      [](platform::d3d::IDirect3DDevice7*, HV3DOBJ*, const HOLVA_VEC3*, HOLVA_VEC3*, HOLVA_VEC3*) {};
 };
-extern FOG_SERVICES fog_services;
+FOG_HOOKS& ORV_FOG_Hooks();
+inline constexpr size_t FOG_HOOKS_OPTIONAL[] = {offsetof(FOG_HOOKS, draw_marker)};
 
 void ORV_FOG_Init();        // nothing
 void ORV_FOG_SetDefault();  // the default template, every slot cleared

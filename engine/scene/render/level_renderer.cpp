@@ -12,7 +12,6 @@
 #include "app/draw/dynamic_vb.h"
 #include "app/draw/fog_vertex.h"
 #include "engine/mesh/drawing/texture_batches.h"
-#include "engine/scene/background/level_services.h"
 #include "engine/scene/lights/dynamic_lighting.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/lights/tile_lights.h"
@@ -25,7 +24,6 @@
 
 using namespace platform::d3d;
 
-RENDER_SERVICES render_services;
 HALO_QUAD halo_quads[MAX_HALO_QUADS];
 s32 halo_quad_count = 0;
 s32 frame_slice = 0, frame_slice_limit = 1;
@@ -35,8 +33,10 @@ s32 tile_rect[4] = {0, 0, 0, 0};
 
 namespace {
 
-bool EditMode() { return render_services.edit_mode && render_services.edit_mode(); }
-bool MagicSight() { return pass_services.magic_sight && pass_services.magic_sight(); }
+RENDER_HOOKS g_hooks;
+
+bool EditMode() { return g_hooks.edit_mode(); }
+bool MagicSight() { return HOLVA_BackgroundPassHooks().magic_sight(); }
 bool DynamicLights() { return holva_render_flags & RENDER_DYNAMIC_LIGHTS; }
 
 s32 Round(float f) {
@@ -231,9 +231,11 @@ void DrawHalos(IDirect3DDevice7* d) {
   HOLVA_SetAlphaBlendEnable(d, 0);
 }
 
-// The texture batches' world-coordinate draws: through the SMY_D3DVERTEX buffer (or the
-// three-set one) as triangle lists.
-void WorldList(IDirect3DDevice7* d, DWORD fvf, const void* vertices, DWORD count) {
+}  // namespace
+
+RENDER_HOOKS& HOLVA_RenderHooks() { return g_hooks; }
+
+void HOLVA_DrawWorldTriangles(IDirect3DDevice7* d, DWORD fvf, const void* vertices, DWORD count) {
   s32 n = static_cast<s32>(count);
   if (fvf == FVF_SMY_D3DVERTEX && DynamicVB) {
     ORV_DrawPrimitiveVB(d, D3DPT_TRIANGLELIST, fvf, static_cast<const SMY_D3DVERTEX*>(vertices), &n, 0, DynamicVB);
@@ -242,15 +244,6 @@ void WorldList(IDirect3DDevice7* d, DWORD fvf, const void* vertices, DWORD count
   } else {
     d->DrawPrimitive(D3DPT_TRIANGLELIST, fvf, const_cast<void*>(vertices), count, 0);
   }
-}
-D3DCOLOR FogColour() { return atmosphere_fog_word; }
-
-}  // namespace
-
-void HOLVA_InstallMeshBatchServices() {
-  MeshBatchServices.world_list = WorldList;
-  MeshBatchServices.set_view = HOLVA_SetDeviceView;
-  MeshBatchServices.fog_colour = FogColour;
 }
 
 void HOLVA_WaterVertexUV(const HOLVA_VEC3* w, D3DTLVERTEX* v, float amount) {
@@ -300,7 +293,7 @@ void HOLVA_RenderBackground(IDirect3DDevice7* d, int call_mode, int) {
   ++render_frame_counter;
   frame_slice_limit = g_config ? std::clamp(3 - g_config->other_details, 1, 3) : 1;
   if (++frame_slice > frame_slice_limit) frame_slice = 0;
-  if (EditMode() || (render_services.book_open && render_services.book_open())) frame_slice = 0;
+  if (EditMode() || g_hooks.book_open()) frame_slice = 0;
   // 3. Time and the water phase.
   const s32 time = static_cast<s32>(FrameTime);
   holva_water_phase += FrameDelta * 0.0005f;
@@ -379,19 +372,15 @@ void HOLVA_RenderBackground(IDirect3DDevice7* d, int call_mode, int) {
   // 15 to 19. Objects and the opaque batches.
   frame_slice = saved_slice;
   if (holva_portal_mode < 3) HOLVA_FlushDelayedPolygons(d);
-  if (render_services.thrown_objects) render_services.thrown_objects(d, static_cast<s32>(FrameDelta));
-  if (render_services.interactive_objects) render_services.interactive_objects(d);
-  if (render_services.dragged_object) {
-    render_services.dragged_object(d);
-    if (holva_portal_mode < 3) HOLVA_FlushDelayedPolygons(d);
-  }
+  g_hooks.thrown_objects(d, static_cast<s32>(FrameDelta));
+  g_hooks.interactive_objects(d);
+  if (g_hooks.dragged_object(d) && holva_portal_mode < 3) HOLVA_FlushDelayedPolygons(d);
   HOLVA_RenderTextureBatchesOfKind(1);
-  if (render_services.draw_queue) render_services.draw_queue(d);
   // 21. Decals, blended batches, rooms or transparent polygons.
   if (cam->mode != 1) {
     HOLVA_DrawFlyingEye(d);
     HOLVA_SetZWriteEnable(d, 0);
-    if (pass_services.booms && pass_services.boom_count && *pass_services.boom_count > 0) HOLVA_RenderBooms(d);
+    if (boom_count > 0) HOLVA_RenderBooms(d);
     HOLVA_RenderAllTextureBatches();
     if (holva_portal_mode >= 3 && portal_set) {
       HOLVA_RenderRooms(d);

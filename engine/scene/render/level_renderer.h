@@ -3,23 +3,37 @@
 // portals, or from the tile grid around the camera when the level has no rooms), prepares each
 // visible polygon and queues it, then runs the passes that draw thrown objects, interactive
 // objects, decals, transparent polygons, rooms and halos. What belongs to higher layers is
-// reached through RENDER_SERVICES, which the shell fills at start-up. Main thread only.
+// reached through RENDER_HOOKS. Main thread only.
 #pragma once
 
+#include "app/base/hook_table.h"
 #include "engine/scene/background/background.h"
 #include "platform/d3d/d3d.h"
 
 constexpr unsigned RENDER_DYNAMIC_LIGHTS = 0x10;  // in holva_render_flags
 
-struct RENDER_SERVICES {
-  bool (*edit_mode)() = nullptr;          // the editing mode is on
-  bool (*book_open)() = nullptr;          // the book is open outside combat mode
-  void (*thrown_objects)(platform::d3d::IDirect3DDevice7* device, s32 frame_ms) = nullptr;
-  void (*interactive_objects)(platform::d3d::IDirect3DDevice7* device) = nullptr;
-  void (*dragged_object)(platform::d3d::IDirect3DDevice7* device) = nullptr;  // null: none dragged
-  void (*draw_queue)(platform::d3d::IDirect3DDevice7* device) = nullptr;      // the drawing layer's queue
+// What the renderer asks of the frame step, the interface and the interactive objects.
+// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp). Optional until their fillers
+// land: book_open (the in-game interface), thrown_objects, interactive_objects and
+// dragged_object (the interactive objects).
+struct RENDER_HOOKS {
+  // The editing mode is on (the frame step's switch): every frame refreshes everything and
+  // the portals hide nothing. Off by default.
+  bool (*edit_mode)() = [] { return false; };
+  bool (*book_open)() = [] { return false; };  // the book is open outside combat mode
+  // Draw the thrown objects, the interactive objects and the dragged object (false when
+  // nothing is dragged); nothing is drawn by default.
+  void (*thrown_objects)(platform::d3d::IDirect3DDevice7* device, s32 frame_ms) =
+      [](platform::d3d::IDirect3DDevice7*, s32) {};
+  void (*interactive_objects)(platform::d3d::IDirect3DDevice7* device) = [](platform::d3d::IDirect3DDevice7*) {};
+  bool (*dragged_object)(platform::d3d::IDirect3DDevice7* device) = [](platform::d3d::IDirect3DDevice7*) {
+    return false;
+  };
 };
-extern RENDER_SERVICES render_services;
+RENDER_HOOKS& HOLVA_RenderHooks();
+inline constexpr size_t RENDER_HOOKS_OPTIONAL[] = {
+    offsetof(RENDER_HOOKS, book_open), offsetof(RENDER_HOOKS, thrown_objects),
+    offsetof(RENDER_HOOKS, interactive_objects), offsetof(RENDER_HOOKS, dragged_object)};
 
 // Halo quads filled by the object drawers, drawn and emptied by RenderBackground.
 constexpr s32 MAX_HALO_QUADS = 2000;
@@ -45,6 +59,6 @@ u32 HOLVA_MagicSightColour(const HOLVA_VEC3* normal, float depth_term, u32 lit);
 void HOLVA_RenderRooms2D(platform::d3d::IDirect3DDevice7* device, float depth_factor, s32 time);
 void HOLVA_RenderRooms3D(platform::d3d::IDirect3DDevice7* device, float depth_factor, s32 time);
 void HOLVA_PortalCullAllRooms(platform::d3d::IDirect3DDevice7* device, float depth_factor, s32 time);
-// Fills the texture batches' hooks (world draws through the dynamic buffers, the device view,
-// the fog colour).
-void HOLVA_InstallMeshBatchServices();
+// The texture batches' world-coordinate draws (their world_list hook): through the
+// SMY_D3DVERTEX buffer (or the three-set one) as triangle lists.
+void HOLVA_DrawWorldTriangles(platform::d3d::IDirect3DDevice7* device, DWORD fvf, const void* vertices, DWORD count);

@@ -7,9 +7,12 @@
 #include "engine/scene/background/queries.h"
 #include "app/math/transform.h"
 #include "engine/scene/render/atmosphere.h"
+#include "engine/scene/render/level_renderer.h"
 #include "engine/scene/render/room_buffers.h"
 
 using namespace platform::d3d;
+
+PORTAL_STATS portal_stats;
 
 ROOM_VISIBILITY* room_visibility = nullptr;
 s32 room_visibility_size = 0;
@@ -24,6 +27,15 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 
 HOLVA_VEC3 Pos(const D3DTLVERTEX& v) { return {v.sx, v.sy, v.sz}; }
+
+// The room's k-th portal while no traversal has taken or refused it this frame; null when
+// it has, or when the room names no portal there.
+PORTAL_RECORD* UntakenPortal(const ROOM_ENTRY& entry, s32 k) {
+  const s32 index = entry.portals[k];
+  if (index < 0 || index >= portal_set->portal_count) return nullptr;
+  PORTAL_RECORD& portal = portal_set->portals[index];
+  return portal.used == PORTAL_NOT_TAKEN ? &portal : nullptr;
+}
 
 void Normalise(HOLVA_PLANE* p) {
   const float l = std::sqrt(p->a * p->a + p->b * p->b + p->c * p->c);
@@ -200,11 +212,9 @@ s32 HOLVA_PortalTraverse3D(s32 room, const HOLVA_FRUSTUM* frustum) {
   const ROOM_ENTRY& entry = portal_set->rooms[room];
   s32 count = 0;
   for (s32 k = 0; k < entry.portal_count; ++k) {
-    const s32 index = entry.portals[k];
-    if (index < 0 || index >= portal_set->portal_count) continue;
-    PORTAL_RECORD& portal = portal_set->portals[index];
-    if (portal.used != PORTAL_NOT_TAKEN) continue;
-    BKG_POLY& p = portal.poly;
+    PORTAL_RECORD* const portal = UntakenPortal(entry, k);
+    if (!portal) continue;
+    BKG_POLY& p = portal->poly;
     const int n = BKG_VertexCount(&p);
     int behind = 0, beyond = 0;
     for (int i = 0; i < 4; ++i) {
@@ -213,7 +223,7 @@ s32 HOLVA_PortalTraverse3D(s32 room, const HOLVA_FRUSTUM* frustum) {
       else if (v > limit) ++beyond;
     }
     if (behind == 4 || beyond == 4) {
-      portal.used = PORTAL_REJECTED;
+      portal->used = PORTAL_REJECTED;
       continue;
     }
     HOLVA_VEC3 to_centre;
@@ -240,12 +250,12 @@ s32 HOLVA_PortalTraverse3D(s32 room, const HOLVA_FRUSTUM* frustum) {
     // A triangle's frustum repeats its last plane so every test may read four.
     if (edges == 3) pf.plane[3] = pf.plane[2];
     pf.count = edges;
-    if (room == portal.room1 && side < 0.0f) {
-      portal.used = PORTAL_CROSSED;
-      HOLVA_PortalTraverse3D(portal.room2, &pf);
-    } else if (room == portal.room2 && side >= 0.0f) {
-      portal.used = PORTAL_CROSSED;
-      HOLVA_PortalTraverse3D(portal.room1, &pf);
+    if (room == portal->room1 && side < 0.0f) {
+      portal->used = PORTAL_CROSSED;
+      HOLVA_PortalTraverse3D(portal->room2, &pf);
+    } else if (room == portal->room2 && side >= 0.0f) {
+      portal->used = PORTAL_CROSSED;
+      HOLVA_PortalTraverse3D(portal->room1, &pf);
     }
   }
   return count;
@@ -269,16 +279,14 @@ void HOLVA_PortalTraverse2D(s32 room, float x0, float y0, float x1, float y1) {
   const float far = ClipDepth() - ClipDepth() * ATMOSPHERE_FOG_END;
   const ROOM_ENTRY& entry = portal_set->rooms[room];
   for (s32 k = 0; k < entry.portal_count; ++k) {
-    const s32 index = entry.portals[k];
-    if (index < 0 || index >= portal_set->portal_count) continue;
-    PORTAL_RECORD& portal = portal_set->portals[index];
-    if (portal.used != PORTAL_NOT_TAKEN) continue;
-    BKG_POLY& p = portal.poly;
+    PORTAL_RECORD* const portal = UntakenPortal(entry, k);
+    if (!portal) continue;
+    BKG_POLY& p = portal->poly;
     const int n = BKG_VertexCount(&p);
     const HOLVA_VEC3 v0 = Pos(p.v[0]), v2 = Pos(p.v[2]);
     if (HOLVA_FastDistance(&cam, &v0) > far && HOLVA_FastDistance(&cam, &v2) > far &&
         HOLVA_FastDistance(&cam, &p.center) > far) {
-      portal.used = PORTAL_REJECTED;
+      portal->used = PORTAL_REJECTED;
       continue;
     }
     bool any_front = false;
@@ -301,12 +309,12 @@ void HOLVA_PortalTraverse2D(s32 room, float x0, float y0, float x1, float y1) {
     }
     if (zmin > 0.5f || rx1 < x0 || rx0 > x1 || ry1 < y0 || ry0 > y1) continue;
     rx0 = std::fmax(rx0, x0), ry0 = std::fmax(ry0, y0), rx1 = std::fmin(rx1, x1), ry1 = std::fmin(ry1, y1);
-    if (room == portal.room1 && !back) {
-      portal.used = PORTAL_CROSSED;
-      HOLVA_PortalTraverse2D(portal.room2, rx0, ry0, rx1, ry1);
-    } else if (room == portal.room2 && back) {
-      portal.used = PORTAL_CROSSED;
-      HOLVA_PortalTraverse2D(portal.room1, rx0, ry0, rx1, ry1);
+    if (room == portal->room1 && !back) {
+      portal->used = PORTAL_CROSSED;
+      HOLVA_PortalTraverse2D(portal->room2, rx0, ry0, rx1, ry1);
+    } else if (room == portal->room2 && back) {
+      portal->used = PORTAL_CROSSED;
+      HOLVA_PortalTraverse2D(portal->room1, rx0, ry0, rx1, ry1);
     }
   }
 }
@@ -338,11 +346,10 @@ s32 HOLVA_PortalCullSphereInRoom(s32 room, const HOLVA_VEC3* c, float r) {
   return HOLVA_SphereCulledByRoom(&vis, c, r) ? 1 : 0;
 }
 
-bool (*portal_edit_mode)() = nullptr;
 
 namespace {
 bool NeverHidden(const PORTAL_CULL_OBJECT* o) {
-  return (portal_edit_mode && portal_edit_mode()) || (o && (o->is_player || (o->flags & IO_NEVER_CULLED))) ||
+  return HOLVA_RenderHooks().edit_mode() || (o && (o->is_player || (o->flags & IO_NEVER_CULLED))) ||
          holva_portal_mode == 0 || !portal_set;
 }
 void Hide(const PORTAL_CULL_OBJECT* o) {

@@ -79,6 +79,14 @@ struct PORTAL_CULL_OBJECT {
 s32 HOLVA_PortalCullIOSphere(const PORTAL_CULL_OBJECT* object);
 // 1 when the object just drawn (null: a mesh drawn at pos without an object) is hidden.
 s32 HOLVA_PortalCullObject(const PORTAL_CULL_OBJECT* object, const HOLVA_VEC3* pos);
-extern bool (*portal_edit_mode)();  // the editing mode is on (nothing is hidden); null: off
+
+// Portal visibility counters of the last frame, shown by the editor's portal displays.
+struct PORTAL_STATS {
+  s32 rooms = 0;          // rooms drawn
+  s32 visible = 0;        // portals found visible
+  s32 batches = 0;        // texture batches of the rooms
+  bool new_clipper = false;
+};
+extern PORTAL_STATS portal_stats;
 
 void HOLVA_FreeRoomVisibility();

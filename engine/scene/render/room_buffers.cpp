@@ -67,7 +67,7 @@ s32 Round(float f) {
 
 SMY_D3DVERTEX* RoomVertices(void* base) { return static_cast<SMY_D3DVERTEX*>(base); }
 
-bool MagicSight() { return pass_services.magic_sight && pass_services.magic_sight(); }
+bool MagicSight() { return HOLVA_BackgroundPassHooks().magic_sight(); }
 bool DynamicLights() { return holva_render_flags & RENDER_DYNAMIC_LIGHTS; }
 
 // Draws indexed triangles of SMY_D3DVERTEX3 vertices through the first three-set dynamic
@@ -712,7 +712,7 @@ void HOLVA_RenderRooms(IDirect3DDevice7* d) {
   HOLVA_SetZWriteEnable(d, 0);
   HOLVA_SetCullMode(d, D3DCULL_CW);
   const int stages = Stages(d);
-  TEXTURE_ENTRY* env = pass_services.environment_texture;
+  TEXTURE_ENTRY* env = pass_textures.environment;
   IDirectDrawSurface7* env_surface = env ? env->surface : nullptr;
   if (!room_water_polys.empty()) {
     HOLVA_SetBlendFunc(d, D3DBLEND_DESTCOLOR, D3DBLEND_ONE);

@@ -1,4 +1,5 @@
-// A test application object and a hook that records every box and answers it.
+// A test application object, the hook tables filled as at start-up, and a hook that records
+// every box and answers it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,7 +7,9 @@
 #include <vector>
 
 #include "app/display/d3d_application.h"
+#include "app/base/base_hooks.h"
 #include "platform/clock/clock.h"
+#include "shell/core/hook_tables.h"
 #include "platform/window/msgbox.h"
 
 class BoxTest : public testing::Test {
@@ -16,6 +19,7 @@ class BoxTest : public testing::Test {
     app_.main_window = kWindow;
     app_.ready = 1;
     ApplicationObject = &app_;
+    KREPA_FillHookTables();
     platform::window::SetMessageBoxHook([this](const platform::window::MessageBoxRequest& box) {
       boxes_.push_back(box);
       if (during_box_) during_box_();
@@ -25,6 +29,7 @@ class BoxTest : public testing::Test {
   void TearDown() override {
     platform::window::SetMessageBoxHook(nullptr);
     ApplicationObject = nullptr;
+    KREPA_BaseHooks() = BASE_HOOKS{};
     platform::clock::SetManualTime(false);
   }
 

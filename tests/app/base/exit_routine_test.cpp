@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/base/base_hooks.h"
 #include "app/display/d3d_application.h"
+#include "shell/core/hook_tables.h"
 #include "platform/base/log.h"
 
 // The routines are registered for the whole test process (there is no unregistering), so
@@ -84,13 +86,15 @@ TEST(ExitRoutineDeathTest, QuitCallsTellTheMainWindowFirst) {
   CD3DApplication app;
   app.main_window = reinterpret_cast<HWND>(0x77);
   ApplicationObject = &app;
-  KREPA_SetWindowMessageHook(RecordMessage);
+  KREPA_FillHookTables();
+  BASE_HOOKS& hooks = KREPA_BaseHooks();
+  hooks.send_window_message = RecordMessage;
   EXPECT_EXIT(KREPA_Quit(), testing::ExitedWithCode(1), "message 0x0012 to 0x77");
   EXPECT_EXIT(QuitProgram(1), testing::ExitedWithCode(1), "message 0x0010 to 0x77");
   app.main_window = nullptr;  // no window: nothing is sent
-  KREPA_SetWindowMessageHook(MustNotBeCalled);
+  hooks.send_window_message = MustNotBeCalled;
   EXPECT_EXIT(QuitProgram(2), testing::ExitedWithCode(2), "");
-  KREPA_SetWindowMessageHook(nullptr);
+  hooks = BASE_HOOKS{};
   ApplicationObject = nullptr;
   EXPECT_EQ(g_hooked_message, 0u);  // only the children were told
   EXPECT_EQ(g_hooked_window, nullptr);

@@ -157,18 +157,17 @@ TEST(DeviceEnumeration, ModeChangeDialogGoesThroughTheChoosers) {
   D3D_DEVICE_INFO* dev = nullptr;
   ASSERT_EQ(HOLVA_PickDefaultDevice(&dev, false), S_OK);
   EXPECT_EQ(HOLVA_ChooseDeviceDialog(&dev), E_FAIL);  // no dialog installed: as Cancel
-  CHOOSER_INTERFACE choosers;
+  CHOOSER_HOOKS& choosers = KREPA_ChooserHooks();
   choosers.choose_device_mode = [](const D3D_DEVICE_INFO*, DWORD, const D3D_DEVICE_INFO*, MODE_CHANGE_CHOICE& c) {
     c.ok = true;
     c.mode = 2;  // 800 x 600 x 32
     c.windowed = false;
     return true;
   };
-  SetChooserInterface(choosers);
   ASSERT_EQ(HOLVA_ChooseDeviceDialog(&dev), S_OK);
   EXPECT_EQ(dev->current_mode.dwWidth, 800u);
   EXPECT_FALSE(dev->windowed);
   EXPECT_EQ(HOLVA_ChooseDeviceDialog(&dev), E_FAIL);  // the same choice again changes nothing
-  SetChooserInterface({});
+  choosers = CHOOSER_HOOKS{};
   HOLVA_FreeDeviceModes();
 }

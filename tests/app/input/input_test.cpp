@@ -11,6 +11,7 @@
 #include "platform/clock/clock.h"
 #include "platform/dinput/dik.h"
 #include "platform/dinput/input_feed.h"
+#include "tests/app/input/input_fixture.h"
 
 namespace di = platform::dinput;
 
@@ -21,28 +22,12 @@ std::string Narrow(const std::u16string& s) { return std::string(s.begin(), s.en
 class Input : public ::testing::Test {
  protected:
   void SetUp() override {
-    di::UseSystemDevices();
-    di::ResetInputState();
     di::SetAcquireRefused(false);
-    platform::clock::SetManualTime(true);
     input_window = INPUT_WINDOW_STATE{};
-    ASSERT_EQ(ORV_INPUT_Startup(nullptr, nullptr), 1);
-    direct_input = new CDirectInput();
-    g_menu_config = new CMenuConfig();
-    g_config = g_menu_config;
+    inputtest::StartInput();
     ORV_INPUT_ResetToggles();
   }
-  void TearDown() override {
-    delete g_menu_config;
-    g_menu_config = nullptr;
-    g_config = nullptr;
-    delete direct_input;
-    direct_input = nullptr;
-    ORV_INPUT_Shutdown();
-    di::UseSystemDevices();
-    di::ResetInputState();
-    platform::clock::SetManualTime(false);
-  }
+  void TearDown() override { inputtest::StopInput(); }
   void Key(int code, bool down) { di::InjectKey(static_cast<u8>(code), down, 0); }
   void Poll(double advance_ms = 16) {
     platform::clock::AdvanceManualTime(advance_ms);

@@ -5,101 +5,89 @@
 #include "app/base/config_values.h"
 #include "app/input/devices.h"
 #include "app/input/input_object.h"
+#include "app/display/d3d_application.h"
 #include "app/movie/movie_player.h"
 #include "game/menus/menu_config.h"
 #include "platform/clock/clock.h"
 #include "platform/dinput/dik.h"
 #include "platform/dinput/input_feed.h"
+#include "platform/capture/capture.h"
+#include "platform/ddraw/display.h"
 #include "platform/movie/movie.h"
+#include "platform/window/window.h"
+#include "tests/app/input/input_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace di = platform::dinput;
 
 namespace {
 
-int g_drawn = 0;
-u32 g_centre = 0, g_corner = 1;
-void (*g_after_draw)() = nullptr;
-
-bool RecordingDraw(HWND, void (*draw)(u32*, s32, s32, s32, void*), void* context) {
-  if (!context) return true;  // the black client area before the first picture
-  std::vector<u32> px(648 * 552);
-  draw(px.data(), 648, 552, 648, context);
-  g_centre = px[276 * 648 + 324];
-  g_corner = px[0];
-  ++g_drawn;
-  platform::clock::AdvanceManualTime(40);
-  if (g_after_draw) g_after_draw();
-  return true;
-}
-
+// The movie is drawn into a real application's back buffer (the headless display) and
+// presented; each presented picture counts.
 class MoviePlayer : public ::testing::Test {
  protected:
   void SetUp() override {
-    di::UseSystemDevices();
-    di::ResetInputState();
-    platform::clock::SetManualTime(true);
-    ASSERT_EQ(ORV_INPUT_Startup(nullptr, nullptr), 1);
-    direct_input = new CDirectInput();
-    g_menu_config = new CMenuConfig();
-    g_config = g_menu_config;
-    ORV_VIDEO_Services().draw_frame = RecordingDraw;
+    inputtest::StartInput();
+    app_.window_width = 648;
+    app_.window_height = 552;
+    ApplicationObject = &app_;
+    ASSERT_EQ(app_.Create(nullptr, ""), 0);
     ORV_VIDEO_Skipped = 0;
-    g_drawn = 0;
-    g_after_draw = nullptr;
     std::vector<std::vector<u32>> frames(10, std::vector<u32>(32 * 24, 0x00C08040));
     std::string error;
     ASSERT_TRUE(platform::movie::WriteMovie(movie(), 32, 24, 25, frames, &error)) << error;
   }
   void TearDown() override {
-    ORV_VIDEO_ResetServices();
     g_first_run = false;
-    delete g_menu_config;
-    g_menu_config = nullptr;
-    g_config = nullptr;
-    delete direct_input;
-    direct_input = nullptr;
-    ORV_INPUT_Shutdown();
-    di::ResetInputState();
-    platform::clock::SetManualTime(false);
+    if (platform::window::IsWindow(app_.main_window)) platform::window::DestroyWindow(app_.main_window);
+    platform::window::DiscardMessages();
+    ApplicationObject = nullptr;
+    inputtest::StopInput();
+  }
+  // Plays the movie; answers the pictures shown after the black one that starts it.
+  int Play() {
+    const u64 before = platform::capture::PresentedCount();
+    EXPECT_TRUE(ORV_VIDEO_Play(nullptr, movie().c_str()));
+    return static_cast<int>(platform::capture::PresentedCount() - before) - 1;
   }
   std::string movie() const { return (dir_ / "m.avi").string(); }
+  CD3DApplication app_;
   orv_test::TempDir dir_;
 };
 
 TEST_F(MoviePlayer, PlaysEveryFrameScaledWithBars) {
-  EXPECT_TRUE(ORV_VIDEO_Play(nullptr, movie().c_str()));
-  EXPECT_EQ(g_drawn, 10);
+  EXPECT_EQ(Play(), 10);
   EXPECT_EQ(ORV_VIDEO_Skipped, 0);
-  EXPECT_EQ(g_corner, 0u) << "648 x 552 leaves black bars above and below a 4:3 picture";
-  EXPECT_NEAR(static_cast<int>((g_centre >> 16) & 255), 0xC0, 6);
+  const platform::ddraw::FrontBufferImage shown = platform::ddraw::FrontBufferPixels();
+  ASSERT_EQ(shown.width, 648u);
+  ASSERT_EQ(shown.height, 552u);
+  EXPECT_EQ(shown.pixels[0] & 0xFFFFFF, 0u) << "648 x 552 leaves black bars above and below a 4:3 picture";
+  const u32 centre = shown.pixels[276 * 648 + 324];
+  EXPECT_NEAR(static_cast<int>((centre >> 16) & 255), 0xC0, 6);
 }
 
 TEST_F(MoviePlayer, AMovieThatCannotBeOpenedFailsAndShowsNothing) {
   EXPECT_FALSE(ORV_VIDEO_Play(nullptr, (dir_ / "none.avi").string().c_str()));
   EXPECT_FALSE(ORV_VIDEO_Play(nullptr, ""));
+  const u64 before = platform::capture::PresentedCount();
   EXPECT_FALSE(ORV_VIDEO_Play(nullptr, dir_.path().string().c_str()));  // a folder
-  EXPECT_EQ(g_drawn, 0);
+  EXPECT_EQ(platform::capture::PresentedCount(), before);
 }
 
 TEST_F(MoviePlayer, KeysSkipOnlyAfterTheFirstRunAndTheMouseNever) {
-  g_after_draw = [] {
-    if (g_drawn == 3) {
-      di::InjectMouseButton(0, true, 0);
-      di::InjectMouseButton(1, true, 0);
-    }
-    if (g_drawn == 5) di::InjectKey(di::DIK_SPACE, true, 0);
-  };
-  EXPECT_TRUE(ORV_VIDEO_Play(nullptr, movie().c_str()));  // first run: played whole
-  EXPECT_EQ(g_drawn, 10);
+  di::InjectKey(di::DIK_SPACE, true, 0);
+  EXPECT_EQ(Play(), 10);  // first run: played whole
   EXPECT_EQ(ORV_VIDEO_Skipped, 0);
 
   di::ResetInputState();
   g_first_run = true;
-  g_drawn = 0;
-  EXPECT_TRUE(ORV_VIDEO_Play(nullptr, movie().c_str()));
+  di::InjectMouseButton(0, true, 0);
+  di::InjectMouseButton(1, true, 0);
+  EXPECT_EQ(Play(), 10) << "the buttons held down do nothing";
+  EXPECT_EQ(ORV_VIDEO_Skipped, 0);
+  di::InjectKey(di::DIK_SPACE, true, 0);
+  EXPECT_EQ(Play(), 0) << "a key held down ends it before its first picture";
   EXPECT_EQ(ORV_VIDEO_Skipped, 1);
-  EXPECT_EQ(g_drawn, 5) << "the clicks at frame 3 did nothing; the key at frame 5 ended it";
 }
 
 }  // namespace

@@ -1,20 +1,30 @@
-// A sound layer over the loopback output, with the game's archives and tables in memory.
+// A sound layer over the loopback output, in a game folder holding the test's archives and
+// tables.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "app/base/build_config.h"
+#include "app/base/config_values.h"
+#include "app/base/root_directory.h"
+#include "app/files/lookup.h"
+#include "app/math/camera.h"
+#include "app/sound/sound_hooks.h"
 #include "app/sound/sound_layer.h"
-#include "app/sound/sound_services.h"
 #include "app/sound/sound_tables.h"
+#include "app/sys/paths.h"
+#include "platform/fs/fs.h"
 #include "platform/seltik/formats.h"
 #include "platform/seltik/loopback.h"
+#include "tests/app/files/archive_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace soundtest {
 
@@ -37,77 +47,43 @@ inline std::vector<u8> Tone(u32 ms, float amplitude = 0.5f) {
 
 inline float FastDistance(const SOUND_VEC& a, const SOUND_VEC& b) { return HOLVA_FastDistance(&a, &b); }
 
+// What the game folder holds, written to disk before each start (Startup): loose files and the
+// members of each archive, by their paths relative to the game folder.
 struct World {
-  std::map<std::string, std::vector<u8>> loose;                        // full game paths
-  std::map<std::string, std::map<std::string, std::vector<u8>>> packs;  // pack path -> members
-  std::vector<std::string> environments;
-  std::vector<std::string> boxes;
-  bool has_camera = false;
-  SOUND_VEC camera{};
-  float camera_yaw = 0;
+  std::map<std::string, std::vector<u8>> loose;                        // "sfx\\x.wav"
+  std::map<std::string, std::map<std::string, std::vector<u8>>> packs;  // "sfx.pak" -> "sfx\\x.wav"
   std::map<std::string, std::string> misc;
-  bool reverb = false;
   std::vector<SOUND_VEC> splashes;
   int noises = 0;
   std::vector<s32> animation_samples;
 };
 inline World g_world;
 
-inline const SELTIK::sklFileSource* LibraryFiles() {
-  static SELTIK::sklFileSource src = [] {
-    SELTIK::sklFileSource s;
-    s.open_pack = [](const char* path, void*) -> void* {
-      auto it = g_world.packs.find(path);
-      return it == g_world.packs.end() ? nullptr : &it->second;
-    };
-    s.read_pack_file = [](void* pack, const char* name, std::vector<u8>* out, void*) {
-      auto* m = static_cast<std::map<std::string, std::vector<u8>>*>(pack);
-      auto it = m->find(name);
-      if (it == m->end()) return false;
-      *out = it->second;
-      return true;
-    };
-    s.close_pack = [](void*, void*) {};
-    s.read_file = [](const char* path, std::vector<u8>* out, void*) {
-      auto it = g_world.loose.find(path);
-      if (it == g_world.loose.end()) return false;
-      *out = it->second;
-      return true;
-    };
-    return s;
-  }();
-  return &src;
-}
-
+// The sound layer over the loopback output, in a game folder of its own: the settings file's
+// keys, the particles' splashes, the characters' noises and the animation cache are the
+// test's; files, archives, the camera and the configuration are the program's own.
 class SoundTest : public ::testing::Test {
  protected:
   void SetUp() override {
     KREPA_SetBuildConfiguration(true);
     SELTIK::sklLoopbackTakeClock();  // the layer's audio thread must not consume sound
     g_world = World{};
-    g_world.packs["\\game\\sfx.pak"]["sfx\\menu_click.wav"] = Tone(200);
-    g_world.packs["\\game\\speech.pak"]["speech\\english\\hello.wav"] = Tone(500);
-    ORV_SOUND_ResetServices();
-    SOUND_SERVICES& s = ORV_SOUND_Services();
-    s.root = [] { return std::string("\\game\\"); };
-    s.load_file = [](const std::string& path, std::vector<u8>* out) {
-      auto it = g_world.loose.find(path);
-      if (it == g_world.loose.end()) return false;
-      *out = it->second;
-      return true;
-    };
-    s.file_exists = [](const std::string& path) { return g_world.packs.count(path) || g_world.loose.count(path); };
-    s.list_environments = [](const std::string&, std::vector<std::string>* names) { *names = g_world.environments; };
-    s.library_files = LibraryFiles;
+    g_world.packs["sfx.pak"]["sfx\\menu_click.wav"] = Tone(200);
+    g_world.packs["speech.pak"]["speech\\english\\hello.wav"] = Tone(500);
+    saved_root_ = KREPA_RootDirectory;
+    saved_camera_ = active_camera;
+    saved_config_ = g_config;
+    platform::fs::SetGameDirectory(dir_.path().string());
+    KREPA_RootDirectory = PathStandardize(platform::fs::CurrentDirectoryGamePath());
+    PAK_ResetLookup();
+    config_ = CONFIG_VALUES{};
+    g_config = &config_;
+    camera_ = HOLVA_DefaultCamera();
+    active_camera = &camera_;
+    PlaceCamera({0, 0, 0});
+    SOUND_HOOKS& s = ORV_SOUND_Hooks();
+    s = SOUND_HOOKS{};
     s.config_misc = [](const char* key) { return g_world.misc[key]; };
-    s.config_reverb = [] { return g_world.reverb; };
-    s.fatal_box = [](const char* text, const char*) { g_world.boxes.push_back(text); };
-    s.message_box = [](const char* text, const char*) { g_world.boxes.push_back(text); };
-    s.camera = [](SOUND_VEC* p, float* yaw) {
-      *p = g_world.camera;
-      *yaw = g_world.camera_yaw;
-      return g_world.has_camera;
-    };
     s.water_splash = [](const SOUND_VEC& at) { g_world.splashes.push_back(at); };
     s.emit_audible_sound = [](const SOUND_VEC&, IO_RECORD*, float, float) { ++g_world.noises; };
     s.for_each_animation_sample = [](void (*visit)(s32*, void*), void* ctx) {
@@ -116,8 +92,36 @@ class SoundTest : public ::testing::Test {
   }
   void TearDown() override {
     ORV_SOUND_Shutdown();
-    ORV_SOUND_ResetServices();
+    ORV_SOUND_Hooks() = SOUND_HOOKS{};
     SELTIK::sklSetFileSource(nullptr);
+    active_camera = saved_camera_;
+    g_config = saved_config_;
+    KREPA_RootDirectory = saved_root_;
+    PAK_ResetLookup();
+  }
+  // The game folder's files as g_world describes them (what was written before and is no
+  // longer described is removed), then ORV_SOUND_Startup.
+  int Startup() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path(), ec))
+      std::filesystem::remove_all(entry.path(), ec);
+    for (const auto& [path, bytes] : g_world.loose) Put(path, bytes);
+    for (const auto& [pack, members] : g_world.packs) {
+      pak_test::RawArchive archive;
+      for (const auto& [member, bytes] : members) {
+        const size_t slash = member.find_last_of('\\');
+        archive.AddStored(slash == std::string::npos ? "" : member.substr(0, slash + 1),
+                          slash == std::string::npos ? member : member.substr(slash + 1), bytes);
+      }
+      Put(pack, archive.Finish());
+    }
+    platform::fs::InvalidateCache();
+    return ORV_SOUND_Startup(nullptr);
+  }
+  // The camera the listener stands at (the active camera).
+  void PlaceCamera(const SOUND_VEC& at, float yaw = 0) {
+    camera_.transform.pos = at;
+    camera_.angle.y = yaw;
   }
   // Root mean square of what the next `ms` milliseconds sound like (both channels).
   static double Heard(u32 ms, u32 skip_ms = 0) {
@@ -128,6 +132,19 @@ class SoundTest : public ::testing::Test {
     for (size_t i = from; i < pcm.size(); ++i, ++n) sum += double(pcm[i]) * pcm[i];
     return n ? std::sqrt(sum / n) / 32768.0 : 0.0;
   }
+  CONFIG_VALUES config_;
+
+ private:
+  void Put(std::string path, const std::vector<u8>& bytes) {
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    dir_.Put(path, std::string(bytes.begin(), bytes.end()));
+  }
+  orv_test::TempDir dir_{"orv_sound"};
+  CAMERA_STATE camera_;
+  CAMERA_STATE* saved_camera_ = nullptr;
+  CONFIG_VALUES* saved_config_ = nullptr;
+  std::string saved_root_;
 };
 
 }  // namespace soundtest

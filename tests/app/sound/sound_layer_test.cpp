@@ -37,7 +37,7 @@ class SoundLayer : public SoundTest {
  protected:
   void SetUp() override {
     SoundTest::SetUp();
-    auto& sfx = g_world.packs["\\game\\sfx.pak"];
+    auto& sfx = g_world.packs["sfx.pak"];
     sfx["sfx\\long.wav"] = Tone(3000);
     sfx["sfx\\WEAPON_on_FLESH_1.wav"] = Tone(1000);
     SELTIK::AmbianceDesc d;
@@ -49,12 +49,11 @@ class SoundLayer : public SoundTest {
     SELTIK::WriteAmbiance(once, &sfx["sfx\\ambiance\\drip.amb"]);
     SELTIK::EnvironmentDesc env;
     SELTIK::WriteEnvironment(env, &sfx["sfx\\environment\\alley.sef"]);
-    g_world.environments = {"alley.sef"};
   }
 };
 
 TEST_F(SoundLayer, StartupBuildsTheMixerTreesAndTheThreadAndShutdownUndoesThem) {
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ASSERT_EQ(Startup(), 0);
   EXPECT_TRUE(ORV_SOUND_IsInitialised());
   EXPECT_TRUE(ORV_SOUND_UpdateThreadRunning());
   EXPECT_TRUE(SELTIK::sklIsEnabled(SELTIK::SKL_FLAG_RESOURCE_PACKS));
@@ -79,43 +78,40 @@ TEST_F(SoundLayer, StartupBuildsTheMixerTreesAndTheThreadAndShutdownUndoesThem) 
   EXPECT_FALSE(ORV_SOUND_IsSamplePlaying(click));
 
   // Starting again shuts down first: one thread, new identifiers.
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ASSERT_EQ(Startup(), 0);
   EXPECT_TRUE(ORV_SOUND_UpdateThreadRunning());
   ORV_SOUND_Shutdown();
   EXPECT_FALSE(ORV_SOUND_UpdateThreadRunning());
   EXPECT_FALSE(ORV_SOUND_IsInitialised());
   EXPECT_EQ(ORV_SOUND_MixerGame, -1);
   ORV_SOUND_Shutdown();
-  EXPECT_TRUE(g_world.boxes.empty());
 }
 
+// A missing archive shuts the library down and ends the program with the data file box.
 TEST_F(SoundLayer, MissingArchivesShowTheDataFileBox) {
-  g_world.packs.erase("\\game\\speech.pak");
-  g_world.packs["\\game\\speech_default.pak"] = {};
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);  // the default speech pack will do
-  g_world.packs.erase("\\game\\sfx.pak");
-  EXPECT_EQ(ORV_SOUND_Startup(nullptr), -1);
-  ASSERT_EQ(g_world.boxes.size(), 1u);
-  EXPECT_EQ(g_world.boxes[0], "Unable to Find Data File\nPlease Reinstall ORV Doltrin");
-  EXPECT_FALSE(ORV_SOUND_IsInitialised());
-  EXPECT_FALSE(ORV_SOUND_UpdateThreadRunning());
+  g_world.packs.erase("speech.pak");
+  g_world.packs["speech_default.pak"] = {};
+  ASSERT_EQ(Startup(), 0);  // the default speech pack will do
+  ORV_SOUND_Shutdown();  // no thread of the library's may run across the child's start
+  g_world.packs.erase("sfx.pak");
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(Startup(), testing::ExitedWithCode(1), "Orv Doltrin - Error(.|\n)*Unable to Find Data File");
 
   // The editing configuration reads loose files and needs no archive.
   KREPA_SetBuildConfiguration(false);
-  g_world.loose["\\game\\sfx\\menu_click.wav"] = Tone(100);
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  g_world.loose["sfx\\menu_click.wav"] = Tone(100);
+  ASSERT_EQ(Startup(), 0);
   EXPECT_NE(ORV_SOUND_Fixed[SND_MENU_CLICK], -1);
-  EXPECT_EQ(g_world.boxes.size(), 1u);
 }
 
 TEST_F(SoundLayer, ReverbFollowsTheConfiguration) {
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);  // reverb off in the configuration: no reverb
+  ASSERT_EQ(Startup(), 0);  // reverb off in the configuration: no reverb
   ORV_SOUND_SetReverb(true);
   EXPECT_FALSE(ORV_SOUND_ReverbBit());
   EXPECT_FALSE(ORV_SOUND_IsReverbEnabled());
 
-  g_world.reverb = true;
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  config_.eax = true;
+  ASSERT_EQ(Startup(), 0);
   ORV_SOUND_SetReverb(true);
   EXPECT_TRUE(ORV_SOUND_ReverbBit());
   EXPECT_TRUE(ORV_SOUND_IsReverbEnabled());
@@ -124,37 +120,35 @@ TEST_F(SoundLayer, ReverbFollowsTheConfiguration) {
   EXPECT_FALSE(ORV_SOUND_IsReverbEnabled());
 
   g_world.misc["forcenoeax"] = "1";
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ASSERT_EQ(Startup(), 0);
   ORV_SOUND_SetReverb(true);
   EXPECT_FALSE(ORV_SOUND_IsReverbEnabled());
 }
 
 TEST_F(SoundLayer, PointSamplesAreCutOffBeyond2500FastUnits) {
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ASSERT_EQ(Startup(), 0);
   s32 s = ORV_SOUND_LoadSample("menu_click");
-  g_world.has_camera = true;
-  g_world.camera = {100, 0, 0};
+  const SOUND_VEC camera{100, 0, 0};
+  PlaceCamera(camera);
   // The farthest point along x that the fast distance still puts at 2500 or less.
   float lo = 2000, hi = 3000;
   for (int i = 0; i < 60; ++i) {
     float mid = (lo + hi) / 2;
-    (FastDistance(g_world.camera, SOUND_VEC{100 + mid, 0, 0}) <= 2500.0f ? lo : hi) = mid;
+    (FastDistance(camera, SOUND_VEC{100 + mid, 0, 0}) <= 2500.0f ? lo : hi) = mid;
   }
   SOUND_VEC edge{100 + lo, 0, 0}, beyond{100 + hi, 0, 0};
-  ASSERT_LE(FastDistance(g_world.camera, edge), 2500.0f);
-  ASSERT_GT(FastDistance(g_world.camera, beyond), 2500.0f);
+  ASSERT_LE(FastDistance(camera, edge), 2500.0f);
+  ASSERT_GT(FastDistance(camera, beyond), 2500.0f);
   EXPECT_EQ(ORV_SOUND_PlayAtPoint(s, &edge, 1.0f, 1), s);
   EXPECT_EQ(ORV_SOUND_PlayAtPoint(s, &beyond, 1.0f, 1), -1);
   EXPECT_EQ(ORV_SOUND_PlayObjectSample(s, &beyond), -1);
   EXPECT_EQ(ORV_SOUND_PlayAtPoint(s, nullptr, 1.0f, 1), s);  // no position: never refused
   EXPECT_EQ(ORV_SOUND_PlayObjectSample(s, nullptr), s);
   EXPECT_EQ(ORV_SOUND_PlayAtPoint(-1, nullptr, 1.0f, 1), -1);
-  g_world.has_camera = false;
-  EXPECT_EQ(ORV_SOUND_PlayAtPoint(s, &beyond, 1.0f, 1), s);  // no camera: no cut-off
 }
 
 TEST_F(SoundLayer, CollisionsPlayTheSameSampleEitherWayForLengthOverPitch) {
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ASSERT_EQ(Startup(), 0);
   SOUND_VEC at{0, 0, 300};
   int weapon = ORV_SOUND_MaterialFromName("WEAPON"), flesh = ORV_SOUND_MaterialFromName("FLESH");
   s32 ms = ORV_SOUND_PlayCollisionPair(weapon, flesh, 1.0f, 1.0f, &at, nullptr);
@@ -170,13 +164,13 @@ TEST_F(SoundLayer, CollisionsPlayTheSameSampleEitherWayForLengthOverPitch) {
 }
 
 TEST_F(SoundLayer, MaterialHitsTakeTheirVariantsInTurn) {
-  auto& sfx = g_world.packs["\\game\\sfx.pak"];
+  auto& sfx = g_world.packs["sfx.pak"];
   sfx["sfx\\hit.wav"] = Tone(400);
   sfx["sfx\\hit1.wav"] = Tone(800);
   std::string weapon = "[sword]\nwood=hit\n";
   for (const char* t : {"snd_armor", "snd_step", "snd_weapon"})
-    g_world.loose[std::string("\\game\\localisation\\") + t + ".ini"] = std::vector<u8>(weapon.begin(), weapon.end());
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+    g_world.loose[std::string("localisation\\") + t + ".ini"] = std::vector<u8>(weapon.begin(), weapon.end());
+  ASSERT_EQ(Startup(), 0);
   SOUND_VEC at{0, 0, 100};
   std::vector<s32> lengths;
   for (int i = 0; i < 3; ++i) lengths.push_back(ORV_SOUND_PlayMaterialHit("SWORD", "Wood", 1.0f, 1.0f, &at, nullptr));
@@ -188,14 +182,13 @@ TEST_F(SoundLayer, MaterialHitsTakeTheirVariantsInTurn) {
   EXPECT_EQ(ORV_SOUND_PlayMaterialHit("axe", "wood", 1.0f, 1.0f, &at, nullptr), 0);
   EXPECT_EQ(ORV_SOUND_PlayMaterialHit("sword", "WATER", 1.0f, 1.0f, &at, nullptr), 0);
   EXPECT_EQ(g_world.splashes.size(), 1u);
-  g_world.has_camera = true;
-  g_world.camera = {0, 0, 100000};
+  PlaceCamera({0, 0, 100000});
   EXPECT_EQ(ORV_SOUND_PlayMaterialHit("sword", "wood", 1.0f, 1.0f, &at, nullptr), -1);
   EXPECT_EQ(g_world.noises, 4);  // told before the distance test
 }
 
 TEST_F(SoundLayer, AmbiancesStartSwitchAndFade) {
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ASSERT_EQ(Startup(), 0);
   EXPECT_EQ(ORV_SOUND_StartAmbiance("cave", 0, 0.0f), -1);  // volume 0 creates nothing
   s32 cave = ORV_SOUND_StartAmbiance("cave", 0, 1.0f);
   ASSERT_NE(cave, -1);
@@ -233,7 +226,7 @@ TEST_F(SoundLayer, AmbiancesStartSwitchAndFade) {
 }
 
 TEST_F(SoundLayer, StoredAmbiancesRestoreWithVolumesAndLooping) {
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ASSERT_EQ(Startup(), 0);
   ORV_SOUND_StartAmbiance("cave", 0, 0.75f);
   ORV_SOUND_StartAmbiance("drip", 1, 0.25f);
   ORV_SOUND_SwitchAmbiance("wind", 0, 0.5f);
@@ -245,7 +238,7 @@ TEST_F(SoundLayer, StoredAmbiancesRestoreWithVolumesAndLooping) {
   EXPECT_EQ(records.size(), bytes);
   EXPECT_STREQ(reinterpret_cast<const char*>(records.data()), "cave.amb");
 
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);  // a restart deletes everything
+  ASSERT_EQ(Startup(), 0);  // a restart deletes everything
   EXPECT_EQ(SELTIK::sklGetNextAmbiance(-1), -1);
   ORV_SOUND_RestoreAmbiances(records.data(), bytes);
   struct Want {
@@ -270,10 +263,10 @@ TEST_F(SoundLayer, StoredAmbiancesRestoreWithVolumesAndLooping) {
 }
 
 TEST_F(SoundLayer, AnimationSamplesSurviveARestart) {
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ASSERT_EQ(Startup(), 0);
   g_world.animation_samples = {ORV_SOUND_LoadSample("menu_click"), -1, ORV_SOUND_LoadSample("long")};
   ORV_SOUND_SaveAnimationSamples();
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ASSERT_EQ(Startup(), 0);
   EXPECT_FALSE(SELTIK::sklIsSamplePlaying(g_world.animation_samples[0]));
   ORV_SOUND_RestoreAnimationSamples();
   char name[64];
@@ -285,7 +278,7 @@ TEST_F(SoundLayer, AnimationSamplesSurviveARestart) {
 }
 
 TEST_F(SoundLayer, VoiceLinesComeFromTheLanguageFolder) {
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ASSERT_EQ(Startup(), 0);
   s32 s = ORV_SOUND_PlayVoiceLine("hello", nullptr);
   ASSERT_NE(s, -1);
   EXPECT_FLOAT_EQ(ORV_SOUND_SampleLengthMs(s), 500.0f);
@@ -305,7 +298,7 @@ TEST(SoundThread, StartsOnceStopsAtOnceAndStopWithoutThreadDoesNothing) {
 }
 
 TEST_F(SoundLayer, EveryWayOutStopsTheThreadBeforeTheLibraryIsCleaned) {
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ASSERT_EQ(Startup(), 0);
   ASSERT_TRUE(ORV_SOUND_UpdateThreadRunning());
   KREPA_RunShutdown();  // what returning from main, the quit calls and the exits all run
   EXPECT_FALSE(ORV_SOUND_UpdateThreadRunning());

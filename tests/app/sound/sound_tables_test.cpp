@@ -85,7 +85,7 @@ TEST(SoundMaterials, NamesBothWays) {
 class SoundTables : public SoundTest {};
 
 TEST_F(SoundTables, LoadAllTablesAtStartup) {
-  auto& sfx = g_world.packs["\\game\\sfx.pak"];
+  auto& sfx = g_world.packs["sfx.pak"];
   sfx["sfx\\WEAPON_on_FLESH_1.wav"] = Tone(100);
   sfx["sfx\\STONE_on_STONE_2.wav"] = Tone(100);
   sfx["sfx\\step_stone.wav"] = Tone(100);    // k = 0 without a number
@@ -93,15 +93,15 @@ TEST_F(SoundTables, LoadAllTablesAtStartup) {
   sfx["sfx\\hit_wood_0.wav"] = Tone(100);    // only with the underscore, for k = 0 too
   sfx["sfx\\hit_wood_3.wav"] = Tone(100);
   sfx["sfx\\runtogether.wav"] = Tone(100);
-  g_world.loose["\\game\\localisation\\snd_armor.ini"] =
+  g_world.loose["localisation\\snd_armor.ini"] =
       std::vector<u8>{};  // empty but present
   std::string step = "[step]\nstone=step_stone\nwood = hit_wood\nmetal = run together\nglass=\n";
-  g_world.loose["\\game\\localisation\\snd_step.ini"] = std::vector<u8>(step.begin(), step.end());
+  g_world.loose["localisation\\snd_step.ini"] = std::vector<u8>(step.begin(), step.end());
   std::string presence = "[presence]\nstep_stone=200\nrun=50\n";
-  g_world.loose["\\game\\localisation\\presence.ini"] = std::vector<u8>(presence.begin(), presence.end());
+  g_world.loose["localisation\\presence.ini"] = std::vector<u8>(presence.begin(), presence.end());
   // snd_weapon is missing: loading stops there without harm.
 
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ASSERT_EQ(Startup(), 0);
   EXPECT_NE(ORV_SOUND_Fixed[SND_MENU_CLICK], -1);
   EXPECT_EQ(ORV_SOUND_Fixed[SND_BOOK_OPEN], -1);
 
@@ -140,19 +140,19 @@ TEST_F(SoundTables, LoadAllTablesAtStartup) {
 
 TEST_F(SoundTables, AMissingFirstTableStopsTheOthers) {
   std::string step = "[step]\nstone=menu_click\n";
-  g_world.loose["\\game\\localisation\\snd_step.ini"] = std::vector<u8>(step.begin(), step.end());
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  g_world.loose["localisation\\snd_step.ini"] = std::vector<u8>(step.begin(), step.end());
+  ASSERT_EQ(Startup(), 0);
   EXPECT_TRUE(ORV_SOUND_Classes.empty());
 }
 
 TEST_F(SoundTables, PresenceWidensTheFallOff) {
   // Same sample, same distance: presence 2 doubles both fall-off distances, so it is louder.
-  auto& sfx = g_world.packs["\\game\\sfx.pak"];
+  auto& sfx = g_world.packs["sfx.pak"];
   sfx["sfx\\near.wav"] = Tone(2000);
   sfx["sfx\\far.wav"] = Tone(2000);
   std::string presence = "[p]\nfar=200\n";
-  g_world.loose["\\game\\localisation\\presence.ini"] = std::vector<u8>(presence.begin(), presence.end());
-  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  g_world.loose["localisation\\presence.ini"] = std::vector<u8>(presence.begin(), presence.end());
+  ASSERT_EQ(Startup(), 0);
   SOUND_VEC at{0, 0, 1000};
   s32 n = ORV_SOUND_LoadSample("near"), f = ORV_SOUND_LoadSample("far");
   ASSERT_NE(ORV_SOUND_PlayAtPoint(n, &at, 1.0f, 0), -1);

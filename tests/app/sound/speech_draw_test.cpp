@@ -1,5 +1,5 @@
-// Speech lines and subtitles drawn by the default hooks through the text layer onto the
-// software device's back buffer.
+// Speech lines and subtitles drawn through the text layer onto the software device's back
+// buffer.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,7 +10,8 @@
 #include "app/text/text.h"
 #include "app/sound/speech.h"
 #include "app/sound/speech_draw.h"
-#include "app/sound/speech_services.h"
+#include "app/base/game_clock.h"
+#include "platform/clock/clock.h"
 #include "tests/platform/d3d/scene.h"
 
 namespace {
@@ -31,13 +32,13 @@ class SpeechDraw : public ::testing::Test {
     s_.Begin(0xFF000000u);
     s_.End();
     HOLVA_SetCurrentDevice(s_.dev, s_.target, 32);
-    ORV_SPEECH_ResetServices();
-    ORV_SPEECH_Services().game_time = [] { return 500.0f; };
+    platform::clock::SetManualTime(true);
+    ORV_TIME_SetTo(500);
     ORV_SPEECH_InitLines();
   }
   void TearDown() override {
     ORV_SPEECH_ClearLines();
-    ORV_SPEECH_ResetServices();
+    platform::clock::SetManualTime(false);
     HOLVA_SetCurrentDevice(nullptr, nullptr, 16);
     gdi::DeleteObject(orv_font_general);
     orv_font_general = nullptr;

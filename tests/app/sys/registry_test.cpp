@@ -117,18 +117,18 @@ TEST(Choosers, CancelUntilTheEditorInstallsThem) {
   EXPECT_FALSE(FileDialogOpen(file, "Open", "Text\0*.txt\0", nullptr));
   EXPECT_EQ(file, "level.txt");
 
-  std::vector<FILE_DIALOG_REQUEST> asked;
-  CHOOSER_INTERFACE ui;
+  static std::vector<FILE_DIALOG_REQUEST> asked;
+  asked.clear();
+  CHOOSER_HOOKS& ui = KREPA_ChooserHooks();
   ui.choose_folder = [](std::string_view title, std::string& chosen) {
     chosen = title == "long" ? std::string(kChooserPathSize, 'x') : "\\HOME\\U\\LEVELS";
     return true;
   };
-  ui.choose_file = [&](const FILE_DIALOG_REQUEST& r, std::string& f) {
+  ui.choose_file = [](const FILE_DIALOG_REQUEST& r, std::string& f) {
     asked.push_back(r);
     f = "\\HOME\\U\\" + f;
     return true;
   };
-  SetChooserInterface(ui);
   EXPECT_TRUE(ChooseFolderInto(dest, "Choose Working Folder"));
   EXPECT_EQ(dest, "\\HOME\\U\\LEVELS\\");
   EXPECT_EQ(ChosenFolder(), "\\HOME\\U\\LEVELS");
@@ -144,7 +144,7 @@ TEST(Choosers, CancelUntilTheEditorInstallsThem) {
   EXPECT_EQ(asked[0].filter, std::string("Text\0*.txt\0", 11));
   EXPECT_EQ(asked[0].initial_directory, platform::fs::CurrentDirectoryGamePath());
   EXPECT_TRUE(asked[1].save);
-  SetChooserInterface({});
+  ui = CHOOSER_HOOKS{};
 }
 
 TEST(MemoryTrace, ReportsPerTag) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +36,13 @@ pid_t StartGame(const orv_test::TempDir& dir, const std::string& display, const 
                                    "LSAN_OPTIONS=suppressions=" + (dir.path() / "lsan.supp").string()};
   args.insert(args.end(), settings.begin(), settings.end());
   args.push_back(std::string(ORV_BINARY_DIR) + "/bin/orv");
-  return Spawn(args);
+  return Spawn(args, -1, -1, (dir.path() / "game-stderr.txt").c_str());
+}
+
+// What the game wrote on its standard error, for a failed run to show.
+std::string GameLog(const orv_test::TempDir& dir) {
+  std::ifstream in(dir.path() / "game-stderr.txt", std::ios::binary);
+  return "; the game wrote:\n" + std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // An import started before the window exists waits for a click on the server; the window is
@@ -71,7 +78,7 @@ TEST(XvfbGame, TheGameRunsInAWindowOnARealServer) {
     taken = import > 0 && Wait(import) == 0;
   }
   EXPECT_TRUE(taken) << "no window named ORV Doltrin appeared on " << name;
-  EXPECT_EQ(Wait(pid), 0) << "the game ends by itself after its frames";
+  EXPECT_EQ(Wait(pid), 0) << "the game ends by itself after its frames" << " on " << name << " (server alive: " << (waitpid(server.pid, nullptr, WNOHANG) == 0) << ")" << GameLog(dir);
   if (taken) {
     int w = 0, h = 0;
     std::vector<u32> px;
@@ -133,7 +140,8 @@ TEST(XvfbGame, TheWindowShowsTheStartUpLevelAsTheGoldenFrame) {
     }
   }
   if (waitpid(pid, &status, WNOHANG) == 0) waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game ends by itself after its frames";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the game ends by itself after its frames (status " << status << ")" << " on " << name << " (server alive: " << (waitpid(server.pid, nullptr, WNOHANG) == 0) << ")" << GameLog(dir);
   EXPECT_GT(shots, 0);
   EXPECT_LT(best, 4.0) << "no screenshot of the window shows the start-up level (closest: " << best
                         << " per channel over " << shots << " shots)";
@@ -193,7 +201,8 @@ TEST(XvfbGame, FullScreenShowsTheWholeFrameScaledToTheScreen) {
     best = std::min(best, MeanDifference(back, frame));
   }
   if (waitpid(pid, &status, WNOHANG) == 0) waitpid(pid, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game ends by itself after its frames";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the game ends by itself after its frames (status " << status << ")" << " on " << name << " (server alive: " << (waitpid(server.pid, nullptr, WNOHANG) == 0) << ")" << GameLog(dir);
   ASSERT_FALSE(frame.empty()) << "the game captured no frame at the level";
   EXPECT_EQ(fw, 640u);
   EXPECT_GT(shots, 0);

@@ -39,14 +39,16 @@ inline bool OnPath(const char* tool) {
 
 // Output goes to /dev/null: a child holding the test's pipes would keep the run waiting. With
 // pass >= 0 the child also gets descriptor pass as its descriptor as (dup2 clears close-on-exec).
-inline pid_t Spawn(const std::vector<std::string>& args, int pass = -1, int as = -1) {
+// With a log path its standard error goes to that file instead, for a failure to show.
+inline pid_t Spawn(const std::vector<std::string>& args, int pass = -1, int as = -1, const char* log = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, log ? log : "/dev/null", log ? O_WRONLY | O_CREAT | O_TRUNC : O_WRONLY,
+                                   0644);
   if (pass >= 0) posix_spawn_file_actions_adddup2(&actions, pass, as);
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -88,14 +90,16 @@ inline bool ReadPpm(const std::string& path, int* w, int* h, std::vector<u32>* p
 
 // Starts Xvfb on a display of its own; false (and no server) when it does not come up. The
 // server picks a free display itself and writes its number down a pipe once it accepts
-// connections, so tests running side by side (or a stale socket in /tmp) never share one.
+// connections, so tests running side by side (or a stale socket in /tmp) never share one. It
+// never resets: by default a server resets when its last client leaves, and a client that
+// connects meanwhile (the game, while a test's xwininfo or import just left) is refused.
 inline bool StartServer(ServerGuard* server, std::string* name) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
   // The write end reaches the server as descriptor 9 (8 when the pipe's own end is 9).
   const int target = fds[1] == 9 ? 8 : 9;
   const pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(target), "-screen", "0", "800x600x24", "-nolisten",
-                           "tcp", "-br"},
+                           "tcp", "-br", "-noreset"},
                           fds[1], target);
   close(fds[1]);
   if (pid <= 0) {
@@ -121,5 +125,6 @@ inline bool StartServer(ServerGuard* server, std::string* name) {
   *name = ":" + number;
   return true;
 }
+
 
 }  // namespace xvfb_test

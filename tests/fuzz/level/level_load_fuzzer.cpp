@@ -13,7 +13,6 @@
 
 #include "app/base/root_directory.h"
 #include "game/persistence/level_content.h"
-#include "game/persistence/level_services.h"
 #include "platform/base/log.h"
 #include "platform/fs/fs.h"
 #include "platform/window/msgbox.h"

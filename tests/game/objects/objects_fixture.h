@@ -19,7 +19,7 @@ class ObjectsTest : public ::testing::Test {
     saved_ = interactive_table;
     interactive_table = {};
     ORV_INTERACTIVE_Init(10);
-    ORV_OBJECTS_ResetHooks();
+    ORV_OBJECTS_Hooks() = OBJECTS_HOOKS{};
     player = PLAYER_STATE{};
     event_sender = running_object = last_spawned_object = nullptr;
     ORV_SCRIPT_FreeGlobals();
@@ -29,7 +29,7 @@ class ObjectsTest : public ::testing::Test {
     std::free(interactive_table.io);
     interactive_table = saved_;
     ORV_INTERACTIVE_NamesChanged();
-    ORV_OBJECTS_ResetHooks();
+    ORV_OBJECTS_Hooks() = OBJECTS_HOOKS{};
     ORV_SCRIPT_FreeGlobals();
     dragged_object = nullptr;
   }

@@ -10,7 +10,6 @@
 #include "app/files/lookup.h"
 #include "game/persistence/level_content.h"
 #include "game/persistence/level_file.h"
-#include "game/persistence/level_services.h"
 #include "platform/base/le.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"

@@ -1,5 +1,6 @@
 // The development displays on a real display: the debug overlay's texts and the eight
-// profiler bars with their labels, drawn through the display's hooks onto the back buffer.
+// profiler bars with their labels, drawn through the frame's display operations onto the
+// back buffer.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,11 +36,10 @@ TEST(DebugDisplaysGolden, OverlayTextsAndProfilerBars) {
   app.window_width = 640;
   app.window_height = 480;
   ASSERT_EQ(app.Create(nullptr, ""), 0);
-  ASSERT_EQ(KREPA_RunFrameStep(&app), 0);  // installs the display hooks
+  ASSERT_EQ(KREPA_RunFrameStep(&app), 0);  // names the frame's application
 
-  FRAME_DISPLAY& d = KREPA_FrameDisplay();
-  ASSERT_TRUE(d.begin_scene());
-  d.clear(1, 0xFF000000u, 1.0f, nullptr);
+  ASSERT_TRUE(KREPA_FrameBeginScene());
+  KREPA_FrameClear(1, 0xFF000000u, 1.0f, nullptr);
   std::strcpy(LastFailedSequence, "None");
   KREPA_DrawDebugOverlay();
   // Measured counter ticks: 0.002 pixels a tick; a slot above 0 takes at least a pixel.
@@ -49,14 +49,14 @@ TEST(DebugDisplaysGolden, OverlayTextsAndProfilerBars) {
   s32 displayed[8] = {};
   ProfilerBarRow = 0;
   for (int i = 0; i < 8; ++i) KREPA_DrawProfilerBar(&displayed[i], measured[i], kLabels[i]);
-  d.end_scene();
+  KREPA_FrameEndScene();
   EXPECT_EQ(displayed[7], 150000);
   EXPECT_EQ(golden::CompareIn("tests/shell/core/golden", "debug_displays", app.framework->back), "");
 
   if (win::IsWindow(app.main_window)) win::DestroyWindow(app.main_window);
   win::DiscardMessages();
   ApplicationObject = nullptr;
-  KREPA_ResetFrameDisplay();
+  KREPA_SetFrameApplication(nullptr);
   gdi::RemoveFontMemResource(reg);
 }
 

@@ -6,9 +6,9 @@
 
 #include "shell/core/frame_cameras.h"
 #include "shell/core/frame_step.h"
-#include "app/sound/sound_services.h"
+#include "app/base/interactive_table.h"
+#include "app/sound/sound_hooks.h"
 #include "app/sound/speech.h"
-#include "app/sound/speech_services.h"
 #include "game/interface/interface_services.h"
 #include "game/objects/object_services.h"
 
@@ -29,17 +29,23 @@ class FrameCameras : public ::testing::Test {
     frame_cameras = FRAME_CAMERAS{};
     cam_ = HOLVA_DefaultCamera();
     player = PLAYER_STATE{};
-    SOUND_SERVICES& s = ORV_SOUND_Services();
+    SOUND_HOOKS& s = ORV_SOUND_Hooks();
     s.object_position = [](IO_RECORD*) { return SOUND_VEC{100, 0, 200}; };
     s.object_yaw = [](IO_RECORD*) { return 0.0f; };
     s.object_valid = [](IO_RECORD* io) { return io == Io(g_target) || io == Io(g_speaker); };
-    ORV_SPEECH_Services().object_index = [](IO_RECORD* io) { return reinterpret_cast<FakeIo*>(io)->index; };
+    // The object table holds the speaker and the target at their indices.
+    saved_table_ = interactive_table;
+    for (IO_RECORD*& io : table_) io = nullptr;
+    table_[g_speaker.index] = Io(g_speaker);
+    table_[g_target.index] = Io(g_target);
+    interactive_table.io = table_;
+    interactive_table.count = 5;
   }
   void TearDown() override {
     ORV_SPEECH_ClearAll();
     ORV_SPEECH_Conversation = SPEECH_CONVERSATION{};
-    ORV_SOUND_ResetServices();
-    ORV_SPEECH_ResetServices();
+    ORV_SOUND_Hooks() = SOUND_HOOKS{};
+    interactive_table = saved_table_;
     player = saved_player_;
     script_requests = SCRIPT_REQUESTS{};
   }
@@ -54,6 +60,8 @@ class FrameCameras : public ::testing::Test {
   }
   CAMERA_STATE cam_;
   PLAYER_STATE saved_player_;
+  INTERACTIVE_TABLE saved_table_;
+  IO_RECORD* table_[5] = {};
 };
 
 TEST(PlayerBody, SlicesInCombatAndOneStepOtherwise) {

@@ -66,7 +66,7 @@ TEST(FrameEffects, TheVeilAndTheFadeCoverTheWorldTheFadeLast) {
   if (win::IsWindow(app.main_window)) win::DestroyWindow(app.main_window);
   win::DiscardMessages();
   ApplicationObject = nullptr;
-  KREPA_ResetFrameDisplay();
+  KREPA_SetFrameApplication(nullptr);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// Level entry: the first frame's order and switches, the snapshot object of a level entry,
-// the fades, the screen shake, the rumble volume and the light flares.
+// Level entry: the first frame's resets and switches, the fades, the screen shake, the rumble
+// volume and the light flares.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
+#include "engine/scene/render/atmosphere.h"
 #include "shell/core/frame_services.h"
 #include "shell/core/frame_step.h"
 #include "shell/core/level_entry.h"
@@ -25,89 +27,49 @@
 
 namespace {
 
-std::vector<std::string> g_calls;
-std::vector<float> g_bar_at;  // the loading bar when each recorded call ran
-
-void Record(const char* what) {
-  g_calls.push_back(what);
-  g_bar_at.push_back(loading_bar.position);
-}
-
 class LevelEntry : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::clock::SetManualTime(true);
     ORV_TIME_Reset();
-    g_calls.clear();
-    g_bar_at.clear();
-    LEVEL_ENTRY_SERVICES& s = KREPA_LevelEntryServices();
-    s.load_particle_textures = [] { Record("particles"); };
-    s.init_rune_extents = [] { Record("runes"); };
-    s.start_fog = [] { Record("fog"); };
-    s.start_of_level = [] { Record("start_of_level"); };
-    s.reset_atmosphere = [] { Record("atmosphere"); };
-    s.clear_effects = [] { Record("effects"); };
-    s.reset_objects = [] { Record("objects"); };
-    s.free_level_objects = [] { Record("free_objects"); };
-    s.init_player = [] { Record("player"); };
-    s.reset_attributes = [] { Record("attributes"); };
-    s.create_snapshot = [](const char* name) -> void* {
-      Record(name);
-      ++live_snapshots;
-      return new int(1);
-    };
-    s.free_snapshot = [](void* p) {
-      Record("free_snapshot");
-      --live_snapshots;
-      delete static_cast<int*>(p);
-    };
-    s.floor_below_player = [] { return floor_below; };
     level_entry = LEVEL_ENTRY_SWITCHES{};
     level_content = LEVEL_CONTENT{};
     loading_bar = LOADING_BAR{};
     player = PLAYER_STATE{};
-    floor_below = true;
+    keep_atmosphere = false;
     for (float& v : last_valid_position) v = 0;
   }
   void TearDown() override {
-    if (level_snapshot) KREPA_LevelEntryServices().free_snapshot(level_snapshot);
-    level_snapshot = nullptr;
-    KREPA_ResetLevelEntryServices();
+    ORV_ATMOSPHERE_Reset();
     platform::clock::SetManualTime(false);
   }
-  static int live_snapshots;
-  static bool floor_below;
 };
-int LevelEntry::live_snapshots = 0;
-bool LevelEntry::floor_below = true;
 
-TEST_F(LevelEntry, FirstFrameRunsInItsOrder) {
+TEST_F(LevelEntry, FirstFrameResetsTheLevelAndClosesTheLoadingScreen) {
   first_frame_pending = true;
+  CurrentAtmosphere.fog_colour[0] = 0.5f;
+  const s32 entries = level_counter;
   EXPECT_EQ(KREPA_FirstFrame(), 2);
   EXPECT_FALSE(first_frame_pending);
   EXPECT_EQ(first_frame_state, 0);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"particles", "runes", "fog", "atmosphere", "effects", "objects",
-                                               "free_objects", "player", "attributes", "snapshot",
-                                               "start_of_level"}));
-  // The bar: +2 before the reset, +4 after the placement, +1 after the start-of-level routine.
-  EXPECT_FLOAT_EQ(g_bar_at[3], 2);
-  EXPECT_FLOAT_EQ(g_bar_at.back(), 6);
+  EXPECT_EQ(level_counter, entries + 1);
+  EXPECT_FLOAT_EQ(CurrentAtmosphere.fog_colour[0], 0) << "the atmosphere is reset";
   EXPECT_EQ(loading_bar.level, -1) << "the loading screen closed";
 }
 
 TEST_F(LevelEntry, SwitchesOfTheLevelEntry) {
   struct Case {
     const char* what;
-    bool restoring, loading, fast, start, teleport;
+    bool restoring, loading, fast, start, teleport, keep_atmosphere;
     float want_y;
-    std::vector<std::string> absent;
+    bool atmosphere_kept;
   } cases[] = {
-      {"a restored level keeps objects and player", true, false, false, false, false, 0,
-       {"objects", "free_objects", "player", "attributes"}},
-      {"a loading level keeps the player", false, true, false, false, false, 0, {"player", "attributes"}},
-      {"a fast scene with a start position", false, false, true, true, false, 300, {}},
-      {"a fast scene without one lifts the eyes", false, false, true, false, false, PLAYER_EYE_HEIGHT, {}},
-      {"a teleport wins", false, false, true, true, true, 77, {}},
+      {"a restored level", true, false, false, false, false, false, 0, false},
+      {"a loading level", false, true, false, false, false, false, 0, false},
+      {"a kept atmosphere stays once", false, true, false, false, false, true, 0, true},
+      {"a fast scene with a start position", false, false, true, true, false, false, 300, false},
+      {"a fast scene without one lifts the eyes", false, false, true, false, false, false, PLAYER_EYE_HEIGHT, false},
+      {"a teleport wins", false, false, true, true, true, false, 77, false},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -118,9 +80,11 @@ TEST_F(LevelEntry, SwitchesOfTheLevelEntry) {
     level_entry.teleport_to_target = c.teleport;
     level_entry.target_pos[1] = 77;
     level_content.start_pos[1] = 300;
+    keep_atmosphere = c.keep_atmosphere;
+    CurrentAtmosphere.fog_colour[0] = 0.5f;
     KREPA_FirstFrame();
-    for (const std::string& a : c.absent)
-      EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), a), 0) << c.what << ": " << a;
+    EXPECT_EQ(CurrentAtmosphere.fog_colour[0] == 0.5f, c.atmosphere_kept) << c.what;
+    EXPECT_FALSE(keep_atmosphere) << c.what << ": the keep switch holds for one entry";
     EXPECT_FLOAT_EQ(player.pos[1], c.want_y) << c.what;
     EXPECT_FALSE(level_entry.restoring_saved_level || level_entry.level_loading || level_entry.has_fast_scene ||
                  level_entry.teleport_to_target)
@@ -129,21 +93,15 @@ TEST_F(LevelEntry, SwitchesOfTheLevelEntry) {
   }
 }
 
+// No background: there is no floor under the player.
 TEST_F(LevelEntry, ASavedGameSetsItsTimeAndNoFloorGoesBackToTheLastValidPosition) {
   level_entry.saved_game_loaded = true;
   level_entry.saved_game_time = 123456;
   last_valid_position[0] = 1, last_valid_position[1] = 2, last_valid_position[2] = 3;
-  floor_below = false;
   KREPA_FirstFrame();
   EXPECT_NEAR(ORV_TIME_Get(true), 123456, 1);
   EXPECT_FLOAT_EQ(FrameTime, 123456);
   EXPECT_FLOAT_EQ(player.pos[2], 3);
-}
-
-TEST_F(LevelEntry, ALevelEntryNeverLeaksThePreviousSnapshot) {
-  for (int i = 0; i < 3; ++i) KREPA_ResetForLevel(0);
-  EXPECT_EQ(live_snapshots, 1);
-  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "free_snapshot"), 2);
 }
 
 // A new game whose level files are missing or damaged: a box names the file, nothing of the

@@ -13,7 +13,7 @@
 #include "app/files/lookup.h"
 #include "shell/core/frame_services.h"
 #include "shell/core/level_entry.h"
-#include "shell/core/service_hooks.h"
+#include "shell/core/hook_tables.h"
 #include "engine/scene/background/background.h"
 #include "engine/scene/background/queries.h"
 #include "engine/scene/background/rooms.h"
@@ -83,9 +83,8 @@ class LevelScene : public ::testing::Test {
     saved_grid_ = active_background;
     active_background = &level_background;
     ASSERT_EQ(HOLVA_InitBackground(active_background, 160, 160, 100, 100), 1);
-    saved_scene_ = HOLVA_LevelSceneServices();
-    saved_level_ = ORV_LEVELFILE_SceneServices();
-    KREPA_InstallServiceHooks();
+    saved_scene_ = level_scene;
+    KREPA_FillHookTables();
     level_content = LEVEL_CONTENT{};
     level_entry = LEVEL_ENTRY_SWITCHES{};
     player = PLAYER_STATE{};
@@ -111,8 +110,7 @@ class LevelScene : public ::testing::Test {
     HOLVA_FreeBackground(active_background);
     HOLVA_InitBackground(active_background, 160, 160, 100, 100);
     active_background = saved_grid_;
-    HOLVA_LevelSceneServices() = saved_scene_;
-    ORV_LEVELFILE_SceneServices() = saved_level_;
+    level_scene = saved_scene_;
     level_content = LEVEL_CONTENT{};
     level_entry = LEVEL_ENTRY_SWITCHES{};
     KREPA_RootDirectory = saved_root_;
@@ -144,8 +142,7 @@ class LevelScene : public ::testing::Test {
   pak_test::TempDir dir_;
   std::string saved_dir_, saved_root_;
   BKG_GRID* saved_grid_ = nullptr;
-  LEVEL_SCENE_SERVICES saved_scene_;
-  LEVELFILE_SCENE_SERVICES saved_level_;
+  LEVEL_SCENE saved_scene_;
 };
 
 TEST_F(LevelScene, ANewGameConvertsTheSceneAtTheAnchorThenReadsItsFastScene) {

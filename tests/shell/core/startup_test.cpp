@@ -18,7 +18,7 @@
 #include "app/files/lookup.h"
 #include "app/base/root_directory.h"
 #include "shell/core/startup.h"
-#include "editor/editor_services.h"
+#include "editor/snapshot.h"
 #include "game/menus/menu_services.h"
 #include "game/magic/spell_services.h"
 #include "platform/fs/fs.h"

@@ -26,6 +26,7 @@
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
 #include "tests/app/files/archive_fixture.h"
+#include "tests/app/input/input_fixture.h"
 
 namespace di = platform::dinput;
 
@@ -47,16 +48,10 @@ class StartupSequence : public ::testing::Test {
     platform::fs::SetGameDirectory(dir_.path().string());
     KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
     PAK_ResetLookup();
-    di::UseSystemDevices();
-    di::ResetInputState();
-    platform::clock::SetManualTime(true);
+    inputtest::StartInput();
     // On a whole second, so that whole steps give whole game milliseconds.
     const double now = platform::clock::NowMsDouble();
     platform::clock::AdvanceManualTime(std::ceil(now / 1000.0 + 1e-9) * 1000.0 - now);
-    ASSERT_EQ(ORV_INPUT_Startup(nullptr, nullptr), 1);
-    direct_input = new CDirectInput();
-    g_menu_config = new CMenuConfig();
-    g_config = g_menu_config;
     ORV_TIME_Reset();
     g_first_run = false;
     KREPA_EditorPlayMode = false;
@@ -73,14 +68,7 @@ class StartupSequence : public ::testing::Test {
     KREPA_PlayMovieHook = ORV_VIDEO_PlayFile;
     ORV_INTERFACE_FreeLogo();
     ORV_INTERFACE_FreeMakerLogo();
-    delete g_menu_config;
-    g_menu_config = nullptr;
-    g_config = nullptr;
-    delete direct_input;
-    direct_input = nullptr;
-    ORV_INPUT_Shutdown();
-    di::ResetInputState();
-    platform::clock::SetManualTime(false);
+    inputtest::StopInput();
     PAK_ResetLookup();
   }
   void List(const std::string& text) {

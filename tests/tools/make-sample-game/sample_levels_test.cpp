@@ -17,6 +17,7 @@
 #include "app/sys/paths.h"
 #include "app/textures/texture_entry.h"
 #include "engine/scene/background/background.h"
+#include "app/base/player_record.h"
 #include "engine/scene/background/queries.h"
 #include "engine/scene/background/rooms.h"
 #include "engine/scene/level/scene_load.h"
@@ -38,8 +39,6 @@ int Generate(const stdfs::path& out) {
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-HOLVA_VEC3 player{0, 0, 0}, scene{0, 0, 0};
-
 class SampleLevel : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -55,18 +54,17 @@ class SampleLevel : public ::testing::Test {
     PAK_AddArchive(root + "data2.pak", root.c_str());
     saved_grid_ = active_background;
     active_background = &level_background;
-    LEVEL_SCENE_SERVICES& s = HOLVA_LevelSceneServices();
-    saved_services_ = s;
-    s = LEVEL_SCENE_SERVICES{};
-    s.scene_path = [] { return "Graph\\Levels\\Level10\\level10.scn"; };
-    s.set_player_pos = [](const HOLVA_VEC3& p) { player = p; };
-    s.set_scene_pos = [](const HOLVA_VEC3& p) { scene = p; };
+    saved_scene_ = level_scene;
+    saved_player_ = ::player;
+    level_scene = LEVEL_SCENE{};
+    level_scene.path = "Graph\\Levels\\Level10\\level10.scn";
     mounted_ = true;
   }
   void TearDown() override {
     if (!mounted_) return;
     HOLVA_PathQueueStop();
-    HOLVA_LevelSceneServices() = saved_services_;
+    level_scene = saved_scene_;
+    ::player = saved_player_;
     HOLVA_ReleasePortals();
     HOLVA_FreeBackground(&level_background);
     active_background = saved_grid_;
@@ -77,7 +75,8 @@ class SampleLevel : public ::testing::Test {
   orv_test::TempDir dir_{"orv_levels"};
   std::string saved_dir_, saved_root_;
   BKG_GRID* saved_grid_ = nullptr;
-  LEVEL_SCENE_SERVICES saved_services_;
+  LEVEL_SCENE saved_scene_;
+  PLAYER_STATE saved_player_;
   bool mounted_ = false;
 };
 
@@ -86,6 +85,8 @@ TEST_F(SampleLevel, Level10LoadsFromItsFastSceneWithItsRoomsFloorsAndTextures) {
   HOLVA_LoadScene(nullptr);
   EXPECT_FALSE(stdfs::exists(dir_ / "Game"));
   ASSERT_TRUE(level_background.tiles);
+  const HOLVA_VEC3 scene = level_scene.offset;
+  const HOLVA_VEC3 player{::player.pos[0], ::player.pos[1], ::player.pos[2]};
 
   // The start point: scene (250, 0, 350) placed at the anchor (6900, 300, 7700).
   EXPECT_FLOAT_EQ(scene.x, 6900);

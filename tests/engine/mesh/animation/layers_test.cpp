@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "app/base/build_config.h"
+#include "app/base/root_directory.h"
+#include "app/files/lookup.h"
+#include "app/sound/sound_layer.h"
+#include "app/sys/paths.h"
 #include "engine/mesh/animation/animation.h"
 #include "engine/mesh/objects/object.h"
+#include "platform/fs/fs.h"
+#include "platform/seltik/formats.h"
+#include "platform/seltik/loopback.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 // An animation in memory: keys at the given times (ms), samples and flags per key.
@@ -33,35 +43,62 @@ struct FakeIO {
   int moves_reset = 0, steps = 0;
 };
 FakeIO* F(IO_RECORD* io) { return reinterpret_cast<FakeIO*>(io); }
-std::vector<s32> played;
 
 class Layers : public ::testing::Test {
  protected:
   void SetUp() override {
-    played.clear();
-    anim_io_hooks.layers = [](IO_RECORD* io) { return F(io)->layers; };
-    anim_io_hooks.is_player = [](IO_RECORD* io) { return F(io)->player; };
-    anim_io_hooks.is_character = [](IO_RECORD* io) { return F(io)->character; };
-    anim_io_hooks.scripts_stopped = [](IO_RECORD* io) { return F(io)->stopped; };
-    anim_io_hooks.position = [](IO_RECORD*, HOLVA_VEC3* out) { *out = {1, 2, 3}; };
-    anim_io_hooks.always_loops = [](IO_RECORD* io, const ANIM_CACHE_SLOT* s) { return s == F(io)->walk; };
-    anim_io_hooks.speed = [](IO_RECORD* io) { return F(io)->speed; };
-    anim_io_hooks.carried_fraction = [](IO_RECORD* io) { return &F(io)->carried; };
-    anim_io_hooks.anim_changed = [](IO_RECORD* io) { return &F(io)->changed; };
-    anim_io_hooks.stamp_time = [](IO_RECORD* io) { return &F(io)->stamp; };
-    anim_io_hooks.reset_movement = [](IO_RECORD* io) { F(io)->moves_reset++; };
-    anim_io_hooks.step_sound = [](IO_RECORD* io) { F(io)->steps++; };
-    saved_play_ = anim_play_sample;
-    anim_play_sample = [](s32 sample, const HOLVA_VEC3*) { played.push_back(sample); };
+    ANIMATION_HOOKS& h = HOLVA_AnimationHooks();
+    h.layers = [](IO_RECORD* io) { return F(io)->layers; };
+    h.is_player = [](IO_RECORD* io) { return F(io)->player; };
+    h.is_character = [](IO_RECORD* io) { return F(io)->character; };
+    h.scripts_stopped = [](IO_RECORD* io) { return F(io)->stopped; };
+    // No position: the key frames' samples play where the listener is, whatever the camera.
+    h.position = [](IO_RECORD*, HOLVA_VEC3*) { return false; };
+    h.always_loops = [](IO_RECORD* io, const ANIM_CACHE_SLOT* s) { return s == F(io)->walk; };
+    h.speed = [](IO_RECORD* io) { return F(io)->speed; };
+    h.carried_fraction = [](IO_RECORD* io) { return &F(io)->carried; };
+    h.anim_changed = [](IO_RECORD* io) { return &F(io)->changed; };
+    h.stamp_time = [](IO_RECORD* io) { return &F(io)->stamp; };
+    h.reset_movement = [](IO_RECORD* io) { F(io)->moves_reset++; };
+    h.step_sound = [](IO_RECORD* io) { F(io)->steps++; };
   }
   void TearDown() override {
-    anim_io_hooks = ANIM_IO_HOOKS{};
-    anim_play_sample = saved_play_;
+    HOLVA_AnimationHooks() = ANIMATION_HOOKS{};
+    ORV_SOUND_Shutdown();
+    if (sound_started_) {
+      KREPA_RootDirectory = saved_root_;
+      KREPA_SetBuildConfiguration(saved_game_);
+      PAK_ResetLookup();
+    }
   }
   IO_RECORD* io() { return reinterpret_cast<IO_RECORD*>(&obj_); }
+  // The sound layer on the loopback output in the editing configuration, over a game folder
+  // holding three loose samples; answers their identifiers.
+  std::vector<s32> StartSound() {
+    SELTIK::sklLoopbackTakeClock();
+    sound_started_ = true;
+    saved_game_ = KREPA_IsGameConfiguration();
+    KREPA_SetBuildConfiguration(false);
+    SELTIK::WaveData w;
+    w.frequency = 22050, w.channels = 1, w.bits = 16;
+    w.pcm.assign(22050 * 2 * 2, 0x10);  // two seconds
+    std::vector<u8> wave;
+    SELTIK::WriteWave(w, &wave);
+    for (const char* name : {"sfx/first.wav", "sfx/second.wav", "sfx/third.wav"})
+      dir_.Put(name, std::string(wave.begin(), wave.end()));
+    platform::fs::SetGameDirectory(dir_.path().string());
+    saved_root_ = KREPA_RootDirectory;
+    KREPA_RootDirectory = PathStandardize(platform::fs::CurrentDirectoryGamePath());
+    PAK_ResetLookup();
+    platform::fs::InvalidateCache();
+    EXPECT_EQ(ORV_SOUND_Startup(nullptr), 0);
+    return {ORV_SOUND_LoadSample("first"), ORV_SOUND_LoadSample("second"), ORV_SOUND_LoadSample("third")};
+  }
   HV3DOBJ mesh_;
   FakeIO obj_;
-  void (*saved_play_)(s32, const HOLVA_VEC3*) = nullptr;
+  orv_test::TempDir dir_{"orv_layers"};
+  std::string saved_root_;
+  bool sound_started_ = false, saved_game_ = true;
 };
 
 TEST_F(Layers, AnAnimationEndsHeldAtItsLengthOrHandsOverToTheQueuedOne) {
@@ -138,30 +175,44 @@ TEST_F(Layers, FrameSearchBlendAndEqualKeyTimes) {
   EXPECT_FLOAT_EQ(s.pour, 1);
 }
 
+// The key frames' samples play through the sound layer: what plays is what the sound layer
+// was asked for (each sample is stopped again once seen).
 TEST_F(Layers, SkippedKeysPlayTheirSamplesAndFootsteps) {
+  const std::vector<s32> samples = StartSound();
+  for (s32 s : samples) ASSERT_NE(s, -1);
+  auto played = [&samples] {
+    std::vector<s32> now;
+    for (s32 s : samples)
+      if (ORV_SOUND_IsSamplePlaying(s)) {
+        now.push_back(s);
+        ORV_SOUND_StopSample(s);
+      }
+    return now;
+  };
   Fixture a({0, 100, 200, 300, 400, 500, 600}, 600);
   for (int k : {3, 4, 5}) a.anim->frames[k].flag = ANIM_FOOTSTEP_FLAG;
-  a.anim->frames[3].sample = 30;
-  a.anim->frames[5].sample = 50;
+  a.anim->frames[3].sample = samples[0];
+  a.anim->frames[5].sample = samples[1];
   ANIM_LAYER& l = obj_.layers[0];
   HOLVA_SetLayerAnimation(&l, &a.slot);
   HOLVA_AdvanceLayer(&mesh_, &l, 250, io());  // key 2: first event of the start
   EXPECT_EQ(l.lastframe, 2);
-  EXPECT_TRUE(played.empty());
+  EXPECT_TRUE(played().empty());
   EXPECT_EQ(obj_.steps, 0);
   HOLVA_AdvanceLayer(&mesh_, &l, 300, io());  // straight to key 5
-  EXPECT_EQ(played, (std::vector<s32>{30, 50}));
+  EXPECT_EQ(played(), (std::vector<s32>{samples[0], samples[1]}));
   EXPECT_EQ(obj_.steps, 3);
   HOLVA_AdvanceLayer(&mesh_, &l, 10, io());  // still key 5: nothing again
-  EXPECT_EQ(played.size(), 2u);
+  EXPECT_TRUE(played().empty());
   EXPECT_EQ(obj_.steps, 3);
 
   // The player makes no footsteps; a paused layer fires nothing and keeps its place.
   obj_.player = true;
+  a.anim->frames[5].sample = samples[2];
   HOLVA_ResetLayerAnimation(&l);
   HOLVA_AdvanceLayer(&mesh_, &l, 550, io());
   EXPECT_EQ(obj_.steps, 3);
-  EXPECT_EQ(played.size(), 3u);  // key 5's sample plays from a fresh start
+  EXPECT_EQ(played(), std::vector<s32>{samples[2]});  // key 5's sample plays from a fresh start
   l.flags |= ANIM_PAUSED;
   const s32 t = l.ctime, f = l.fr;
   HOLVA_ResetLayerAnimation(&l);  // clears the pause
@@ -170,7 +221,7 @@ TEST_F(Layers, SkippedKeysPlayTheirSamplesAndFootsteps) {
   HOLVA_AdvanceLayer(&mesh_, &l, 100, io());
   EXPECT_EQ(l.ctime, t);
   EXPECT_EQ(l.fr, f);
-  EXPECT_EQ(played.size(), 3u);
+  EXPECT_TRUE(played().empty());
 }
 
 TEST_F(Layers, TheObjectsSpeedScalesTheStepAndCarriesTheFraction) {
@@ -202,7 +253,7 @@ TEST_F(Layers, ReleasingASlotClearsTheLayersThatUseIt) {
   ANIM_CACHE_SLOT* table[3] = {&b.slot, &a.slot, nullptr};
   static ANIM_CACHE_SLOT** t;
   t = table;
-  anim_io_hooks.anim_table = [](IO_RECORD*, s32* count) {
+  HOLVA_AnimationHooks().anim_table = [](IO_RECORD*, s32* count) {
     *count = 3;
     return t;
   };

@@ -126,7 +126,7 @@ class AnimCache : public ::testing::Test {
   }
   void TearDown() override {
     HOLVA_FreeAllAnimations();
-    anim_io_hooks = ANIM_IO_HOOKS{};
+    HOLVA_AnimationHooks() = ANIMATION_HOOKS{};
     KREPA_RootDirectory = saved_root_;
   }
   std::string Put(const std::string& name, float x = 0) {
@@ -230,9 +230,10 @@ TEST_F(AnimCache, ReloadEmptiesTheObjectsAndReloadsEverySlot) {
   table[3] = b;
   io_layers[0].cur_anim = b;
   io_layers[0].ctime = 77;
-  anim_io_hooks.anim_table = TableOf;
-  anim_io_hooks.layers = LayersOf;
-  anim_io_hooks.for_each_object = ForEach;
+  ANIMATION_HOOKS& hooks = HOLVA_AnimationHooks();
+  hooks.anim_table = TableOf;
+  hooks.layers = LayersOf;
+  hooks.for_each_object = ForEach;
   HOLVA_ReloadAllAnimations();
   EXPECT_EQ(table[3], nullptr);
   EXPECT_EQ(io_layers[0].cur_anim, nullptr);

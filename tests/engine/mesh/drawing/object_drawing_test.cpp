@@ -58,7 +58,7 @@ TEST_F(ObjectDrawing, InvisibilityIsSeenThroughByIntuition) {
   io.s.invisibility_spell = 5;  // 5 x 10 below the intuition 60
   HOLVA_ObjectInvisibility(AsIo(&io), &v, &s);
   EXPECT_FLOAT_EQ(v, 0.1f);
-  object_draw_hooks.player_skill = [](s32) { return 50.0f; };
+  HOLVA_ObjectDrawHooks().player_skill = [](s32) { return 50.0f; };
   HOLVA_ObjectInvisibility(AsIo(&io), &v, &s);
   EXPECT_FLOAT_EQ(v, 0.8f);
   HOLVA_ObjectInvisibility(nullptr, &v, &s);
@@ -213,7 +213,7 @@ class Dissolve : public ObjectDrawing {
  protected:
   void SetUp() override {
     ObjectDrawing::SetUp();
-    object_draw_hooks.destroy = [](IO_RECORD* io) {
+    HOLVA_ObjectDrawHooks().destroy = [](IO_RECORD* io) {
       FAKE_IO* f = reinterpret_cast<FAKE_IO*>(io);
       f->destroyed++;
       f->faces_at_destroy = current->batches[0].count + current->batches[2].count;
@@ -370,7 +370,7 @@ TEST_F(Skinned, PlayersWeaponIsHiddenInItsOwnViewAndThePlayerNeverCulled) {
   Draw();
   EXPECT_GT(Count(t_, 0), 0u);
   EXPECT_EQ(Count(blade, 0), 0u);
-  object_draw_hooks.external_camera = [] { return true; };
+  HOLVA_ObjectDrawHooks().external_camera = [] { return true; };
   Draw();
   EXPECT_GT(Count(blade, 0), 0u);
   io_.s.player = false;  // another character holding it: culled by distance
@@ -403,8 +403,8 @@ TEST_F(Skinned, AnimationChangeBlendsFromThePreviousPose) {
   static s32* pc;
   static s32* ps;
   pc = &changed, ps = &stamp;
-  anim_io_hooks.anim_changed = [](IO_RECORD*) { return pc; };
-  anim_io_hooks.stamp_time = [](IO_RECORD*) { return ps; };
+  HOLVA_AnimationHooks().anim_changed = [](IO_RECORD*) { return pc; };
+  HOLVA_AnimationHooks().stamp_time = [](IO_RECORD*) { return ps; };
   anims_.Play(body_, &layers_[0], 0, 300);
   Draw(DRAW_ANIMATE_ONLY);
   const HOLVA_VEC3 before = body_->skeleton->bones[7].local_translation;
@@ -421,8 +421,8 @@ TEST_F(Skinned, AnimationChangeBlendsFromThePreviousPose) {
   stamp = 10000 - 300;
   Draw(DRAW_ANIMATE_ONLY);
   EXPECT_EQ(changed, 0);
-  anim_io_hooks.anim_changed = nullptr;
-  anim_io_hooks.stamp_time = nullptr;
+  HOLVA_AnimationHooks().anim_changed = nullptr;
+  HOLVA_AnimationHooks().stamp_time = nullptr;
 }
 
 }  // namespace

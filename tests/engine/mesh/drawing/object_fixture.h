@@ -56,8 +56,8 @@ class ObjectStage : public ::testing::Test {
     active_lights.count = 0;
     holva_fog_off = true;
     HaloQuads().clear();
-    object_draw_hooks = OBJECT_DRAW_HOOKS{};
-    object_draw_hooks.describe = [](IO_RECORD* io, DRAW_IO_STATE* out) {
+    HOLVA_ObjectDrawHooks() = OBJECT_DRAW_HOOKS{};
+    HOLVA_ObjectDrawHooks().describe = [](IO_RECORD* io, DRAW_IO_STATE* out) {
       FAKE_IO* f = reinterpret_cast<FAKE_IO*>(io);
       *out = f->s;
       out->bbox = f->bbox, out->screen_rect = f->rect, out->effect_flags = &f->effect;
@@ -66,18 +66,18 @@ class ObjectStage : public ::testing::Test {
       out->invisibility = f->invisibility;
       return true;
     };
-    object_draw_hooks.particles = [](IO_RECORD* io, s32 n) { reinterpret_cast<FAKE_IO*>(io)->particles += n; };
-    object_draw_hooks.dissolve_burst = [](IO_RECORD* io, bool) { reinterpret_cast<FAKE_IO*>(io)->bursts++; };
-    object_draw_hooks.dissolve_spell_end = [](IO_RECORD* io, bool) { reinterpret_cast<FAKE_IO*>(io)->spell_ends++; };
-    object_draw_hooks.halo_quad = [](const D3DTLVERTEX q[4]) { HaloQuads().emplace_back(q, q + 4); };
-    object_draw_hooks.player_skill = [](s32 which) { return which == 0 ? 40.0f : 60.0f; };
+    HOLVA_ObjectDrawHooks().particles = [](IO_RECORD* io, s32 n) { reinterpret_cast<FAKE_IO*>(io)->particles += n; };
+    HOLVA_ObjectDrawHooks().dissolve_burst = [](IO_RECORD* io, bool) { reinterpret_cast<FAKE_IO*>(io)->bursts++; };
+    HOLVA_ObjectDrawHooks().dissolve_spell_end = [](IO_RECORD* io, bool) { reinterpret_cast<FAKE_IO*>(io)->spell_ends++; };
+    HOLVA_ObjectDrawHooks().halo_quad = [](const D3DTLVERTEX q[4]) { HaloQuads().emplace_back(q, q + 4); };
+    HOLVA_ObjectDrawHooks().player_skill = [](s32 which) { return which == 0 ? 40.0f : 60.0f; };
     UseCamera(160, 120);
     ORV_TIME_SetTo(10000);
     ORV_TIME_Hold();
     NearLights_Reset();
   }
   void TearDown() override {
-    object_draw_hooks = OBJECT_DRAW_HOOKS{};
+    HOLVA_ObjectDrawHooks() = OBJECT_DRAW_HOOKS{};
     selected_lights.count = 0;
     active_lights.count = 0;
     holva_fog_off = false;

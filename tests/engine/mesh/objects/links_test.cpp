@@ -114,10 +114,10 @@ class Tweak : public ::testing::Test {
     saved_root_ = KREPA_RootDirectory;
     KREPA_RootDirectory = PathStandardize(platform::fs::CurrentDirectoryGamePath());
     dir_.Put("GRAPH/OBJ3D/DONOR.TEO", "x");
-    tweak_hooks.mesh = MeshOf;
-    tweak_hooks.saved_mesh = SavedOf;
-    tweak_hooks.clear_anim_blend = ClearBlend;
-    tweak_hooks.load_object = LoadDonor;
+    HOLVA_TweakHooks().mesh = MeshOf;
+    HOLVA_TweakHooks().saved_mesh = SavedOf;
+    HOLVA_TweakHooks().clear_anim_blend = ClearBlend;
+    HOLVA_TweakHooks().load_object = LoadDonor;
     donor_ = Obj(Body(100));
     donor_to_load = donor_.get();
     io_.mesh = Body(0);
@@ -125,7 +125,7 @@ class Tweak : public ::testing::Test {
   void TearDown() override {
     if (io_.mesh != io_.saved) HOLVA_FreeObject(io_.mesh);
     HOLVA_FreeObject(io_.saved);
-    tweak_hooks = TWEAK_HOOKS{};
+    HOLVA_TweakHooks() = TWEAK_HOOKS{};
     KREPA_RootDirectory = saved_root_;
   }
   IO_RECORD* io() { return reinterpret_cast<IO_RECORD*>(&io_); }

@@ -196,7 +196,7 @@ authoring::SceneObject Named(const char* name, float x) {
 }
 
 TEST(PraxScene, EveryVersionReadsObjectsLightsAndTheOrigin) {
-  scene_reader_hooks.add_light = CollectLight;
+  HOLVA_SceneReaderHooks().add_light = CollectLight;
   for (u32 version = 3008; version <= 3024; version++) {
     SCOPED_TRACE(version);
     lights_seen.clear();
@@ -225,7 +225,7 @@ TEST(PraxScene, EveryVersionReadsObjectsLightsAndTheOrigin) {
     EXPECT_FLOAT_EQ(lights_seen[0].pos[1], -50);
     EXPECT_FLOAT_EQ(lights_seen[0].rgb[0], 1.0f);
   }
-  scene_reader_hooks.add_light = nullptr;
+  HOLVA_SceneReaderHooks() = SCENE_READER_HOOKS{};
 }
 
 TEST(PraxScene, DamagedScenesAreRefused) {

@@ -3,11 +3,14 @@
 // conversion path when no fast scene exists.
 #include <gtest/gtest.h>
 
+#include "app/base/player_record.h"
 #include "app/base/root_directory.h"
 #include "engine/mesh/objects/object.h"
 #include "engine/mesh/objects/prax.h"
 #include "engine/scene/background/fast_scene.h"
 #include "engine/scene/level/scene_load.h"
+#include "engine/scene/lights/lights.h"
+#include "engine/scene/navigation/path_queue.h"
 #include "platform/base/log.h"
 #include "platform/fs/fs.h"
 #include "tests/engine/scene/background/sample_scene.h"
@@ -17,8 +20,6 @@ namespace {
 
 float progress_total = 0;
 int smoothed = 0;
-HOLVA_VEC3 lights_moved{0, 0, 0};
-HOLVA_VEC3 player{7, 8, 9};
 
 class SceneLoad : public ::testing::Test {
  protected:
@@ -30,23 +31,28 @@ class SceneLoad : public ::testing::Test {
     saved_grid_ = active_background;
     active_background = &grid_;
     ASSERT_EQ(HOLVA_InitBackground(&grid_, 160, 160, 100, 100), 1);
-    LEVEL_SCENE_SERVICES& s = HOLVA_LevelSceneServices();
-    saved_services_ = s;
-    s.scene_path = [] { return "LEVELS\\L3\\L3.SCN"; };
+    saved_scene_ = level_scene;
+    saved_player_ = player;
+    level_scene.path = "LEVELS\\L3\\L3.SCN";
+    player.pos[0] = 7, player.pos[1] = 8, player.pos[2] = 9;
+    // As at start-up: the anchors' release stops the pathfinder the load started.
+    HOLVA_BackgroundHooks().before_anchors_freed = HOLVA_PathQueueStopOnGrid;
+    LEVEL_SCENE_HOOKS& s = HOLVA_LevelSceneHooks();
     s.loading_progress = [](float f) { progress_total += f; };
     s.smooth_background_normals = [] { ++smoothed; };
-    s.move_static_lights = [](const HOLVA_VEC3& o) { lights_moved = o; };
-    s.get_player_pos = [](HOLVA_VEC3* p) { *p = player; };
-    s.set_player_pos = [](const HOLVA_VEC3& p) { player = p; };
     progress_total = 0;
     holva_fast_scene_force = 0;
   }
   void TearDown() override {
-    HOLVA_LevelSceneServices() = saved_services_;
+    HOLVA_LevelSceneHooks() = LEVEL_SCENE_HOOKS{};
+    level_scene = saved_scene_;
+    player = saved_player_;
+    HOLVA_InitLights();
     holva_fast_scene_force = -1;
     HOLVA_ReleasePortals();
     HOLVA_FreeRoomDistances();
     HOLVA_FreeBackground(&grid_);
+    HOLVA_BackgroundHooks() = BACKGROUND_HOOKS{};
     grid_.exists = 0;
     active_background = saved_grid_;
     KREPA_RootDirectory = saved_root_;
@@ -63,7 +69,8 @@ class SceneLoad : public ::testing::Test {
   std::string saved_dir_, saved_root_;
   BKG_GRID grid_;
   BKG_GRID* saved_grid_ = nullptr;
-  LEVEL_SCENE_SERVICES saved_services_;
+  LEVEL_SCENE saved_scene_;
+  PLAYER_STATE saved_player_;
   s32 polys_ = 0;
 };
 
@@ -71,10 +78,10 @@ TEST_F(SceneLoad, SavedSceneLoadsBackAndARenamedFolderIsRefusedUnlessForced) {
   BuildLevel();
   ASSERT_EQ(HOLVA_SaveFastScene("LEVELS\\L1\\", nullptr), 1);
   ASSERT_TRUE(std::filesystem::exists(dir_ / "Game/LEVELS/L1/fast.fts"));
-  player = {0, 0, 0};
+  player.pos[1] = 0;
   ASSERT_EQ(HOLVA_LoadFastScene("levels\\l1\\"), 1);  // the stored path compares without case
   EXPECT_EQ(HOLVA_CountBkgPolys(&grid_), polys_);
-  EXPECT_FLOAT_EQ(player.y, 8);  // put back from the file
+  EXPECT_FLOAT_EQ(player.pos[1], 8);  // put back from the file
   EXPECT_FLOAT_EQ(progress_total, 20);
   EXPECT_GT(BKG_Tile(&grid_, 11, 10)->ref_count, 0);  // the reference lists were built
   std::filesystem::create_directories(dir_ / "Game/LEVELS/L2");
@@ -167,11 +174,17 @@ TEST_F(SceneLoad, WithoutAFastSceneTheObjectsAreConvertedAndANewOneIsWritten) {
   multi.nb_scenes = 1;
   multi.scenes[0] = &scene;
   multi.pos = {100, 0, 200};
+  HOLVA_InitLights();
+  LIGHT_RECORD light{};
+  light.exists = 1;
+  light.pos = {5, 0, 5};
+  HOLVA_AddLightCopy(&light);
   smoothed = 0;
   HOLVA_LoadScene(&multi);
   EXPECT_FLOAT_EQ(object.pos.x, 101);  // placed at the record's position
   EXPECT_FLOAT_EQ(object.pos.z, 203);
-  EXPECT_FLOAT_EQ(lights_moved.z, 200);
+  ASSERT_TRUE(static_lights[0]);
+  EXPECT_FLOAT_EQ(static_lights[0]->pos.z, 205);  // the static lights move with the scene
   EXPECT_EQ(smoothed, 1);
   EXPECT_TRUE(std::filesystem::exists(dir_ / "Game/LEVELS/L3/fast.fts"));
   progress_total = 0;

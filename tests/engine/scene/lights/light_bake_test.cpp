@@ -16,7 +16,7 @@ class Bake : public Lights {
  protected:
   void SetUp() override {
     Lights::SetUp();
-    HOLVA_InstallObjectVertexLighting();
+    HOLVA_LightHooks().light_vertices = HOLVA_LightObjectVertex;
     UseFloor(16, 0xFF123456u);
     grid_->min_light_r = 0.1f, grid_->min_light_g = 0, grid_->min_light_b = 0;
   }
@@ -169,7 +169,7 @@ s32 relit[4];
 void RecordRelight(s32 x0, s32 z0, s32 x1, s32 z1) { relit[0] = x0, relit[1] = z0, relit[2] = x1, relit[3] = z1; }
 
 TEST_F(Bake, RelightingRectangleAroundAPoint) {
-  light_services.start_precalc = &RecordRelight;
+  HOLVA_LightHooks().start_precalc = &RecordRelight;
   struct Case {
     float x, z;
     s32 k;

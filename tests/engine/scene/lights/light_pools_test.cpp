@@ -105,7 +105,7 @@ void RecordNotice(const HOLVA_VEC3* p, float d, const char* text) { notices.push
 
 TEST_F(Lights, FireLightNotifiesFlickersAndDouses) {
   notices.clear();
-  light_services.notify_markers = &RecordNotice;
+  HOLVA_LightHooks().notify_markers = &RecordNotice;
   LIGHT_RECORD* fire = AddStaticLight({5000, 0, 5000}, 50, 300, 1.5f, {1, 0.5f, 0.2f});
   fire->extras = LIGHT_SEMI_DYNAMIC;
   fire->flicker = {0.4f, 0, 1};
@@ -160,7 +160,7 @@ TEST_F(Lights, FireLightNotifiesFlickersAndDouses) {
 
 TEST_F(Lights, FireLightWithAFullPoolNotifiesAgainEachFrame) {
   notices.clear();
-  light_services.notify_markers = &RecordNotice;
+  HOLVA_LightHooks().notify_markers = &RecordNotice;
   while (HOLVA_GetFreeDynLight() >= 0) {
   }
   LIGHT_RECORD* fire = AddStaticLight({0, 0, 0}, 50, 300, 1, {1, 1, 1});

@@ -1,10 +1,12 @@
-// Shared set-up of the light tests: empty pools and services, the camera at the origin, the
-// game clock held at a known time, and the active background put back afterwards.
+// Shared set-up of the light tests: empty pools and hooks, the camera at the origin, the
+// game clock held at a known time and the frame's step at 0, and the active background and
+// the frame times put back afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "app/base/config_values.h"
+#include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/lights/tile_lights.h"
@@ -26,8 +28,9 @@ class Lights : public ::testing::Test {
     HOLVA_ResetDynLights();
     HOLVA_ResetLightSourceTable();
     HOLVA_FreeTileLights();
-    light_services = LIGHT_SERVICES{};
-    light_services.frame_delta = &frame_ms_;
+    HOLVA_LightHooks() = LIGHT_HOOKS{};
+    saved_frame_ms_ = FrameDelta;
+    frame_ms_ = 0;
     global_light_factor = 0.85f;
     fire_halo_wide = false;
     SetTime(1000);
@@ -36,7 +39,8 @@ class Lights : public ::testing::Test {
     HOLVA_InitLights();
     HOLVA_ResetDynLights();
     HOLVA_FreeTileLights();
-    light_services = LIGHT_SERVICES{};
+    HOLVA_LightHooks() = LIGHT_HOOKS{};
+    frame_ms_ = saved_frame_ms_;
     if (grid_) HOLVA_FreeBackground(grid_.get());
     active_background = saved_background_;
     active_camera = saved_camera_;
@@ -63,7 +67,8 @@ class Lights : public ::testing::Test {
   BKG_GRID* saved_background_ = nullptr;
   CAMERA_STATE cam_;
   CAMERA_STATE* saved_camera_ = nullptr;
-  float frame_ms_ = 0;
+  float& frame_ms_ = FrameDelta;  // the frame step's record the lights read
+  float saved_frame_ms_ = 0;
 };
 
 }  // namespace lighttest

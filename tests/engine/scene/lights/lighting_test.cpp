@@ -96,7 +96,7 @@ TEST_F(Dynamic, OnlyTheGridRoutineTestsThePolygonsCentreAndTheSpecialVision) {
   EXPECT_EQ(LightWith(kPortal, &p, &l).tv[0], 0xFF360000u);  // 0.5 x 0.85 x 127.5
 
   BKG_POLY q = FloorQuad(200, 200, 300, 300, 0, 0xFF000000u);
-  light_services.special_vision = [] { return true; };
+  HOLVA_LightHooks().special_vision = [] { return true; };
   // (4 x red x 255, 0.2, 0.2) x 0.425
   EXPECT_EQ(LightWith(kGrid, &q, &l).tv[0], 0xFFD90000u);
   EXPECT_EQ(LightWith(kPortal, &q, &l).tv[0], 0xFF360000u);

@@ -57,8 +57,10 @@ class PathQueue : public ::testing::Test {
   void SetUp() override {
     main_thread = std::this_thread::get_id();
     solved_order.clear();
-    HOLVA_PathQueueServices().character = CharacterOf;
-    HOLVA_PathQueueServices().static_lights = Lights;
+    HOLVA_PathQueueHooks().character = CharacterOf;
+    HOLVA_PathQueueHooks().static_lights = Lights;
+    // As at start-up: the anchors' release stops the worker that searches them.
+    HOLVA_BackgroundHooks().before_anchors_freed = HOLVA_PathQueueStopOnGrid;
     grid_.tiles = nullptr;
     // A row of anchors 100 apart, each linked to its neighbours.
     for (int i = 0; i < kRow; ++i) {
@@ -81,7 +83,8 @@ class PathQueue : public ::testing::Test {
     HOLVA_PathQueueStop();
     HOLVA_PathQueueHold(false);
     HOLVA_FreeAnchors(&grid_);
-    HOLVA_PathQueueServices() = PATH_QUEUE_SERVICES{};
+    HOLVA_PathQueueHooks() = PATH_QUEUE_HOOKS{};
+    HOLVA_BackgroundHooks() = BACKGROUND_HOOKS{};
     lamps.clear();
     lamp_table.clear();
   }

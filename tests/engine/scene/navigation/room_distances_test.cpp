@@ -109,7 +109,7 @@ TEST_F(Rooms, MeasuredBesideAWorkingQueue) {
       a.links = static_cast<s32*>(std::realloc(a.links, sizeof(s32) * (a.link_count + 1)));
       a.links[a.link_count++] = to;
     }
-  HOLVA_PathQueueServices().character = [](IO_RECORD*, PATH_CHARACTER* out) {
+  HOLVA_PathQueueHooks().character = [](IO_RECORD*, PATH_CHARACTER* out) {
     out->behaviour = PATH_BEHAVE_WANDER;
     out->behaviour_distance = 500;  // long enough to draw from the search's generator
     out->radius = 50, out->height = -165;
@@ -133,7 +133,7 @@ TEST_F(Rooms, MeasuredBesideAWorkingQueue) {
   }
   HOLVA_PathQueueStop();
   HOLVA_FreeAnchors(&grid);
-  HOLVA_PathQueueServices() = PATH_QUEUE_SERVICES{};
+  HOLVA_PathQueueHooks() = PATH_QUEUE_HOOKS{};
   for (Walker& w : walkers) {
     EXPECT_GT(w.count, 0);
     std::free(w.list);

@@ -28,19 +28,6 @@ D3DTLVERTEX InCamera(const HOLVA_VEC3& w, DWORD colour) {
   return v;
 }
 
-// The eye as the object drawing would show it: a small diamond at the point, scaled.
-void DrawEye(IDirect3DDevice7* d, HV3DOBJ*, const HOLVA_VEC3*, const HOLVA_VEC3* pos, const HOLVA_VEC3* scale,
-             const float*) {
-  HOLVA_BindTexture(d, nullptr);
-  const float r = 60 * scale->x;
-  const D3DTLVERTEX c[4] = {InCamera({pos->x, pos->y - r, pos->z}, 0xFF3060C0u),
-                            InCamera({pos->x + r, pos->y, pos->z}, 0xFF3060C0u),
-                            InCamera({pos->x, pos->y + r, pos->z}, 0xFF3060C0u),
-                            InCamera({pos->x - r, pos->y, pos->z}, 0xFF3060C0u)};
-  HOLVA_ClipTriangleNearZ(&c[0], &c[1], &c[2], 0);
-  HOLVA_ClipTriangleNearZ(&c[0], &c[2], &c[3], 0);
-}
-
 BLOB_SHADOW_CASTER caster;
 HOLVA_VEC3 caster_point{860, -20, 480};
 s32 OneCaster(const BLOB_SHADOW_CASTER** out) {
@@ -80,14 +67,9 @@ TEST_F(PassGolden, DecalTransparentPolygonShadowAndEyeOverARoom) {
     boom.vertex_count = 4, boom.r = 1, boom.g = 0.5f, boom.b = 0, boom.texture = &disc;
     const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     for (int i = 0; i < 4; ++i) boom.u[i] = uv[i][0], boom.v[i] = uv[i][1];
-    s32 boom_count = 1;
-    pass_services.booms = &boom;
-    pass_services.boom_count = &boom_count;
-    pass_services.boom_texture = &disc;
-    // The pool is one slot here: only the first slot exists, the pass stops at the others.
-    std::vector<BOOM_SLOT> pool(MAX_BOOMS);
-    pool[0] = boom;
-    pass_services.booms = pool.data();
+    boom_slots[0] = boom;
+    boom_count = 1;
+    pass_textures.boom = &disc;
     HOLVA_RenderBooms(s.dev);
 
     // An additive transparent wall across tiles 8..9 at z = 650.
@@ -102,17 +84,18 @@ TEST_F(PassGolden, DecalTransparentPolygonShadowAndEyeOverARoom) {
     // A shadow under an object 20 units above tile (8, 4), which the renderer saw.
     grid_->cells[8][4].treat = 1;
     caster = {{860, 0, 480}, &caster_point, 1, nullptr, 0, 3};
-    pass_services.shadow_casters = &OneCaster;
+    HOLVA_BackgroundPassHooks().shadow_casters = &OneCaster;
     HOLVA_RenderBlobShadows(s.dev);
 
-    // The flying eye above the room.
-    s32 state = 40;
-    float eye[3] = {760, -20, 600}, angles[3] = {0, 0, 0};
-    float height = 50;
-    HV3DOBJ* mesh = reinterpret_cast<HV3DOBJ*>(&state);
-    pass_services.eye_state = &state, pass_services.eye_pos = eye, pass_services.eye_angles = angles;
-    pass_services.eye_height = &height, pass_services.eye_mesh = &mesh, pass_services.draw_object = &DrawEye;
+    // The flying eye above the room: a diamond mesh, drawn white and added.
+    HV3DOBJ mesh = passtest::Diamond(60);
+    FLYING_EYE_VIEW& eye = flying_eye_view;
+    eye.state = 40;
+    eye.pos[0] = 760, eye.pos[1] = -20, eye.pos[2] = 600;
+    eye.height = 50;
+    eye.mesh = &mesh;
     HOLVA_DrawFlyingEye(s.dev);
+    flying_eye_view = FLYING_EYE_VIEW{};
 
     s.End();
     disc.surface->Release();

@@ -18,8 +18,6 @@ class PassRules : public passtest::Passes {
     UseCamera(640, 480);
     HOLVA_SetCurrentDevice(dev_, nullptr, 32);
     dev_->BeginScene();
-    pass_services.booms = booms_.data();
-    pass_services.boom_count = &boom_count_;
   }
   void TearDown() override {
     dev_->EndScene();
@@ -38,7 +36,7 @@ class PassRules : public passtest::Passes {
     return v;
   }
   BOOM_SLOT* AddBoom(s16 type, s32 life, u32 start) {
-    BOOM_SLOT& b = booms_[boom_count_++];
+    BOOM_SLOT& b = boom_slots[boom_count++];
     b = BOOM_SLOT{};
     b.exists = 1, b.poly = Floor(8, 5), b.type = type, b.life = life, b.start = start, b.vertex_count = 4;
     b.r = 1, b.g = 0.5f, b.b = 0;
@@ -47,8 +45,6 @@ class PassRules : public passtest::Passes {
     return &b;
   }
   CRecordingDevice* dev_ = nullptr;
-  std::vector<BOOM_SLOT> booms_ = std::vector<BOOM_SLOT>(MAX_BOOMS);
-  s32 boom_count_ = 0;
 };
 
 TEST_F(PassRules, DecalGrowsToFullSizeFadesAndExpires) {
@@ -74,7 +70,7 @@ TEST_F(PassRules, DecalGrowsToFullSizeFadesAndExpires) {
   dev_->ClearCalls();
   HOLVA_RenderBooms(dev_);
   EXPECT_EQ(b->exists, 0);
-  EXPECT_EQ(boom_count_, 0);
+  EXPECT_EQ(boom_count, 0);
   EXPECT_TRUE(Draws().empty());
 }
 
@@ -186,7 +182,7 @@ TEST_F(PassRules, ShadowsUnderSeenTilesAndAlwaysAtTheBorder) {
   casters.points = {{850, -30, 550}, {80, -30, 550}};
   casters.list = {{{850, 0, 550}, &casters.points[0], 1, nullptr, 0, 1},
                   {{80, 0, 550}, &casters.points[1], 1, nullptr, 0, 1}};
-  pass_services.shadow_casters = &GiveCasters;
+  HOLVA_BackgroundPassHooks().shadow_casters = &GiveCasters;
   HOLVA_RenderBlobShadows(dev_);
   // Tile (0, 5) lies on the border: shadowed; tile (8, 5) was not seen this frame.
   const auto first = Draws();
@@ -199,35 +195,37 @@ TEST_F(PassRules, ShadowsUnderSeenTilesAndAlwaysAtTheBorder) {
   EXPECT_EQ(FirstVertex(Draws().back()).color, 0x72727272u);
 }
 
-struct EyeCall {
-  HOLVA_VEC3 angles, pos, scale;
-};
-std::vector<EyeCall> eye_calls;
-void DrawEye(IDirect3DDevice7*, HV3DOBJ*, const HOLVA_VEC3* angles, const HOLVA_VEC3* pos, const HOLVA_VEC3* scale,
-             const float*) {
-  eye_calls.push_back({*angles, *pos, *scale});
-}
-
+// The eye is drawn by the scene objects' drawing, which leaves the world positions of the
+// mesh's corners in the mesh: its centre at the eye less its height, its corners turned by
+// 180 - yaw and scaled by the state.
 TEST_F(PassRules, FlyingEyeScaleFollowsItsState) {
-  s32 state = -5;
-  float pos[3] = {100, 0, 100}, angles[3] = {10, 450, 5};
-  float height = 40;
-  HV3DOBJ* mesh = reinterpret_cast<HV3DOBJ*>(&state);  // any non-null mesh: the hook draws
-  pass_services.eye_state = &state, pass_services.eye_pos = pos, pass_services.eye_angles = angles;
-  pass_services.eye_height = &height, pass_services.eye_mesh = &mesh, pass_services.draw_object = &DrawEye;
-  eye_calls.clear();
+  HV3DOBJ mesh = passtest::Diamond(1);
+  FLYING_EYE_VIEW& eye = flying_eye_view;
+  eye.state = -5;
+  eye.pos[0] = 100, eye.pos[1] = 0, eye.pos[2] = 100;
+  eye.angles[0] = 0, eye.angles[1] = 450, eye.angles[2] = 0;
+  eye.height = 40;
+  eye.mesh = &mesh;
+  auto corner = [&mesh](int i) {
+    const HOLVA_VEC3 c = mesh.vertexlist3[i].pos;
+    return HOLVA_VEC3{c.x - 100, c.y + 40, c.z - 100};  // from the eye's drawn centre
+  };
   HOLVA_DrawFlyingEye(dev_);
-  ASSERT_EQ(eye_calls.size(), 1u);
-  EXPECT_FLOAT_EQ(eye_calls[0].scale.x, 0.05f);
-  EXPECT_EQ(state, -4);
-  EXPECT_FLOAT_EQ(eye_calls[0].angles.y, 90);  // 180 - (450 wrapped to 90)
-  EXPECT_FLOAT_EQ(eye_calls[0].pos.y, -40);
-  state = 2;
+  ASSERT_EQ(mesh.vertexlist3.size(), 4u);
+  EXPECT_EQ(eye.state, -4);
+  // Corner 1 lies on +x: scaled by 0.05, turned by 180 - (450 wrapped to 90) = 90 degrees.
+  EXPECT_NEAR(corner(1).x, 0, 1e-4);
+  EXPECT_NEAR(corner(1).z, -0.05f, 1e-4);
+  EXPECT_NEAR(corner(0).y, -0.05f, 1e-4);  // and the centre at y -40
+  eye.state = 2;  // the view from the eye: not drawn
+  eye.pos[0] = 500;
   HOLVA_DrawFlyingEye(dev_);
-  state = 30;
+  EXPECT_FLOAT_EQ(mesh.vertexlist3[0].pos.x, 100);
+  eye.pos[0] = 100;
+  eye.state = 30;
   HOLVA_DrawFlyingEye(dev_);
-  ASSERT_EQ(eye_calls.size(), 2u);
-  EXPECT_FLOAT_EQ(eye_calls[1].scale.z, 0.3f);
+  EXPECT_NEAR(corner(0).y, -0.3f, 1e-4);
+  flying_eye_view = FLYING_EYE_VIEW{};
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/base/config_values.h"
+#include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
 #include "platform/random/random.h"
 
@@ -27,12 +28,13 @@ void Spawn(s32 slot, const FOG_PUFF* p) {
 class Fog : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = fog_services;
     saved_config_ = g_config;
-    fog_services = FOG_SERVICES{};
-    fog_services.get_free_particle = &GetFree;
-    fog_services.spawn_particle = &Spawn;
-    fog_services.frame_delta = &frame_ms_;
+    saved_frame_ms_ = FrameDelta;
+    FOG_HOOKS& hooks = ORV_FOG_Hooks();
+    hooks = FOG_HOOKS{};
+    hooks.get_free_particle = &GetFree;
+    hooks.spawn_particle = &Spawn;
+    frame_ms_ = 40;
     puffs.clear();
     asked = 0;
     free_slots = 1000;
@@ -44,7 +46,8 @@ class Fog : public ::testing::Test {
   }
   void TearDown() override {
     ORV_FOG_Clear();
-    fog_services = saved_;
+    ORV_FOG_Hooks() = FOG_HOOKS{};
+    FrameDelta = saved_frame_ms_;
     g_config = saved_config_;
     ORV_TIME_Resume();
   }
@@ -56,10 +59,10 @@ class Fog : public ::testing::Test {
     fog_emitters[i].pos = {1000, -100, 2000};
     return &fog_emitters[i];
   }
-  FOG_SERVICES saved_;
   CONFIG_VALUES* saved_config_ = nullptr;
   CONFIG_VALUES config_;
-  float frame_ms_ = 40;
+  float& frame_ms_ = FrameDelta;  // the frame step's record the emitters read
+  float saved_frame_ms_ = 0;
 };
 
 TEST_F(Fog, AttemptsFollowTheFrameTimeAndTheDetailSetting) {

@@ -51,9 +51,8 @@ struct LevelFrame {
     level.lava->surface = Checker(0xFFF06010u, 0xFFC03000u, 4);
     environment = Entry("ENVIRO");
     environment->surface = Checker(0xFFFFFFFFu, 0xFF808080u, 2);
-    pass_services = BACKGROUND_PASS_SERVICES{};
-    pass_services.environment_texture = environment;
-    pass_services.frame_delta = &FrameDelta;
+    pass_textures = BACKGROUND_PASS_TEXTURES{};
+    pass_textures.environment = environment;
     HOLVA_SetWaterLavaTexture(environment);
     KREPA_SetScreenMetrics(w, h);
     HOLVA_SetCurrentDevice(dev, s.target, 32);
@@ -76,7 +75,7 @@ struct LevelFrame {
     HOLVA_SetWaterLavaTexture(nullptr);
     HOLVA_SetProjectionDevice(nullptr);
     HOLVA_SetCurrentDevice(nullptr, nullptr, 16);
-    pass_services = BACKGROUND_PASS_SERVICES{};
+    pass_textures = BACKGROUND_PASS_TEXTURES{};
     FreeLevel(&level);
     active_background = saved_background;
     active_camera = saved_camera;

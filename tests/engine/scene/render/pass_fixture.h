@@ -1,14 +1,17 @@
 // A small synthetic room for the background-pass tests: a 16 x 16-tile floor at height 0, the
-// camera 60 units above it looking along +z, and the pass services emptied.
+// camera 60 units above it looking along +z, the pass hooks and records emptied, and the
+// frame's step at 50 ms.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
 #include "app/base/screen_metrics.h"
 #include "app/draw/draw.h"
 #include "app/math/camera.h"
 #include "app/math/transform.h"
+#include "engine/mesh/objects/object.h"
 #include "engine/scene/render/background_passes.h"
 #include "tests/engine/scene/lights/light_fixture.h"
 
@@ -21,9 +24,12 @@ class Passes : public ::testing::Test {
     saved_background_ = active_background;
     saved_projection_ = holva_projection;
     saved_metrics_ = screen_metrics;
-    saved_services_ = pass_services;
-    pass_services = BACKGROUND_PASS_SERVICES{};
-    pass_services.frame_delta = &frame_ms_;
+    HOLVA_BackgroundPassHooks() = BACKGROUND_PASS_HOOKS{};
+    pass_textures = BACKGROUND_PASS_TEXTURES{};
+    flying_eye_view = FLYING_EYE_VIEW{};
+    ClearBooms();
+    saved_frame_ms_ = FrameDelta;
+    FrameDelta = 50;
     HOLVA_ResetDepthBiasCache();
     transparent_list.count = 0;
     grid_ = lighttest::MakeFloor(16, 0xFF808080u);
@@ -39,7 +45,11 @@ class Passes : public ::testing::Test {
     active_camera = saved_camera_;
     holva_projection = saved_projection_;
     screen_metrics = saved_metrics_;
-    pass_services = saved_services_;
+    HOLVA_BackgroundPassHooks() = BACKGROUND_PASS_HOOKS{};
+    pass_textures = BACKGROUND_PASS_TEXTURES{};
+    flying_eye_view = FLYING_EYE_VIEW{};
+    ClearBooms();
+    FrameDelta = saved_frame_ms_;
     transparent_list.count = 0;
     ORV_TIME_Resume();
   }
@@ -63,8 +73,24 @@ class Passes : public ::testing::Test {
   BKG_GRID* saved_background_ = nullptr;
   HOLVA_PROJECTION saved_projection_;
   SCREEN_METRICS saved_metrics_;
-  BACKGROUND_PASS_SERVICES saved_services_;
-  float frame_ms_ = 50;
+  float saved_frame_ms_ = 0;
+  static void ClearBooms() {
+    for (BOOM_SLOT& b : boom_slots) b = BOOM_SLOT{};
+    boom_count = 0;
+  }
 };
+
+// A diamond in the x-y plane, corners r from its centre: two untextured faces.
+inline HV3DOBJ Diamond(float r) {
+  HV3DOBJ m;
+  m.vertexlist.resize(4);
+  const HOLVA_VEC3 corners[4] = {{0, -r, 0}, {r, 0, 0}, {0, r, 0}, {-r, 0, 0}};
+  for (int i = 0; i < 4; ++i) m.vertexlist[i].pos = corners[i];
+  m.facelist.resize(2);
+  m.facelist[0].vid[0] = 0, m.facelist[0].vid[1] = 1, m.facelist[0].vid[2] = 2;
+  m.facelist[1].vid[0] = 0, m.facelist[1].vid[1] = 2, m.facelist[1].vid[2] = 3;
+  for (OBJ_FACE& f : m.facelist) f.flags = OBJ_FACE_DOUBLE_SIDED;
+  return m;
+}
 
 }  // namespace passtest

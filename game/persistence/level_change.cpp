@@ -1,5 +1,5 @@
-// The working save folder, and stand-ins of the level change and level files.
-#include "game/persistence/level_services.h"
+// The working save folder with its query container, and the stand-in of the level change.
+#include "game/persistence/level_change.h"
 
 #include <cstdio>
 
@@ -47,4 +47,3 @@ void ORV_CHANGELEVEL_CloseSave() {
 }
 
 void ORV_CHANGELEVEL_Change(const char*, const char*, float, int) {}
-void ORV_LEVELFILE_ClearLevel(int) {}

@@ -1,9 +1,8 @@
-// What start-up and the frame step ask of the save games, the level change and the level
-// files. Until that code lands no level is loaded; the working save folder is real.
-// Main thread only.
+// The running game's working save folder, its query container and the level change. The
+// folder and the container are real; the level change (pushing the level left into the
+// working save, popping the one entered) does nothing until the save games land. The level
+// files' own entry points are in level_content.h. Main thread only.
 #pragma once
-
-#include <string>
 
 #include "platform/base/types.h"
 
@@ -23,9 +22,3 @@ void ORV_CHANGELEVEL_OpenSave();
 bool ORV_CHANGELEVEL_ExistsInSave(const char* name);
 void ORV_CHANGELEVEL_CloseSave();
 void ORV_CHANGELEVEL_Change(const char* level, const char* target, float angle, int flag);
-int ORV_LEVELFILE_Load(const char* path);  // 1 loaded, -1 failed
-// Why the last load failed, always naming the file ("Unable to find <path>.KLF", "File <path>
-// is damaged: ..."); empty after a load that succeeded. The game configuration shows it in a box
-// (the loader's own notice is the editing configuration's popup).
-const std::string& ORV_LEVELFILE_LastFailure();
-void ORV_LEVELFILE_ClearLevel(int flags);

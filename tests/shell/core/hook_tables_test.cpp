@@ -1,11 +1,10 @@
 // The hooks start-up fills: a scene file's light reaches the static light table as a lit,
-// derived light record, and the scene load moves it with the scene's offset; the system
-// textures reach the engine's passes and the texture list.
+// derived light record; the system textures reach the engine's passes and the texture list.
 #include <gtest/gtest.h>
 
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
-#include "shell/core/service_hooks.h"
+#include "shell/core/hook_tables.h"
 #include "shell/core/system_textures.h"
 #include "app/spells/spell_table.h"
 #include "app/sys/paths.h"
@@ -20,15 +19,15 @@
 #include "engine/scene/lights/lights.h"
 #include "tools/authoring/authoring.h"
 #include "app/base/player_record.h"
-#include "app/sound/sound_services.h"
+#include "app/sound/sound_hooks.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/object_services.h"
-#include "game/persistence/level_services.h"
+#include "game/persistence/level_change.h"
 
 namespace {
 
-TEST(ServiceHooks, SceneLightsReachTheStaticTableAndMoveWithTheScene) {
-  KREPA_InstallServiceHooks();
+TEST(HookTablesFilled, SceneLightsReachTheStaticTable) {
+  KREPA_FillHookTables();
   HOLVA_InitLights();
   authoring::Light light;
   light.pos[0] = 10, light.pos[1] = -20, light.pos[2] = 30;
@@ -52,15 +51,11 @@ TEST(ServiceHooks, SceneLightsReachTheStaticTableAndMoveWithTheScene) {
   EXPECT_FLOAT_EQ(l.rgb255.r, 255);
   EXPECT_FLOAT_EQ(l.scaled_intensity, 1.5f * global_light_factor);
 
-  HOLVA_LevelSceneServices().move_static_lights(HOLVA_VEC3{100, 200, 300});
-  EXPECT_FLOAT_EQ(static_lights[1]->pos.x, 110);
-  EXPECT_FLOAT_EQ(static_lights[1]->pos.y, 180);
-  EXPECT_FLOAT_EQ(static_lights[1]->pos.z, 330);
   HOLVA_InitLights();
 }
 
 // Only the images the game directory holds load; the others stay null and start-up goes on.
-TEST(ServiceHooks, SystemTexturesReachThePassesAndTheTextureList) {
+TEST(HookTablesFilled, SystemTexturesReachThePassesAndTheTextureList) {
   orv_test::TempDir dir("orv_system_textures");
   SAMPLE_IMAGE im;
   im.width = im.height = 8;
@@ -76,9 +71,9 @@ TEST(ServiceHooks, SystemTexturesReachThePassesAndTheTextureList) {
 
   TEXTURE_ENTRY* last = KREPA_LoadSpellTable();
   ASSERT_NE(system_textures.environment_map, nullptr);
-  EXPECT_EQ(pass_services.environment_texture, system_textures.environment_map);
+  EXPECT_EQ(pass_textures.environment, system_textures.environment_map);
   ASSERT_NE(system_textures.boom, nullptr);
-  EXPECT_EQ(pass_services.boom_texture, system_textures.boom);
+  EXPECT_EQ(pass_textures.boom, system_textures.boom);
   ASSERT_NE(system_textures.smoke, nullptr);
   EXPECT_EQ(fog_smoke_texture, system_textures.smoke);
   EXPECT_EQ(system_textures.light_flare, nullptr);
@@ -92,7 +87,8 @@ TEST(ServiceHooks, SystemTexturesReachThePassesAndTheTextureList) {
   EXPECT_EQ(spell_descriptors[12].type, 12);  // the spell descriptors were filled on the way
 
   KREPA_FreeSpellTexts();
-  pass_services.environment_texture = pass_services.boom_texture = fog_smoke_texture = nullptr;
+  pass_textures = BACKGROUND_PASS_TEXTURES{};
+  fog_smoke_texture = nullptr;
   Tex_DeleteAll();
   PAK_ResetLookup();
   KREPA_RootDirectory = saved_root;
@@ -100,8 +96,8 @@ TEST(ServiceHooks, SystemTexturesReachThePassesAndTheTextureList) {
 
 // The sound layer's object questions are answered from the records of the object table;
 // the objects' own hooks reach the running game's save.
-TEST(ServiceHooks, ObjectsAnswerFromTheirRecords) {
-  KREPA_InstallServiceHooks();
+TEST(HookTablesFilled, ObjectsAnswerFromTheirRecords) {
+  KREPA_FillHookTables();
   const INTERACTIVE_TABLE saved = interactive_table;
   interactive_table = {};
   ORV_INTERACTIVE_Init(10);
@@ -118,7 +114,7 @@ TEST(ServiceHooks, ObjectsAnswerFromTheirRecords) {
   CAMERA_DATA* view = new CAMERA_DATA{};
   camera->kind_data = view;
 
-  SOUND_SERVICES& s = ORV_SOUND_Services();
+  SOUND_HOOKS& s = ORV_SOUND_Hooks();
   IO_RECORD outside{};
   EXPECT_TRUE(s.object_valid(guard));
   EXPECT_FALSE(s.object_valid(&outside));
@@ -156,8 +152,8 @@ TEST(ServiceHooks, ObjectsAnswerFromTheirRecords) {
   std::free(interactive_table.io);
   interactive_table = saved;
   ORV_INTERACTIVE_NamesChanged();
-  ORV_SOUND_ResetServices();
-  ORV_OBJECTS_ResetHooks();
+  ORV_SOUND_Hooks() = SOUND_HOOKS{};
+  ORV_OBJECTS_Hooks() = OBJECTS_HOOKS{};
 }
 
 }  // namespace

@@ -1,3 +1,0 @@
-#include "engine/scene/background/level_services.h"
-
-PORTAL_STATS portal_stats;

@@ -1,0 +1,190 @@
+// Every hook table filled, slot by slot, from the bottom layer up. Each owner's header says
+// what its slots are for; the optional slots, whose fillers are subsystems not built yet,
+// keep their defaults here (each owner's <OWNER>_HOOKS_OPTIONAL):
+//   the interactive objects' animation, drawing and tweaks: ANIMATION_HOOKS,
+//     OBJECT_DRAW_HOOKS and TWEAK_HOOKS whole; SPEECH_HOOKS' scripts and talk animations;
+//     LIGHT_HOOKS::notify_markers; BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS'
+//     thrown, interactive and dragged objects;
+//   the characters: COLLISION_HOOKS and PATH_QUEUE_HOOKS whole; SOUND_HOOKS' audible sounds;
+//   the particles: SOUND_HOOKS::water_splash, SCENE_OBJECT_HOOKS::marker_particle;
+//   the spells: LIGHT_HOOKS::special_vision; the game's physics: PHYSICS_HOOKS::box_advance;
+//   the in-game interface: RENDER_HOOKS::book_open; the editor: CHOOSER_HOOKS whole (its
+//     dialogs), LIGHT_HOOKS::start_precalc, FOG_HOOKS::draw_marker.
+#include "shell/core/hook_tables.h"
+
+#include <string>
+
+#include "app/base/base_hooks.h"
+#include "app/base/config_values.h"
+#include "app/display/d3d_application.h"
+#include "app/math/camera.h"
+#include "app/movie/movie_player.h"
+#include "app/sound/sound_hooks.h"
+#include "app/sound/speech_hooks.h"
+#include "editor/editor_services.h"
+#include "engine/mesh/animation/animation.h"
+#include "engine/mesh/drawing/scene_objects.h"
+#include "engine/mesh/drawing/texture_batches.h"
+#include "engine/mesh/drawing/vertex_lighting.h"
+#include "engine/mesh/objects/prax.h"
+#include "engine/scene/background/accessors.h"
+#include "engine/scene/background/background.h"
+#include "engine/scene/level/scene_load.h"
+#include "engine/scene/lights/lights.h"
+#include "engine/scene/navigation/path_queue.h"
+#include "engine/scene/physics/physics.h"
+#include "engine/scene/render/atmosphere.h"
+#include "engine/scene/render/background_passes.h"
+#include "engine/scene/render/fog_emitters.h"
+#include "engine/scene/render/level_renderer.h"
+#include "engine/scene/render/portal_visibility.h"
+#include "game/characters/background_normals.h"
+#include "game/interface/interface_services.h"
+#include "game/magic/particle_pool.h"
+#include "game/magic/spell_services.h"
+#include "game/menus/menu_config.h"
+#include "app/base/interactive_table.h"
+#include "app/base/player_record.h"
+#include "app/sys/paths.h"
+#include "game/characters/inventory.h"
+#include "game/characters/player.h"
+#include "game/objects/io_record.h"
+#include "game/objects/object_hooks.h"
+#include "game/objects/object_services.h"
+#include "game/objects/objects.h"
+#include "game/persistence/level_change.h"
+#include "game/persistence/level_content.h"
+#include "shell/core/frame_step.h"
+#include "shell/core/level_entry.h"
+#include "shell/core/startup_videos.h"
+
+void KREPA_FillHookTables() {
+  // app/base: the application object (the shell's Krepa, reached as ApplicationObject).
+  BASE_HOOKS& base = KREPA_BaseHooks();
+  base.application_exists = [] { return ApplicationObject != nullptr; };
+  base.pause_application = [](bool pause) { ApplicationObject->Pause(pause); };
+  base.main_window = []() -> HWND { return ApplicationObject->main_window; };
+  base.send_window_message = HOLVA_DeliverWindowMessage;
+
+  // app/movie: the start-up sequence's skip rule.
+  VIDEO_HOOKS& video = ORV_VIDEO_Hooks();
+  video.keys_may_skip = KREPA_StartupKeysMaySkip;
+
+  // app/sound: the menus' settings file, the frame's camera choice, the object table and the
+  // animation cache.
+  SOUND_HOOKS& sound = ORV_SOUND_Hooks();
+  sound.config_misc = [](const char* key) {
+    std::string value;
+    if (g_menu_config != nullptr) g_menu_config->ReadString("MISC", key, &value);
+    return value;
+  };
+  sound.external_camera = [] { return frame_step.external_camera; };
+  // The objects' questions, answered from the object records.
+  sound.object_valid = [](IO_RECORD* io) { return ORV_INTERACTIVE_ValidIOAddress(io); };
+  sound.object_position = [](IO_RECORD* io) { return io ? io->position : SOUND_VEC{}; };
+  sound.object_yaw = [](IO_RECORD* io) { return io ? io->angles.y : 0.0f; };
+  sound.object_pitch = [](IO_RECORD* io) { return io ? io->angles.x : 0.0f; };
+  sound.object_owns_view = [](IO_RECORD* io) {
+    CAMERA_DATA* camera = IO_Camera(io);
+    return camera && active_camera == &camera->cam;
+  };
+  sound.object_is_character = [](IO_RECORD* io) { return io && (io->object_flags & IO_NPC); };
+  sound.object_voice_pitch = [](IO_RECORD* io) {
+    const NPC_DATA* npc = IO_Npc(io);
+    return npc ? npc->speak_pitch : 1.0f;
+  };
+  sound.object_sound_position = [](IO_RECORD* io) {
+    SOUND_VEC at{};
+    ORV_INVENTORY_GetIOSoundPosition(io, &at);
+    return at;
+  };
+  sound.object_base_name = [](IO_RECORD* io) { return io ? PathBaseName(io->model_path) : std::string(); };
+  sound.object_speech_variant = [](IO_RECORD* io) { return io ? &io->speech_variant : nullptr; };
+  sound.player_front_point = [] {
+    SOUND_VEC at;
+    ORV_PLAYER_GetFrontPoint(&at);
+    return at;
+  };
+  sound.for_each_animation_sample = HOLVA_ForEachAnimationSample;
+
+  // app/sound, the speech: the object table, the interface's cinemascope, the scripts'
+  // controls switch and the editor's "Hide Speech" option.
+  SPEECH_HOOKS& speech = ORV_SPEECH_Hooks();
+  speech.object_index = [](IO_RECORD* io) { return static_cast<int>(ORV_INTERACTIVE_GetIndex(io)); };
+  speech.cinemascope_on = [] { return cinemascope; };
+  speech.cinemascope_opening = [] { return cinemascope_opening; };
+  speech.player_controls_off = [] { return script_requests.player_controls_off; };
+  speech.hide_speech = [] { return editor_switches.hide_speech; };
+
+  // engine/mesh/drawing, the scene objects: the object records and the player.
+  SCENE_OBJECT_HOOKS& scene_objects = HOLVA_SceneObjectHooks();
+  scene_objects.mesh = [](IO_RECORD* io) { return io ? io->mesh : nullptr; };
+  scene_objects.position = [](IO_RECORD* io, HOLVA_VEC3* out) { *out = io->position; };
+  scene_objects.cylinder_height = [](IO_RECORD* io) { return io->physics.cyl.height; };
+  scene_objects.player_position = [](HOLVA_VEC3* out) {
+    if (!ORV_INTERACTIVE_Get(0)) return false;
+    *out = HOLVA_VEC3{player.pos[0], player.pos[1], player.pos[2]};
+    return true;
+  };
+  scene_objects.for_each_standing = [](IO_RECORD* except,
+                                       void (*visit)(void* ctx, const HOLVA_VEC3& pos, const char* name), void* ctx) {
+    for (s32 i = 1; i < interactive_table.count; ++i) {
+      IO_RECORD* io = interactive_table.io[i];
+      if (!io || io == except || io->presence != IO_IN_SCENE || !(io->object_flags & (IO_ITEM | IO_NPC))) continue;
+      char name[IO_PATH_SIZE + 8];
+      ORV_INTERACTIVE_GetScriptName(io, name, sizeof name);
+      visit(ctx, io->position, name);
+    }
+  };
+
+  // engine/mesh/objects: the scene readers hand their lights and their polygons on.
+  SCENE_READER_HOOKS& scene_reader = HOLVA_SceneReaderHooks();
+  scene_reader.add_light = HOLVA_AddSceneLight;
+  scene_reader.rebuild_tile_lists = HOLVA_ComputeTilePolyLists;
+
+  // engine/scene/background: the pathfinder lets go of the anchors first.
+  BACKGROUND_HOOKS& background = HOLVA_BackgroundHooks();
+  background.before_anchors_freed = HOLVA_PathQueueStopOnGrid;
+
+  // engine/scene/lights: the object drawing's vertex lighting bakes the background.
+  LIGHT_HOOKS& lights = HOLVA_LightHooks();
+  lights.light_vertices = HOLVA_LightObjectVertex;
+
+  // engine/scene/physics: the debug view's markers through the scene objects.
+  PHYSICS_HOOKS& physics = HOLVA_PhysicsHooks();
+  physics.marker = HOLVA_SpawnMarkerParticle;
+
+  // engine/mesh/drawing: the texture batches' world draws go through the level renderer.
+  MESH_BATCH_HOOKS& batches = HOLVA_MeshBatchHooks();
+  batches.world_list = HOLVA_DrawWorldTriangles;
+  batches.set_view = HOLVA_SetDeviceView;
+  batches.fog_colour = []() -> platform::d3d::D3DCOLOR { return atmosphere_fog_word; };
+
+  // engine/scene/render: the spells' magic sight and particle pool, the frame step's mode.
+  BACKGROUND_PASS_HOOKS& passes = HOLVA_BackgroundPassHooks();
+  passes.magic_sight = [] { return magic_sight; };
+  FOG_HOOKS& fog = ORV_FOG_Hooks();
+  fog.get_free_particle = ORV_PARTICLES_GetFreeSlot;
+  fog.spawn_particle = ORV_PARTICLES_SpawnFog;
+  RENDER_HOOKS& render = HOLVA_RenderHooks();
+  render.edit_mode = [] { return frame_step.edit_mode; };
+
+  // engine/scene/level: the interface's loading bar and the background's normals.
+  LEVEL_SCENE_HOOKS& level_scene_hooks = HOLVA_LevelSceneHooks();
+  level_scene_hooks.loading_progress = [](float advance) {
+    ORV_INTERFACE_LoadingScreen(-1, loading_bar.position + advance);
+  };
+  level_scene_hooks.smooth_background_normals = HOLVA_SmoothBackgroundNormals;
+
+  // game/objects: the running game's save and the level entry's level number.
+  OBJECTS_HOOKS& objects = ORV_OBJECTS_Hooks();
+  objects.game_running = [] { return current_save_folder != -1; };
+  objects.open_save = ORV_CHANGELEVEL_OpenSave;
+  objects.close_save = ORV_CHANGELEVEL_CloseSave;
+  objects.exists_in_save = ORV_CHANGELEVEL_ExistsInSave;
+  objects.current_level = []() -> s32 {
+    if (current_level_number < 0 && !level_content.klf_path.empty())
+      current_level_number = ORV_LEVELS_GetLevelNumByName(level_content.klf_path.c_str());
+    return current_level_number;
+  };
+}
