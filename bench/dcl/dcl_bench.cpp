@@ -92,10 +92,10 @@ Input Real(const char* name, std::initializer_list<const char*> paths) {
 const std::vector<Input>& Inputs() {
   static const std::vector<Input> inputs = [] {
     std::vector<Input> v = {
-        {"text", Text(kSize, 1)},
-        {"records", Records(kSize, 2)},
-        {"random", Random(kSize, 3)},
-        {"zeros", Zeros(kSize)},
+        {"text", Text(kSize, 1), false, {}},
+        {"records", Records(kSize, 2), false, {}},
+        {"random", Random(kSize, 3), false, {}},
+        {"zeros", Zeros(kSize), false, {}},
     };
     v.push_back(Real("font", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}));
     v.push_back(Real("elf.h", {"/usr/include/elf.h"}));
@@ -116,8 +116,11 @@ const std::vector<Input>& Inputs() {
 // By input and dictionary ("font/4096"): libstorm's seconds per run and stream size.
 std::map<std::string, double> g_stormImplode, g_stormExplode;
 std::map<std::string, size_t> g_stormSize;
-// Speed-ups of the real files by kind ("Implode/4096").
-std::map<std::string, std::vector<double>> g_realSpeedups;
+// Speed-ups of the real files by kind ("Implode/4096"), then by file: a row's function runs
+// more than once (the library sizes the run first), its last run counts.
+std::map<std::string, std::map<std::string, double>> g_realSpeedups;
+// Our imploded size / libstorm's, by dictionary, then by real file.
+std::map<u32, std::map<std::string, double>> g_realSizes;
 
 std::string Key(const Input* in, u32 dict) { return in->name + "/" + std::to_string(dict); }
 
@@ -148,7 +151,7 @@ void Speedup(benchmark::State& state, const std::map<std::string, double>& storm
   if (it == storm.end() || ours <= 0) return;
   const double s = it->second / ours;
   state.counters["speedup"] = s;
-  if (in->real) g_realSpeedups[std::string(kind) + "/" + std::to_string(dict)].push_back(s);
+  if (in->real) g_realSpeedups[std::string(kind) + "/" + std::to_string(dict)][in->name] = s;
 }
 
 void ImplodeOurs(benchmark::State& state, const Input* in, u32 dict) {
@@ -162,8 +165,11 @@ void ImplodeOurs(benchmark::State& state, const Input* in, u32 dict) {
   Report(state, in->data.size(), out.size());
   Speedup(state, g_stormImplode, in, dict, "Implode", t);
   const auto size = g_stormSize.find(Key(in, dict));
-  if (size != g_stormSize.end() && size->second)
-    state.counters["size_vs_storm"] = static_cast<double>(out.size()) / static_cast<double>(size->second);
+  if (size != g_stormSize.end() && size->second) {
+    const double r = static_cast<double>(out.size()) / static_cast<double>(size->second);
+    state.counters["size_vs_storm"] = r;
+    if (in->real) g_realSizes[dict][in->name] = r;
+  }
 }
 
 void ImplodeStorm(benchmark::State& state, const Input* in, u32 dict) {
@@ -251,10 +257,19 @@ void RegisterAll() {
 void Summary() {
   if (g_realSpeedups.empty()) return;
   std::printf("\nspeed-up over libstorm on the real files (least / median):\n");
-  for (auto& [kind, v] : g_realSpeedups) {
+  for (const auto& [kind, files] : g_realSpeedups) {
+    std::vector<double> v;
+    for (const auto& [file, s] : files) v.push_back(s);
     std::sort(v.begin(), v.end());
     const double median = v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
     std::printf("  %-22s %5.2fx / %5.2fx over %zu files\n", kind.c_str(), v.front(), median, v.size());
+  }
+  for (const auto& [dict, files] : g_realSizes) {
+    auto most = files.begin();
+    for (auto it = files.begin(); it != files.end(); ++it)
+      if (it->second > most->second) most = it;
+    std::printf("  imploded size / libstorm's, %u-byte dictionary: at most %.4f (%s)\n", dict, most->second,
+                most->first.c_str());
   }
 }
 

@@ -104,7 +104,8 @@ struct LEVEL_SETUP {
 };
 
 // Texel windows: where a group's texels lie within a few neighbouring rows of one stretch of
-// 2W columns (W where the level is narrower), those rows' texels are loaded whole and each
+// 2W columns (W where the level is narrower; a level of W or 2W columns is its own window,
+// wrapping included), those rows' texels are loaded whole and each
 // lane picks its own with a lane permute: the same texels a gather reads, at a fraction of
 // its cost. Along a row of pixels the texture coordinates of a plane are monotonic, so the
 // lanes' least and greatest coordinates are mostly at the group's ends; every lane is checked
@@ -164,13 +165,21 @@ __attribute__((always_inline)) inline bool WindowTexels(const LEVEL_SETUP& L, ty
                                                         typename V::I* t00, typename V::I* t01, typename V::I* t10,
                                                         typename V::I* t11) {
   using I = typename V::I;
-  if (!V::kPermute) return false;
-  s32 ulo, uhi, vlo, vhi, first, offset;
-  bool wide;
-  if (!LaneRange(u0, 2 * W - 2, &ulo, &uhi) || !WindowColumns(L, ulo, uhi - ulo + 1, &first, &offset, &wide))
-    return false;
+  if (!V::kPermute || L.w < W) return false;
+  s32 vlo, vhi, first = 0;
+  bool wide = L.w == 2 * W;
+  I index, next;
+  if (L.w == W || wide) {  // the window is the whole row: the columns wrap inside it
+    index = V::And(u0, L.wmask);
+    next = V::And(V::Add(u0, V::Set(1)), L.wmask);
+  } else {
+    s32 ulo, uhi, offset;
+    if (!LaneRange(u0, 2 * W - 2, &ulo, &uhi) || !WindowColumns(L, ulo, uhi - ulo + 1, &first, &offset, &wide))
+      return false;
+    index = V::Add(V::Sub(u0, V::Set(ulo)), V::Set(offset));
+    next = V::Add(index, V::Set(1));
+  }
   if (!LaneRange(v0, 3, &vlo, &vhi)) return false;
-  const I index = V::Add(V::Sub(u0, V::Set(ulo)), V::Set(offset)), next = V::Add(index, V::Set(1));
   WINDOW_ROW row = LoadRow(L, vlo, first, wide);
   I upperI = Pick(row, wide, index), upperN = Pick(row, wide, next);
   if (vhi == vlo) {  // the common case: two rows
@@ -207,12 +216,17 @@ __attribute__((always_inline)) inline bool WindowTexels(const LEVEL_SETUP& L, ty
 __attribute__((always_inline)) inline bool WindowTexel(const LEVEL_SETUP& L, typename V::I pu, typename V::I pv,
                                                        typename V::I* texel) {
   using I = typename V::I;
-  if (!V::kPermute) return false;
-  s32 ulo, uhi, vlo, vhi, first, offset;
-  bool wide;
-  if (!LaneRange(pu, 2 * W - 1, &ulo, &uhi) || !WindowColumns(L, ulo, uhi - ulo, &first, &offset, &wide)) return false;
+  if (!V::kPermute || L.w < W) return false;
+  s32 vlo, vhi, first = 0;
+  bool wide = L.w == 2 * W;
+  I index = pu;  // where the window is the whole row
+  if (L.w != W && !wide) {
+    s32 ulo, uhi, offset;
+    if (!LaneRange(pu, 2 * W - 1, &ulo, &uhi) || !WindowColumns(L, ulo, uhi - ulo, &first, &offset, &wide))
+      return false;
+    index = V::Add(V::Sub(pu, V::Set(ulo)), V::Set(offset));
+  }
   if (!LaneRange(pv, 3, &vlo, &vhi)) return false;
-  const I index = V::Add(V::Sub(pu, V::Set(ulo)), V::Set(offset));
   I t = Pick(LoadRow(L, vlo, first, wide), wide, index);
   for (s32 k = 1; k <= vhi - vlo; ++k)
     t = V::Select(V::Eq(pv, V::Set(vlo + k)), Pick(LoadRow(L, vlo + k, first, wide), wide, index), t);

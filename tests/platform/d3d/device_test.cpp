@@ -594,7 +594,8 @@ std::vector<u8> SceneBytes(const Scene& s) {
 // The fused loops read neighbouring texels as whole rows where a group's footprint is small
 // (textures magnified or near their level's scale, at any angle, one to five rows): the same
 // pixels as the general loop, whatever the rotation, the scale, the filter, the mip choice and
-// where the texture wraps. One stage (the one-stage loop) and two (the stages loop).
+// where the texture wraps, down to its narrowest levels. One stage (the one-stage loop) and
+// two (the stages loop).
 TEST(Device, FusedLoopsMatchTheGeneralOneOnMagnifiedTextures) {
   using platform::d3d::soft::ForceSpanPath;
   using platform::d3d::soft::SpanPath;
@@ -607,9 +608,12 @@ TEST(Device, FusedLoopsMatchTheGeneralOneOnMagnifiedTextures) {
       6);
   std::vector<SpanPath> paths = {SpanPath::General, SpanPath::Sse2};
   if (platform::d3d::soft::HaveAvx2()) paths.push_back(SpanPath::Avx2);
-  for (int c = 0; c < 48; ++c) {
+  // From case 48 on the texture is minified far enough for its narrow levels (16 and 8
+  // texels wide, wrapping within a row) to be sampled.
+  for (int c = 0; c < 60; ++c) {
     SCOPED_TRACE(testing::Message() << "case " << c);
-    const float angle = static_cast<float>(c) * 0.41f, scale = 0.6f + static_cast<float>(c % 6) * 1.3f;
+    const float angle = static_cast<float>(c) * 0.41f;
+    const float scale = c < 48 ? 0.6f + static_cast<float>(c % 6) * 1.3f : 0.1f + 0.05f * static_cast<float>(c - 48);
     const bool linear = c % 2, mips = (c / 2) % 2, twoStages = (c / 4) % 3 == 2;
     std::vector<std::vector<u8>> results;
     for (SpanPath path : paths) {
