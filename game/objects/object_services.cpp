@@ -1,8 +1,10 @@
-// Stand-ins of the per-frame object code, the senders, timers and posted events until they
+// Stand-ins of the per-frame object code, and of the wandering timer's firing, until they
 // land.
 #include "game/objects/object_services.h"
 
 #include <cstdlib>
+
+#include "game/objects/script_timers.h"
 
 SCRIPT_REQUESTS script_requests;
 
@@ -28,10 +30,12 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   if (event_sender == io) event_sender = nullptr;
   if (running_object == io) running_object = nullptr;
   if (last_spawned_object == io) last_spawned_object = nullptr;
+  ORV_SCRIPT_DropQueuedEventsOf(io);
+  ORV_TIMER_ClearForObject(io);
   ORV_SCRIPT_Release(&io->instance_script);
   ORV_SCRIPT_Release(&io->class_script);
   FreeKindData(io);
-  std::free(io->groups);
+  ORV_INTERACTIVE_ClearGroups(io);
   std::free(io->spells);
   for (char* text : {io->mesh_override_path, io->step_material, io->armor_material, io->weapon_material,
                      io->strike_speech, io->shop_category, io->inventory_skin})
@@ -47,15 +51,10 @@ void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD*, int) {}
 void ORV_INTERACTIVE_ClearScriptLoaded() {}
 void ORV_INTERACTIVE_ResetAll() {}
 void ORV_INTERACTIVE_FreeMeshes() {}
-void ORV_SCRIPT_FreeObjectVariables() {}
 void ORV_TREATZONE_Update(int) {}
 void ORV_TREATZONE_Clear() {}
 void ORV_NODES_Init(s32) {}
 void ORV_NODES_Release() {}
-void ORV_TIMER_InitTable(s32) {}
-void ORV_TIMER_ClearAll() {}
-int ORV_SCRIPT_SendEventToAll(int, const char*) { return 1; }
-void ORV_SCRIPT_SendMainEvents() {}
-void ORV_SCRIPT_ClearEventQueue() {}
-void ORV_SCRIPT_DeliverQueuedEvents() {}
-void ORV_SCRIPT_RunTimers() {}
+// Until the wandering lands no hidden character is made to wander: a wandering timer ends
+// at its first firing.
+bool ORV_TIMER_RandomWander(SCRIPT_TIMER*) { return true; }

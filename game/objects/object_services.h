@@ -1,8 +1,7 @@
-// What start-up, shutdown and the frame step ask of the interactive objects and their
-// scripts, with the shared values the scripts set. The table and the script text exist
-// (objects.h, script.h); until the per-frame object code, the senders and the interpreter
-// land, every update here does nothing and every event is handled by nobody.
-// Main thread only.
+// What start-up, shutdown and the frame step ask of the interactive objects, with the shared
+// values the scripts set. The table, the script text and the scripts' events and timers exist
+// (objects.h, script.h, script_events.h, script_timers.h); until the per-frame object code
+// lands, every update here does nothing. Main thread only.
 #pragma once
 
 #include "game/objects/objects.h"
@@ -13,23 +12,16 @@ void ORV_INTERACTIVE_UpdateAll();
 // The object under a screen point unless the interface covers it (null without objects).
 IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT& position, int flags);
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
-// Frees everything the object owns and the record, and empties its slot.
+// Frees everything the object owns and the record, and empties its slot; its timers and
+// waiting events go, and it stops being the sender of others.
 void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io);
 void ORV_INTERACTIVE_ClearScriptLoaded();  // script-created objects go, the others go back in the scene
 void ORV_INTERACTIVE_ResetAll();           // every object but the player to its initial state
 void ORV_INTERACTIVE_FreeMeshes();         // the level's objects' meshes
-void ORV_SCRIPT_FreeObjectVariables();     // every object's script variables
 void ORV_TREATZONE_Update(int whole_level);
 void ORV_TREATZONE_Clear();
 void ORV_NODES_Init(s32 n);
 void ORV_NODES_Release();
-void ORV_TIMER_InitTable(s32 n);
-void ORV_TIMER_ClearAll();
-int ORV_SCRIPT_SendEventToAll(int event, const char* parameters);  // -1 when any refused, else 1
-void ORV_SCRIPT_SendMainEvents();
-void ORV_SCRIPT_ClearEventQueue();
-void ORV_SCRIPT_DeliverQueuedEvents();
-void ORV_SCRIPT_RunTimers();
 
 // Shared values set by script commands and read by the frame step.
 struct SCRIPT_REQUESTS {

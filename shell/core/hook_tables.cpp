@@ -176,7 +176,8 @@ void KREPA_FillHookTables() {
   };
   level_scene_hooks.smooth_background_normals = HOLVA_SmoothBackgroundNormals;
 
-  // game/objects: the running game's save and the level entry's level number.
+  // game/objects: the running game's save, the level entry's level number, the frame step's
+  // editing mode and the interface's cinemascope.
   OBJECTS_HOOKS& objects = ORV_OBJECTS_Hooks();
   objects.game_running = [] { return current_save_folder != -1; };
   objects.open_save = ORV_CHANGELEVEL_OpenSave;
@@ -187,4 +188,7 @@ void KREPA_FillHookTables() {
       current_level_number = ORV_LEVELS_GetLevelNumByName(level_content.klf_path.c_str());
     return current_level_number;
   };
+  // The frame step's editing mode and the interface's cinemascope time.
+  objects.editing_mode = [] { return frame_step.edit_mode; };
+  objects.cinemascope_since = [] { return cinemascope_since; };
 }

@@ -22,6 +22,8 @@
 #include "game/magic/spell_services.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
+#include "game/objects/script_events.h"
+#include "game/objects/script_timers.h"
 #include "game/persistence/level_content.h"
 #include "platform/window/msgbox.h"
 #include "shell/core/startup.h"
@@ -37,7 +39,6 @@ float last_valid_position[3] = {};
 
 namespace {
 
-constexpr int kEventGameReady = 59;
 constexpr u16 kInterfaceFlagsNewGame = 56;
 constexpr u16 kInterfaceDragFlag = 0x80;
 
@@ -122,7 +123,7 @@ int KREPA_ResetForLevel(int) {
     ORV_INVENTORY_ClearPlayerBags();
     ORV_TIMER_ClearAll();
     ORV_INTERACTIVE_FreeMeshes();
-    ORV_SCRIPT_FreeObjectVariables();
+    ORV_SCRIPT_FreeAllObjectVars(false);
   }
   ORV_FOG_Update();
   if (!restoring) {
@@ -190,7 +191,7 @@ int KREPA_FirstFrame() {
   Bar(1);
 
   player.pitch = 0;
-  ORV_SCRIPT_SendEventToAll(kEventGameReady, "");
+  ORV_SCRIPT_SendEventToAll(SM_GAME_READY, "");
   player.interface_flags &= static_cast<u16>(~kInterfaceDragFlag);
   inventory_drag_starting = false;
 
