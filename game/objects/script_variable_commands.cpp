@@ -113,7 +113,9 @@ s32 SendEvent(SCRIPT_RUN& run) {
         if (!io || !OfSelectedKind(io, o)) continue;
         HOLVA_VEC3 at{};
         if (!ORV_INVENTORY_GetIOWorldPosition(io, &at)) continue;
-        if (o.radius ? io != self && HOLVA_FastDistance(&here, &at) <= radius
+        // Measured exactly: the fast distance overestimates by up to 6%, which would leave out
+        // objects well inside the radius (one 500 away from a radius of 500 among them).
+        if (o.radius ? io != self && HOLVA_Distance(&here, &at) <= radius
                      : ORV_PATHS_IsPointInZone(zone, at.x, at.y, at.z) != 0)
           post(io);
       }
