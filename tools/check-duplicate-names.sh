@@ -18,6 +18,15 @@ build=${1:-"$root/build"}
 tops=()
 for t in platform app engine game editor shell; do [ -d "$build/$t" ] && tops+=("$build/$t"); done
 mapfile -t libs < <(find "${tops[@]}" \( -name 'lib*.a' -o -name 'lib*.so' \) -type f 2>/dev/null | LC_ALL=C sort)
+# A build folder that Ninja drives may still hold archives of libraries the build no longer
+# makes (a folder moved or renamed): only those its build file names are looked at.
+if [ -f "$build/build.ninja" ] && command -v ninja > /dev/null; then
+  declare -A made=()
+  while IFS= read -r t; do made["$build/$t"]=1; done < <(ninja -C "$build" -t targets all 2>/dev/null | sed 's/: [^:]*$//')
+  kept=()
+  for lib in "${libs[@]}"; do [ -n "${made[$lib]:-}" ] && kept+=("$lib"); done
+  libs=("${kept[@]}")
+fi
 [ ${#libs[@]} -gt 0 ] || { echo "check-duplicate-names: no libraries under $build (build first)" >&2; exit 1; }
 
 # "<object> <name>" for every strong external definition of the files given: an archive's

@@ -2,8 +2,8 @@
 # The check of names defined twice on small build folders of its own: distinct names pass,
 # and so do weak and file-local names that repeat; a name defined by two members of one
 # library, by two libraries, or by a shared library's own object file and a static library
-# fails, naming the name and both objects; libraries outside the program's folders are not
-# looked at.
+# fails, naming the name and both objects; libraries outside the program's folders, and
+# archives a Ninja build file no longer names, are not looked at.
 set -uo pipefail
 check="$1/tools/check-duplicate-names.sh"
 work=$(mktemp -d)
@@ -58,6 +58,16 @@ expect 1 "platform_audio.dir/audio.o" "a shared library's object file"
 tree; object "$work/o/test.o" 'int one(void) { return 7; }'
 archive "$work/b/tests/libfixture.a" "$work/o/test.o"
 expect 0 "" "a library outside the program's folders"
+if command -v ninja > /dev/null; then
+  # A Ninja build folder's archive that its build file no longer names (a moved folder's
+  # leftover) is not looked at; once named again, it is.
+  tree; object "$work/o/stale.o" 'int one(void) { return 8; }'
+  archive "$work/b/game/libold.a" "$work/o/stale.o"
+  printf 'rule touch\n  command = true\nbuild app/libone.a: touch\nbuild engine/scene/libtwo.a: touch\n' > "$work/b/build.ninja"
+  expect 0 "of 2 libraries" "a leftover archive the build file does not name"
+  printf 'build game/libold.a: touch\n' >> "$work/b/build.ninja"
+  expect 1 "game/libold.a[stale.o]" "the same archive named by the build file"
+fi
 rm -rf "$work/b" && mkdir -p "$work/b/app"
 expect 1 "no libraries" "a folder that holds no library"
 
