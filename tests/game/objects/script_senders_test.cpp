@@ -13,7 +13,13 @@ s32 ReleaseSelf(SCRIPT_RUN& run) {
   ORV_INTERACTIVE_ReleaseIO(run.io);
   return SCRIPT_ACCEPTED;
 }
-const SCRIPT_COMMAND kReleaseSelf[] = {{"ZZRELEASESELF", ReleaseSelf}};
+// Takes the object out of the table and keeps its record, so that a script run on it after
+// would show.
+s32 LeaveTable(SCRIPT_RUN& run) {
+  interactive_table.io[ORV_INTERACTIVE_GetIndex(run.io)] = nullptr;
+  return SCRIPT_ACCEPTED;
+}
+const SCRIPT_COMMAND kReleaseSelf[] = {{"ZZRELEASESELF", ReleaseSelf}, {"ZZLEAVETABLE", LeaveTable}};
 
 TEST_F(ScriptSenders, InstanceThenClass) {
   IO_RECORD* refuses = WithScript("ON CHAT {\n SET #class 1\n ACCEPT\n}\n", IO_FIX, "ON CHAT {\n REFUSE\n}\n");
@@ -54,10 +60,11 @@ TEST_F(ScriptSenders, InitGoesClassFirstAndRunsEachHandlerOnce) {
 // The class script is not run on an object its instance handler released.
 TEST_F(ScriptSenders, AnObjectReleasedByItsInstanceHandlerSkipsItsClassHandler) {
   ORV_SCRIPT_AddCommands(kReleaseSelf);
-  IO_RECORD* io = WithScript("ON CHAT {\n SET #class 1\n ACCEPT\n}\n", IO_FIX, "ON CHAT {\n ZZRELEASESELF\n}\n");
+  IO_RECORD* io = WithScript("ON CHAT {\n SET #class 1\n ACCEPT\n}\n", IO_FIX, "ON CHAT {\n ZZLEAVETABLE\n}\n");
   IO_RECORD* other = WithScript("ON CHAT {\n INC #other 1\n ACCEPT\n}\n");
   EXPECT_EQ(ORV_SCRIPT_SendObjectEvent(io, SM_CHAT, "", nullptr), 1);
   EXPECT_EQ(Global("#class"), 0);
+  ORV_INTERACTIVE_ReleaseIO(io);
   io = WithScript("ON CHAT {\n SET #class 1\n ACCEPT\n}\n", IO_FIX, "ON CHAT {\n ZZRELEASESELF\n}\n");
   EXPECT_EQ(ORV_SCRIPT_SendEventToAll(SM_CHAT, ""), 1);
   EXPECT_EQ(Global("#class"), 0);
