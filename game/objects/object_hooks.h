@@ -1,13 +1,14 @@
-// What the objects and scripts ask of the layers above them: the level change and the running
-// game's save (game/persistence), the level entry and the frame's editing mode (shell/core),
-// and the interface's cinemascope (game/interface). Filled by KREPA_FillHookTables
-// (shell/core/hook_tables.cpp); by default no game runs, no save member exists, the level is
-// unknown, scripts run as in the game and the borders were never switched on. Main thread
-// only.
+// What the objects and scripts ask of the layers above them: the level change, the running
+// game's save and the level files' folder log (game/persistence), the level entry and the
+// frame's editing mode (shell/core), and the interface's cinemascope (game/interface). Filled
+// by KREPA_FillHookTables (shell/core/hook_tables.cpp); by default no game runs, no save
+// member exists, the level is unknown, scripts run as in the game and the borders were never
+// switched on. Main thread only.
 #pragma once
 
 #include "platform/base/types.h"
 
+struct IO_RECORD;
 // A cinemascope time long past: the borders were never switched on.
 constexpr float CINEMASCOPE_NEVER = -1.0e9f;
 
@@ -28,5 +29,8 @@ struct OBJECTS_HOOKS {
   // The game time (ms) at which the cinemascope borders were last switched on; ON
   // KEY_PRESSED is refused for 3000 ms after it.
   float (*cinemascope_since)() = [] { return CINEMASCOPE_NEVER; };
+  // The editor made the object's instance folder: the level files' folder log and the
+  // object's information file (game/persistence).
+  void (*instance_folder_made)(IO_RECORD* io, const char* folder) = [](IO_RECORD*, const char*) {};
 };
 OBJECTS_HOOKS& ORV_OBJECTS_Hooks();

@@ -4,7 +4,9 @@
 // lands, every update here does nothing. Main thread only.
 #pragma once
 
+#include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
+#include "game/objects/path_nodes.h"
 #include "game/objects/script.h"
 #include "platform/base/types.h"
 
@@ -12,16 +14,8 @@ void ORV_INTERACTIVE_UpdateAll();
 // The object under a screen point unless the interface covers it (null without objects).
 IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT& position, int flags);
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
-// Frees everything the object owns and the record, and empties its slot; its timers and
-// waiting events go, and it stops being the sender of others.
-void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io);
-void ORV_INTERACTIVE_ClearScriptLoaded();  // script-created objects go, the others go back in the scene
-void ORV_INTERACTIVE_ResetAll();           // every object but the player to its initial state
-void ORV_INTERACTIVE_FreeMeshes();         // the level's objects' meshes
 void ORV_TREATZONE_Update(int whole_level);
 void ORV_TREATZONE_Clear();
-void ORV_NODES_Init(s32 n);
-void ORV_NODES_Release();
 
 // Shared values set by script commands and read by the frame step.
 struct SCRIPT_REQUESTS {
