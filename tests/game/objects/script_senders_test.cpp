@@ -1,6 +1,7 @@
 // The senders, the posted-event queue, the main event and the script timers.
 #include <gtest/gtest.h>
 
+#include "game/characters/character_services.h"
 #include "game/objects/script_commands.h"
 #include "tests/game/objects/script_fixture.h"
 
@@ -169,6 +170,14 @@ TEST_F(ScriptSenders, VanishedTargetOrSender) {
   EXPECT_EQ(Global("#wrong"), 0);
   EXPECT_EQ(Global("#pings"), 1);
   EXPECT_EQ(GlobalText("$from"), "NONE");
+}
+
+// The full reset frees what the waiting events own (the sanitizer build sees a leak else).
+TEST_F(ScriptSenders, TheFullResetFreesTheWaitingEvents) {
+  IO_RECORD* io = WithScript("");
+  ORV_SCRIPT_PostEvent(io, SM_NULL, "some parameters", "NAMED");
+  ORV_GAME_ResetAll(GAME_RESET_KEEP_MIXER);
+  EXPECT_EQ(Waiting(), 0);
 }
 
 TEST_F(ScriptSenders, PostToCharacters) {
