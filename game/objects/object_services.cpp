@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "game/objects/treat_zone.h"
+
 SCRIPT_REQUESTS script_requests;
 
 namespace {
@@ -28,6 +30,7 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   if (event_sender == io) event_sender = nullptr;
   if (running_object == io) running_object = nullptr;
   if (last_spawned_object == io) last_spawned_object = nullptr;
+  ORV_TREATZONE_RemoveIO(io);
   ORV_SCRIPT_Release(&io->instance_script);
   ORV_SCRIPT_Release(&io->class_script);
   FreeKindData(io);
@@ -49,7 +52,6 @@ void ORV_INTERACTIVE_ResetAll() {}
 void ORV_INTERACTIVE_FreeMeshes() {}
 void ORV_SCRIPT_FreeObjectVariables() {}
 void ORV_TREATZONE_Update(int) {}
-void ORV_TREATZONE_Clear() {}
 void ORV_NODES_Init(s32) {}
 void ORV_NODES_Release() {}
 void ORV_TIMER_InitTable(s32) {}

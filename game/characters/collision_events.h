@@ -1,0 +1,32 @@
+// The collision code's one way to the script senders and to the damage, and the record of
+// what went that way. The senders and the damage by kind are still to come: until they land,
+// an event sets the sender and is handled by nobody, and damage lowers a character's life.
+// Main thread only.
+#pragma once
+
+#include "app/math/vector.h"
+#include "platform/base/types.h"
+
+struct IO_RECORD;
+
+// Sends event (a custom one by name when event is 0) to io with sender as the event's
+// sender; the sender's previous value is restored afterwards. -1 when refused.
+s32 ORV_COLLISION_SendEvent(IO_RECORD* sender, IO_RECORD* io, s32 event, const char* params, const char* name);
+// Deals contact damage of the given kinds to target from source at a point.
+void ORV_COLLISION_DealDamage(IO_RECORD* target, float amount, IO_RECORD* source, u32 kinds, const HOLVA_VEC3& at);
+
+// The last events and damages that went out, oldest first (a ring of COLLISION_TRACE_SIZE):
+// what the collision tests and the debugger read until the senders land.
+struct COLLISION_TRACE_ENTRY {
+  IO_RECORD* sender = nullptr;
+  IO_RECORD* receiver = nullptr;
+  s32 event = -1;        // -1 for damage
+  char params[16] = {};  // the parameter text, cut to fit
+  float damage = 0;
+};
+constexpr s32 COLLISION_TRACE_SIZE = 64;
+struct COLLISION_TRACE {
+  COLLISION_TRACE_ENTRY entries[COLLISION_TRACE_SIZE];
+  s32 total = 0;  // entries ever recorded; the ring holds the last COLLISION_TRACE_SIZE
+};
+extern COLLISION_TRACE collision_trace;
