@@ -10,6 +10,7 @@
 #include "engine/scene/background/queries.h"
 #include "game/characters/collision.h"
 #include "game/characters/collision_events.h"
+#include "game/characters/collision_internal.h"
 #include "game/objects/objects.h"
 #include "game/objects/script_events.h"
 #include "game/objects/treat_zone.h"
@@ -31,11 +32,6 @@ constexpr float kObjectReach = 1000.0f;
 constexpr float kPlatformReach = 440.0f;
 constexpr float kMinTileReach = 82.0f;
 constexpr s32 kEventInterval = 500;  // ms between two collision events of one object
-
-float HorizontalFast(const HOLVA_VEC3& a, const HOLVA_VEC3& b) {
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  return HOLVA_FastSqrt(dx * dx + dz * dz);
-}
 
 HOLVA_VEC3 Pos(const platform::d3d::D3DTLVERTEX& v) { return {v.sx, v.sy, v.sz}; }
 HOLVA_VEC3 Lerp(const HOLVA_VEC3& a, const HOLVA_VEC3& b, float t) {  // t of the way from a to b
@@ -76,7 +72,7 @@ void MutualDamage(IO_RECORD* mover, IO_RECORD* other) {
 }
 
 void TestPlatform(const COLLISION_CYLINDER* cyl, IO_RECORD* o, float* d) {
-  if (!(HorizontalFast(o->position, cyl->origin) <= cyl->radius + kPlatformReach)) return;
+  if (!(ORV_COLLISION_HorizontalFast(o->position, cyl->origin) <= cyl->radius + kPlatformReach)) return;
   const HOLVA_BOX box = ORV_COLLISION_IOBox(o);
   if (!ORV_COLLISION_PointInBox(&cyl->origin, &box, cyl->radius + 80.0f)) return;
   if ((o->object_flags & IO_FORCE_FIELD) && ORV_COLLISION_PointInBox(&cyl->origin, &box, cyl->radius + 10.0f)) {
@@ -207,11 +203,11 @@ bool ORV_COLLISION_PointInBox(const HOLVA_VEC3* p, const HOLVA_BOX* box, float t
 
 bool ORV_COLLISION_PointInCylinder(const COLLISION_CYLINDER* cyl, const HOLVA_VEC3* p) {
   if (!(p->y >= cyl->origin.y + cyl->height && p->y <= cyl->origin.y)) return false;
-  return HorizontalFast(*p, cyl->origin) <= cyl->radius;
+  return ORV_COLLISION_HorizontalFast(*p, cyl->origin) <= cyl->radius;
 }
 
 s32 ORV_COLLISION_ClassifyPointInCylinder(const COLLISION_CYLINDER* cyl, const HOLVA_VEC3* p) {
-  if (!(p->y >= cyl->origin.y + cyl->height) || !(HorizontalFast(*p, cyl->origin) <= cyl->radius)) return 0;
+  if (!(p->y >= cyl->origin.y + cyl->height) || !(ORV_COLLISION_HorizontalFast(*p, cyl->origin) <= cyl->radius)) return 0;
   return p->y <= cyl->origin.y ? 2 : 1;
 }
 
@@ -279,8 +275,8 @@ float ORV_COLLISION_PolyContactHeight(const BKG_POLY* poly, const COLLISION_CYLI
   const float top = cyl->origin.y + cyl->height, base = cyl->origin.y;
   if (poly->max.y < top || poly->min.y > base) return COLLIDE_NO_CONTACT;
   const int n = BKG_VertexCount(poly);
-  float nearest = HorizontalFast(Pos(poly->v[0]), cyl->origin);
-  for (int k = 1; k < n; ++k) nearest = std::min(nearest, HorizontalFast(Pos(poly->v[k]), cyl->origin));
+  float nearest = ORV_COLLISION_HorizontalFast(Pos(poly->v[0]), cyl->origin);
+  for (int k = 1; k < n; ++k) nearest = std::min(nearest, ORV_COLLISION_HorizontalFast(Pos(poly->v[k]), cyl->origin));
   if (!(nearest <= std::max(cyl->radius, kMinTileReach))) return COLLIDE_NO_CONTACT;
   const bool thorough =
       (flags & COLLIDE_THOROUGH) || cyl->radius < 30.0f || cyl->height > -80.0f || poly->area > 5000.0f;

@@ -7,6 +7,7 @@
 #include "engine/mesh/objects/object.h"
 #include "engine/scene/background/queries.h"
 #include "game/characters/collision.h"
+#include "game/characters/collision_internal.h"
 #include "game/objects/objects.h"
 
 namespace {
@@ -183,8 +184,7 @@ s32 ORV_COLLISION_MoveCylinder(IO_PHYSICS_BLOCK* block, IO_RECORD* io, float ste
 void ORV_COLLISION_PushIOsFromMovingObject(IO_RECORD* io, float dy) {
   if (!io || !io->mesh || dy == 0.0f || !std::isfinite(dy)) return;
   const HV3DOBJ* mesh = io->mesh;
-  const s32 n = static_cast<s32>(mesh->vertexlist3.size());
-  if (n == 0) return;
+  if (mesh->vertexlist3.empty()) return;
   float top = mesh->vertexlist3[0].pos.y, bottom = top;
   for (const OBJ_VERTEX& v : mesh->vertexlist3) top = std::min(top, v.pos.y), bottom = std::max(bottom, v.pos.y);
   for (s32 i = 0; i < interactive_table.count; ++i) {
@@ -192,43 +192,30 @@ void ORV_COLLISION_PushIOsFromMovingObject(IO_RECORD* io, float dy) {
     if (!o || o == io || (o->object_flags & (IO_NO_COLLISIONS | IO_FIX | IO_CAMERA | IO_MARKER)) ||
         o->presence != IO_IN_SCENE || !o->mesh)
       continue;
-    const float dx = o->position.x - io->position.x, dz = o->position.z - io->position.z;
-    if (!(HOLVA_FastSqrt(dx * dx + dz * dz) <= 450.0f)) continue;
+    if (!(ORV_COLLISION_HorizontalFast(o->position, io->position) <= 450.0f)) continue;
     const bool is_player = i == 0;
     const float foot = is_player ? player.pos[1] + 170.0f : o->position.y;
     if (!(foot <= bottom && (foot >= top || (dy > 0.0f && foot >= top - 20.0f)))) continue;
-    for (const OBJ_FACE& f : mesh->facelist) {
-      if (f.vid[0] >= n || f.vid[1] >= n || f.vid[2] >= n) continue;
-      BKG_POLY t;
-      const HOLVA_VEC3* v[3] = {&mesh->vertexlist3[f.vid[0]].pos, &mesh->vertexlist3[f.vid[1]].pos,
-                                &mesh->vertexlist3[f.vid[2]].pos};
-      const float cx = (v[0]->x + v[1]->x + v[2]->x) / 3.0f, cz = (v[0]->z + v[1]->z + v[2]->z) / 3.0f;
-      for (int k = 0; k < 3; ++k) {
-        t.v[k].sx = cx + (v[k]->x - cx) * 1.1f;
-        t.v[k].sz = cz + (v[k]->z - cz) * 1.1f;
-      }
-      if (!HOLVA_PointInPolygon(&t, is_player ? player.pos[0] : o->position.x, is_player ? player.pos[2] : o->position.z))
-        continue;
-      if (is_player) {
-        COLLISION_CYLINDER c{{player.pos[0], 0, player.pos[2]}, PLAYER_CYLINDER_RADIUS, -170.0f};
-        if (dy <= 0.0f) {
-          player.pos[1] += dy;
-          c.origin.y = player.pos[1] + 170.0f + dy;
-          const float r = ORV_COLLISION_CylinderCollide(&c, o, 0);
-          if (r < 0.0f) player.pos[1] += r + dy;
-        } else {
-          c.origin.y = player.pos[1] + 170.0f + dy;
-          if (ORV_COLLISION_CylinderCollide(&c, o, 0) >= 0.0f) player.pos[1] += dy;
-        }
-      } else if (dy <= 0.0f) {
-        o->position.y += dy;
+    const float x = is_player ? player.pos[0] : o->position.x, z = is_player ? player.pos[2] : o->position.z;
+    if (!ORV_COLLISION_FaceOutlineHolds(mesh, mesh->vertexlist3, {0, 0, 0}, 1.1f, x, z)) continue;
+    if (is_player) {
+      COLLISION_CYLINDER c{{player.pos[0], 0, player.pos[2]}, PLAYER_CYLINDER_RADIUS, -170.0f};
+      if (dy <= 0.0f) {
+        player.pos[1] += dy;
+        c.origin.y = player.pos[1] + 170.0f + dy;
+        const float r = ORV_COLLISION_CylinderCollide(&c, o, 0);
+        if (r < 0.0f) player.pos[1] += r + dy;
       } else {
-        COLLISION_CYLINDER c;
-        ORV_COLLISION_GetIOCylinder(o, &c);
-        c.origin.y += dy;
-        if (ORV_COLLISION_CylinderCollide(&c, o, 0) >= 0.0f) o->position.y += dy;
+        c.origin.y = player.pos[1] + 170.0f + dy;
+        if (ORV_COLLISION_CylinderCollide(&c, o, 0) >= 0.0f) player.pos[1] += dy;
       }
-      break;
+    } else if (dy <= 0.0f) {
+      o->position.y += dy;
+    } else {
+      COLLISION_CYLINDER c;
+      ORV_COLLISION_GetIOCylinder(o, &c);
+      c.origin.y += dy;
+      if (ORV_COLLISION_CylinderCollide(&c, o, 0) >= 0.0f) o->position.y += dy;
     }
   }
 }

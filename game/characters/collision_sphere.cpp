@@ -6,6 +6,7 @@
 #include "engine/mesh/objects/object.h"
 #include "engine/scene/background/queries.h"
 #include "game/characters/collision.h"
+#include "game/characters/collision_internal.h"
 #include "game/characters/npc.h"
 #include "game/characters/strike.h"
 #include "game/objects/objects.h"
@@ -23,42 +24,18 @@ HOLVA_VEC3 Mid(const HOLVA_VEC3& a, const HOLVA_VEC3& b) {
   return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
 }
 bool Within(const HOLVA_VEC3& a, const HOLVA_VEC3& b, float r) { return HOLVA_FastDistance(&a, &b) <= r; }
-float HorizontalFast(const HOLVA_VEC3& a, const HOLVA_VEC3& b) {
-  const float dx = a.x - b.x, dz = a.z - b.z;
-  return HOLVA_FastSqrt(dx * dx + dz * dz);
-}
 
 bool ValidFace(const OBJ_FACE& f, s32 n) { return f.vid[0] < n && f.vid[1] < n && f.vid[2] < n; }
 
-// One of the mesh's faces, its x, z outline enlarged `scale` times about its centroid,
-// holds the point's x, z. `offset` is added to the vertices (object space plus position).
-bool FaceOutlineHolds(const HV3DOBJ* mesh, const std::vector<OBJ_VERTEX>& vertices, const HOLVA_VEC3& offset,
-                      float scale, float x, float z) {
-  const s32 n = static_cast<s32>(vertices.size());
-  for (const OBJ_FACE& f : mesh->facelist) {
-    if (!ValidFace(f, n)) continue;
-    const HOLVA_VEC3* v[3] = {&vertices[f.vid[0]].pos, &vertices[f.vid[1]].pos, &vertices[f.vid[2]].pos};
-    const float cx = (v[0]->x + v[1]->x + v[2]->x) / 3.0f + offset.x;
-    const float cz = (v[0]->z + v[1]->z + v[2]->z) / 3.0f + offset.z;
-    BKG_POLY t;
-    for (int k = 0; k < 3; ++k) {
-      t.v[k].sx = cx + (v[k]->x + offset.x - cx) * scale;
-      t.v[k].sz = cz + (v[k]->z + offset.z - cz) * scale;
-    }
-    if (HOLVA_PointInPolygon(&t, x, z)) return true;
-  }
-  return false;
-}
-
 // A platform's faces, enlarged 3.5 times, hold the sphere's centre.
 bool PlatformTouched(const IO_RECORD* o, const HOLVA_SPHERE* s) {
-  return FaceOutlineHolds(o->mesh, o->mesh->vertexlist3, {0, 0, 0}, 3.5f, s->origin.x, s->origin.z);
+  return ORV_COLLISION_FaceOutlineHolds(o->mesh, o->mesh->vertexlist3, {0, 0, 0}, 3.5f, s->origin.x, s->origin.z);
 }
 
 bool PlatformInReach(const IO_RECORD* o, const HOLVA_SPHERE* s) {
   const HOLVA_BOX box = ORV_COLLISION_IOBox(o);
   return (o->state_flags & IO_STATE_PLATFORM) && ORV_COLLISION_PointInBox(&s->origin, &box, s->radius) &&
-         HorizontalFast(o->position, s->origin) <= s->radius + 440.0f;
+         ORV_COLLISION_HorizontalFast(o->position, s->origin) <= s->radius + 440.0f;
 }
 
 // The mesh test of the touched-object and world tests: group origins first on a mesh of
@@ -84,6 +61,24 @@ bool MeshTouched(const IO_RECORD* o, const HOLVA_SPHERE* s, FaceTest face_touche
 }
 
 }  // namespace
+
+bool ORV_COLLISION_FaceOutlineHolds(const HV3DOBJ* mesh, const std::vector<OBJ_VERTEX>& vertices, const HOLVA_VEC3& offset,
+                      float scale, float x, float z) {
+  const s32 n = static_cast<s32>(vertices.size());
+  for (const OBJ_FACE& f : mesh->facelist) {
+    if (!ValidFace(f, n)) continue;
+    const HOLVA_VEC3* v[3] = {&vertices[f.vid[0]].pos, &vertices[f.vid[1]].pos, &vertices[f.vid[2]].pos};
+    const float cx = (v[0]->x + v[1]->x + v[2]->x) / 3.0f + offset.x;
+    const float cz = (v[0]->z + v[1]->z + v[2]->z) / 3.0f + offset.z;
+    BKG_POLY t;
+    for (int k = 0; k < 3; ++k) {
+      t.v[k].sx = cx + (v[k]->x + offset.x - cx) * scale;
+      t.v[k].sz = cz + (v[k]->z + offset.z - cz) * scale;
+    }
+    if (HOLVA_PointInPolygon(&t, x, z)) return true;
+  }
+  return false;
+}
 
 float HOLVA_FastNormalize(HOLVA_VEC3* v) {
   const float length = HOLVA_FastLength(v);
@@ -319,9 +314,9 @@ void ORV_COLLISION_BlockNearbyAnchors(const IO_RECORD* io, bool set) {
   if (!io || !io->mesh || !g || !g->anchors) return;
   for (s32 i = 0; i < g->anchor_count; ++i) {
     NAV_ANCHOR& a = g->anchors[i];
-    if (!(HOLVA_FastDistance(&a.pos, &io->position) <= 600.0f) || !(HorizontalFast(a.pos, io->position) <= 440.0f))
+    if (!(HOLVA_FastDistance(&a.pos, &io->position) <= 600.0f) || !(ORV_COLLISION_HorizontalFast(a.pos, io->position) <= 440.0f))
       continue;
-    if (!FaceOutlineHolds(io->mesh, io->mesh->vertexlist, io->position, 3.5f, a.pos.x, a.pos.z)) continue;
+    if (!ORV_COLLISION_FaceOutlineHolds(io->mesh, io->mesh->vertexlist, io->position, 3.5f, a.pos.x, a.pos.z)) continue;
     if (set) a.flags |= NAV_ANCHOR_BLOCKED;
     else a.flags &= static_cast<s16>(~NAV_ANCHOR_BLOCKED);
   }

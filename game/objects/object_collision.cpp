@@ -10,6 +10,7 @@
 #include "engine/scene/background/queries.h"
 #include "game/characters/collision.h"
 #include "game/characters/collision_events.h"
+#include "game/characters/collision_internal.h"
 #include "game/objects/objects.h"
 #include "game/objects/script_events.h"
 #include "game/objects/treat_zone.h"
@@ -53,25 +54,11 @@ bool VerticesNear(const HV3DOBJ* mesh, const HOLVA_VEC3* points, size_t count, s
 // its top or at or below its bottom.
 bool PlatformFacesHold(const IO_RECORD* o, const PHYS_BOX* box) {
   const HOLVA_BOX b = ORV_COLLISION_IOBox(o);
-  const HV3DOBJ* mesh = o->mesh;
-  const s32 n = static_cast<s32>(mesh->vertexlist3.size());
   for (const PHYS_POINT& p : box->points) {
     if (!(p.pos.y + 30.0f >= b.max.y || p.pos.y <= b.min.y)) continue;
     if (!ORV_COLLISION_PointInBox(&p.pos, &b, 30.0f)) continue;
-    const float dx = p.pos.x - o->position.x, dz = p.pos.z - o->position.z;
-    if (!(HOLVA_FastSqrt(dx * dx + dz * dz) <= 470.0f)) continue;
-    for (const OBJ_FACE& f : mesh->facelist) {
-      if (f.vid[0] >= n || f.vid[1] >= n || f.vid[2] >= n) continue;
-      const HOLVA_VEC3* v[3] = {&mesh->vertexlist3[f.vid[0]].pos, &mesh->vertexlist3[f.vid[1]].pos,
-                                &mesh->vertexlist3[f.vid[2]].pos};
-      const float cx = (v[0]->x + v[1]->x + v[2]->x) / 3.0f, cz = (v[0]->z + v[1]->z + v[2]->z) / 3.0f;
-      BKG_POLY t;
-      for (int k = 0; k < 3; ++k) {
-        t.v[k].sx = cx + (v[k]->x - cx) * 3.5f;
-        t.v[k].sz = cz + (v[k]->z - cz) * 3.5f;
-      }
-      if (HOLVA_PointInPolygon(&t, p.pos.x, p.pos.z)) return true;
-    }
+    if (!(ORV_COLLISION_HorizontalFast(p.pos, o->position) <= 470.0f)) continue;
+    if (ORV_COLLISION_FaceOutlineHolds(o->mesh, o->mesh->vertexlist3, {0, 0, 0}, 3.5f, p.pos.x, p.pos.z)) return true;
   }
   return false;
 }
