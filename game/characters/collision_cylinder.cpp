@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "app/base/game_clock.h"
 #include "app/base/player_record.h"
@@ -33,6 +34,8 @@ constexpr float kPlatformReach = 440.0f;
 constexpr float kMinTileReach = 82.0f;
 constexpr s32 kEventInterval = 500;  // ms between two collision events of one object
 
+s32 nearby_scopes = 0;  // fits and moves running: the objects read stay read
+
 HOLVA_VEC3 Pos(const platform::d3d::D3DTLVERTEX& v) { return {v.sx, v.sy, v.sz}; }
 HOLVA_VEC3 Lerp(const HOLVA_VEC3& a, const HOLVA_VEC3& b, float t) {  // t of the way from a to b
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
@@ -49,26 +52,28 @@ s32 Now() { return static_cast<s32>(ORV_TIME_GetUInt()); }
 // drops its path and is told it reached its target.
 void EndPathAtMover(IO_RECORD* character, IO_RECORD* mover) {
   NPC_DATA* npc = IO_Npc(character);
-  const s32 mover_index = ORV_INTERACTIVE_GetIndex(mover);
-  if (!npc || mover_index < 0 || character->target != mover_index || npc->pathfinder_busy) return;
+  if (!npc || ORV_INTERACTIVE_Get(character->target) != mover || npc->pathfinder_busy) return;
   const bool had_nodes = npc->path_node_count > 0;
   npc->path_node_count = -1;
   npc->current_node = 0;
   std::free(npc->path_nodes);
   npc->path_nodes = nullptr;
+  u32 seen = collision_outgoing;
   if (had_nodes) ORV_COLLISION_SendEvent(mover, character, SM_NULL, "", "PATHFINDER_END");
-  if (!ORV_INTERACTIVE_ValidIOAddress(character)) return;
-  if (!npc->reached_target) {
-    ORV_COLLISION_SendEvent(mover, character, SM_REACHEDTARGET, "", nullptr);
-    if (ORV_INTERACTIVE_ValidIOAddress(character)) npc->reached_target = 1;
-  }
+  if (!ORV_COLLISION_StillThere(character, nullptr, &seen) || npc->reached_target) return;
+  ORV_COLLISION_SendEvent(mover, character, SM_REACHEDTARGET, "", nullptr);
+  if (ORV_COLLISION_StillThere(character, nullptr, &seen)) npc->reached_target = 1;
 }
 
-void MutualDamage(IO_RECORD* mover, IO_RECORD* other) {
+// The contact damage both ways; false when it released one of the two.
+bool MutualDamage(IO_RECORD* mover, IO_RECORD* other) {
+  u32 seen = collision_outgoing;
   if (mover->contact_damage > 0)
     ORV_COLLISION_DealDamage(other, mover->contact_damage, mover, mover->contact_damage_flags, other->position);
-  if (ORV_INTERACTIVE_ValidIOAddress(other) && ORV_INTERACTIVE_ValidIOAddress(mover) && other->contact_damage > 0)
+  if (!ORV_COLLISION_StillThere(mover, other, &seen)) return false;
+  if (other->contact_damage > 0)
     ORV_COLLISION_DealDamage(mover, other->contact_damage, other, other->contact_damage_flags, mover->position);
+  return ORV_COLLISION_StillThere(mover, other, &seen);
 }
 
 void TestPlatform(const COLLISION_CYLINDER* cyl, IO_RECORD* o, float* d) {
@@ -100,43 +105,43 @@ void TestPlatform(const COLLISION_CYLINDER* cyl, IO_RECORD* o, float* d) {
   }
 }
 
-// Returns false when the events released one of the two.
+// Returns false when the events or the damage released one of the two.
 bool TestCharacter(const COLLISION_CYLINDER* cyl, IO_RECORD* mover, IO_RECORD* o, u32 flags, float* d) {
   if (!HOLVA_CylindersOverlap(cyl, &o->physics.cyl)) return true;
   npc_contact = true;
   Lower(d, o->physics.cyl.origin.y + o->physics.cyl.height);
   if ((flags & COLLIDE_SILENT) || !mover) return true;
+  u32 seen = collision_outgoing;
   if (Now() > o->collide_door_time + kEventInterval) {
     o->collide_door_time = Now();
     ORV_COLLISION_SendEvent(mover, o, SM_COLLIDE_NPC, ORV_COLLISION_IsBehind(o, mover) ? "BACK" : "", nullptr);
-    if (!ORV_INTERACTIVE_ValidIOAddress(o) || !ORV_INTERACTIVE_ValidIOAddress(mover)) return false;
+    if (!ORV_COLLISION_StillThere(o, mover, &seen)) return false;
     o->collide_door_time = Now();
     ORV_COLLISION_SendEvent(o, mover, SM_COLLIDE_NPC, ORV_COLLISION_IsBehind(mover, o) ? "BACK" : "", nullptr);
-    if (!ORV_INTERACTIVE_ValidIOAddress(o) || !ORV_INTERACTIVE_ValidIOAddress(mover)) return false;
+    if (!ORV_COLLISION_StillThere(o, mover, &seen)) return false;
   }
-  MutualDamage(mover, o);
-  if (!ORV_INTERACTIVE_ValidIOAddress(o) || !ORV_INTERACTIVE_ValidIOAddress(mover)) return false;
+  if (!MutualDamage(mover, o)) return false;
   last_contact_npc = o;
   EndPathAtMover(o, mover);
-  return ORV_INTERACTIVE_ValidIOAddress(o) && ORV_INTERACTIVE_ValidIOAddress(mover);
+  return ORV_COLLISION_StillThere(o, mover, &seen);
 }
 
 // The overlap's events with a fixed object; false when they released one of the two.
 bool FixedObjectEvents(IO_RECORD* mover, IO_RECORD* o) {
-  if (o->state_flags & IO_STATE_DOOR) {
-    if (Now() > o->collide_door_time + kEventInterval) {
-      o->collide_door_time = Now();
-      ORV_COLLISION_SendEvent(mover, o, SM_COLLIDE_DOOR, "", nullptr);
-      if (!ORV_INTERACTIVE_ValidIOAddress(o) || !ORV_INTERACTIVE_ValidIOAddress(mover)) return false;
-      o->collide_door_time = Now();
-      ORV_COLLISION_SendEvent(o, mover, SM_COLLIDE_DOOR, "", nullptr);
-    }
+  u32 seen = collision_outgoing;
+  if ((o->state_flags & IO_STATE_DOOR) && Now() > o->collide_door_time + kEventInterval) {
+    o->collide_door_time = Now();
+    ORV_COLLISION_SendEvent(mover, o, SM_COLLIDE_DOOR, "", nullptr);
+    if (!ORV_COLLISION_StillThere(o, mover, &seen)) return false;
+    o->collide_door_time = Now();
+    ORV_COLLISION_SendEvent(o, mover, SM_COLLIDE_DOOR, "", nullptr);
+    if (!ORV_COLLISION_StillThere(o, mover, &seen)) return false;
   }
-  if (ORV_INTERACTIVE_ValidIOAddress(o) && (o->object_flags & IO_FORCE_FIELD)) {
+  if (o->object_flags & IO_FORCE_FIELD) {
     o->collide_door_time = Now();
     ORV_COLLISION_SendEvent(nullptr, mover, SM_COLLIDE_FIELD, "", nullptr);
   }
-  return ORV_INTERACTIVE_ValidIOAddress(o) && ORV_INTERACTIVE_ValidIOAddress(mover);
+  return ORV_COLLISION_StillThere(o, mover, &seen);
 }
 
 bool TestFixed(const COLLISION_CYLINDER* cyl, IO_RECORD* mover, IO_RECORD* o, u32 flags, float* d) {
@@ -155,12 +160,9 @@ bool TestFixed(const COLLISION_CYLINDER* cyl, IO_RECORD* mover, IO_RECORD* o, u3
     Lower(d, std::min(box.min.y, s.origin.y - s.radius));
     if (!events) return true;
     if (!FixedObjectEvents(mover, o)) return false;
-    if (!damaged) {
-      damaged = true;
-      MutualDamage(mover, o);
-      return ORV_INTERACTIVE_ValidIOAddress(o) && ORV_INTERACTIVE_ValidIOAddress(mover);
-    }
-    return true;
+    if (damaged) return true;
+    damaged = true;
+    return MutualDamage(mover, o);
   };
   if (mesh->nbgroups() > 10) {
     const float radius = mover_character && !IsPlayer(mover) ? 26.0f : 22.0f;
@@ -175,7 +177,87 @@ bool TestFixed(const COLLISION_CYLINDER* cyl, IO_RECORD* mover, IO_RECORD* o, u3
   return true;
 }
 
+// The objects a cylinder may meet: those of the walked list (the whole table for a
+// character with path flag 0x1, else the treat zone) with a mesh, in the scene, other than
+// the mover, with their cylinders refreshed. Read once and kept while a fit or a move runs
+// (nothing moves the objects meanwhile but the events and damage, after which they are
+// read again).
+struct Nearby {
+  IO_RECORD* io;
+  HOLVA_VEC3 position;
+  u32 object_flags;
+  u16 state_flags;
+  bool living;  // a character with life above 0
+};
+struct NearbyObjects {
+  std::vector<Nearby> list;
+  const IO_RECORD* mover = nullptr;
+  u32 seen = 0;
+  bool valid = false;
+};
+NearbyObjects nearby;
+
+// Reads one object; false when it is none the cylinder can meet.
+bool ReadNearby(IO_RECORD* o, const IO_RECORD* mover, Nearby* out) {
+  if (!o || o == mover || !o->mesh || o->presence != IO_IN_SCENE) return false;
+  ORV_COLLISION_GetIOCylinder(o, &o->physics.cyl);
+  const NPC_DATA* npc = IO_Npc(o);
+  *out = Nearby{o, o->position, o->object_flags, o->state_flags, npc && npc->life > 0};
+  return true;
+}
+
+void GatherNearby(IO_RECORD* io) {
+  nearby.list.clear();
+  const NPC_DATA* mover_npc = IO_Npc(io);
+  const bool whole_table = mover_npc && (mover_npc->path_flags & 0x1);
+  const s32 count = whole_table ? interactive_table.count : treat_zone.count;
+  for (s32 i = 0; i < count; ++i) {
+    Nearby n;
+    if (ReadNearby(whole_table ? interactive_table.io[i] : treat_zone.entries[i].io, io, &n)) nearby.list.push_back(n);
+  }
+  nearby.mover = io;
+  nearby.seen = collision_outgoing;
+  nearby.valid = true;
+}
+
+void TestObjects(const COLLISION_CYLINDER* cyl, IO_RECORD* io, u32 flags, float* d) {
+  if (!(nearby_scopes > 0 && nearby.valid && nearby.mover == io && nearby.seen == collision_outgoing))
+    GatherNearby(io);
+  const u32 gathered = collision_outgoing;
+  u32 seen = collision_outgoing;
+  const bool test_characters = !(flags & COLLIDE_NO_CHARACTERS) && !(io && (io->object_flags & IO_NO_COLLISIONS));
+  for (size_t i = 0; i < nearby.list.size(); ++i) {
+    Nearby n = nearby.list[i];
+    if (collision_outgoing != gathered) {
+      // Something went out: the mover and this object are looked up and read again.
+      if (!ORV_COLLISION_StillThere(io, nullptr, &seen)) break;
+      if (!ORV_INTERACTIVE_ValidIOAddress(n.io) || !ReadNearby(n.io, io, &n)) continue;
+    }
+    if ((n.object_flags & IO_NO_COLLISIONS) && !(flags & COLLIDE_NO_COLLISION_TOO)) continue;
+    if (!(HOLVA_FastDistance(&n.position, &cyl->origin) <= kObjectReach)) continue;
+    IO_RECORD* o = n.io;
+    const bool platform = (n.state_flags & IO_STATE_PLATFORM) || ((flags & COLLIDE_NO_COLLISION_TOO) &&
+                                                                 (n.object_flags & IO_NPC) &&
+                                                                 (n.object_flags & IO_NO_COLLISIONS));
+    if (platform) {
+      TestPlatform(cyl, o, d);
+    } else if (n.object_flags & IO_NPC) {
+      if (n.living && test_characters) TestCharacter(cyl, io, o, flags, d);
+    } else if (n.object_flags & IO_FIX) {
+      TestFixed(cyl, io, o, flags, d);
+    }
+  }
+  if (collision_outgoing != gathered) nearby.valid = false;
+}
+
 }  // namespace
+
+COLLISION_OBJECTS_SCOPE::COLLISION_OBJECTS_SCOPE() {
+  if (nearby_scopes++ == 0) nearby.valid = false;
+}
+COLLISION_OBJECTS_SCOPE::~COLLISION_OBJECTS_SCOPE() {
+  if (--nearby_scopes == 0) nearby.valid = false;
+}
 
 float ORV_COLLISION_GetIOCylinderHeight(const IO_RECORD* io) {
   if (!io) return 0.0f;
@@ -348,29 +430,6 @@ float ORV_COLLISION_CylinderCollide(const COLLISION_CYLINDER* cyl, IO_RECORD* io
     }
   float h;
   if (HOLVA_GetPolyBelowB(cyl->origin.x, cyl->origin.y + cyl->height, cyl->origin.z, &h) && h <= d) d = h;
-  if (!(flags & COLLIDE_BACKGROUND_ONLY)) {
-    const NPC_DATA* mover_npc = IO_Npc(io);
-    const bool whole_table = mover_npc && (mover_npc->path_flags & 0x1);
-    // Events may change the table and the list: both are read afresh at every entry.
-    for (s32 i = 0; i < (whole_table ? interactive_table.count : treat_zone.count); ++i) {
-      if (io && !ORV_INTERACTIVE_ValidIOAddress(io)) break;  // the mover went in an event
-      IO_RECORD* o = whole_table ? interactive_table.io[i] : treat_zone.entries[i].io;
-      if (!o || o == io || !o->mesh || o->presence != IO_IN_SCENE) continue;
-      if ((o->object_flags & IO_NO_COLLISIONS) && !(flags & COLLIDE_NO_COLLISION_TOO)) continue;
-      if (!(HOLVA_FastDistance(&o->position, &cyl->origin) <= kObjectReach)) continue;
-      ORV_COLLISION_GetIOCylinder(o, &o->physics.cyl);
-      const bool platform = (o->state_flags & IO_STATE_PLATFORM) ||
-                            ((flags & COLLIDE_NO_COLLISION_TOO) && (o->object_flags & IO_NPC) &&
-                             (o->object_flags & IO_NO_COLLISIONS));
-      if (platform) {
-        TestPlatform(cyl, o, &d);
-      } else if (const NPC_DATA* npc = IO_Npc(o)) {
-        if (npc->life > 0 && !(flags & COLLIDE_NO_CHARACTERS) && !(io && (io->object_flags & IO_NO_COLLISIONS)))
-          TestCharacter(cyl, io, o, flags, &d);
-      } else if (o->object_flags & IO_FIX) {
-        TestFixed(cyl, io, o, flags, &d);
-      }
-    }
-  }
+  if (!(flags & COLLIDE_BACKGROUND_ONLY)) TestObjects(cyl, io, flags, &d);
   return d == COLLIDE_NO_CONTACT ? 0.0f : d - cyl->origin.y;
 }

@@ -8,10 +8,12 @@
 #include "platform/strings/strings.h"
 
 COLLISION_TRACE collision_trace;
+u32 collision_outgoing = 0;
 
 namespace {
 
 COLLISION_TRACE_ENTRY& Record(IO_RECORD* sender, IO_RECORD* receiver) {
+  ++collision_outgoing;
   COLLISION_TRACE_ENTRY& e = collision_trace.entries[collision_trace.total++ % COLLISION_TRACE_SIZE];
   e = COLLISION_TRACE_ENTRY{};
   e.sender = sender;
@@ -20,6 +22,12 @@ COLLISION_TRACE_ENTRY& Record(IO_RECORD* sender, IO_RECORD* receiver) {
 }
 
 }  // namespace
+
+bool ORV_COLLISION_StillThere(const IO_RECORD* a, const IO_RECORD* b, u32* seen) {
+  if (*seen == collision_outgoing) return true;
+  *seen = collision_outgoing;
+  return (!a || ORV_INTERACTIVE_ValidIOAddress(a)) && (!b || ORV_INTERACTIVE_ValidIOAddress(b));
+}
 
 s32 ORV_COLLISION_SendEvent(IO_RECORD* sender, IO_RECORD* io, s32 event, const char* params, const char* name) {
   if (!io || !ORV_INTERACTIVE_ValidIOAddress(io)) return -1;

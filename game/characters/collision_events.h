@@ -15,6 +15,13 @@ s32 ORV_COLLISION_SendEvent(IO_RECORD* sender, IO_RECORD* io, s32 event, const c
 // Deals contact damage of the given kinds to target from source at a point.
 void ORV_COLLISION_DealDamage(IO_RECORD* target, float amount, IO_RECORD* source, u32 kinds, const HOLVA_VEC3& at);
 
+// Counts every event and damage that went out: a caller holding records across a send looks
+// them up again (they may have been released) only when it moved.
+extern u32 collision_outgoing;
+// a and b (either may be null) are still objects of the table after whatever went out since
+// *seen was taken; *seen is brought up to date.
+bool ORV_COLLISION_StillThere(const IO_RECORD* a, const IO_RECORD* b, u32* seen);
+
 // The last events and damages that went out, oldest first (a ring of COLLISION_TRACE_SIZE):
 // what the collision tests and the debugger read until the senders land.
 struct COLLISION_TRACE_ENTRY {

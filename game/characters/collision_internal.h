@@ -18,3 +18,14 @@ inline float ORV_COLLISION_HorizontalFast(const HOLVA_VEC3& a, const HOLVA_VEC3&
 // mesh's vertex list) plus `offset`; faces naming a vertex beyond the list are skipped.
 bool ORV_COLLISION_FaceOutlineHolds(const HV3DOBJ* mesh, const std::vector<OBJ_VERTEX>& vertices,
                                     const HOLVA_VEC3& offset, float scale, float x, float z);
+
+// While one lives (a fit or a move running), CylinderCollide reads the objects about the
+// mover once and keeps them between calls; events and damage make it read them again.
+// Nothing else may move or change the objects meanwhile. Scopes nest. Main thread only.
+class COLLISION_OBJECTS_SCOPE {
+ public:
+  COLLISION_OBJECTS_SCOPE();
+  ~COLLISION_OBJECTS_SCOPE();
+  COLLISION_OBJECTS_SCOPE(const COLLISION_OBJECTS_SCOPE&) = delete;
+  COLLISION_OBJECTS_SCOPE& operator=(const COLLISION_OBJECTS_SCOPE&) = delete;
+};

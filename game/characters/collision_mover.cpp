@@ -13,11 +13,14 @@
 namespace {
 
 // Lifts the copy by the contact found until nothing sinks into it any more: false when it
-// has not cleared after COLLIDE_MAX_LIFTS lifts (it counts as blocked).
-bool LiftUntilFree(COLLISION_CYLINDER* copy, float first, IO_RECORD* io, u32 flags) {
+// has not cleared after COLLIDE_MAX_LIFTS lifts (it counts as blocked), or once the total
+// lift (from `base`) is below `refused`, where the step rules refuse it whatever follows.
+bool LiftUntilFree(COLLISION_CYLINDER* copy, float first, IO_RECORD* io, u32 flags, float base = 0.0f,
+                   float refused = -1e30f) {
   float lift = first;
   for (int i = 0; i < COLLIDE_MAX_LIFTS; ++i) {
     copy->origin.y += lift;
+    if (copy->origin.y - base < refused) return false;
     lift = ORV_COLLISION_CylinderCollide(copy, io, flags);
     if (!(lift < 0.0f)) return true;
   }
@@ -37,19 +40,20 @@ bool HangsOnEdge(const COLLISION_CYLINDER* cyl, float b, IO_RECORD* io, u32 flag
   return ORV_COLLISION_CylinderCollide(&broad, io, flags | COLLIDE_SILENT) < 0.0f;
 }
 
+// The step limit of a move (flag 0x40) without and with a character touched: a lift below
+// it is refused.
+float StepLimit(const COLLISION_CYLINDER* cyl, IO_RECORD* io, u32 flags, bool touching) {
+  if (touching) return cyl->height * 0.5f;
+  if (!io || ((flags & COLLIDE_PLAYER) && player.jump_state != 0)) return 0.0f;
+  const NPC_DATA* npc = IO_Npc(io);
+  const float stuck = npc ? npc->stuck_counter : 0.0f;
+  const bool on_path = npc && npc->path_node_count > 0 && npc->current_node < npc->path_node_count;
+  return (on_path ? -65.0f : -55.0f) - stuck;
+}
+
 // The step rules of a move (flags 0x40 and 0x80): false refuses the lift b (negative).
 bool StepAllowed(const COLLISION_CYLINDER* cyl, IO_RECORD* io, u32 flags, float b) {
-  if (flags & COLLIDE_STEP_LIMIT) {
-    float s = 0.0f;
-    if (io && !((flags & COLLIDE_PLAYER) && player.jump_state != 0)) {
-      const NPC_DATA* npc = IO_Npc(io);
-      const float stuck = npc ? npc->stuck_counter : 0.0f;
-      const bool on_path = npc && npc->path_node_count > 0 && npc->current_node < npc->path_node_count;
-      s = (on_path ? -65.0f : -55.0f) - stuck;
-    }
-    if (npc_contact) s = cyl->height * 0.5f;
-    if (s > b) return false;
-  }
+  if ((flags & COLLIDE_STEP_LIMIT) && StepLimit(cyl, io, flags, npc_contact) > b) return false;
   if (!io || !(flags & COLLIDE_PLAYER) || !(b < 0.0f)) return true;
   if (flags & COLLIDE_SILENT) return !HangsOnEdge(cyl, b, io, flags, 0.7f, 1.4f);
   if (ORV_COLLISION_ClimbRefuses(io, b, HOLVA_Length(&substep_move))) return false;
@@ -88,6 +92,7 @@ bool ORV_COLLISION_ClimbRefuses(IO_RECORD* io, float b, float step_length) {
 }
 
 s32 ORV_COLLISION_FitCylinderToFloor(COLLISION_CYLINDER* cyl, IO_RECORD* io, u32 flags) {
+  const COLLISION_OBJECTS_SCOPE objects;
   last_contact_npc = nullptr;
   float b = ORV_COLLISION_CylinderCollide(cyl, io, flags);
   if ((flags & COLLIDE_ZERO_FITS) && b == 0.0f) return 1;
@@ -97,8 +102,13 @@ s32 ORV_COLLISION_FitCylinderToFloor(COLLISION_CYLINDER* cyl, IO_RECORD* io, u32
   }
   if (!(b < 0.0f)) return 0;  // NaN: nothing sound to stand on
   if (!(flags & COLLIDE_NO_LIFT)) {
+    // During a move with the step limit, a lift beyond both limits is refused at once: the
+    // lifts left could only make it higher.
+    float refused = -1e30f;
+    if (mover_active && (flags & COLLIDE_STEP_LIMIT))
+      refused = std::min(StepLimit(cyl, io, flags, false), StepLimit(cyl, io, flags, true));
     COLLISION_CYLINDER copy = *cyl;
-    if (!LiftUntilFree(&copy, b, io, flags)) return 0;
+    if (!LiftUntilFree(&copy, b, io, flags, cyl->origin.y, refused)) return 0;
     b = copy.origin.y - cyl->origin.y;
   }
   if (mover_active) {
@@ -128,6 +138,7 @@ s32 ORV_COLLISION_MoveCylinder(IO_PHYSICS_BLOCK* block, IO_RECORD* io, float ste
   struct EndOfMove {
     ~EndOfMove() { mover_active = false; }
   } end_of_move;
+  const COLLISION_OBJECTS_SCOPE objects;
   if (!block) return 0;
   HOLVA_VEC3 dir;
   HOLVA_VecSub(&dir, &block->target, &block->start);

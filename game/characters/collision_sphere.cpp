@@ -184,10 +184,11 @@ s32 ORV_COLLISION_LineOfSight(const HOLVA_VEC3* from, const HOLVA_VEC3* to, cons
                               HOLVA_VEC3* hit) {
   if (HOLVA_VecEqual(from, to)) return 1;  // nothing lies between a point and itself
   // Distances are the fast root's magnitudes: below 1 the root is negative, and a short
-  // line must still be walked and its hits compared.
+  // line must still be walked and its hits compared. A line shorter than 35 is walked in
+  // two steps of half its length.
   const auto distance = [](const HOLVA_VEC3* a, const HOLVA_VEC3* b) { return std::fabs(HOLVA_FastDistance(a, b)); };
   const float full = distance(from, to);
-  const float step = full < 35.0f ? full * 0.5f : 35.0f;
+  const float step = full < 35.0f ? HOLVA_Distance(from, to) * 0.5f : 35.0f;
   HOLVA_VEC3 d;
   HOLVA_VecSub(&d, to, from);
   const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
@@ -202,11 +203,10 @@ s32 ORV_COLLISION_LineOfSight(const HOLVA_VEC3* from, const HOLVA_VEC3* to, cons
   const BKG_POLY* best_poly = nullptr;
   HOLVA_VEC3 best_point{0, 0, 0};
   const BKG_GRID* g = active_background;
-  const HOLVA_SPHERE probe_radius{{0, 0, 0}, 65.0f};
   while (count > 0.0f) {
     p = {p.x + inc.x, p.y + inc.y, p.z + inc.z};
     count -= 1.0f;
-    const HOLVA_SPHERE probe{p, probe_radius.radius};
+    const HOLVA_SPHERE probe{p, 65.0f};  // what a view-blocking object stops
     for (s32 i = 0; i < interactive_table.count; ++i) {
       const IO_RECORD* o = interactive_table.io[i];
       if (!o || !(o->state_flags & IO_STATE_VIEW_BLOCK) || !ORV_COLLISION_SphereTouchesIOMesh(&probe, i, 0)) continue;
