@@ -1,6 +1,7 @@
 // The sample humanoid read from its ".FTL" cache (explode plus decode) against its explode
-// alone and against the conversion from its authoring file. "explode_share" in the cache
-// load's row is the explode time over the whole load.
+// alone, against the conversion from its authoring file, and against the deep copy a second
+// object of the same model gets. "explode_share" in the cache load's row is the explode time
+// over the whole load.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -56,6 +57,21 @@ void BM_FtlLoad(benchmark::State& state) {
   state.counters["explode_share"] = total > 0 ? explode / total : 0;
 }
 BENCHMARK(BM_FtlLoad);
+
+void BM_MeshCopy(benchmark::State& state) {
+  const Humanoid& h = Data();
+  size_t n = 0;
+  u8* image = ExplodeAlloc(h.ftl.data(), h.ftl.size(), &n);
+  HV3DOBJ* source = ORV_FTL_Decode(image, n, nullptr);
+  std::free(image);
+  for (auto _ : state) {
+    HV3DOBJ* copy = HOLVA_CopyObject(source);
+    benchmark::DoNotOptimize(copy);
+    HOLVA_FreeObject(copy);
+  }
+  HOLVA_FreeObject(source);
+}
+BENCHMARK(BM_MeshCopy);
 
 void BM_PxoConversion(benchmark::State& state) {
   const Humanoid& h = Data();

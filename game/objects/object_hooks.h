@@ -1,10 +1,13 @@
-// What the objects and scripts ask of the layers above them: the level change and the running
-// game's save (game/persistence), and the level entry (shell/core). Filled by
+// What the objects and scripts ask of the layers above them: the level change, the running
+// game's save and the level files' folder log (game/persistence), and the level entry
+// (shell/core). Filled by
 // KREPA_FillHookTables (shell/core/hook_tables.cpp); by default no game runs, no save member
 // exists and the level is unknown. Main thread only.
 #pragma once
 
 #include "platform/base/types.h"
+
+struct IO_RECORD;
 
 struct OBJECTS_HOOKS {
   // A game is running: the running game's save slot number is not -1.
@@ -17,5 +20,8 @@ struct OBJECTS_HOOKS {
   // The current level number (0 to 27), taken from the current level's name and kept when
   // it is not yet known; -1 when there is no level.
   s32 (*current_level)() = []() -> s32 { return -1; };
+  // The editor made the object's instance folder: the level files' folder log and the
+  // object's information file (game/persistence).
+  void (*instance_folder_made)(IO_RECORD* io, const char* folder) = [](IO_RECORD*, const char*) {};
 };
 OBJECTS_HOOKS& ORV_OBJECTS_Hooks();

@@ -5,7 +5,9 @@
 // Main thread only.
 #pragma once
 
+#include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
+#include "game/objects/path_nodes.h"
 #include "game/objects/script.h"
 #include "platform/base/types.h"
 
@@ -13,16 +15,9 @@ void ORV_INTERACTIVE_UpdateAll();
 // The object under a screen point unless the interface covers it (null without objects).
 IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT& position, int flags);
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
-// Frees everything the object owns and the record, and empties its slot.
-void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io);
-void ORV_INTERACTIVE_ClearScriptLoaded();  // script-created objects go, the others go back in the scene
-void ORV_INTERACTIVE_ResetAll();           // every object but the player to its initial state
-void ORV_INTERACTIVE_FreeMeshes();         // the level's objects' meshes
 void ORV_SCRIPT_FreeObjectVariables();     // every object's script variables
 void ORV_TREATZONE_Update(int whole_level);
 void ORV_TREATZONE_Clear();
-void ORV_NODES_Init(s32 n);
-void ORV_NODES_Release();
 void ORV_TIMER_InitTable(s32 n);
 void ORV_TIMER_ClearAll();
 int ORV_SCRIPT_SendEventToAll(int event, const char* parameters);  // -1 when any refused, else 1

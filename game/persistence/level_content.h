@@ -1,8 +1,9 @@
-// The running level as its files placed it: the scene and its anchor, the placed objects,
-// static lights, fog emitters, nodes and paths, all in world positions (anchor added), with
-// the level-entry switches of the level and save code. The owners of those things (the
-// objects, lights, fog, nodes and paths of the engine and game) take their records from
-// here; until they exist this is where a loaded level lives. ORV_LEVELFILE_Load replaces it
+// The running level as its files placed it: the scene and its anchor, static lights, fog
+// emitters and paths, all in world positions (anchor added), with the level-entry switches
+// of the level and save code. The placed objects go into the object table and the nodes into
+// the path-node table (game/objects); the owners of the other things (the lights, fog and
+// paths of the engine and game) take their records from here; until they exist this is
+// where they live. ORV_LEVELFILE_Load replaces it
 // whole only once both files have been read and checked, so a refused file leaves the
 // previous level as it was. Main thread only.
 #pragma once
@@ -12,6 +13,9 @@
 
 #include "game/persistence/level_file.h"
 
+struct HV3DOBJ;
+struct IO_RECORD;
+
 struct LEVEL_LIGHT {
   KLF_LIGHT entry;     // position in world space
   bool on = true;
@@ -20,13 +24,6 @@ struct LEVEL_LIGHT {
   bool selected = false;
   bool in_view = false;        // the flare was seen this frame
   float flare_intensity = 0;   // 0 .. 0.8
-};
-
-struct LEVEL_NODE {
-  std::string name;
-  float pos[3] = {};
-  std::vector<std::string> link_names;  // non-empty names only
-  std::vector<s32> links;               // their node indices (-1 when no node has the name)
 };
 
 constexpr size_t LEVEL_MAX_FOGS = 100;
@@ -40,10 +37,8 @@ struct LEVEL_CONTENT {
   float edit_pos[3] = {};
   float angles[3] = {};
   float start_pos[3] = {};  // the player's start position
-  std::vector<KLF_OBJECT> objects;  // world positions
   std::vector<LEVEL_LIGHT> lights;
   std::vector<KLF_FOG> fogs;
-  std::vector<LEVEL_NODE> nodes;
   std::vector<KLF_PATH> paths;  // world positions (pathways stay relative to their path)
   KLF_LIGHTING pending_colours;  // written into the background by the first frame
   s32 loads = 0;                 // levels loaded (diagnostics)
@@ -92,9 +87,18 @@ void ORV_LEVELFILE_FogDirection(const float angles[3], float out[3]);
 // (path unchanged) when what is kept is absolute ("\", "/"), names a drive (any ':') or
 // has a ".." segment. An empty path stays empty.
 bool ORV_LEVELFILE_RebasePath(std::string* path);
-// The object of an entry, anchor added: an object already placed under the same path and
-// ident is answered unchanged; null when the path is refused.
-KLF_OBJECT* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anchor[3]);
+// The object of an entry, anchor added, made with flags 6 and placed where the entry says,
+// with its instance script; an object already in the table under the entry's script name is
+// answered unchanged; null when the path is refused or the object cannot be made.
+IO_RECORD* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anchor[3]);
+// A 3D object for effects and start-up: the path below the game directory, the texture
+// folder relative to the object file's folder (null: the game's textures folder).
+HV3DOBJ* ORV_LEVELFILE_LoadObject(const char* path, const char* texture_folder);
+// The editor's folder log ("Dir_Creation.log" in the game directory) and the object's
+// information file in its new instance folder.
+void ORV_LEVELFILE_LogDirCreation(const char* folder);
+void ORV_LEVELFILE_WriteObjectInfo(IO_RECORD* io, const char* folder);
+extern bool level_save_compatible;  // the editor's compatibility switch: version 1.004
 // Writes the running level to the path's ".KLF" and ".LLF" (with backups of files of the
 // same name): 1 written, 0 when a body was not written whole, -1 after a message.
 int ORV_LEVELFILE_Save(const char* path);
@@ -105,8 +109,8 @@ int ORV_LEVELFILE_Load(const char* path);
 // is damaged: ..."); empty after a load that succeeded. The game configuration shows it in a box
 // (the loader's own notice is the editing configuration's popup).
 const std::string& ORV_LEVELFILE_LastFailure();
-// Clears the running level (0 full clear, 2 when minimising); nothing to clear until the
-// level's objects exist.
+// Clears the running level (0 full clear, 2 when minimising): the object cache, the nodes and
+// every object but the player.
 void ORV_LEVELFILE_ClearLevel(int flags);
 // The level's start-of-level routine (the first frame); nothing until the objects exist.
 void ORV_LEVELFILE_StartOfLevel();

@@ -11,12 +11,16 @@
 #include "app/files/lookup.h"
 #include "app/math/camera.h"
 #include "app/sys/paths.h"
+#include "engine/mesh/objects/ftl.h"
 #include "engine/scene/background/background.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
+#include "game/objects/object_lifecycle.h"
+#include "game/objects/path_nodes.h"
 #include "game/persistence/level_content.h"
 #include "platform/base/log.h"
 #include "platform/base/local_time.h"
+#include "platform/strings/strings.h"
 
 LEVEL_CONTENT level_content;
 LEVEL_ENTRY_SWITCHES level_entry;
@@ -127,21 +131,6 @@ bool ORV_LEVELFILE_RebasePath(std::string* path) {
   return true;
 }
 
-KLF_OBJECT* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float anchor[3]) {
-  std::string path = entry.model_path;
-  if (!ORV_LEVELFILE_RebasePath(&path)) {
-    plog::Printf(plog::Level::Warn, "level: object path %s leaves the game directory; not placed", entry.model_path.c_str());
-    return nullptr;
-  }
-  for (KLF_OBJECT& o : level_content.objects)
-    if (o.ident == entry.ident && o.model_path == path) return &o;  // the same save name
-  KLF_OBJECT o = entry;
-  o.model_path = path;
-  Add(o.pos, entry.pos, anchor);
-  level_content.objects.push_back(o);
-  return &level_content.objects.back();
-}
-
 int ORV_LEVELFILE_Load(const char* path_in) {
   g_last_failure.clear();
   if (!path_in) return -1;
@@ -232,7 +221,7 @@ int ORV_LEVELFILE_Load(const char* path_in) {
   level_entry.gave_start_position = next.fast_scene;
 
   // Objects: 60 units of the bar over the entries.
-  std::swap(level_content, next);  // CreateObject places into the new level
+  std::swap(level_content, next);  // the objects' information files name the new level
   if (level.objects.empty()) Progress(60);
   for (const KLF_OBJECT& entry : level.objects) {
     if (!level_entry.restore_from_snapshot) ORV_LEVELFILE_CreateObject(entry, level_content.anchor);
@@ -250,22 +239,21 @@ int ORV_LEVELFILE_Load(const char* path_in) {
     level_content.fogs.push_back(fog);
   }
   Progress(2);
-  for (const KLF_NODE& n : level.nodes) {
-    LEVEL_NODE node;
-    node.name = n.name;
-    Add(node.pos, n.pos, level_content.anchor);
-    for (const std::string& link : n.links)
-      if (!link.empty()) node.link_names.push_back(link);
-    level_content.nodes.push_back(std::move(node));
+  // The nodes: the table holds at least as many slots as the file has nodes.
+  if (path_node_count < static_cast<s32>(level.nodes.size())) ORV_NODES_Init(static_cast<s32>(level.nodes.size()));
+  else ORV_NODES_ClearAll();
+  for (size_t i = 0; i < level.nodes.size(); ++i) {
+    const KLF_NODE& n = level.nodes[i];
+    PATH_NODE& node = path_nodes[i];
+    node.exists = 1;
+    node.selected = 0;
+    platform::strings::CopyBounded(node.name, sizeof node.name, n.name);
+    node.position = HOLVA_VEC3{n.pos[0] + level_content.anchor[0], n.pos[1] + level_content.anchor[1],
+                               n.pos[2] + level_content.anchor[2]};
+    for (size_t l = 0; l < n.links.size() && l < static_cast<size_t>(NODE_LINKS); ++l)
+      platform::strings::CopyBounded(node.link_names[l], sizeof node.link_names[l], n.links[l]);
   }
-  for (LEVEL_NODE& node : level_content.nodes) {
-    for (const std::string& name : node.link_names) {
-      s32 found = -1;
-      for (size_t i = 0; i < level_content.nodes.size() && found < 0; ++i)
-        if (level_content.nodes[i].name == name) found = static_cast<s32>(i);
-      node.links.push_back(found);
-    }
-  }
+  ORV_NODES_ResolveLinks();
   for (const KLF_PATH& p : level.paths) {
     KLF_PATH path = p;
     Add(path.pos, p.pos, level_content.anchor);
@@ -286,5 +274,11 @@ int ORV_LEVELFILE_Load(const char* path_in) {
   return 1;
 }
 
-void ORV_LEVELFILE_ClearLevel(int) {}
+void ORV_LEVELFILE_ClearLevel(int) {
+  io_level_clearing = true;
+  ORV_FTL_ClearCache();
+  ORV_NODES_ClearAll();
+  ORV_INTERACTIVE_FreeAll();
+  io_level_clearing = false;
+}
 void ORV_LEVELFILE_StartOfLevel() {}

@@ -3,9 +3,15 @@
 #include <string>
 
 #include "app/base/error_boxes.h"
+#include "app/base/root_directory.h"
+#include "game/objects/object_creation.h"
+#include "game/objects/object_hooks.h"
+#include "game/objects/objects.h"
+#include "game/objects/path_nodes.h"
 #include "game/persistence/level_content.h"
 #include "platform/base/local_time.h"
 #include "platform/fs/fs.h"
+#include "platform/strings/strings.h"
 
 namespace {
 
@@ -38,7 +44,7 @@ void Sub(float out[3], const float a[3], const float b[3]) {
 
 }  // namespace
 
-bool level_save_compatible = false;  // the editor's compatibility switch: version 1.004
+bool level_save_compatible = false;
 
 int ORV_LEVELFILE_Save(const char* path_in) {
   if (!path_in) return -1;
@@ -60,9 +66,23 @@ int ORV_LEVELFILE_Save(const char* path_in) {
   for (int i = 0; i < 3; ++i) level.angles[i] = c.angles[i];
   level.has_scene = !c.scene_folder.empty();
   level.scene_path = c.scene_folder;
-  for (const KLF_OBJECT& o : c.objects) {
-    KLF_OBJECT e = o;
-    Sub(e.pos, o.pos, c.anchor);
+  // The objects the level placed (not made by scripts) whose level is this one, with their
+  // placement; each gets its ident (and, in the editor, its folder) first.
+  const s32 level_number = ORV_OBJECTS_Hooks().current_level();
+  for (s32 i = 1; i < interactive_table.count; ++i) {
+    IO_RECORD* io = interactive_table.io[i];
+    if (!io || io->spawned != 0 || io->home_level != level_number) continue;
+    if (io->instance_number == 0) ORV_INTERACTIVE_MakeInstanceDir(io);
+    io->editor_flags &= static_cast<u16>(~0x1);
+    KLF_OBJECT e;
+    const std::string_view path = io->model_path;
+    e.model_path = platform::strings::StartsWithNoCase(path, KREPA_RootDirectory) ? std::string(path.substr(KREPA_RootDirectory.size()))
+                                                               : std::string(path);
+    const float at[3] = {io->initial_position.x, io->initial_position.y, io->initial_position.z};
+    Sub(e.pos, at, c.anchor);
+    e.angles[0] = io->initial_angles.x, e.angles[1] = io->initial_angles.y, e.angles[2] = io->initial_angles.z;
+    e.ident = io->instance_number;
+    e.flags = (io->object_flags & IO_SCRIPT_STOPPED) ? 2 : 0;
     level.objects.push_back(e);
   }
   for (const KLF_FOG& f : c.fogs) {
@@ -70,11 +90,17 @@ int ORV_LEVELFILE_Save(const char* path_in) {
     Sub(e.pos, f.pos, c.anchor);
     level.fogs.push_back(e);
   }
-  for (const LEVEL_NODE& n : c.nodes) {
+  for (s32 i = 0; i < path_node_count; ++i) {
+    const PATH_NODE& n = path_nodes[i];
+    if (!n.exists) continue;
     KLF_NODE e;
     e.name = n.name;
-    Sub(e.pos, n.pos, c.anchor);
-    e.links = n.link_names;
+    const float at[3] = {n.position.x, n.position.y, n.position.z};
+    Sub(e.pos, at, c.anchor);
+    for (s32 l = 0; l < NODE_LINKS; ++l) {
+      const s32 other = n.links[l];
+      e.links.push_back(other >= 0 && other < path_node_count && path_nodes[other].exists ? path_nodes[other].name : "");
+    }
     level.nodes.push_back(e);
   }
   for (const KLF_PATH& p : c.paths) {

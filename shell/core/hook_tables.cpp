@@ -1,8 +1,8 @@
 // Every hook table filled, slot by slot, from the bottom layer up. Each owner's header says
 // what its slots are for; the optional slots, whose fillers are subsystems not built yet,
 // keep their defaults here (each owner's <OWNER>_HOOKS_OPTIONAL):
-//   the interactive objects' animation, drawing and tweaks: ANIMATION_HOOKS,
-//     OBJECT_DRAW_HOOKS and TWEAK_HOOKS whole; SPEECH_HOOKS' scripts and talk animations;
+//   the interactive objects' drawing and the characters' animations: OBJECT_DRAW_HOOKS
+//     whole, ANIMATION_HOOKS' walks, runs and footsteps; SPEECH_HOOKS' scripts and talk animations;
 //     LIGHT_HOOKS::notify_markers; BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS'
 //     thrown, interactive and dragged objects;
 //   the characters: PATH_QUEUE_HOOKS whole; SOUND_HOOKS' audible sounds;
@@ -26,6 +26,7 @@
 #include "engine/mesh/drawing/scene_objects.h"
 #include "engine/mesh/drawing/texture_batches.h"
 #include "engine/mesh/drawing/vertex_lighting.h"
+#include "engine/mesh/objects/links.h"
 #include "engine/mesh/objects/prax.h"
 #include "engine/scene/background/accessors.h"
 #include "engine/scene/background/background.h"
@@ -50,6 +51,7 @@
 #include "game/characters/inventory.h"
 #include "game/characters/player.h"
 #include "game/objects/io_record.h"
+#include "game/objects/object_creation.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/object_services.h"
 #include "game/objects/objects.h"
@@ -138,6 +140,44 @@ void KREPA_FillHookTables() {
     }
   };
 
+  // engine/mesh/objects, the tweaks: the object records and the objects' model loader.
+  TWEAK_HOOKS& tweaks = HOLVA_TweakHooks();
+  tweaks.mesh = [](IO_RECORD* io) { return io ? &io->mesh : nullptr; };
+  tweaks.saved_mesh = [](IO_RECORD* io) { return io ? &io->saved_mesh : nullptr; };
+  tweaks.is_character = [](IO_RECORD* io) { return io && (io->object_flags & IO_NPC) != 0; };
+  tweaks.clear_anim_blend = [](IO_RECORD* io) {
+    io->anim_blend = 0;
+    io->anim_blend_time = 0;
+  };
+  tweaks.load_object = [](const char* path, const char* textures, u32 flags) {
+    return ORV_INTERACTIVE_LoadObject(textures, path, flags);
+  };
+
+  // engine/mesh/animation: the object records' layers, speed and animation table.
+  ANIMATION_HOOKS& animation = HOLVA_AnimationHooks();
+  animation.layers = [](IO_RECORD* io) { return io ? io->layers : nullptr; };
+  animation.is_player = [](IO_RECORD* io) { return io && ORV_INTERACTIVE_GetIndex(io) == 0; };
+  animation.is_character = [](IO_RECORD* io) { return io && (io->object_flags & IO_NPC) != 0; };
+  animation.scripts_stopped = [](IO_RECORD* io) { return io && (io->object_flags & IO_SCRIPT_STOPPED) != 0; };
+  animation.position = [](IO_RECORD* io, HOLVA_VEC3* out) {
+    if (!io) return false;
+    *out = io->position;
+    return true;
+  };
+  animation.speed = [](IO_RECORD* io) { return io ? io->speed_factor + io->speed_modifier : 1.0f; };
+  animation.carried_fraction = [](IO_RECORD* io) { return io ? &io->anim_time_carry : nullptr; };
+  animation.anim_changed = [](IO_RECORD* io) { return io ? &io->anim_changed : nullptr; };
+  animation.stamp_time = [](IO_RECORD* io) { return io ? reinterpret_cast<s32*>(&io->anim_stamp) : nullptr; };
+  animation.reset_movement = [](IO_RECORD* io) { io->move = io->previous_move = HOLVA_VEC3{0, 0, 0}; };
+  animation.anim_table = [](IO_RECORD* io, s32* count) -> ANIM_CACHE_SLOT** {
+    *count = io ? IO_ANIMATION_COUNT : 0;
+    return io ? io->animations : nullptr;
+  };
+  animation.for_each_object = [](void (*visit)(IO_RECORD* io)) {
+    for (s32 i = 0; i < interactive_table.count; ++i)
+      if (IO_RECORD* io = interactive_table.io[i]) visit(io);
+  };
+
   // engine/mesh/objects: the scene readers hand their lights and their polygons on.
   SCENE_READER_HOOKS& scene_reader = HOLVA_SceneReaderHooks();
   scene_reader.add_light = HOLVA_AddSceneLight;
@@ -195,5 +235,9 @@ void KREPA_FillHookTables() {
     if (current_level_number < 0 && !level_content.klf_path.empty())
       current_level_number = ORV_LEVELS_GetLevelNumByName(level_content.klf_path.c_str());
     return current_level_number;
+  };
+  objects.instance_folder_made = [](IO_RECORD* io, const char* folder) {
+    ORV_LEVELFILE_LogDirCreation(folder);
+    ORV_LEVELFILE_WriteObjectInfo(io, folder);
   };
 }

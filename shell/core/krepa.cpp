@@ -1,5 +1,6 @@
 // The game's application class.
 #include "shell/core/krepa.h"
+#include "shell/core/system_meshes.h"
 
 #include "app/base/build_config.h"
 #include "app/base/config_values.h"
@@ -134,7 +135,7 @@ HRESULT Krepa::Cleanup() {
 
 HRESULT Krepa::InitBeforeFirstFrame() {
   HOLVA_SetCurrentDevice(device, back_buffer, static_cast<int>(back_buffer_bits));
-  // The system meshes and icons load here once the object and texture loaders exist.
+  KREPA_LoadSystemMeshes();
   RefreshSurfaceInfo();
   return 0;
 }

@@ -47,6 +47,7 @@
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_config.h"
 #include "game/menus/menu_services.h"
+#include "game/objects/object_creation.h"
 #include "game/objects/object_services.h"
 #include "game/persistence/level_change.h"
 #include "game/persistence/level_content.h"
@@ -254,6 +255,7 @@ void KREPA_AtExit() {
   ORV_PARTICLES_DeleteManager();
   ORV_FTL_ClearCache();
   ORV_PATHS_FreeAll();
+  ORV_INTERACTIVE_FreeSharedModels();
   HOLVA_FreeBackground(active_background);
   HOLVA_FreeAllAnimations();
   Tex_DeleteAll();

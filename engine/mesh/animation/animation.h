@@ -134,7 +134,9 @@ struct ANIMATION_HOOKS {
   void (*for_each_object)(void (*visit)(IO_RECORD* io)) = [](void (*)(IO_RECORD*)) {};
 };
 ANIMATION_HOOKS& HOLVA_AnimationHooks();
-inline constexpr size_t ANIMATION_HOOKS_OPTIONAL[] = {HOOK_EVERY_SLOT};
+// The walks and runs and the footsteps wait for the characters' animation code.
+inline constexpr size_t ANIMATION_HOOKS_OPTIONAL[] = {offsetof(ANIMATION_HOOKS, always_loops),
+                                                      offsetof(ANIMATION_HOOKS, step_sound)};
 
 s32 HOLVA_SetLayerAnimation(ANIM_LAYER* layer, ANIM_CACHE_SLOT* slot);
 void HOLVA_ResetLayerAnimation(ANIM_LAYER* layer);

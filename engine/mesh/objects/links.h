@@ -25,8 +25,8 @@ constexpr s32 BODY_PART_HEAD = 2, BODY_PART_CHEST = 4, BODY_PART_LEGGINGS = 8;
 HV3DOBJ* HOLVA_ExchangeBodyParts(const HV3DOBJ* base, const HV3DOBJ* donor, s32 kind);
 
 // What the tweak asks of the interactive objects and of their object loader (game/objects).
-// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is optional until
-// the interactive objects land: by default an object has no mesh, so no tweak is applied.
+// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp); by default an object has no
+// mesh, so no tweak is applied.
 struct TWEAK_HOOKS {
   HV3DOBJ** (*mesh)(IO_RECORD* io) = [](IO_RECORD*) -> HV3DOBJ** { return nullptr; };        // its mesh field
   HV3DOBJ** (*saved_mesh)(IO_RECORD* io) = [](IO_RECORD*) -> HV3DOBJ** { return nullptr; };  // its saved-mesh field
@@ -37,7 +37,6 @@ struct TWEAK_HOOKS {
       [](const char*, const char*, u32) -> HV3DOBJ* { return nullptr; };
 };
 TWEAK_HOOKS& HOLVA_TweakHooks();
-inline constexpr size_t TWEAK_HOOKS_OPTIONAL[] = {HOOK_EVERY_SLOT};
 extern bool holva_mesh_tweaks_enabled;  // the editing option; on by default
 
 void HOLVA_ApplyTweak(IO_RECORD* io, s32 kind, const char* donor_path);

@@ -196,6 +196,23 @@ s32 HOLVA_PathQueueCount() {
   return n;
 }
 
+void HOLVA_PathQueueWithdraw(IO_RECORD* object) {
+  if (!worker || !object) return;
+  // The worker holds the mutex for a whole solve, so taking it waits that solve out.
+  while (!Lock()) platform::clock::Sleep(1);
+  PATH_REQUEST** link = &head;
+  while (*link) {
+    PATH_REQUEST* e = *link;
+    if (e->object == object) {
+      *link = e->next;
+      std::free(e);
+    } else {
+      link = &e->next;
+    }
+  }
+  queue_mutex.Unlock();
+}
+
 void HOLVA_PathQueueClear(bool take_lock) {
   if (take_lock && !Lock()) return;
   solving = nullptr;

@@ -76,6 +76,10 @@ void HOLVA_PathQueueStopOnGrid(BKG_GRID* grid);
 // false without a worker or when the mutex wait times out.
 bool HOLVA_PathQueueAdd(s32 active, s32 from, s32 to, s32* count_out, IO_RECORD* object, s16** list_out);
 s32 HOLVA_PathQueueCount();  // -1 when the mutex wait times out
+// The object's release: returns once a solve in progress for it has ended, with its queued
+// requests dropped, so that the worker writes nothing more through its addresses. Waits for
+// the mutex without a time limit (a solve ends: a stop cancels it); nothing without a worker.
+void HOLVA_PathQueueWithdraw(IO_RECORD* object);
 // Frees every queued request; take_lock false when the caller already keeps the worker off
 // the queue.
 void HOLVA_PathQueueClear(bool take_lock = true);

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "app/base/root_directory.h"
+#include "game/objects/object_lifecycle.h"
+#include "game/objects/objects.h"
+#include "game/objects/path_nodes.h"
 #include "game/persistence/level_content.h"
 #include "platform/base/log.h"
 #include "platform/fs/fs.h"
@@ -41,6 +44,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fs::SetGameDirectory(dir);
   KREPA_RootDirectory = fs::CurrentDirectoryGamePath();
   fs::CreateDirectories("Graph\\Levels\\Level1");
+  // One model the entries may name, so that placed objects are made.
+  fs::CreateDirectories("Graph\\Obj3D\\Interactive\\FIX_INTER\\door");
+  fs::WriteFile("Graph\\Obj3D\\Interactive\\FIX_INTER\\door\\door.pxo", "x", 1);
+  ORV_INTERACTIVE_Init(10);
+  ORV_NODES_Init(1);
   return 0;
 }
 
@@ -62,7 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
   const s32 loads = level_content.loads;
   const int result = ORV_LEVELFILE_Load((KREPA_RootDirectory + kLevel).c_str());
   if ((result == 1) != (level_content.loads == loads + 1)) std::abort();
-  for (const KLF_OBJECT& o : level_content.objects) CheckInside(o.model_path);
+  for (s32 i = 1; i < interactive_table.count; ++i)
+    if (const IO_RECORD* io = interactive_table.io[i]) CheckInside(io->model_path);
+  ORV_INTERACTIVE_FreeAll();
   CheckInside(level_content.scene_folder);
   // Any path of the input through the rule itself.
   std::string path(level.substr(0, 300));

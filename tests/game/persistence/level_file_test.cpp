@@ -8,6 +8,9 @@
 
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
+#include "game/objects/object_lifecycle.h"
+#include "game/objects/objects.h"
+#include "game/objects/path_nodes.h"
 #include "game/persistence/level_content.h"
 #include "game/persistence/level_file.h"
 #include "platform/base/le.h"
@@ -28,7 +31,7 @@ LEVEL_DATA Sample() {
   l.background_polys = 77;
   for (int i = 0; i < 3; ++i) {
     KLF_OBJECT o;
-    o.model_path = "Graph\\Obj3D\\Interactive\\Items\\thing" + std::to_string(i) + ".teo";
+    o.model_path = "Graph\\Obj3D\\Interactive\\Items\\thing" + std::to_string(i) + ".pxo";
     o.pos[0] = 100.0f * i, o.pos[1] = -5, o.pos[2] = 7.5f;
     o.angles[1] = 45.0f * i;
     o.ident = i + 1;
@@ -325,8 +328,34 @@ class LevelOnDisk : public ::testing::Test {
     PAK_ResetLookup();
     level_content = LEVEL_CONTENT{};
     level_entry = LEVEL_ENTRY_SWITCHES{};
+    ORV_INTERACTIVE_Init(10);
+    ORV_NODES_Init(4);
+    // The sample's items: their models and icons (no mesh is made from these bytes).
+    for (int i = 0; i < 3; ++i) {
+      const std::string base = "Graph/Obj3D/Interactive/Items/thing" + std::to_string(i);
+      dir_.Put(base + ".pxo");
+      dir_.Put(base + "[Icon].bmp");
+    }
+    platform::fs::InvalidateCache();
   }
-  void TearDown() override { PAK_ResetLookup(); }
+  void TearDown() override {
+    ORV_INTERACTIVE_FreeAll();
+    ORV_NODES_Release();
+    PAK_ResetLookup();
+  }
+  // The objects the level placed (slots 1 up).
+  static std::vector<IO_RECORD*> Objects() {
+    std::vector<IO_RECORD*> out;
+    for (s32 i = 1; i < interactive_table.count; ++i)
+      if (interactive_table.io[i]) out.push_back(interactive_table.io[i]);
+    return out;
+  }
+  static std::vector<s32> Links(s32 node) {
+    std::vector<s32> out;
+    for (const s32 l : path_nodes[node].links)
+      if (l >= 0) out.push_back(l);
+    return out;
+  }
   void Put(const std::string& rel, const std::vector<u8>& bytes) {
     dir_.Write(rel, bytes);
     platform::fs::InvalidateCache();
@@ -348,23 +377,23 @@ TEST_F(LevelOnDisk, ALevelLoadsItsLightsFromTheLightingFileOnly) {
   EXPECT_FLOAT_EQ(level_content.lights[0].entry.flare_size, 95);
   EXPECT_TRUE(level_content.lights[0].on);
   EXPECT_FALSE(level_content.lights[1].on) << "flag 0x4: off";
-  EXPECT_EQ(level_content.objects.size(), 3u);
+  EXPECT_EQ(Objects().size(), 3u);
   EXPECT_EQ(level_content.level_number, 1);
 }
 
 TEST_F(LevelOnDisk, ADamagedFileLeavesThePreviousLevel) {
   Put("Graph/Levels/Level1/level1.klf", KLF_Write(Sample()));
   ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
-  ASSERT_EQ(level_content.objects.size(), 3u);
-  EXPECT_EQ(level_content.nodes[0].links, (std::vector<s32>{1}));
-  EXPECT_EQ(level_content.nodes[1].links, (std::vector<s32>{0}));
+  ASSERT_EQ(Objects().size(), 3u);
+  EXPECT_EQ(Links(0), (std::vector<s32>{1}));
+  EXPECT_EQ(Links(1), (std::vector<s32>{0}));
   EXPECT_FLOAT_EQ(level_content.paths[0].ambiance_max_volume, 80);
   std::vector<u8> bad = KLF_Write(Sample());
   bad.resize(bad.size() - 10);
   Put("Graph/Levels/Level2/level2.klf", bad);
   EXPECT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level2\\level2.klf").c_str()), -1);
   EXPECT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level3\\level3.klf").c_str()), -1) << "missing";
-  EXPECT_EQ(level_content.objects.size(), 3u);
+  EXPECT_EQ(Objects().size(), 3u);
   EXPECT_EQ(level_content.level_number, 1);
   // A damaged lighting file refuses the level too.
   Put("Graph/Levels/Level4/level4.klf", KLF_Write(Sample()));
@@ -401,7 +430,7 @@ TEST_F(LevelOnDisk, PathsAreRebasedAndMayNotLeaveTheGameDirectory) {
   l.paths[0].ambiance_max_volume = 0.5f;
   Put("Graph/Levels/Level1/level1.klf", KLF_Write(l));
   ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
-  EXPECT_EQ(level_content.objects.size(), 1u) << "the escaping objects are not placed";
+  EXPECT_EQ(Objects().size(), 1u) << "the escaping objects are not placed";
   EXPECT_FLOAT_EQ(level_content.paths[0].ambiance_max_volume, 100);
 }
 
@@ -420,10 +449,20 @@ TEST_F(LevelOnDisk, SavedLevelsReadBackAndSavesInOneMinuteKeepOneBackup) {
     if (e.name.find("Backup_KLF_") != std::string::npos) ++backups;
   EXPECT_LE(backups, 2) << "a backup of the same minute is not replaced";
   EXPECT_GE(backups, 1);
-  const std::vector<KLF_OBJECT> before = level_content.objects;
+  // Read back into a fresh table: the same objects at the same places, with their idents.
+  std::vector<std::tuple<std::string, HOLVA_VEC3, s32>> before;
+  for (const IO_RECORD* io : Objects()) before.emplace_back(io->model_path, io->initial_position, io->instance_number);
+  ORV_INTERACTIVE_FreeAll();
   ASSERT_EQ(ORV_LEVELFILE_Load(path.c_str()), 1);
-  ASSERT_EQ(level_content.objects.size(), before.size());
-  for (size_t i = 0; i < before.size(); ++i) ExpectSameVec(level_content.objects[i].pos, before[i].pos);
+  const std::vector<IO_RECORD*> after = Objects();
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i]->model_path, std::get<0>(before[i]));
+    EXPECT_FLOAT_EQ(after[i]->position.x, std::get<1>(before[i]).x);
+    EXPECT_FLOAT_EQ(after[i]->position.z, std::get<1>(before[i]).z);
+    EXPECT_EQ(after[i]->instance_number, std::get<2>(before[i]));
+  }
+  EXPECT_EQ(Links(0), (std::vector<s32>{1})) << "the nodes' links are written by name and read back";
   ASSERT_EQ(level_content.lights.size(), 1u);
   EXPECT_FLOAT_EQ(level_content.lights[0].entry.pos[0], 5);
 }
