@@ -5,7 +5,8 @@
 // HOLVA_MoveCylinderAlong (the anchor builder's rules, no objects) on the same moves. The
 // characters turn a little every frame and walk back when blocked. And the sphere against
 // an object's mesh (ORV_COLLISION_SphereTouchesIOMesh) on meshes of 119 and 2,000 vertices,
-// the sphere at the mesh's side (the samples between vertices run in full on the small mesh).
+// the sphere just off the mesh's side (every sample tested, the points between vertices too
+// on the small mesh).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -152,7 +153,8 @@ s32 MeshObject(int n) {
 
 void BM_SphereTouchesIOMesh(benchmark::State& state) {
   const s32 index = MeshObject(static_cast<int>(state.range(0)));
-  const HOLVA_SPHERE sphere{{95, -60, 0}, 10};  // just off the mesh's side
+  // Just off the mesh's side, within reach of its box: every sample is tested, none touches.
+  const HOLVA_SPHERE sphere{{111.5f, -60, 0}, 10};
   s64 touched = 0;
   for (auto _ : state) touched += ORV_COLLISION_SphereTouchesIOMesh(&sphere, index, 0);
   state.counters["touched"] = static_cast<double>(touched) / static_cast<double>(state.iterations());

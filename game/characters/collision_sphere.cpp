@@ -2,6 +2,7 @@
 // hit sphere touches and the anchors an object blocks.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/mesh/objects/object.h"
 #include "engine/scene/background/queries.h"
@@ -163,6 +164,20 @@ bool ORV_COLLISION_SphereTouchesIOMesh(const HOLVA_SPHERE* sphere, s32 index, u3
     const float reach = std::max(r + 42.0f, 1.0f);
     if (dx * dx + dy * dy + dz * dz > reach * reach) pairs = false;
   }
+  // A pair whose whole segment stays farther from the centre than the reach (with a margin
+  // for rounding) holds no point inside: its four points are not tested one by one.
+  const float pair_reach = std::max(r + 42.0f, 1.0f) * 1.01f + 0.01f;
+  const float pair_reach2 = pair_reach * pair_reach;
+  static std::vector<HOLVA_VEC3> rel;  // vertex minus centre
+  static std::vector<float> rel2;      // its squared length
+  if (pairs) {
+    rel.resize(static_cast<size_t>(n));
+    rel2.resize(static_cast<size_t>(n));
+    for (s32 k = 0; k < n; ++k) {
+      rel[k] = {v[k].pos.x - c.x, v[k].pos.y - c.y, v[k].pos.z - c.z};
+      rel2[k] = HOLVA_VecDot(&rel[k], &rel[k]);
+    }
+  }
   s32 i = 0;
   for (s32 k = 0; k < n; k += stride) {
     const HOLVA_VEC3& a = v[k].pos;
@@ -170,6 +185,11 @@ bool ORV_COLLISION_SphereTouchesIOMesh(const HOLVA_SPHERE* sphere, s32 index, u3
     if (!pairs) continue;
     for (s32 w = 0; w < n; ++w) {
       if (w == k) continue;
+      // The segment w + t (k - w), t in [0, 1], relative to the centre: its nearest squared
+      // distance.
+      const float ab = HOLVA_VecDot(&rel[k], &rel[w]), ee = rel2[k] + rel2[w] - 2.0f * ab;
+      const float t0 = ee > 0.0f ? std::clamp((rel2[w] - ab) / ee, 0.0f, 1.0f) : 0.0f;
+      if (rel2[w] + 2.0f * t0 * (ab - rel2[w]) + t0 * t0 * ee > pair_reach2) continue;
       const HOLVA_VEC3& b = v[w].pos;
       for (const float t : {0.2f, 0.4f, 0.6f, 0.8f}) {
         const HOLVA_VEC3 p{t * a.x + (1 - t) * b.x, t * a.y + (1 - t) * b.y, t * a.z + (1 - t) * b.z};
