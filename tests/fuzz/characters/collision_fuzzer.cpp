@@ -22,6 +22,7 @@
 #include "game/objects/object_services.h"
 #include "game/objects/objects.h"
 #include "game/objects/treat_zone.h"
+#include "tests/game/characters/box_mesh.h"
 
 namespace {
 
@@ -83,26 +84,6 @@ Pillar AddPillar(int tx, int tz, float y, float top) {
   return {x0, z0, x1, z1, top, y};
 }
 
-void BoxMesh(IO_RECORD* io, const HOLVA_VEC3& lo, const HOLVA_VEC3& hi) {
-  HV3DOBJ* m = HOLVA_NewObject();
-  for (int i = 0; i < 8; ++i) {
-    OBJ_VERTEX v;
-    v.pos = {(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
-    m->vertexlist3.push_back(v);
-    m->vertexlist.push_back(v);
-  }
-  static const u16 kFaces[12][3] = {{0, 1, 2}, {1, 3, 2}, {4, 6, 5}, {5, 6, 7}, {0, 4, 1}, {1, 4, 5},
-                                    {2, 3, 6}, {3, 7, 6}, {0, 2, 4}, {2, 6, 4}, {1, 5, 3}, {3, 5, 7}};
-  for (const auto& f : kFaces) {
-    OBJ_FACE face;
-    face.vid[0] = f[0], face.vid[1] = f[1], face.vid[2] = f[2];
-    m->facelist.push_back(face);
-  }
-  io->mesh = m;
-  io->bounds_low = lo;
-  io->bounds_high = hi;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -154,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bits & 16) io->state_flags |= IO_STATE_DOOR;
     if (bits & 32) io->object_flags |= IO_NO_COLLISIONS;
     io->contact_damage = (bits & 64) ? 2 : 0;
-    BoxMesh(io, {x - half, y - height, z - half}, {x + half, y, z + half});
+    TEST_BoxMesh(io, {x - half, y - height, z - half}, {x + half, y, z + half});
     ORV_TREATZONE_AddIO(io, ORV_INTERACTIVE_GetIndex(io), false);
   }
 
