@@ -3,8 +3,8 @@
 // switched off, and never end with its origin inside a pillar it started clear of (a
 // cylinder already against a side is only checked for the rest).
 //
-// The input, read in order (missing bytes read as 0): a floor height per tile of a 16 x 16
-// grid (signed byte x 2); up to 4 pillars (tile x, z, height in 20s), walled in 25-unit
+// The input, read in order (missing bytes read as 0): a floor height per block of 4 x 4
+// tiles of a 16 x 16 grid (signed byte x 2, 16 bytes); up to 4 pillars (tile x, z, height in 20s), walled in 25-unit
 // pieces so that every cylinder of radius 25 or more meets their sides; up to 6 objects
 // (kind, flags, tile, box size; characters, fixed objects, platforms, force fields, doors);
 // then moves until the input ends (start tile, offsets, radius, height, step, flags).
@@ -91,10 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   active_background = &grid;
   holva_rooms_enabled = false;
   HOLVA_InitBackground(&grid, 16, 16, 100, 100);
+  // A floor height per block of 4 x 4 tiles.
   float floor_y[16][16];
+  float block_y[4][4];
+  for (auto& row : block_y)
+    for (float& y : row) y = static_cast<float>(static_cast<int8_t>(in.Byte())) * 2.0f;
   for (int z = 0; z < 16; ++z)
     for (int x = 0; x < 16; ++x) {
-      floor_y[x][z] = static_cast<float>(static_cast<int8_t>(in.Byte())) * 2.0f;
+      floor_y[x][z] = block_y[x / 4][z / 4];
       const float y = floor_y[x][z], ax = x * 100.0f, az = z * 100.0f;
       Quad(V(ax, y, az), V(ax + 100, y, az), V(ax, y, az + 100), V(ax + 100, y, az + 100));
     }
