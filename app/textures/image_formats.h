@@ -38,17 +38,25 @@ struct TEX_TGA_IMAGE {
 HRESULT TEX_DecodeTga(const u8* data, size_t size, TEX_TGA_IMAGE* out);
 
 // ---- PNG -------------------------------------------------------------------------------
-// The chunk walk: signature, IHDR (size bounded, interlace 0, colour types 0, 2, 3, 4, 6),
-// PLTE, every IDAT in order, IEND. False when the file is not such a PNG or a chunk runs
-// past the end of the data.
-bool TEX_PngParse(const u8* data, size_t size, TEX_PNG_INFO* out);
+// What the reader takes: colour types 0, 2, 3, 4, 6 at the depths the header allows, not
+// interlaced. IHDR, PLTE, every IDAT (one stream across them, in order) and IEND are read;
+// every other chunk, tRNS among them, is passed over, so transparency comes only from the
+// alpha of colour types 4 and 6. Chunk CRCs are not read; the stream's Adler-32 is checked.
+// Depths below 8 are accepted by the header and decode nothing: such a texture has the
+// image's size and no image.
+//
+// The IHDR data: size bounded, interlace 0, a known colour type; false refuses the file.
+bool HOLVA_PngReadHeader(const u8* ihdr, u32 length, TEX_PNG_INFO* out);
+// The chunk walk: signature, IHDR (HOLVA_PngReadHeader), PLTE, every IDAT in order, IEND.
+// False when the file is not such a PNG or a chunk runs past the end of the data.
+bool HOLVA_PngParseChunks(const u8* data, size_t size, TEX_PNG_INFO* out);
 // One unfiltered row: bytes_per_pixel x width bytes (samples as stored, 16-bit big-endian).
 using TEX_PNG_ROW_SINK = void (*)(void* context, u32 y, const u8* row);
-// Inflates the concatenated IDAT data row by row into a two-row buffer, unfilters each row
-// and hands it to sink, top to bottom. False when the stream is damaged, ends early, stops
-// making progress or a row has an unknown filter; the rows handed out so far stay written.
-// Depths below 8 are not decoded (false).
-bool TEX_PngDecodeRows(const u8* data, const TEX_PNG_INFO& info, TEX_PNG_ROW_SINK sink, void* context);
+// Inflates the concatenated IDAT data in batches of rows, unfilters each row and hands it to
+// sink, top to bottom, then inflates on to the stream's end. False when the stream is damaged
+// or its Adler-32 is wrong, ends early or never, stops making progress or a row has an unknown
+// filter; the rows handed out so far stay written. Depths below 8 decode nothing (false).
+bool HOLVA_PngInflate(const u8* data, const TEX_PNG_INFO& info, TEX_PNG_ROW_SINK sink, void* context);
 // The conversion of decoded rows into surface pixels of one format: the packing tables
 // (colour values 1 to 14 raised to 15, alpha never raised) and the palette already packed
 // (an index beyond the palette reads as black).

@@ -47,7 +47,7 @@ HRESULT HOLVA_LoadPng(TEXTURE_ENTRY* e, const char* path) {
   size_t size = 0;
   FileBuffer file(static_cast<u8*>(FileLoadMalloc(path, &size)));
   TEX_PNG_INFO info;
-  if (!file || !TEX_PngParse(file.get(), size, &info)) {
+  if (!file || !HOLVA_PngParseChunks(file.get(), size, &info)) {
     plog::Printf(plog::Level::Warn, "texture: %s is not a PNG the reader takes; the search goes on", path);
     return E_FAIL;
   }

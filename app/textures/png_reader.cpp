@@ -1,6 +1,6 @@
-// The program's PNG reader: the chunk walk, inflate straight into a two-row buffer, the
+// The program's PNG reader: the chunk walk, inflate straight into batches of rows, the
 // five filters unrolled per pixel size, and the row conversion into surface pixels. zlib
-// only inflates.
+// only inflates (and checks the stream's Adler-32 at its end); chunk CRCs are not read.
 #include <emmintrin.h>
 #include <zlib.h>
 
@@ -43,7 +43,7 @@ void UnfilterUp(u8* cur, const u8* prev, u32 n) {
 }
 
 template <u32 D>
-void UnfilterAverage(u8* cur, const u8* prev, u32 n) {
+void HOLVA_PngUnfilterAverage(u8* cur, const u8* prev, u32 n) {
   for (u32 k = 0; k < D; ++k) cur[k] = static_cast<u8>(cur[k] + (prev[k] >> 1));
   for (u32 i = D; i < n; i += D)
     for (u32 k = 0; k < D; ++k)
@@ -62,7 +62,7 @@ inline u8 Paeth(int a, int b, int c) {
 }
 
 template <u32 D>
-void UnfilterPaeth(u8* cur, const u8* prev, u32 n) {
+void HOLVA_PngUnfilterPaeth(u8* cur, const u8* prev, u32 n) {
   for (u32 k = 0; k < D; ++k) cur[k] = static_cast<u8>(cur[k] + prev[k]);  // left and upper-left are 0
   // The left and upper-left pixels are carried in registers from one pixel to the next.
   int a[D], c[D];
@@ -162,13 +162,13 @@ bool UnfilterRow(u8 filter, u8* cur, const u8* prev, u32 n) {
       if constexpr (wide)
         UnfilterAverageWide<D>(cur, prev, n);
       else
-        UnfilterAverage<D>(cur, prev, n);
+        HOLVA_PngUnfilterAverage<D>(cur, prev, n);
       return true;
     case 4:
       if constexpr (wide)
         UnfilterPaethWide<D>(cur, prev, n);
       else
-        UnfilterPaeth<D>(cur, prev, n);
+        HOLVA_PngUnfilterPaeth<D>(cur, prev, n);
       return true;
     default: return false;
   }
@@ -201,7 +201,22 @@ bool IdatCanHoldImage(const TEX_PNG_INFO& info) {
 
 }  // namespace
 
-bool TEX_PngParse(const u8* data, size_t size, TEX_PNG_INFO* out) {
+bool HOLVA_PngReadHeader(const u8* h, u32 length, TEX_PNG_INFO* out) {
+  if (length < 13) return false;
+  const u32 w = Be32(h), ht = Be32(h + 4);
+  const u8 depth = h[8], colour = h[9], interlace = h[12];
+  if (!TEX_ImageSizeOk(w, ht) || interlace != 0) return false;
+  const u32 bpp = BytesPerPixel(colour, depth);
+  if (!bpp || depth == 0) return false;
+  out->width = w;
+  out->height = ht;
+  out->depth = depth;
+  out->colour_type = colour;
+  out->bytes_per_pixel = bpp;
+  return true;
+}
+
+bool HOLVA_PngParseChunks(const u8* data, size_t size, TEX_PNG_INFO* out) {
   *out = TEX_PNG_INFO{};
   if (!data || size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
   bool have_header = false;
@@ -212,18 +227,7 @@ bool TEX_PngParse(const u8* data, size_t size, TEX_PNG_INFO* out) {
     const size_t body = pos + 8;
     if (length > size - body) return false;  // the chunk runs past the file
     if (ChunkIs(type, "IHDR")) {
-      if (length < 13) return false;
-      const u8* h = data + body;
-      const u32 w = Be32(h), ht = Be32(h + 4);
-      const u8 depth = h[8], colour = h[9], interlace = h[12];
-      if (!TEX_ImageSizeOk(w, ht) || interlace != 0) return false;
-      const u32 bpp = BytesPerPixel(colour, depth);
-      if (!bpp || depth == 0) return false;
-      out->width = w;
-      out->height = ht;
-      out->depth = depth;
-      out->colour_type = colour;
-      out->bytes_per_pixel = bpp;
+      if (!HOLVA_PngReadHeader(data + body, length, out)) return false;
       have_header = true;
     } else if (ChunkIs(type, "PLTE")) {
       out->palette_offset = static_cast<u32>(body);
@@ -233,13 +237,14 @@ bool TEX_PngParse(const u8* data, size_t size, TEX_PNG_INFO* out) {
     } else if (ChunkIs(type, "IEND")) {
       return have_header && IdatCanHoldImage(*out);
     }
+    // Every other chunk (tRNS, gAMA, text...) is passed over.
     if (size - body - length < 4) return false;  // no room for the CRC: the file is cut short
     pos = body + length + 4;
   }
   return false;  // no IEND
 }
 
-bool TEX_PngDecodeRows(const u8* data, const TEX_PNG_INFO& info, TEX_PNG_ROW_SINK sink, void* context) {
+bool HOLVA_PngInflate(const u8* data, const TEX_PNG_INFO& info, TEX_PNG_ROW_SINK sink, void* context) {
   if (info.depth != 8 && info.depth != 16) return false;
   if (info.idat.empty()) return false;
   const UnfilterFn unfilter = UnfilterFor(info.bytes_per_pixel);
@@ -255,42 +260,33 @@ bool TEX_PngDecodeRows(const u8* data, const TEX_PNG_INFO& info, TEX_PNG_ROW_SIN
 
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
-  // Decoding stops as soon as the last row is whole, before the stream's checksum would be
-  // compared, so it is not computed at all.
-  inflateValidate(&z, 0);
   size_t chunk = 0;
   z.next_in = const_cast<u8*>(data + info.idat[0].first);
   z.avail_in = info.idat[0].second;
-  bool ok = true, ended = false;
-  for (u32 y = 0; y < info.height && ok;) {
-    const u32 rows = std::min(k, info.height - y);
-    z.next_out = base + stride;
-    z.avail_out = static_cast<uInt>(stride * rows);
-    while (z.avail_out > 0) {
-      if (ended) {
-        ok = false;  // the stream ended before the image did
-        break;
-      }
+  bool ended = false;
+  // Inflates until the output is full or the stream ends; false when the stream is damaged
+  // (a wrong Adler-32 at its end among it), runs out of data or stops making progress.
+  auto fill = [&]() {
+    while (z.avail_out > 0 && !ended) {
       if (z.avail_in == 0) {
-        if (chunk + 1 >= info.idat.size()) {
-          ok = false;  // the data ran out
-          break;
-        }
+        if (chunk + 1 >= info.idat.size()) return false;  // the data ran out
         ++chunk;  // the next IDAT continues the same stream
         z.next_in = const_cast<u8*>(data + info.idat[chunk].first);
         z.avail_in = info.idat[chunk].second;
       }
       const uInt in_before = z.avail_in, out_before = z.avail_out;
       const int r = inflate(&z, Z_NO_FLUSH);
-      if (r == Z_STREAM_END) {
-        ended = true;
-        continue;
-      }
-      if (r != Z_OK || (z.avail_in == in_before && z.avail_out == out_before)) {
-        ok = false;  // damaged, or no progress
-        break;
-      }
+      if (r == Z_STREAM_END) ended = true;
+      else if (r != Z_OK || (z.avail_in == in_before && z.avail_out == out_before)) return false;
     }
+    return true;
+  };
+  bool ok = true;
+  for (u32 y = 0; y < info.height && ok;) {
+    const u32 rows = std::min(k, info.height - y);
+    z.next_out = base + stride;
+    z.avail_out = static_cast<uInt>(stride * rows);
+    ok = fill() && z.avail_out == 0;  // a stream that ends before the image fails
     // The rows that arrived whole are unfiltered and handed out even when the stream failed.
     const u32 whole = ok ? rows : static_cast<u32>((stride * rows - z.avail_out) / stride);
     for (u32 r = 1; r <= whole; ++r) {
@@ -301,9 +297,16 @@ bool TEX_PngDecodeRows(const u8* data, const TEX_PNG_INFO& info, TEX_PNG_ROW_SIN
       }
       sink(context, y + r - 1, row + 1);
     }
-    if (!ok) break;
     std::memcpy(base, base + stride * rows, stride);  // the last row is the next batch's row above
     y += rows;
+  }
+  // The stream must then end: zlib compares its Adler-32 there. Data past the image's rows is
+  // passed over.
+  while (ok && !ended) {
+    u8 rest[256];
+    z.next_out = rest;
+    z.avail_out = sizeof rest;
+    ok = fill();
   }
   inflateEnd(&z);
   return ok;

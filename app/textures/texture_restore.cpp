@@ -230,7 +230,9 @@ HRESULT HOLVA_FillFromPng(TEXTURE_ENTRY* e, IDirect3DDevice7*) {
     auto packer = std::make_unique<TEX_PNG_PACKER>();
     TEX_PngMakePacker(e->png_data.data(), e->png, lock.pack, packer.get());
     ROW_TARGET t{&lock, &e->png, packer.get(), h};
-    if (!TEX_PngDecodeRows(e->png_data.data(), e->png, PngRow, &t))  // a failure keeps what was written
+    if (e->png.depth < 8)
+      plog::Printf(plog::Level::Warn, "texture: %s has %d-bit samples, which give no image", e->path, e->png.depth);
+    else if (!HOLVA_PngInflate(e->png_data.data(), e->png, PngRow, &t))  // a failure keeps what was written
       plog::Printf(plog::Level::Warn, "texture: the image data of %s is damaged; the rows read are kept", e->path);
   });
 }

@@ -1,6 +1,11 @@
 // Bakes 1200 static lights into a 160 x 160-tile level: every tile holds a floor quad and a
 // wall triangle, the lights are spread over the level with the program's random generator.
+// The label is a digest of every baked vertex colour (FNV-1a over the colours tile by tile),
+// so that a faster bake can be shown to give the same lit level.
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
 
 #include "engine/mesh/drawing/vertex_lighting.h"
 #include "platform/random/random.h"
@@ -51,6 +56,18 @@ struct Level {
   }
 };
 
+std::string Digest(const BKG_GRID* g) {
+  u64 h = 0xCBF29CE484222325ull;
+  for (s32 i = 0; i < g->size_x * g->size_z; ++i)
+    for (s32 p = 0; p < g->tiles[i].poly_count; ++p)
+      for (const auto& v : g->tiles[i].polys[p].v) {
+        for (int b = 0; b < 32; b += 8) h = (h ^ ((v.color >> b) & 0xFF)) * 0x100000001B3ull;
+      }
+  char text[32];
+  std::snprintf(text, sizeof text, "colours %016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
 void BM_BakeLevel(benchmark::State& state) {
   Level level;
   for (auto _ : state) {
@@ -58,6 +75,7 @@ void BM_BakeLevel(benchmark::State& state) {
     benchmark::DoNotOptimize(BKG_Tile(level.grid.get(), 80, 80)->polys[0].v[0].color);
   }
   state.counters["polygons"] = static_cast<double>(kTiles * kTiles * 2);
+  state.SetLabel(Digest(level.grid.get()));
 }
 BENCHMARK(BM_BakeLevel)->Unit(benchmark::kMillisecond);
 

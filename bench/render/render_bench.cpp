@@ -1,123 +1,166 @@
-// The level renderer's frames of the three-room sample level (the golden frames' camera
-// positions) at 640 x 480 and 1920 x 1080. Three rows per frame, in one run:
-//   engine/   RenderBackground into the recording device: visibility, buffers, batching and the
-//             calls handed over, with no pixel drawn;
-//   ours/     the same frame on the software device ("engine_share" = engine / ours);
-//   llvmpipe/ the calls recorded in engine/ replayed through OpenGL on Mesa's llvmpipe (OSMesa)
-//             ("ratio" = ours / llvmpipe).
+// The sample game's real frames, replayed: the running game (its start-up level through the real
+// frame step) is recorded frame by frame in a child process, every device call with the
+// textures at their sizes with their mip chains (frame_capture.h); each frame is then drawn by
+// the software device (ours/) and by Mesa's llvmpipe through OSMesa (llvmpipe/), at the game's
+// window size and at 1920 x 1080. Before timing, each row draws the frame once on both sides and
+// compares the pictures: a mean difference per channel of 2 or more is reported as an error
+// and the row is not timed ("meandiff" is the difference). ours/ rows carry "ratio": their
+// time / llvmpipe's (the llvmpipe row runs first).
+//
+// Threads: llvmpipe takes LP_NUM_THREADS (0: everything on the calling thread; unset: one per
+// processor), the device the same number (0 and 1 both mean one thread) unless ORV_D3D_THREADS
+// says otherwise. The count is in the row names. ORV_BENCH_FRAMES_DIR=<folder> writes each
+// side's picture there as PNG.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
 
+#include "bench/render/frame_capture.h"
+#include "bench/render/frame_replay.h"
 #include "bench/render/gl_replay.h"
-#include "tests/engine/scene/render/level_frame.h"
+#include "platform/capture/capture.h"
 
 namespace {
 
-struct VIEW {
-  const char* name;
-  s32 mode;
-  HOLVA_VEC3 pos;
-  float yaw, pitch;
-};
-const VIEW kViews[] = {
-    {"mode4", 4, {150, -90, 40}, 0, 8},
-    {"mode4_water", 4, {120, -110, 330}, 10, 25},
-    {"mode3", 3, {150, -90, 40}, 0, 8},
-    {"grid", 0, {150, -90, 40}, 0, 8},
+using frame_capture::FRAME;
+
+const std::vector<frame_capture::VIEW> kViews = {
+    {"hall", 0, 0},            // the player's start: the hall, the corridor's mouth ahead
+    {"hall_side", 90, 0},      // turned to a side wall
+    {"corridor", 0, 450},      // in the corridor's mouth
+    {"corridor_end", 0, 900},  // at the corridor's end, the room behind the door ahead
+    {"hall_back", 180, 0},     // turned round
 };
 
-std::map<std::string, double> engine_ms, ours_ms;
-
-std::string Key(int w, int h, const VIEW& v) { return std::to_string(w) + "x" + std::to_string(h) + "/" + v.name; }
-
-void Threads() {
-  if (!std::getenv("ORV_D3D_THREADS")) platform::d3d::SetRasterThreadCount(static_cast<int>(std::thread::hardware_concurrency()));
+std::vector<FRAME>& Frames() {
+  static std::vector<FRAME> frames;
+  return frames;
 }
 
-void EngineBench(benchmark::State& state, int w, int h, VIEW v) {
-  leveltest::LevelFrame f(w, h, true);
-  for (auto _ : state) f.Render(v.mode, v.pos, v.yaw, v.pitch);
-  state.counters["calls"] = static_cast<double>(f.recorder->Calls().size());
+// llvmpipe's thread count as LP_NUM_THREADS gives it (-1: unset, one per processor).
+int MesaThreads() {
+  const char* env = std::getenv("LP_NUM_THREADS");
+  if (env && *env) return std::max(0, std::atoi(env));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+int OurThreads() {
+  const char* env = std::getenv("ORV_D3D_THREADS");
+  if (env && *env) return std::max(1, std::atoi(env));
+  return std::max(1, MesaThreads());
 }
 
-void OursBench(benchmark::State& state, int w, int h, VIEW v) {
-  Threads();
-  leveltest::LevelFrame f(w, h);
-  for (auto _ : state) f.Render(v.mode, v.pos, v.yaw, v.pitch);
-  platform::ddraw::DDSURFACEDESC2 d{};
-  size_t drawn = 0;
-  if (f.s.target->Lock(nullptr, &d, platform::ddraw::DDLOCK_WAIT, nullptr) == 0) {
-    for (DWORD y = 0; y < d.dwHeight; ++y)
-      for (DWORD x = 0; x < d.dwWidth; ++x)
-        drawn += (reinterpret_cast<const u32*>(static_cast<const u8*>(d.lpSurface) + y * d.lPitch)[x] & 0xFFFFFF) != 0x405066u;
-    f.s.target->Unlock(nullptr);
+std::map<std::string, double> g_mesa_ms, g_difference;
+
+double MeanDifference(const std::vector<u32>& a, const std::vector<u32>& b) {
+  if (a.size() != b.size() || a.empty()) return 1e9;
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int s = 0; s < 24; s += 8) sum += std::abs(static_cast<int>((a[i] >> s) & 255) - static_cast<int>((b[i] >> s) & 255));
+  return sum / (3.0 * static_cast<double>(a.size()));
+}
+
+void WritePictures(const FRAME& f, const std::vector<u32>& ours, const std::vector<u32>& mesa) {
+  const char* dir = std::getenv("ORV_BENCH_FRAMES_DIR");
+  if (!dir || !*dir) return;
+  const std::string base = std::string(dir) + "/" + f.name + "_" + std::to_string(f.w) + "x" + std::to_string(f.h);
+  platform::capture::WritePngFile(base + "_ours.png", f.w, f.h, ours.data());
+  if (!mesa.empty()) platform::capture::WritePngFile(base + "_llvmpipe.png", f.w, f.h, mesa.data());
+}
+
+std::string Key(const FRAME& f) { return f.name + "/" + std::to_string(f.w) + "x" + std::to_string(f.h); }
+
+// Draws the frame once on both sides and compares; false (the row skipped) when they differ.
+bool SamePictures(benchmark::State& state, const FRAME& f) {
+  auto it = g_difference.find(Key(f));
+  if (it == g_difference.end()) {
+    OURS_REPLAY ours(f);
+    GL_REPLAY mesa;
+    if (!ours.Ok() || !mesa.Open(f)) {
+      state.SkipWithError("no device or no OSMesa context");
+      return false;
+    }
+    ours.Replay();
+    mesa.Replay();
+    const std::vector<u32> a = ours.Pixels(), b = mesa.Pixels();
+    WritePictures(f, a, b);
+    it = g_difference.emplace(Key(f), MeanDifference(a, b)).first;
   }
-  state.counters["covered"] = static_cast<double>(drawn) / (static_cast<double>(w) * h);
+  state.counters["meandiff"] = it->second;
+  if (!(it->second < 2.0)) {
+    state.SkipWithError(("the two sides' pictures differ: mean difference per channel " + std::to_string(it->second)).c_str());
+    return false;
+  }
+  return true;
 }
 
-void MesaBench(benchmark::State& state, int w, int h, VIEW v) {
-  leveltest::LevelFrame f(w, h, true);
-  f.Render(v.mode, v.pos, v.yaw, v.pitch);
-  GL_REPLAY gl;
-  if (!gl.Open(w, h)) {
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Seconds per frame; "cpu_ms" is the processor time of the whole process (every thread) per
+// frame.
+template <class Side>
+double TimeFrames(benchmark::State& state, Side& side) {
+  side.Replay();  // warm: textures converted, pools started
+  const double c0 = ProcessCpuSeconds();
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) side.Replay();
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double n = static_cast<double>(state.iterations());
+  if (n > 0) state.counters["cpu_ms"] = (ProcessCpuSeconds() - c0) * 1e3 / n;
+  return n > 0 ? s / n : 0.0;
+}
+
+void OursBench(benchmark::State& state, const FRAME* f) {
+  platform::d3d::SetRasterThreadCount(OurThreads());
+  if (!SamePictures(state, *f)) return;
+  OURS_REPLAY side(*f);
+  const double t = TimeFrames(state, side);
+  const auto it = g_mesa_ms.find(Key(*f));
+  if (it != g_mesa_ms.end() && it->second > 0) state.counters["ratio"] = t * 1e3 / it->second;
+}
+
+void MesaBench(benchmark::State& state, const FRAME* f) {
+  platform::d3d::SetRasterThreadCount(OurThreads());
+  if (!SamePictures(state, *f)) return;
+  GL_REPLAY side;
+  if (!side.Open(*f)) {
     state.SkipWithError("no OSMesa context");
     return;
   }
-  gl.Prepare(f.recorder->Calls(), f.recorder);
-  for (auto _ : state) gl.Replay();
-  // The share of pixels drawn over the clear colour: a check that the replay covers the frame
-  // as the device does ("covered" of the ours/ rows).
-  size_t drawn = 0;
-  for (unsigned p : gl.Pixels()) drawn += (p & 0xFFFFFF) != 0x405066u;
-  state.counters["covered"] = static_cast<double>(drawn) / gl.Pixels().size();
-}
-
-// Per-frame milliseconds of a finished run, kept for the comparison rows.
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    std::vector<Run> out = runs;
-    for (Run& r : out) {
-      const std::string name = r.benchmark_name();
-      const double ms = r.GetAdjustedRealTime();
-      const auto slash = name.find('/');
-      const std::string kind = name.substr(0, slash), key = name.substr(slash + 1);
-      if (kind == "engine") engine_ms[key] = ms;
-      if (kind == "ours") {
-        ours_ms[key] = ms;
-        if (engine_ms.count(key) && ms > 0) r.counters["engine_share"] = engine_ms[key] / ms;
-      }
-      if (kind == "llvmpipe" && ours_ms.count(key) && ms > 0) r.counters["ratio"] = ours_ms[key] / ms;
-    }
-    ConsoleReporter::ReportRuns(out);
-  }
-};
-
-void Register() {
-  const int sizes[][2] = {{640, 480}, {1920, 1080}};
-  for (auto& wh : sizes)
-    for (const VIEW& v : kViews) {
-      const std::string k = Key(wh[0], wh[1], v);
-      benchmark::RegisterBenchmark(("engine/" + k).c_str(), EngineBench, wh[0], wh[1], v)
-          ->Unit(benchmark::kMillisecond)->UseRealTime();
-      benchmark::RegisterBenchmark(("ours/" + k).c_str(), OursBench, wh[0], wh[1], v)
-          ->Unit(benchmark::kMillisecond)->UseRealTime();
-      benchmark::RegisterBenchmark(("llvmpipe/" + k).c_str(), MesaBench, wh[0], wh[1], v)
-          ->Unit(benchmark::kMillisecond)->UseRealTime();
-    }
+  g_mesa_ms[Key(*f)] = TimeFrames(state, side) * 1e3;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Register();
   benchmark::Initialize(&argc, argv);
-  Reporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::string error;
+  std::vector<FRAME> captured;
+  if (!frame_capture::CaptureGameFrames(kViews, &captured, &error)) {
+    std::fprintf(stderr, "render_bench: %s\n", error.c_str());
+    return 1;
+  }
+  for (const FRAME& f : captured) {
+    Frames().push_back(f);
+    Frames().push_back(frame_capture::Scaled(f, 1920, 1080));
+  }
+  const std::string t = "/t" + std::to_string(MesaThreads());
+  for (const FRAME& f : Frames()) {
+    benchmark::RegisterBenchmark(("llvmpipe/" + Key(f) + t).c_str(), MesaBench, &f)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(("ours/" + Key(f) + "/t" + std::to_string(OurThreads())).c_str(), OursBench, &f)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

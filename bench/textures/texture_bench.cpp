@@ -1,5 +1,7 @@
 // Decoding the same PNG images with our reader and with libpng, both into 32-bit pixels
 // (blue, green, red, alpha in memory), side by side; then the ratio of the two per image.
+// Both do the same checks: the stream's Adler-32 at its end, no chunk CRC (libpng is told
+// to leave them uncomputed, as our reader never reads them).
 // Also the restore of a 1024 x 1024 world texture with its mip chain on the software device.
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -53,7 +55,7 @@ void Ours(benchmark::State& state) {
   TEX_PNG_PACKER packer;
   for (auto _ : state) {
     TEX_PNG_INFO info;
-    if (!TEX_PngParse(im.file.data(), im.file.size(), &info)) state.SkipWithError("parse");
+    if (!HOLVA_PngParseChunks(im.file.data(), im.file.size(), &info)) state.SkipWithError("parse");
     TEX_PngMakePacker(im.file.data(), info, TEX_MakePacking(platform::ddraw::MakePixelFormat(PixelKind::ARGB8888)),
                       &packer);
     struct Ctx {
@@ -61,7 +63,7 @@ void Ours(benchmark::State& state) {
       TEX_PNG_PACKER* packer;
       u8* out;
     } ctx{&info, &packer, out.data()};
-    const bool ok = TEX_PngDecodeRows(
+    const bool ok = HOLVA_PngInflate(
         im.file.data(), info,
         [](void* c, u32 y, const u8* row) {
           auto* x = static_cast<Ctx*>(c);
@@ -97,6 +99,7 @@ bool DecodeWithLibpng(const BenchImage& im, u8* out) {
     return false;
   }
   png_set_read_fn(png, &reader, ReadFromMemory);
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
   png_read_info(png, info);
   // The same output as ours: 8-bit samples, palettes and grey expanded, alpha added, BGRA.
   png_set_strip_16(png);

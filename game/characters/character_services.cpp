@@ -13,7 +13,7 @@ void ORV_PLAYER_DrawBody(float) {}
 void ORV_PLAYER_RestartWaitAnimation() {}
 
 void ORV_PLAYER_Init() { player = PLAYER_STATE{}; }
-void ORV_PLAYER_ResetAttributes() {}
+void ORV_PLAYER_ResetAttributes() { player.life = PLAYER_STATE{}.life; }
 void ORV_PLAYER_MakeLevel10Hero() {}
 bool ORV_PLAYER_HasLitTorch() { return false; }
 void ORV_PLAYER_PlayTorchSound() {}

@@ -36,10 +36,18 @@ extern bool player_paralysed;
 extern bool game_exiting;  // set by the exit handler; read by the equipment code
 
 void ORV_PLAYER_Init();
-void ORV_PLAYER_ResetAttributes();   // the game configuration's level entry
+// The player's attributes back to their start at the game configuration's level entry (until
+// the character sheet exists: full life).
+void ORV_PLAYER_ResetAttributes();
 void ORV_PLAYER_MakeLevel10Hero();   // the editing configuration's preset hero
 bool ORV_PLAYER_HasLitTorch();       // the player carries a lit torch
 void ORV_PLAYER_PlayTorchSound();    // the carried torch's sample
+// The full reset of the world (game_reset.cpp). GAME_RESET_KEEP_MIXER (switching between
+// editing and playing) keeps the game's sounds running; GAME_RESET_KEEP_LINKS (the level
+// loader) keeps the meshes' links and the equipment.
+constexpr u32 GAME_RESET_KEEP_MIXER = 0x1;
+constexpr u32 GAME_RESET_KEEP_LINKS = 0x2;
+void ORV_GAME_ResetAll(u32 flags);
 // Chooses the player's head texture again (after the textures were rebuilt on a new device).
 void ORV_PLAYER_UpdateHeroHead();
 void ORV_PLAYER_PrepareFrame();

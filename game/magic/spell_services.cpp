@@ -1,7 +1,7 @@
 // Stand-ins of the spell, rune and particle services.
 #include "game/magic/spell_services.h"
 
-#include "game/magic/particle_pool.h"
+#include "engine/scene/lights/lights.h"
 
 bool magic_sight = false;
 bool rune_bonus_a = false, rune_bonus_b = false;
@@ -17,15 +17,19 @@ void ORV_RUNES_ManageMagicMode() {}
 void ORV_RUNES_UpdateSymbolDraws() {}
 void ORV_RUNES_ClearAllSymbolDraws() {}
 void ORV_RUNES_InitSymbolExtents() {}
-void ORV_PARTICLES_LoadTextures() {}
-void ORV_PARTICLES_ClearAll() {
-  for (PARTICLE_SLOT& p : particles) p = PARTICLE_SLOT{};
-  particle_count = 0;
-}
 void ORV_PARTICLES_ClearAuxTable() {}
-void ORV_PARTICLES_UpdateAndDraw() {}
 void ORV_PARTICLES_DrawObjectEffects() {}
 void ORV_PARTICLES_SmokeAheadOfPlayer() {}
 void ORV_PARTICLES_DeleteManager() {}
 void ORV_FLARES_Init() {}
 void ORV_LIGHT_UpdateTorch() {}
+
+void ORV_LIGHT_ResetStaticLights() {
+  for (LIGHT_RECORD* l : static_lights) {
+    if (!l) continue;
+    l->status = (l->extras & LIGHT_START_EXTINGUISHED) ? 0 : 1;
+    if (l->status) continue;
+    if (l->dyn_slot > 0 && HOLVA_DynLightIsActive(l->dyn_slot)) HOLVA_FreeDynLight(l->dyn_slot);
+    l->dyn_slot = -1;
+  }
+}

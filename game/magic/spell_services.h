@@ -1,5 +1,6 @@
 // What start-up, shutdown and the frame step ask of the spells, runes and particle effects.
-// Until that code lands nothing is cast and no particle exists. Main thread only.
+// Until that code lands nothing is cast; the particle pool is game/magic/particle_pool.h.
+// Main thread only.
 #pragma once
 
 #include "platform/base/types.h"
@@ -20,12 +21,12 @@ void ORV_RUNES_ManageMagicMode();
 void ORV_RUNES_UpdateSymbolDraws();
 void ORV_RUNES_ClearAllSymbolDraws();
 void ORV_RUNES_InitSymbolExtents();  // the rune gestures' extents
-void ORV_PARTICLES_ClearAll();
-void ORV_PARTICLES_LoadTextures();  // once
 void ORV_PARTICLES_ClearAuxTable();
-void ORV_PARTICLES_UpdateAndDraw();
 void ORV_PARTICLES_DrawObjectEffects();
 void ORV_PARTICLES_SmokeAheadOfPlayer();
 void ORV_PARTICLES_DeleteManager();
 void ORV_FLARES_Init();
 void ORV_LIGHT_UpdateTorch();
+// When play starts: every static light lit, except those marked to start extinguished, which
+// go out (their dynamic copy switched off and forgotten).
+void ORV_LIGHT_ResetStaticLights();

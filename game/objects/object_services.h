@@ -14,6 +14,9 @@
 void ORV_INTERACTIVE_UpdateAll();
 // The object under a screen point unless the interface covers it (null without objects).
 IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT& position, int flags);
+// The nearest object whose projected faces hold the screen point (mode 3: the plain test of
+// the light flares; mode 2 prepares it); null without objects.
+IO_RECORD* ORV_INTERACTIVE_FindIOAtScreenPos(const POINT& position, int mode);
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
 void ORV_SCRIPT_FreeObjectVariables();     // every object's script variables
 void ORV_TREATZONE_Update(int whole_level);

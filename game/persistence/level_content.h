@@ -1,11 +1,11 @@
-// The running level as its files placed it: the scene and its anchor, static lights, fog
-// emitters and paths, all in world positions (anchor added), with the level-entry switches
-// of the level and save code. The placed objects go into the object table and the nodes into
-// the path-node table (game/objects); the owners of the other things (the lights, fog and
-// paths of the engine and game) take their records from here; until they exist this is
-// where they live. ORV_LEVELFILE_Load replaces it
-// whole only once both files have been read and checked, so a refused file leaves the
-// previous level as it was. Main thread only.
+// The running level as its files placed it: the scene and its anchor and the paths, in world
+// positions (anchor added), the background's vertex colours waiting for the first frame, and
+// the level-entry switches of the level and save code. The placed objects go into the object
+// table and the nodes into the path-node table (game/objects), the static lights into the
+// light table (engine/scene/lights) and the fog emitters into the fog table
+// (engine/scene/render/fog_emitters.h); the paths stay here until their owner exists.
+// ORV_LEVELFILE_Load replaces all of it only once both files have been read and checked, so a
+// refused file leaves the previous level as it was. Main thread only.
 #pragma once
 
 #include <string>
@@ -16,18 +16,6 @@
 struct HV3DOBJ;
 struct IO_RECORD;
 
-struct LEVEL_LIGHT {
-  KLF_LIGHT entry;     // position in world space
-  bool on = true;
-  float falloff_diff = 0, falloff_inv = 0;
-  s32 dynamic_slot[2] = {-1, -1};
-  bool selected = false;
-  bool in_view = false;        // the flare was seen this frame
-  float flare_intensity = 0;   // 0 .. 0.8
-};
-
-constexpr size_t LEVEL_MAX_FOGS = 100;
-
 struct LEVEL_CONTENT {
   std::string klf_path;  // the level file loaded, empty when none
   s32 level_number = -1;
@@ -37,10 +25,11 @@ struct LEVEL_CONTENT {
   float edit_pos[3] = {};
   float angles[3] = {};
   float start_pos[3] = {};  // the player's start position
-  std::vector<LEVEL_LIGHT> lights;
-  std::vector<KLF_FOG> fogs;
   std::vector<KLF_PATH> paths;  // world positions (pathways stay relative to their path)
-  KLF_LIGHTING pending_colours;  // written into the background by the first frame
+  // The background's vertex colours from the level files, written into the background by
+  // the first frame (ORV_LEVELFILE_ApplyVertexColours), which empties them.
+  std::vector<u32> pending_colours;
+  s32 lighting_flags = 0, lighting_mode = 0;  // taken at once; bit 0 of the flags is always clear
   s32 loads = 0;                 // levels loaded (diagnostics)
 };
 extern LEVEL_CONTENT level_content;
@@ -78,9 +67,10 @@ bool ORV_LEVELFILE_LoadAuthoringScene(const std::string& folder, LEVEL_SCENE_INF
 
 // The anchor of a converted scene (fast scenes store theirs).
 void ORV_LEVELFILE_ConvertedAnchor(const LEVEL_SCENE_INFO& info, float anchor[3]);
-// A fog's direction from its angles (degrees, each reduced into 0..360): (1, 0, 0) tilted
-// in the vertical x-y plane by the second angle, then turned about the vertical axis by the
-// first (angles (90, 0, 0) turn it a quarter turn about the vertical).
+// A fog's direction from its angles (degrees, each reduced into 0..360): (1, 0, 0) turned
+// about the vertical axis by the second angle (the yaw), then about the x axis by the first
+// (the pitch), as every angle triple of the engine turns (angles (0, 90, 0) give a quarter
+// turn about the vertical).
 void ORV_LEVELFILE_FogDirection(const float angles[3], float out[3]);
 // Every path a level file names, in place: the game directory followed by the path from
 // the word "GRAPH" on (case ignored), or by the whole path when it has no such word. False
@@ -109,10 +99,17 @@ int ORV_LEVELFILE_Load(const char* path);
 // is damaged: ..."); empty after a load that succeeded. The game configuration shows it in a box
 // (the loader's own notice is the editing configuration's popup).
 const std::string& ORV_LEVELFILE_LastFailure();
-// Clears the running level (0 full clear, 2 when minimising): the object cache, the nodes and
-// every object but the player.
+// Empties the running level before another is loaded: the light sources of the converted
+// scenes, the object cache, the nodes, the static lights, the fog emitters, every object but
+// the player and every dynamic light. The flags (0 a full clear, 2 the clear before the
+// program is minimised) are for the parts of the clear that come with the game's objects.
 void ORV_LEVELFILE_ClearLevel(int flags);
 // The level's start-of-level routine (the first frame); nothing until the objects exist.
 void ORV_LEVELFILE_StartOfLevel();
-// Derived from a level path: "LEVEL<n>" anywhere in it gives n (0..27), else -1.
-s32 ORV_LEVELS_GetLevelNumByName(const char* name);
+// Writes the pending vertex colours into the background, once, at the first frame after a
+// load: each vertex of every background polygon (tile rows along z, tiles along x, polygons
+// in their order, 4 vertices for a quad, else 3) takes its colour with full alpha as its
+// stored and lit colour, opaque black as both speculars. Colours whose count is not the
+// background's vertex count are dropped unapplied. Then the light sources of kinds 1 and 3
+// relight the tiles around them. The pending colours are empty afterwards.
+void ORV_LEVELFILE_ApplyVertexColours();

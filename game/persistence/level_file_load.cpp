@@ -1,5 +1,6 @@
 // Reading a level: both files are read and checked first, then the running level is
-// replaced by what they hold (anchor added), the scene loaded through the background.
+// replaced by what they hold (anchor added): the scene loaded through the background, the
+// static lights into the light table, the fog emitters into the fog table.
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -9,13 +10,16 @@
 #include "app/base/error_boxes.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
+#include "app/math/angle.h"
 #include "app/math/camera.h"
+#include "app/math/vector.h"
 #include "app/sys/paths.h"
-#include "engine/mesh/objects/ftl.h"
 #include "engine/scene/background/background.h"
+#include "engine/scene/lights/lights.h"
+#include "engine/scene/render/fog_emitters.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
-#include "game/objects/object_lifecycle.h"
+#include "game/menus/menu_services.h"
 #include "game/objects/path_nodes.h"
 #include "game/persistence/level_content.h"
 #include "platform/base/log.h"
@@ -26,8 +30,6 @@ LEVEL_CONTENT level_content;
 LEVEL_ENTRY_SWITCHES level_entry;
 
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 std::string g_last_failure;
 
@@ -56,46 +58,75 @@ void Progress(float amount) {
   ORV_INTERFACE_LoadingScreen(-1, loading_bar.position);
 }
 
-// Step 10/14: a light entry as the running level keeps it.
-LEVEL_LIGHT MakeLight(const KLF_LIGHT& entry, const float anchor[3], bool from_llf) {
-  LEVEL_LIGHT l;
-  l.entry = entry;
-  if (anchor) Add(l.entry.pos, entry.pos, anchor);
-  l.falloff_diff = entry.falloff_end - entry.falloff_start;
-  l.falloff_inv = l.falloff_diff != 0 ? 1.0f / l.falloff_diff : 0.0f;
+// Steps 10 and 14: an entry into a new static light (none when the table is full). The body's
+// lights keep their stored position and have no on/off state of their own: they are on. The
+// lighting file's lights get the anchor after a fast scene and are off with flag 0x4.
+void AddStaticLight(const KLF_LIGHT& entry, const float anchor[3], bool from_llf) {
+  const s32 index = HOLVA_AllocLight();
+  if (index < 0) return;
+  LIGHT_RECORD& l = *static_lights[index];
+  l.exists = 1;
+  l.selected = 1;
+  l.pos = {entry.pos[0], entry.pos[1], entry.pos[2]};
+  if (anchor) l.pos = {l.pos.x + anchor[0], l.pos.y + anchor[1], l.pos.z + anchor[2]};
+  l.rgb = {entry.colour[0], entry.colour[1], entry.colour[2]};
+  l.fall_start = entry.falloff_start;
+  l.fall_end = entry.falloff_end;
+  l.intensity = entry.intensity;
+  l.flicker = {entry.flicker[0], entry.flicker[1], entry.flicker[2]};
+  for (int i = 0; i < 4; ++i) l.effects[i] = entry.extras[i];
+  l.extras = static_cast<s16>(entry.flags);
+  l.status = from_llf && (entry.flags & LIGHT_START_EXTINGUISHED) ? 0 : 1;
+  l.dyn_slot = -1;
+  l.last = -1;
   if (from_llf) {
-    l.on = !(entry.flags & 0x4);
-    if ((entry.flags & 0x8) && !(entry.flags & 0x800)) {
-      l.entry.flags |= 0x800;
-      l.entry.flare_size = (entry.flags & 0x200) ? 95.0f : 80.0f;
+    l.flare_size = entry.flare_size;
+    if ((l.extras & LIGHT_SPAWN_FIRE) && !(l.extras & LIGHT_FLARE)) {
+      l.extras = static_cast<s16>(l.extras | LIGHT_FLARE);
+      l.flare_size = (l.extras & LIGHT_LARGE_FLARE) ? 95.0f : 80.0f;
     }
-  } else {
-    l.entry.flare_size = 0;
-    if (entry.flags & 0x8) {
-      l.entry.flags |= 0x800;
-      l.entry.flare_size = (entry.flags & 0x200) ? 95.0f : 40.0f;
-    }
+  } else if (l.extras & LIGHT_SPAWN_FIRE) {
+    l.extras = static_cast<s16>(l.extras | LIGHT_FLARE);
+    l.flare_size = (l.extras & LIGHT_LARGE_FLARE) ? 95.0f : 40.0f;
   }
-  return l;
+  HOLVA_PrecalcLight(&l);
+}
+
+// Step 11: an entry into a free emitter slot (dropped when all 100 are taken), its position
+// plus the anchor and its direction from its angles.
+void AddFog(const KLF_FOG& entry, const float anchor[3]) {
+  const s32 index = ORV_FOG_GetFree();
+  if (index < 0) return;
+  FOG_EMITTER& f = fog_emitters[index];
+  f = FOG_EMITTER{};
+  f.exists = 1;
+  f.pos = {entry.pos[0] + anchor[0], entry.pos[1] + anchor[1], entry.pos[2] + anchor[2]};
+  f.r = entry.colour[0], f.g = entry.colour[1], f.b = entry.colour[2];
+  f.size = entry.size;
+  f.flags = entry.flags;
+  f.scale = entry.scale;
+  f.angles = {entry.angles[0], entry.angles[1], entry.angles[2]};
+  float d[3];
+  ORV_LEVELFILE_FogDirection(entry.angles, d);
+  f.direction = {d[0], d[1], d[2]};
+  f.speed = entry.speed;
+  f.rotation = entry.rotation_speed;
+  f.lifetime = entry.lifetime_ms;
+  f.blend = entry.blend;
+  f.frequency = entry.frequency;
+}
+
+// Steps 9 and 14: the vertex colours wait for the first frame; the flags and mode are taken
+// at once.
+void TakeLighting(const KLF_LIGHTING& lighting) {
+  level_content.pending_colours = lighting.colours;
+  level_content.lighting_flags = lighting.flags & ~1;
+  level_content.lighting_mode = lighting.mode;
 }
 
 }  // namespace
 
 const std::string& ORV_LEVELFILE_LastFailure() { return g_last_failure; }
-
-s32 ORV_LEVELS_GetLevelNumByName(const char* name) {
-  if (!name) return -1;
-  std::string upper(name);
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (size_t at = upper.find("LEVEL"); at != std::string::npos; at = upper.find("LEVEL", at + 1)) {
-    size_t i = at + 5;
-    if (i >= upper.size() || !std::isdigit(static_cast<unsigned char>(upper[i]))) continue;
-    s32 n = 0;
-    while (i < upper.size() && std::isdigit(static_cast<unsigned char>(upper[i])) && n < 1000) n = n * 10 + (upper[i++] - '0');
-    if (n <= 27) return n;
-  }
-  return -1;
-}
 
 void ORV_LEVELFILE_ConvertedAnchor(const LEVEL_SCENE_INFO& s, float a[3]) {
   const float cx = s.low[0] + (s.high[0] - s.low[0]) / 2, cz = s.low[2] + (s.high[2] - s.low[2]) / 2;
@@ -105,17 +136,10 @@ void ORV_LEVELFILE_ConvertedAnchor(const LEVEL_SCENE_INFO& s, float a[3]) {
 }
 
 void ORV_LEVELFILE_FogDirection(const float angles[3], float out[3]) {
-  auto reduce = [](float deg) {
-    float d = std::fmod(deg, 360.0f);
-    if (d < 0) d += 360.0f;
-    return d * kPi / 180.0f;
-  };
-  const float tilt = reduce(angles[1]), turn = reduce(angles[0]);
-  // (1, 0, 0) tilted in the x-y plane, then turned about y.
-  const float x = std::cos(tilt), y = std::sin(tilt);
-  out[0] = x * std::cos(turn);
-  out[1] = y;
-  out[2] = -x * std::sin(turn);
+  HOLVA_VEC3 d{1, 0, 0};
+  HOLVA_RotateY(&d, HOLVA_AngleMod360(angles[1]));
+  HOLVA_RotateX(&d, HOLVA_AngleMod360(angles[0]));
+  out[0] = d.x, out[1] = d.y, out[2] = d.z;
 }
 
 bool ORV_LEVELFILE_RebasePath(std::string* path) {
@@ -227,17 +251,14 @@ int ORV_LEVELFILE_Load(const char* path_in) {
     if (!level_entry.restore_from_snapshot) ORV_LEVELFILE_CreateObject(entry, level_content.anchor);
     Progress(60.0f / static_cast<float>(level.objects.size()));
   }
-  if (!has_llf) level_content.pending_colours = level.old_lighting;
+  if (!has_llf && level.old_lighting.present) TakeLighting(level.old_lighting);
   Progress(1);
-  if (!has_llf)
-    for (const KLF_LIGHT& l : level.lights) level_content.lights.push_back(MakeLight(l, nullptr, false));
-  for (const KLF_FOG& f : level.fogs) {
-    if (level_content.fogs.size() >= LEVEL_MAX_FOGS) break;
-    KLF_FOG fog = f;
-    Add(fog.pos, f.pos, level_content.anchor);
-    ORV_LEVELFILE_FogDirection(fog.angles, fog.direction);
-    level_content.fogs.push_back(fog);
+  if (!has_llf && level.version >= KLF_VERSION_LIGHTS) {
+    HOLVA_InitLights();
+    for (const KLF_LIGHT& l : level.lights) AddStaticLight(l, nullptr, false);
   }
+  ORV_FOG_Clear();
+  for (const KLF_FOG& f : level.fogs) AddFog(f, level_content.anchor);
   Progress(2);
   // The nodes: the table holds at least as many slots as the file has nodes.
   if (path_node_count < static_cast<s32>(level.nodes.size())) ORV_NODES_Init(static_cast<s32>(level.nodes.size()));
@@ -264,21 +285,13 @@ int ORV_LEVELFILE_Load(const char* path_in) {
   if (have_lighting) {
     Progress(4);
     if (!lighting.lights.empty()) {
-      level_content.lights.clear();
-      for (const KLF_LIGHT& l : lighting.lights)
-        level_content.lights.push_back(MakeLight(l, level_content.fast_scene ? level_content.anchor : nullptr, true));
+      HOLVA_InitLights();
+      for (const KLF_LIGHT& l : lighting.lights) AddStaticLight(l, level_content.fast_scene ? level_content.anchor : nullptr, true);
     }
-    if (lighting.lighting.present) level_content.pending_colours = lighting.lighting;
+    if (lighting.lighting.present) TakeLighting(lighting.lighting);
     Progress(1);
   }
   return 1;
 }
 
-void ORV_LEVELFILE_ClearLevel(int) {
-  io_level_clearing = true;
-  ORV_FTL_ClearCache();
-  ORV_NODES_ClearAll();
-  ORV_INTERACTIVE_FreeAll();
-  io_level_clearing = false;
-}
 void ORV_LEVELFILE_StartOfLevel() {}

@@ -1,9 +1,16 @@
-// Writing the running level to its ".KLF" and ".LLF" (editor), with dated backups.
+// Writing the running level to its ".KLF" and ".LLF" (editor), with dated backups: the
+// level's objects of the object table, the path nodes, the paths the level keeps, the fog
+// emitters of the fog table, the static lights of the light table and the background's
+// vertex colours.
 #include <cstdio>
 #include <string>
 
 #include "app/base/error_boxes.h"
 #include "app/base/root_directory.h"
+#include "app/sys/files.h"
+#include "engine/scene/background/background.h"
+#include "engine/scene/lights/lights.h"
+#include "engine/scene/render/fog_emitters.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/objects.h"
@@ -41,6 +48,72 @@ void Backup(const std::string& path, const char* kind, const std::string& date) 
 void Sub(float out[3], const float a[3], const float b[3]) {
   for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
 }
+void Sub(float out[3], const HOLVA_VEC3& a, const float b[3]) {
+  const float v[3] = {a.x, a.y, a.z};
+  Sub(out, v, b);
+}
+
+// Writes the front bytes then the rest: a file that cannot be made gives "Unable to Open %s
+// for Write..." (-1), a short front "Unable to Write to %s" (-1), a short rest 0; 1 when all
+// was written.
+int WriteParts(const std::string& path, const std::vector<u8>& bytes, size_t front) {
+  const s32 file = RawFileCreate(path);
+  if (!file) return Fail("Unable to Open %s for Write...", path);
+  auto put = [file](const u8* p, size_t n) { return n == 0 || RawFileWrite(file, p, static_cast<u32>(n)) == static_cast<s32>(n); };
+  if (!put(bytes.data(), front)) {
+    RawFileClose(file);
+    return Fail("Unable to Write to %s", path);
+  }
+  const bool rest = put(bytes.data() + front, bytes.size() - front);
+  RawFileClose(file);
+  return rest ? 1 : 0;
+}
+
+KLF_LIGHT EntryOf(const LIGHT_RECORD& l, const float anchor[3]) {
+  KLF_LIGHT e;
+  Sub(e.pos, l.pos, anchor);
+  e.colour[0] = l.rgb.r, e.colour[1] = l.rgb.g, e.colour[2] = l.rgb.b;
+  e.falloff_start = l.fall_start;
+  e.falloff_end = l.fall_end;
+  e.intensity = l.intensity;
+  e.flicker[0] = l.flicker.r, e.flicker[1] = l.flicker.g, e.flicker[2] = l.flicker.b;
+  for (int i = 0; i < 4; ++i) e.extras[i] = l.effects[i];
+  e.flare_size = l.flare_size;
+  e.flags = l.extras;  // sign-extended, as the file keeps it
+  return e;
+}
+
+KLF_FOG EntryOf(const FOG_EMITTER& f, const float anchor[3]) {
+  KLF_FOG e;
+  Sub(e.pos, f.pos, anchor);
+  e.colour[0] = f.r, e.colour[1] = f.g, e.colour[2] = f.b;
+  e.size = f.size;
+  e.flags = f.flags;
+  e.scale = f.scale;
+  e.direction[0] = f.direction.x, e.direction[1] = f.direction.y, e.direction[2] = f.direction.z;
+  e.angles[0] = f.angles.x, e.angles[1] = f.angles.y, e.angles[2] = f.angles.z;
+  e.speed = f.speed;
+  e.rotation_speed = f.rotation;
+  e.lifetime_ms = f.lifetime;
+  e.blend = f.blend;
+  e.frequency = f.frequency;
+  return e;
+}
+
+// The background's vertex colours in the order of the lighting file (tile rows along z,
+// tiles along x, polygons in their order, 4 or 3 vertices).
+std::vector<u32> BackgroundColours() {
+  std::vector<u32> out;
+  const BKG_GRID* g = active_background;
+  if (!g || !g->tiles) return out;
+  for (s32 z = 0; z < g->size_z; ++z)
+    for (s32 x = 0; x < g->size_x; ++x) {
+      const BKG_TILE& t = g->tiles[x + g->size_x * z];
+      for (s32 k = 0; k < t.poly_count; ++k)
+        for (int v = 0; v < BKG_VertexCount(&t.polys[k]); ++v) out.push_back(t.polys[k].v[v].color);
+    }
+  return out;
+}
 
 }  // namespace
 
@@ -57,10 +130,12 @@ int ORV_LEVELFILE_Save(const char* path_in) {
   Backup(llf, "LLF", date);
 
   const LEVEL_CONTENT& c = level_content;
+  const s32 background_polys = HOLVA_CountBkgPolys(active_background);
   LEVEL_DATA level;
   level.version = level_save_compatible ? KLF_VERSION_COMPATIBLE : KLF_VERSION_CURRENT;
   level.user = "orv";
   level.time = 0;  // kept 0 so the same level always gives the same bytes
+  level.background_polys = background_polys;
   if (c.has_scene) Sub(level.edit_pos, c.edit_pos, c.anchor);
   else for (int i = 0; i < 3; ++i) level.edit_pos[i] = c.edit_pos[i];
   for (int i = 0; i < 3; ++i) level.angles[i] = c.angles[i];
@@ -85,11 +160,8 @@ int ORV_LEVELFILE_Save(const char* path_in) {
     e.flags = (io->object_flags & IO_SCRIPT_STOPPED) ? 2 : 0;
     level.objects.push_back(e);
   }
-  for (const KLF_FOG& f : c.fogs) {
-    KLF_FOG e = f;
-    Sub(e.pos, f.pos, c.anchor);
-    level.fogs.push_back(e);
-  }
+  for (const FOG_EMITTER& f : fog_emitters)
+    if (f.exists) level.fogs.push_back(EntryOf(f, c.anchor));
   for (s32 i = 0; i < path_node_count; ++i) {
     const PATH_NODE& n = path_nodes[i];
     if (!n.exists) continue;
@@ -111,20 +183,23 @@ int ORV_LEVELFILE_Save(const char* path_in) {
   }
   const std::vector<u8> klf_bytes = KLF_Write(level);
   if (klf_bytes.empty()) return Fail("Unable to allocate Buffer for save...", klf);
-  if (!platform::fs::WriteFile(klf, klf_bytes.data(), klf_bytes.size())) return Fail("Unable to Open %s for Write...", klf);
+  const int written = WriteParts(klf, klf_bytes, KLF_HEADER_SIZE);
+  if (written != 1) return written;
 
+  // The lighting file: the static lights that are not temporary, the vertex colours.
   LLF_DATA lighting;
   lighting.user = level.user;
   lighting.time = level.time;
-  for (const LEVEL_LIGHT& l : c.lights) {
-    if ((l.entry.flags >> 8) & 1) continue;  // the second flag byte's bit 0: not static
-    KLF_LIGHT e = l.entry;
-    Sub(e.pos, l.entry.pos, c.anchor);
-    lighting.lights.push_back(e);
-  }
-  lighting.lighting = c.pending_colours;
-  const std::vector<u8> llf_bytes = LLF_Write(lighting, true);
+  lighting.background_polys = background_polys;
+  for (const LIGHT_RECORD* l : static_lights)
+    if (l && !(l->type & LIGHT_TYPE_TEMPORARY)) lighting.lights.push_back(EntryOf(*l, c.anchor));
+  lighting.lighting.present = true;
+  lighting.lighting.flags = c.lighting_flags;
+  lighting.lighting.mode = c.lighting_mode;
+  lighting.lighting.colours = BackgroundColours();
+  // The lighting file is one implode stream beside a 1.44 level file only: the reader takes a
+  // plain one beside the older versions.
+  const std::vector<u8> llf_bytes = LLF_Write(lighting, level.version == KLF_VERSION_CURRENT);
   if (llf_bytes.empty()) return Fail("Unable to allocate Buffer for save...", llf);
-  if (!platform::fs::WriteFile(llf, llf_bytes.data(), llf_bytes.size())) return Fail("Unable to Open %s for Write...", llf);
-  return 1;
+  return WriteParts(llf, llf_bytes, llf_bytes.size());  // one stream: any short write is the front's
 }

@@ -58,6 +58,7 @@ std::vector<u8> KLF_Write(const LEVEL_DATA& level) {
   le::put32(h + 316, static_cast<u32>(KLF_LINKS_PER_NODE));
   le::put32(h + 1356, static_cast<u32>(level.fogs.size()));
   le::put32(h + 1360, static_cast<u32>(level.background_polys));
+  le::put32(h + 1364, static_cast<u32>(level.background_polys));  // the second count (not read)
   le::put32(h + 1372, static_cast<u32>(level.paths.size()));
 
   std::vector<u8> body;

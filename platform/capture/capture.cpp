@@ -20,6 +20,7 @@ struct Settings {
   std::set<u64> frames;
   std::string dir = ".";
   u64 presented = 0;
+  void (*observer)(u64) = nullptr;
 };
 Settings g;
 
@@ -87,6 +88,11 @@ void StartFromEnvironment() {
   }
 }
 
+bool WillCapture() {
+  StartFromEnvironment();
+  return g.frames.count(g.presented + 1) != 0;
+}
+
 void FramePresented(u32 width, u32 height, const u32* pixels) {
   StartFromEnvironment();
   ++g.presented;
@@ -98,9 +104,12 @@ void FramePresented(u32 width, u32 height, const u32* pixels) {
       plog::Printf(plog::Level::Warn, "capture: cannot write %s", path.c_str());
   }
   if (g.step_ms > 0) clock::AdvanceManualTime(g.step_ms);
+  if (g.observer) g.observer(g.presented);
 }
 
 u64 PresentedCount() { return g.presented; }
+
+void SetFrameObserver(void (*observer)(u64 presented)) { g.observer = observer; }
 
 std::vector<u8> EncodePng(u32 width, u32 height, const u32* pixels) {
   static const u8 kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -17,11 +17,16 @@ namespace platform::capture {
 // Reads the settings and switches to manual time when a fixed step is set; the first call
 // only. Call it as early as possible so that every clock reading after it is deterministic.
 void StartFromEnvironment();
-// One frame was presented: its 0x00RRGGBB pixels, row by row. Writes it when named, then
-// advances the clock by the fixed step.
+// Whether the frame about to be presented is one to write (its pixels are then needed).
+bool WillCapture();
+// One frame was presented: its 0x00RRGGBB pixels, row by row (null when WillCapture() said
+// no). Writes it when named, then advances the clock by the fixed step.
 void FramePresented(u32 width, u32 height, const u32* pixels);
 // Frames presented so far.
 u64 PresentedCount();
+// A function called at the end of every presented frame with its number (1 is the first), or
+// null: for benchmarks that time the running program frame by frame.
+void SetFrameObserver(void (*observer)(u64 presented));
 
 // Parses "3,40,90" (blanks allowed); false on anything else.
 bool ParseFrameList(const std::string& text, std::vector<u64>* out);

@@ -149,9 +149,12 @@ HRESULT CreateDirect3D(IDirect3D7** out);
 bool IsSupportedFVF(DWORD fvf);
 DWORD FVFStride(DWORD fvf);  // bytes per vertex of a supported format
 
-// The software device's worker threads: 0 chooses from the machine (or ORV_D3D_THREADS),
-// 1 renders on the calling thread only. The pixels never depend on this.
+// The software device's worker threads. A count above 0 is used as it is (1: the calling thread
+// only). 0 takes at most ORV_D3D_THREADS (or one per processor, up to 8) and fits the count to
+// each frame's work: as many threads as render it within a few milliseconds, one for a small
+// frame, since every thread added costs more processor time than it saves in waiting. The
+// pixels never depend on the count.
 void SetRasterThreadCount(int threads);
-int RasterThreadCount();
+int RasterThreadCount();  // the count, or with 0 the most it may use
 
 }  // namespace platform::d3d

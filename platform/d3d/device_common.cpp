@@ -10,6 +10,8 @@
 namespace platform::d3d {
 namespace {
 
+CDeviceCommon* g_mirror = nullptr;  // every other device repeats its calls on it
+
 // Render states the software device acts on. Every other number is stored, read back and
 // logged once: a driver ignores what it does not do.
 bool IsActedRenderState(DWORD s) {
@@ -223,9 +225,39 @@ HRESULT CDeviceCommon::GetDirect3D(IDirect3D7** out) {
   return d3d_ ? D3D_OK : ddraw::DDERR_INVALIDOBJECT;
 }
 
+CDeviceCommon* CDeviceCommon::Mirror() const { return g_mirror != this ? g_mirror : nullptr; }
+
+void StartCallMirror(IDirect3DDevice7* source, CDeviceCommon* mirror) {
+  g_mirror = nullptr;
+  if (!source || !mirror) return;
+  // The mirror starts from the source's whole state, so that what it records replays alone.
+  DWORD v = 0;
+  for (DWORD s = 0; s < kRenderStateCount; ++s)
+    if (source->GetRenderState(s, &v) == D3D_OK) mirror->SetRenderState(s, v);
+  for (DWORD k = 0; k < kMaxTextureStages; ++k) {
+    for (DWORD t = 0; t < kStageStateCount; ++t)
+      if (t != D3DTSS_ADDRESS && source->GetTextureStageState(k, t, &v) == D3D_OK) mirror->SetTextureStageState(k, t, v);
+    IDirectDrawSurface7* tex = nullptr;
+    if (source->GetTexture(k, &tex) == D3D_OK) {
+      mirror->SetTexture(k, tex);
+      if (tex) tex->Release();
+    }
+  }
+  for (D3DTRANSFORMSTATETYPE t : {D3DTRANSFORMSTATE_WORLD, D3DTRANSFORMSTATE_VIEW, D3DTRANSFORMSTATE_PROJECTION}) {
+    D3DMATRIX m;
+    if (source->GetTransform(t, &m) == D3D_OK) mirror->SetTransform(t, &m);
+  }
+  D3DVIEWPORT7 vp;
+  if (source->GetViewport(&vp) == D3D_OK) mirror->SetViewport(&vp);
+  g_mirror = mirror;
+}
+
+void StopCallMirror() { g_mirror = nullptr; }
+
 HRESULT CDeviceCommon::BeginScene() {
   if (inScene_) return D3DERR_SCENE_IN_SCENE;
   inScene_ = true;
+  if (CDeviceCommon* m = Mirror()) m->BeginScene();
   return D3D_OK;
 }
 
@@ -233,6 +265,7 @@ HRESULT CDeviceCommon::EndScene() {
   if (!inScene_) return D3DERR_SCENE_NOT_IN_SCENE;
   inScene_ = false;
   OnEndScene();
+  if (CDeviceCommon* m = Mirror()) m->EndScene();
   return D3D_OK;
 }
 
@@ -269,6 +302,7 @@ HRESULT CDeviceCommon::Clear(DWORD count, D3DRECT* rects, DWORD flags, D3DCOLOR 
     }
     if (clipped.empty()) return D3D_OK;
   }
+  if (CDeviceCommon* m = Mirror()) m->Clear(count, rects, flags, color, z, 0);
   return OnClear(static_cast<DWORD>(clipped.size()), clipped.data(), flags, color, std::clamp(z, 0.0f, 1.0f));
 }
 
@@ -286,6 +320,7 @@ HRESULT CDeviceCommon::SetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* m) {
       return D3D_OK;
   }
   ++stateSerial_;
+  if (CDeviceCommon* mirror = Mirror()) mirror->SetTransform(type, m);
   return D3D_OK;
 }
 
@@ -322,6 +357,7 @@ HRESULT CDeviceCommon::SetViewport(D3DVIEWPORT7* vp) {
     return ddraw::DDERR_INVALIDPARAMS;
   vp_ = *vp;
   ++stateSerial_;
+  if (CDeviceCommon* m = Mirror()) m->SetViewport(vp);
   return D3D_OK;
 }
 
@@ -356,6 +392,7 @@ HRESULT CDeviceCommon::SetRenderState(DWORD state, DWORD value) {
     rs_[state] = value;
     ++stateSerial_;
   }
+  if (CDeviceCommon* m = Mirror()) m->SetRenderState(state, value);
   return D3D_OK;
 }
 
@@ -380,6 +417,7 @@ HRESULT CDeviceCommon::SetTextureStageState(DWORD stage, DWORD type, DWORD value
     tss_[stage][type] = value;
     ++stateSerial_;
   }
+  if (CDeviceCommon* m = Mirror()) m->SetTextureStageState(stage, type, value);
   return D3D_OK;
 }
 
@@ -392,6 +430,7 @@ HRESULT CDeviceCommon::GetTextureStageState(DWORD stage, DWORD type, DWORD* valu
 HRESULT CDeviceCommon::SetTexture(DWORD stage, IDirectDrawSurface7* texture) {
   if (stage >= kMaxTextureStages) return ddraw::DDERR_INVALIDPARAMS;
   if (texture && (texture->Format().IsDepth() || texture->Format().bytes < 2)) return ddraw::DDERR_INVALIDPIXELFORMAT;
+  if (CDeviceCommon* m = Mirror()) m->SetTexture(stage, texture);
   if (tex_[stage] == texture) return D3D_OK;
   if (texture) texture->AddRef();
   if (tex_[stage]) tex_[stage]->Release();
@@ -410,6 +449,11 @@ HRESULT CDeviceCommon::GetTexture(DWORD stage, IDirectDrawSurface7** out) {
 HRESULT CDeviceCommon::ValidateDevice(DWORD* passes) {
   if (passes) *passes = 1;
   return D3D_OK;
+}
+
+HRESULT CDeviceCommon::Draw(const DRAW_CALL& d) {
+  if (CDeviceCommon* m = Mirror()) m->OnDraw(d);
+  return OnDraw(d);
 }
 
 HRESULT CDeviceCommon::CheckDraw(D3DPRIMITIVETYPE type, DWORD fvf, DWORD count) {
@@ -432,7 +476,7 @@ HRESULT CDeviceCommon::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* ver
   d.stride = FVFStride(fvf);
   d.vertexCount = count;
   d.flags = flags;
-  return OnDraw(d);
+  return Draw(d);
 }
 
 HRESULT CDeviceCommon::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, void* vertices, DWORD vertexCount,
@@ -453,7 +497,7 @@ HRESULT CDeviceCommon::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, vo
   d.indices = indices;
   d.indexCount = indexCount;
   d.flags = flags;
-  return OnDraw(d);
+  return Draw(d);
 }
 
 HRESULT CDeviceCommon::DrawPrimitiveVB(D3DPRIMITIVETYPE type, IDirect3DVertexBuffer7* vb, DWORD start, DWORD count,
@@ -474,7 +518,7 @@ HRESULT CDeviceCommon::DrawPrimitiveVB(D3DPRIMITIVETYPE type, IDirect3DVertexBuf
   d.flags = flags;
   d.buffer = vb;
   d.bufferStart = start;
-  return OnDraw(d);
+  return Draw(d);
 }
 
 HRESULT CDeviceCommon::DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE type, IDirect3DVertexBuffer7* vb, DWORD startVertex,
@@ -499,7 +543,7 @@ HRESULT CDeviceCommon::DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE type, IDirect3DVe
   d.flags = flags;
   d.buffer = vb;
   d.bufferStart = startVertex;
-  return OnDraw(d);
+  return Draw(d);
 }
 
 }  // namespace platform::d3d

@@ -90,6 +90,8 @@ class CDeviceCommon : public IDirect3DDevice7 {
 
  private:
   HRESULT CheckDraw(D3DPRIMITIVETYPE type, DWORD fvf, DWORD count);
+  HRESULT Draw(const DRAW_CALL& d);  // OnDraw, on the mirror too
+  CDeviceCommon* Mirror() const;     // the device calls are repeated on, other than this one
   void SetDefaults();
   void AttachTarget(IDirectDrawSurface7* target);
 
@@ -107,6 +109,13 @@ class CDeviceCommon : public IDirect3DDevice7 {
   bool inScene_ = false;
   u32 stateSerial_ = 1;
 };
+
+// While a mirror is set, every other device repeats its state changes, clears, scene brackets
+// and draws on it (what a frame of the running program draws, kept by a recording device to
+// be replayed elsewhere). Starting copies the source device's whole state (render and stage
+// states, textures, transforms, viewport) onto the mirror first. Drawing thread only.
+void StartCallMirror(IDirect3DDevice7* source, CDeviceCommon* mirror);
+void StopCallMirror();
 
 D3DMATRIX IdentityMatrix();
 D3DMATRIX MultiplyMatrix(const D3DMATRIX& a, const D3DMATRIX& b);  // a then b (row vectors)

@@ -2,6 +2,7 @@
 #include "platform/d3d/soft_device.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -281,6 +282,7 @@ void CSoftwareDevice::Retire(soft::FRAME& f, IDirectDrawSurface7** target, IDire
   f.planes.clear();
   f.states.clear();
   f.fogLuts.clear();
+  f.area = 0;
   for (auto& b : f.bins) b.clear();
   std::vector<IDirectDrawSurface7*> held;
   held.swap(f.held);
@@ -294,7 +296,7 @@ void CSoftwareDevice::Retire(soft::FRAME& f, IDirectDrawSurface7** target, IDire
 }
 
 void CSoftwareDevice::StartBatch() {
-  const int threads = soft::EffectiveThreads();
+  const int threads = soft::ThreadsFor(frame_.area);
   if (threads < 2) return;
   FinishBatch();
   std::swap(frame_, pending_);
@@ -320,8 +322,11 @@ void CSoftwareDevice::Flush() {
     soft::TILE_JOB job;
     job.Collect(frame_);
     // Small flushes stay on this thread: waking the pool costs more than they do.
-    const int threads = (job.tiles.size() >= 4 && job.work >= 16) ? soft::EffectiveThreads() : 1;
+    const int threads = (job.tiles.size() >= 4 && job.work >= 16) ? soft::ThreadsFor(frame_.area) : 1;
+    const auto start = std::chrono::steady_clock::now();
     soft::ParallelFor(static_cast<int>(job.tiles.size()), threads, &RunTile, &job);
+    soft::RenderedIn(frame_.area, std::min<int>(threads, static_cast<int>(job.tiles.size())),
+                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   Retire(frame_, &frameTarget_, &frameDepth_);
   haveState_ = false;

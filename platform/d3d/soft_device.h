@@ -85,8 +85,8 @@ struct RASTER_STATE {
   bool blend = false;
   u8 srcBlend = D3DBLEND_ONE, dstBlend = D3DBLEND_ZERO;
   u32 tfactor = 0xFFFFFFFFu;
-  // A fused span loop applies (see soft_fast.cpp): the one-stage loop (one wrapped,
-  // unmipmapped texture stage modulating or selecting, no specular, no alpha test, opaque or
+  // A fused span loop applies (see soft_fast.cpp): the one-stage loop (one wrapped texture
+  // stage without colour key modulating or selecting, no specular, no alpha test, opaque or
   // ONE/ONE blending) or the stages loop (up to three such stages, alpha test, most blends),
   // into a 565 or 32-bit target. They compute exactly what the general loops compute.
   bool fast = false;
@@ -146,6 +146,7 @@ struct FRAME {
   std::vector<std::vector<u8>> fogLuts;
   std::vector<std::vector<u32>> bins;  // per tile, primitive indices in order
   std::vector<ddraw::IDirectDrawSurface7*> held;  // referenced until the flush ends
+  u64 area = 0;  // the primitives' pixel boxes, summed: the frame's work
   s32 tilesX = 0, tilesY = 0;
   TARGET target;
 };
@@ -177,6 +178,11 @@ struct TILE_JOB {
   void Collect(const FRAME& f);
 };
 int EffectiveThreads();
+// The threads to render a frame of the given work (pixel boxes summed) with: the count asked
+// for, or fitted to the work (see SetRasterThreadCount); at least 1.
+int ThreadsFor(u64 area);
+// Tells the fitting how long the rendering of a frame of that work took on that many threads.
+void RenderedIn(u64 area, int threads, double ms);
 
 // Whether the fused loop can draw with rs into target t; sets rs->fast, its modes and the
 // loop (the widest the processor runs, unless ForceSpanPath says otherwise).
@@ -191,8 +197,10 @@ struct FAST_LOOPS {
   FastSpanFn span;
   FastTriangleFn triangle;
 };
-FAST_LOOPS FastLoopsSse2(int target, bool add, int fog, bool linear);
-FAST_LOOPS FastLoopsAvx2(int target, bool add, int fog, bool linear);
+// levels: the texture's level and filter follow its mip levels and filters (else level 0 with
+// the magnifying filter, linear or not).
+FAST_LOOPS FastLoopsSse2(int target, bool add, int fog, bool linear, bool levels);
+FAST_LOOPS FastLoopsAvx2(int target, bool add, int fog, bool linear, bool levels);
 // The loops of up to three stages, blending and alpha test (soft_span_stages.h).
 FAST_LOOPS StagesLoopsSse2(int target, int fog);
 FAST_LOOPS StagesLoopsAvx2(int target, int fog);

@@ -1,7 +1,7 @@
 // Choice of the fused span loop for the states most of a frame is drawn with. The one-stage
-// loop: one wrapped texture stage without mip selection, modulated by or selecting against
-// the diffuse colour, no specular, no alpha test, no colour key, opaque or additive (ONE,
-// ONE) blending. The stages loop: up to three stages, colour keys, alpha test and most
+// loop: one wrapped texture stage (mip-mapped or not), modulated by or selecting against the
+// diffuse colour, no specular, no alpha test, no colour key, opaque or additive (ONE, ONE)
+// blending. The stages loop: up to three stages, colour keys, alpha test and most
 // blends (StagesTake). Fog of either kind or none, a 565 or 32-bit target. The loops are in
 // soft_span_kernel.h and soft_span_stages.h (SSE2 and AVX2 builds); they compute what the
 // general loops (soft_shade.cpp, soft_pixel.h) compute, so the pixels are the same.
@@ -33,7 +33,7 @@ bool IsDiffuse(u8 a) { return a == D3DTA_DIFFUSE || a == D3DTA_CURRENT; }
 bool OneStageTakes(RASTER_STATE* rs) {
   if (rs->stages != 1 || rs->specular || rs->alphaTest) return false;
   const STAGE& st = rs->st[0];
-  if (!st.sample || !st.tex || st.needLod || st.mips || st.colourKey || st.coordSet >= rs->coordSets) return false;
+  if (!st.sample || !st.tex || st.colourKey || st.coordSet >= rs->coordSets) return false;
   if (!st.tex->levels[0].pow2 || st.addrU != D3DTADDRESS_WRAP || st.addrV != D3DTADDRESS_WRAP) return false;
   if (st.colorOp == D3DTOP_MODULATE && ((st.colorArg1 == D3DTA_TEXTURE && IsDiffuse(st.colorArg2)) ||
                                         (st.colorArg2 == D3DTA_TEXTURE && IsDiffuse(st.colorArg1))))
@@ -109,7 +109,8 @@ void ChooseFastPath(RASTER_STATE* rs, const TARGET& t) {
   FAST_LOOPS loops;
   if (one) {
     const bool add = rs->blend && rs->dstBlend == D3DBLEND_ONE;
-    loops = (avx2 ? &FastLoopsAvx2 : &FastLoopsSse2)(TargetOf(t), add, rs->fog, rs->st[0].magLinear);
+    const STAGE& st = rs->st[0];
+    loops = (avx2 ? &FastLoopsAvx2 : &FastLoopsSse2)(TargetOf(t), add, rs->fog, st.magLinear, st.needLod || st.mips);
   } else {
     loops = (avx2 ? &StagesLoopsAvx2 : &StagesLoopsSse2)(TargetOf(t), rs->fog);
   }

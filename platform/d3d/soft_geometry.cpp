@@ -201,6 +201,7 @@ inline void ColourToFloats(DWORD c, float* out) {
 void CSoftwareDevice::BinPrim(const PRIM& p) {
   const u32 index = static_cast<u32>(frame_.prims.size());
   frame_.prims.push_back(p);
+  frame_.area += static_cast<u64>(p.maxx - p.minx + 1) * static_cast<u64>(p.maxy - p.miny + 1);
   const s32 tx0 = p.minx >> soft::kTileShift, tx1 = p.maxx >> soft::kTileShift;
   const s32 ty0 = p.miny >> soft::kTileShift, ty1 = p.maxy >> soft::kTileShift;
   for (s32 ty = ty0; ty <= ty1; ++ty)

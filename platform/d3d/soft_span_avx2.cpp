@@ -65,7 +65,10 @@ struct V {
   static I AddSat8(I a, I b) { return _mm256_adds_epu8(a, b); }
   static I Select(I m, I a, I b) { return _mm256_blendv_epi8(b, a, m); }
   static I MinS(I a, I b) { return _mm256_min_epi32(a, b); }
+  static s32 First(I a) { return _mm_cvtsi128_si32(_mm256_castsi256_si128(a)); }  // lane 0
+  static s32 Last(I a) { return _mm256_extract_epi32(a, 7); }                        // lane 7
   static bool Any(I m) { return !_mm256_testz_si256(m, m); }
+  static bool All(I m) { return _mm256_movemask_epi8(m) == -1; }  // of lanes all ones or all zeros
   static I Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
   static void Store(void* p, I a) { _mm256_storeu_si256(static_cast<__m256i*>(p), a); }
   static I Load16(const void* p) { return _mm256_cvtepu16_epi32(_mm_loadu_si128(static_cast<const __m128i*>(p))); }
@@ -76,6 +79,8 @@ struct V {
   static I Gather(const u32* base, I idx) {
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), idx, 4);
   }
+  static constexpr bool kPermute = true;
+  static I Permute(I a, I idx) { return _mm256_permutevar8x32_epi32(a, idx); }  // lane i: a[idx[i]]
   static I GatherBytes(const u8* base, I idx) {
     alignas(32) s32 k[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(k), idx);
@@ -89,7 +94,9 @@ struct V {
 
 }  // namespace
 
-FAST_LOOPS FastLoopsAvx2(int target, bool add, int fog, bool linear) { return PickLoops(target, add, fog, linear); }
+FAST_LOOPS FastLoopsAvx2(int target, bool add, int fog, bool linear, bool levels) {
+  return PickLoops(target, add, fog, linear, levels);
+}
 FAST_LOOPS StagesLoopsAvx2(int target, int fog) { return PickStagesLoops(target, fog); }
 
 }  // namespace platform::d3d::soft

@@ -103,6 +103,137 @@ struct LEVEL_SETUP {
   }
 };
 
+// Texel windows: where a group's texels lie within a few neighbouring rows of one stretch of
+// 2W columns (W where the level is narrower; a level of W or 2W columns is its own window,
+// wrapping included), those rows' texels are loaded whole and each
+// lane picks its own with a lane permute: the same texels a gather reads, at a fraction of
+// its cost. Along a row of pixels the texture coordinates of a plane are monotonic, so the
+// lanes' least and greatest coordinates are mostly at the group's ends; every lane is checked
+// against them all the same.
+
+// The lanes' coordinates c span lo .. hi (from the group's two ends) with hi - lo <= most;
+// false where they do not.
+__attribute__((always_inline)) inline bool LaneRange(typename V::I c, s32 most, s32* lo, s32* hi) {
+  const s32 a = V::First(c), b = V::Last(c);
+  *lo = a < b ? a : b;
+  *hi = a < b ? b : a;
+  if (*hi - *lo > most) return false;
+  return !V::Any(V::Or(V::Gt(c, V::Set(*hi)), V::Gt(V::Set(*lo), c)));
+}
+
+// One row of a window: its first W texels and, in a wide window, the next W.
+struct WINDOW_ROW {
+  typename V::I a, b;
+};
+
+// Lane i: texel idx[i] (0 .. 2W - 1) of the window's row.
+__attribute__((always_inline)) inline typename V::I Pick(const WINDOW_ROW& r, bool wide, typename V::I idx) {
+  const typename V::I first = V::Permute(r.a, idx);
+  if (!wide) return first;
+  return V::Select(V::Gt(idx, V::Set(W - 1)), V::Permute(r.b, idx), first);
+}
+
+// The columns of a window holding the lanes' columns lo .. lo + span (before wrapping): its
+// first column inside the level, where the lanes' columns start from it (*offset: lane column
+// lo's place in the window) and whether it is wide. False where the level is too narrow or
+// the lanes' columns wrap.
+__attribute__((always_inline)) inline bool WindowColumns(const LEVEL_SETUP& L, s32 lo, s32 span, s32* first,
+                                                         s32* offset, bool* wide) {
+  if (!V::kPermute || L.w < W) return false;
+  *wide = L.w >= 2 * W;
+  const s32 n = *wide ? 2 * W : W;
+  if (span > n - 1) return false;
+  const s32 column = lo & (L.w - 1);
+  if (column + span >= L.w) return false;  // the lanes' columns wrap
+  *first = column + n <= L.w ? column : L.w - n;
+  *offset = column - *first;
+  return true;
+}
+
+__attribute__((always_inline)) inline WINDOW_ROW LoadRow(const LEVEL_SETUP& L, s32 row, s32 first, bool wide) {
+  const u32* at = L.texels + (static_cast<size_t>(row & (L.h - 1)) << L.wshift) + first;
+  WINDOW_ROW r;
+  r.a = V::Load(at);
+  r.b = wide ? V::Load(at + W) : r.a;
+  return r;
+}
+
+// The bilinear texels of the lanes (columns u0, u0 + 1 and rows v0, v0 + 1 before wrapping)
+// from a window of up to five rows. False (nothing read) where the lanes' texels are not in
+// one, and where the instruction set has no lane permute.
+__attribute__((always_inline)) inline bool WindowTexels(const LEVEL_SETUP& L, typename V::I u0, typename V::I v0,
+                                                        typename V::I* t00, typename V::I* t01, typename V::I* t10,
+                                                        typename V::I* t11) {
+  using I = typename V::I;
+  if (!V::kPermute || L.w < W) return false;
+  s32 vlo, vhi, first = 0;
+  bool wide = L.w == 2 * W;
+  I index, next;
+  if (L.w == W || wide) {  // the window is the whole row: the columns wrap inside it
+    index = V::And(u0, L.wmask);
+    next = V::And(V::Add(u0, V::Set(1)), L.wmask);
+  } else {
+    s32 ulo, uhi, offset;
+    if (!LaneRange(u0, 2 * W - 2, &ulo, &uhi) || !WindowColumns(L, ulo, uhi - ulo + 1, &first, &offset, &wide))
+      return false;
+    index = V::Add(V::Sub(u0, V::Set(ulo)), V::Set(offset));
+    next = V::Add(index, V::Set(1));
+  }
+  if (!LaneRange(v0, 3, &vlo, &vhi)) return false;
+  WINDOW_ROW row = LoadRow(L, vlo, first, wide);
+  I upperI = Pick(row, wide, index), upperN = Pick(row, wide, next);
+  if (vhi == vlo) {  // the common case: two rows
+    row = LoadRow(L, vlo + 1, first, wide);
+    *t00 = upperI;
+    *t01 = upperN;
+    *t10 = Pick(row, wide, index);
+    *t11 = Pick(row, wide, next);
+    return true;
+  }
+  const I r = V::Sub(v0, V::Set(vlo));  // the lane's upper row, from vlo
+  I lowerI = upperI, lowerN = upperN;
+  for (s32 k = 1; k <= vhi - vlo + 1; ++k) {
+    row = LoadRow(L, vlo + k, first, wide);
+    const I ti = Pick(row, wide, index), tn = Pick(row, wide, next);
+    if (k <= vhi - vlo) {  // lanes whose upper row is k
+      const I at = V::Eq(r, V::Set(k));
+      upperI = V::Select(at, ti, upperI);
+      upperN = V::Select(at, tn, upperN);
+    }
+    const I below = V::Eq(r, V::Set(k - 1));  // lanes whose lower row is k
+    lowerI = V::Select(below, ti, lowerI);
+    lowerN = V::Select(below, tn, lowerN);
+  }
+  *t00 = upperI;
+  *t01 = upperN;
+  *t10 = lowerI;
+  *t11 = lowerN;
+  return true;
+}
+
+// The same for one texel per lane (columns pu, rows pv, both inside the level), from a window
+// of up to four rows.
+__attribute__((always_inline)) inline bool WindowTexel(const LEVEL_SETUP& L, typename V::I pu, typename V::I pv,
+                                                       typename V::I* texel) {
+  using I = typename V::I;
+  if (!V::kPermute || L.w < W) return false;
+  s32 vlo, vhi, first = 0;
+  bool wide = L.w == 2 * W;
+  I index = pu;  // where the window is the whole row
+  if (L.w != W && !wide) {
+    s32 ulo, uhi, offset;
+    if (!LaneRange(pu, 2 * W - 1, &ulo, &uhi) || !WindowColumns(L, ulo, uhi - ulo, &first, &offset, &wide))
+      return false;
+    index = V::Add(V::Sub(pu, V::Set(ulo)), V::Set(offset));
+  }
+  if (!LaneRange(pv, 3, &vlo, &vhi)) return false;
+  I t = Pick(LoadRow(L, vlo, first, wide), wide, index);
+  for (s32 k = 1; k <= vhi - vlo; ++k)
+    t = V::Select(V::Eq(pv, V::Set(vlo + k)), Pick(LoadRow(L, vlo + k, first, wide), wide, index), t);
+  *texel = t;
+  return true;
+}
+
 // The texels of level L at the lanes' coordinates uq, vq (before wrapping), unpacked;
 // keyed lanes leave live.
 __attribute__((always_inline)) inline void SampleOne(const LEVEL_SETUP& L, bool linear, typename V::F uq,
@@ -117,7 +248,8 @@ __attribute__((always_inline)) inline void SampleOne(const LEVEL_SETUP& L, bool 
     const I index = V::Add(V::SllN(pv, L.wshift), pu);
     if (L.keyed) *live = V::And(*live, V::Eq(V::GatherBytes(L.keyed, index), V::Set(0)));
     if (!linear) {
-      const I tx = V::Gather(L.texels, index);
+      I tx;
+      if (!WindowTexel(L, pu, pv, &tx)) tx = V::Gather(L.texels, index);
       *lo = V::UnpackLo8(tx);
       *hi = V::UnpackHi8(tx);
       return;
@@ -127,11 +259,165 @@ __attribute__((always_inline)) inline void SampleOne(const LEVEL_SETUP& L, bool 
   const I sv = V::Sub(V::Trunc(V::MulF(fv, V::SetF(256.0f))), V::Set(128));
   const I u0 = V::Sra(su, 8), v0 = V::Sra(sv, 8);
   const I au = V::And(su, V::Set(255)), av = V::And(sv, V::Set(255));
-  const I xa = V::And(u0, L.wmask), xb = V::And(V::Add(u0, V::Set(1)), L.wmask);
-  const I r0 = V::SllN(V::And(v0, L.hmask), L.wshift), r1 = V::SllN(V::And(V::Add(v0, V::Set(1)), L.hmask), L.wshift);
-  const I t00 = V::Gather(L.texels, V::Add(r0, xa)), t01 = V::Gather(L.texels, V::Add(r0, xb));
-  const I t10 = V::Gather(L.texels, V::Add(r1, xa)), t11 = V::Gather(L.texels, V::Add(r1, xb));
+  I t00, t01, t10, t11;
+  if (!WindowTexels(L, u0, v0, &t00, &t01, &t10, &t11)) {
+    const I xa = V::And(u0, L.wmask), xb = V::And(V::Add(u0, V::Set(1)), L.wmask);
+    const I r0 = V::SllN(V::And(v0, L.hmask), L.wshift), r1 = V::SllN(V::And(V::Add(v0, V::Set(1)), L.hmask), L.wshift);
+    t00 = V::Gather(L.texels, V::Add(r0, xa));
+    t01 = V::Gather(L.texels, V::Add(r0, xb));
+    t10 = V::Gather(L.texels, V::Add(r1, xa));
+    t11 = V::Gather(L.texels, V::Add(r1, xb));
+  }
   Bilinear(t00, t01, t10, t11, au, av, lo, hi);
+}
+
+// A stage's texture as the fused loops sample it: its level 0 and how the level and the filter
+// are chosen (see SampleStage in soft_shade.cpp). With lod the footprint decides the filter
+// (and with mips the level) pixel by pixel; else with mips the level is fixed (fixed).
+struct TEX_SETUP {
+  LEVEL_SETUP top, fixed;
+  bool linear = false;  // the magnifying filter: the filter where no footprint is taken
+  bool lod = false, mips = false, minLinear = false, colourKey = false;
+  float lodScale = 1, w0 = 1, h0 = 1;
+  s32 lastLevel = 0, lowLevel = 0, fixedLevel = -1;
+  const TEX_LEVEL* levels = nullptr;
+  const float *pw = nullptr, *pu = nullptr, *pv = nullptr;  // rhw plane, the coordinate set's planes
+
+  void Of(const STAGE& st, const RASTER_STATE& rs, const float* planes) {
+    const TEX_LEVEL& L = st.tex->levels[0];
+    const s32 nlev = static_cast<s32>(st.tex->levels.size());
+    lod = st.needLod;
+    mips = st.mips;
+    minLinear = st.minLinear;
+    colourKey = st.colourKey;
+    lodScale = st.lodScale;
+    w0 = static_cast<float>(L.w);
+    h0 = static_cast<float>(L.h);
+    lastLevel = nlev - 1;
+    lowLevel = st.maxLevel < nlev - 1 ? st.maxLevel : nlev - 1;
+    fixedLevel = !st.needLod && st.mips ? lowLevel : -1;
+    levels = st.tex->levels.data();
+    pw = planes + 3 * rs.planeW;
+    linear = st.magLinear;
+    pu = planes + 3 * (rs.planeUV + 2 * st.coordSet);
+    pv = pu + 3;
+    top.Of(L, st.colourKey);
+    if (fixedLevel >= 0) fixed.Of(levels[fixedLevel], st.colourKey);
+  }
+};
+
+// The level set-up the last group of a stage sampled (a primitive's groups mostly share it).
+struct LEVEL_CACHE {
+  LEVEL_SETUP setup;
+  s32 level = -1;
+};
+
+// A stage whose footprint chooses the level or the filter: the level and filter chosen per lane
+// as the general loop does (SampleStage in soft_shade.cpp); the lanes sharing them (mostly all)
+// sampled as one, else the texels fetched lane by lane from their level.
+__attribute__((noinline)) void SampleFootprint(const TEX_SETUP& st, LEVEL_CACHE& cache, typename V::F uq,
+                                             typename V::F vq, typename V::F q, typename V::I* live,
+                                             typename V::I* lo, typename V::I* hi) {
+  using I = typename V::I;
+  using F = typename V::F;
+  I level = V::Set(st.fixedLevel < 0 ? 0 : st.fixedLevel);
+  I linear = V::Set(st.linear ? -1 : 0);
+  if (st.lod) {
+    const F Wx = V::SetF(st.pw[1]), Wy = V::SetF(st.pw[2]);
+    const F w0 = V::SetF(st.w0), h0 = V::SetF(st.h0);
+    const F dux = V::MulF(V::MulF(V::SubF(V::SetF(st.pu[1]), V::MulF(uq, Wx)), q), w0);
+    const F duy = V::MulF(V::MulF(V::SubF(V::SetF(st.pu[2]), V::MulF(uq, Wy)), q), w0);
+    const F dvx = V::MulF(V::MulF(V::SubF(V::SetF(st.pv[1]), V::MulF(vq, Wx)), q), h0);
+    const F dvy = V::MulF(V::MulF(V::SubF(V::SetF(st.pv[2]), V::MulF(vq, Wy)), q), h0);
+    const F a = V::AddF(V::MulF(dux, dux), V::MulF(dvx, dvx)), b = V::AddF(V::MulF(duy, duy), V::MulF(dvy, dvy));
+    const F bigger = V::LtF(a, b);  // std::max(a, b): b where a < b, else a
+    const F r2 = V::MulF(V::OrF(V::AndF(bigger, b), V::AndNotF(bigger, a)), V::SetF(st.lodScale));
+    const I minified = V::Bits(V::GtF(r2, V::SetF(1.0f)));
+    linear = V::Select(minified, V::Set(st.minLinear ? -1 : 0), linear);
+    if (st.mips) {
+      const I e = V::Sub(V::And(V::Srl(V::Bits(V::MulF(r2, V::SetF(2.0f))), 23), V::Set(255)), V::Set(127));
+      I l = V::Select(minified, V::MinS(V::Sra(e, 1), V::Set(st.lastLevel)), V::Set(0));
+      l = V::Select(V::Gt(V::Set(st.lowLevel), l), V::Set(st.lowLevel), l);
+      level = V::MinS(l, V::Set(st.lastLevel));
+    }
+  }
+  // Mostly neighbouring pixels share the level and the filter: then one level is sampled
+  // for the whole group, with its set-up kept from the group before when it is the same.
+  const s32 level0 = V::First(level), linear0 = V::First(linear);
+  if (V::All(V::And(V::Eq(level, V::Set(level0)), V::Eq(linear, V::Set(linear0))))) {
+    if (cache.level != level0) {
+      cache.setup.Of(st.levels[level0], st.colourKey);
+      cache.level = level0;
+    }
+    SampleOne(cache.setup, linear0 != 0, uq, vq, live, lo, hi);
+    return;
+  }
+  alignas(32) s32 lev[W], lin[W];
+  alignas(32) float tw[W], th[W];
+  V::Store(lev, level);
+  V::Store(lin, linear);
+  bool anyLinear = false, anyPoint = st.colourKey;  // keyed lanes read the point texel's key
+  for (int j = 0; j < W; ++j) {
+    anyLinear |= lin[j] != 0;
+    anyPoint |= lin[j] == 0;
+  }
+  for (int j = 0; j < W; ++j) {
+    tw[j] = static_cast<float>(st.levels[lev[j]].w);
+    th[j] = static_cast<float>(st.levels[lev[j]].h);
+  }
+  const F fu = V::MulF(Wrap(uq), V::LoadF(tw)), fv = V::MulF(Wrap(vq), V::LoadF(th));
+  alignas(32) s32 pu[W], pv[W], su[W], sv[W];
+  alignas(32) u32 tp[W], t00[W], t01[W], t10[W], t11[W], keyed[W];
+  const I suv = V::Sub(V::Trunc(V::MulF(fu, V::SetF(256.0f))), V::Set(128));
+  const I svv = V::Sub(V::Trunc(V::MulF(fv, V::SetF(256.0f))), V::Set(128));
+  // Only the texels some lane reads are fetched: the point texel (and its key) where a lane
+  // filters by point or keys, the four bilinear ones where a lane filters linearly.
+  if (anyPoint) {
+    V::Store(pu, V::Trunc(fu));
+    V::Store(pv, V::Trunc(fv));
+    for (int j = 0; j < W; ++j) {
+      const TEX_LEVEL& L = st.levels[lev[j]];
+      const s32 x = pu[j] < L.w - 1 ? pu[j] : L.w - 1, y = pv[j] < L.h - 1 ? pv[j] : L.h - 1;
+      keyed[j] = st.colourKey && L.keyed ? L.keyed[y * L.w + x] : 0;
+      tp[j] = L.texels[y * L.w + x];
+    }
+    if (st.colourKey) *live = V::And(*live, V::Eq(V::Load(keyed), V::Set(0)));
+  }
+  I bLo = V::Set(0), bHi = V::Set(0);
+  if (anyLinear) {
+    V::Store(su, suv);
+    V::Store(sv, svv);
+    for (int j = 0; j < W; ++j) {
+      const TEX_LEVEL& L = st.levels[lev[j]];
+      const s32 u0 = su[j] >> 8, v0 = sv[j] >> 8;
+      const s32 x0 = u0 & (L.w - 1), x1 = (u0 + 1) & (L.w - 1);
+      const u32* r0 = L.texels + (v0 & (L.h - 1)) * L.w;
+      const u32* r1 = L.texels + ((v0 + 1) & (L.h - 1)) * L.w;
+      t00[j] = r0[x0];
+      t01[j] = r0[x1];
+      t10[j] = r1[x0];
+      t11[j] = r1[x1];
+    }
+    Bilinear(V::Load(t00), V::Load(t01), V::Load(t10), V::Load(t11), V::And(suv, V::Set(255)),
+             V::And(svv, V::Set(255)), &bLo, &bHi);
+  }
+  if (!anyPoint) {
+    *lo = bLo;
+    *hi = bHi;
+    return;
+  }
+  const I point = V::Load(tp);
+  *lo = V::Select(V::UnpackLo32(linear), bLo, V::UnpackLo8(point));
+  *hi = V::Select(V::UnpackHi32(linear), bHi, V::UnpackHi8(point));
+}
+
+// The stage's texels at the lanes (coordinates uq vq before wrapping, q = 1 / rhw), unpacked;
+// keyed lanes leave live.
+__attribute__((always_inline)) inline void SampleTexture(const TEX_SETUP& st, LEVEL_CACHE& cache, typename V::F uq,
+                                                         typename V::F vq, typename V::F q, typename V::I* live,
+                                                         typename V::I* lo, typename V::I* hi) {
+  if (st.lod) SampleFootprint(st, cache, uq, vq, q, live, lo, hi);
+  else SampleOne(st.mips ? st.fixed : st.top, st.linear, uq, vq, live, lo, hi);
 }
 
 // What a primitive's rows share, set up once per primitive and tile.
@@ -143,7 +429,8 @@ struct PRIM_SETUP {
   const PRIM* p;
   const float *pw, *pu, *pv, *pr, *pg, *pb, *pa, *pf;  // planes
   const u8* fogLut;
-  LEVEL_SETUP tex;  // the one-stage loop's texture
+  LEVEL_SETUP tex;   // the one-stage loop's texture
+  TEX_SETUP levels;  // the same with its mip levels and filters (where it has them)
   bool needZ, zTest, zWrite, needDepth;
   s64 dz, bias;
   u32 dz32;
@@ -207,6 +494,7 @@ inline void Setup(const FRAME& f, const PRIM& p, PRIM_SETUP* c) {
   c->selT = V::Or(rs.fastColour == 1 ? c->rgbMask : zero, rs.fastAlpha == 1 ? c->aMask : zero);
   c->selD = rs.fastAlpha == 2 ? c->aMask : zero;
   c->tex.Of(L, false);
+  if (st.needLod || st.mips) c->levels.Of(st, rs, planes);
 }
 
 // Fog of the unpacked colour (factor 255 keeps it, 0 gives the fog colour; alpha kept).
@@ -215,8 +503,14 @@ __attribute__((always_inline)) inline void Fog(const PRIM_SETUP& c, const LINE& 
                                                typename V::F q, typename V::I zf, typename V::I* lo, typename V::I* hi) {
   using I = typename V::I;
   I fo;
-  if (kFog == RASTER_STATE::FogTable) fo = V::GatherBytes(c.fogLut, V::SrlN(zf, 32 - kFogLutBits));
-  else fo = ColourAt(fogLine, fi, c.p->perspColour, q);
+  if (kFog == RASTER_STATE::FogTable) {
+    // Neighbouring pixels mostly share their table entry: one read then serves the group.
+    const I index = V::SrlN(zf, 32 - kFogLutBits);
+    if (V::All(V::Eq(index, V::Set(V::First(index))))) fo = V::Set(c.fogLut[V::First(index)]);
+    else fo = V::GatherBytes(c.fogLut, index);
+  } else {
+    fo = ColourAt(fogLine, fi, c.p->perspColour, q);
+  }
   const I f16 = Pair16(fo), g16 = Pair16(V::Sub(V::Set(255), fo));
   const I fL = V::UnpackLo32(f16), fH = V::UnpackHi32(f16), gL = V::UnpackLo32(g16), gH = V::UnpackHi32(g16);
   const I xLo = Div255x16(V::Add16(V::Mul16(*lo, fL), V::Mul16(c.fogColour, gL)));
@@ -239,13 +533,15 @@ inline typename V::I To565(typename V::I px) {
 }
 
 // The colour of the one-stage loop: one wrapped texture modulated by or selected against
-// the diffuse colour, opaque or added to the target.
-template <int kTarget, bool kAdd, int kFog, bool kLinear>
+// the diffuse colour, opaque or added to the target; kLevels: the texture's level and filter
+// are chosen as its mip levels and filters say (else level 0, filtered by kLinear).
+template <int kTarget, bool kAdd, int kFog, bool kLinear, bool kLevels>
 struct ONE_STAGE {
   using I = typename V::I;
   using F = typename V::F;
   const PRIM_SETUP& c;
   LINE U, Vl, cr, cg, cb, ca, fogLine{0, 0};
+  LEVEL_CACHE cache;
 
   explicit ONE_STAGE(const PRIM_SETUP& setup) : c(setup) {}
   void Row(s32 y, s32 x0) {
@@ -262,7 +558,8 @@ struct ONE_STAGE {
   __attribute__((always_inline)) void Group(F fi, F q, I zf, u8* cp, I* liveIo) {
     const I live = *liveIo;
     I unkeyed = live, texLo, texHi;
-    SampleOne(c.tex, kLinear, V::MulF(At(U, fi), q), V::MulF(At(Vl, fi), q), &unkeyed, &texLo, &texHi);
+    if (kLevels) SampleTexture(c.levels, cache, V::MulF(At(U, fi), q), V::MulF(At(Vl, fi), q), q, &unkeyed, &texLo, &texHi);
+    else SampleOne(c.tex, kLinear, V::MulF(At(U, fi), q), V::MulF(At(Vl, fi), q), &unkeyed, &texLo, &texHi);
 
     const bool pc = c.p->perspColour;
     const I dr = ColourAt(cr, fi, pc, q), dg = ColourAt(cg, fi, pc, q), db = ColourAt(cb, fi, pc, q),
@@ -407,46 +704,47 @@ __attribute__((always_inline)) inline void Row(const PRIM_SETUP& c, G& g, s32 y,
   }
 }
 
-template <int kTarget, bool kAdd, int kFog, bool kLinear>
+template <int kTarget, bool kAdd, int kFog, bool kLinear, bool kLevels>
 void Span(const FRAME& f, const PRIM& p, s32 y, s32 x0, s32 n) {
   PRIM_SETUP c;
   Setup<kFog>(f, p, &c);
-  ONE_STAGE<kTarget, kAdd, kFog, kLinear> g(c);
+  ONE_STAGE<kTarget, kAdd, kFog, kLinear, kLevels> g(c);
   Row<kTarget>(c, g, y, x0, n);
 }
 
-template <int kTarget, bool kAdd, int kFog, bool kLinear>
+template <int kTarget, bool kAdd, int kFog, bool kLinear, bool kLevels>
 void Triangle(const FRAME& f, const PRIM& p, s32 y0, s32 y1, s32 xl, s32 xr) {
   PRIM_SETUP c;
   Setup<kFog>(f, p, &c);
-  ONE_STAGE<kTarget, kAdd, kFog, kLinear> g(c);
+  ONE_STAGE<kTarget, kAdd, kFog, kLinear, kLevels> g(c);
   ForEachSpan(p, y0, y1, xl, xr, [&](s32 y, s32 x, s32 n) { Row<kTarget>(c, g, y, x, n); });
 }
 
 template <int kTarget, bool kAdd, int kFog>
-FAST_LOOPS PickFilter(bool linear) {
-  if (linear) return FAST_LOOPS{&Span<kTarget, kAdd, kFog, true>, &Triangle<kTarget, kAdd, kFog, true>};
-  return FAST_LOOPS{&Span<kTarget, kAdd, kFog, false>, &Triangle<kTarget, kAdd, kFog, false>};
+FAST_LOOPS PickFilter(bool linear, bool levels) {
+  if (levels) return FAST_LOOPS{&Span<kTarget, kAdd, kFog, false, true>, &Triangle<kTarget, kAdd, kFog, false, true>};
+  if (linear) return FAST_LOOPS{&Span<kTarget, kAdd, kFog, true, false>, &Triangle<kTarget, kAdd, kFog, true, false>};
+  return FAST_LOOPS{&Span<kTarget, kAdd, kFog, false, false>, &Triangle<kTarget, kAdd, kFog, false, false>};
 }
 
 template <int kTarget, bool kAdd>
-FAST_LOOPS PickFog(int fog, bool linear) {
+FAST_LOOPS PickFog(int fog, bool linear, bool levels) {
   switch (fog) {
-    case RASTER_STATE::FogTable: return PickFilter<kTarget, kAdd, RASTER_STATE::FogTable>(linear);
-    case RASTER_STATE::FogVertex: return PickFilter<kTarget, kAdd, RASTER_STATE::FogVertex>(linear);
-    default: return PickFilter<kTarget, kAdd, RASTER_STATE::FogNone>(linear);
+    case RASTER_STATE::FogTable: return PickFilter<kTarget, kAdd, RASTER_STATE::FogTable>(linear, levels);
+    case RASTER_STATE::FogVertex: return PickFilter<kTarget, kAdd, RASTER_STATE::FogVertex>(linear, levels);
+    default: return PickFilter<kTarget, kAdd, RASTER_STATE::FogNone>(linear, levels);
   }
 }
 
 template <int kTarget>
-FAST_LOOPS PickBlend(bool add, int fog, bool linear) {
-  return add ? PickFog<kTarget, true>(fog, linear) : PickFog<kTarget, false>(fog, linear);
+FAST_LOOPS PickBlend(bool add, int fog, bool linear, bool levels) {
+  return add ? PickFog<kTarget, true>(fog, linear, levels) : PickFog<kTarget, false>(fog, linear, levels);
 }
 
-FAST_LOOPS PickLoops(int target, bool add, int fog, bool linear) {
+FAST_LOOPS PickLoops(int target, bool add, int fog, bool linear, bool levels) {
   switch (target) {
-    case T565: return PickBlend<T565>(add, fog, linear);
-    case TX888: return PickBlend<TX888>(add, fog, linear);
-    default: return PickBlend<TA888>(add, fog, linear);
+    case T565: return PickBlend<T565>(add, fog, linear, levels);
+    case TX888: return PickBlend<TX888>(add, fog, linear, levels);
+    default: return PickBlend<TA888>(add, fog, linear, levels);
   }
 }

@@ -62,7 +62,10 @@ struct V {
   static I AddSat8(I a, I b) { return _mm_adds_epu8(a, b); }
   static I Select(I m, I a, I b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
   static I MinS(I a, I b) { return Select(_mm_cmpgt_epi32(a, b), b, a); }
-  static bool Any(I m) { return _mm_movemask_epi8(m) != 0; }
+  static s32 First(I a) { return _mm_cvtsi128_si32(a); }  // lane 0
+  static s32 Last(I a) { return _mm_cvtsi128_si32(_mm_shuffle_epi32(a, 0xFF)); }  // lane 3
+  static bool Any(I m) { return _mm_movemask_epi8(m) != 0; }  // of lanes all ones or all zeros
+  static bool All(I m) { return _mm_movemask_epi8(m) == 0xFFFF; }  // likewise
   static I Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
   static void Store(void* p, I a) { _mm_storeu_si128(static_cast<__m128i*>(p), a); }
   static I Load16(const void* p) {
@@ -78,6 +81,9 @@ struct V {
     return _mm_setr_epi32(static_cast<s32>(base[k[0]]), static_cast<s32>(base[k[1]]), static_cast<s32>(base[k[2]]),
                           static_cast<s32>(base[k[3]]));
   }
+  // No lane permute in SSE2: texels are always gathered.
+  static constexpr bool kPermute = false;
+  static I Permute(I a, I) { return a; }
   static I GatherBytes(const u8* base, I idx) {
     alignas(16) s32 k[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(k), idx);
@@ -90,7 +96,9 @@ struct V {
 
 }  // namespace
 
-FAST_LOOPS FastLoopsSse2(int target, bool add, int fog, bool linear) { return PickLoops(target, add, fog, linear); }
+FAST_LOOPS FastLoopsSse2(int target, bool add, int fog, bool linear, bool levels) {
+  return PickLoops(target, add, fog, linear, levels);
+}
 FAST_LOOPS StagesLoopsSse2(int target, int fog) { return PickStagesLoops(target, fog); }
 
 }  // namespace platform::d3d::soft

@@ -12,20 +12,10 @@
 
 // What one stage does, set up per primitive.
 struct STAGE_SETUP {
-  using I = typename V::I;
-  using F = typename V::F;
-  bool sample = false, bound = false, linear = false;
-  // Level choice (see SampleStage in soft_shade.cpp): lod, the footprint decides the filter
-  // (and with mips the level); else with mips the level is fixed (fixedLevel).
-  bool lod = false, mips = false, minLinear = false, colourKey = false;
-  float lodScale = 1, w0 = 1, h0 = 1;
-  s32 lastLevel = 0, lowLevel = 0, fixedLevel = -1;
-  const TEX_LEVEL* levels = nullptr;
-  const float *pw = nullptr;
+  bool sample = false, bound = false;
   u8 cop = 0, ca1 = 0, ca2 = 0, aop = 0, aa1 = 0, aa2 = 0;
   bool same = false;  // the alpha operation and arguments are the colour ones
-  const float *pu = nullptr, *pv = nullptr;
-  LEVEL_SETUP top;  // level 0
+  TEX_SETUP tex;
 };
 
 enum : u8 { kBlendNone, kBlendAdd, kBlendSrcOne, kBlendDstOne, kBlendBounded };
@@ -129,25 +119,7 @@ inline void SetupStages(const FRAME& f, const PRIM& p, STAGES_SETUP* s) {
     o.aa1 = st.alphaArg1;
     o.aa2 = st.alphaArg2;
     o.same = o.aop == o.cop && o.aa1 == o.ca1 && o.aa2 == o.ca2;
-    if (!o.bound) continue;
-    const TEX_LEVEL& L = st.tex->levels[0];
-    const s32 nlev = static_cast<s32>(st.tex->levels.size());
-    o.lod = st.needLod;
-    o.mips = st.mips;
-    o.minLinear = st.minLinear;
-    o.colourKey = st.colourKey;
-    o.lodScale = st.lodScale;
-    o.w0 = static_cast<float>(L.w);
-    o.h0 = static_cast<float>(L.h);
-    o.lastLevel = nlev - 1;
-    o.lowLevel = st.maxLevel < nlev - 1 ? st.maxLevel : nlev - 1;
-    o.fixedLevel = !st.needLod && st.mips ? o.lowLevel : -1;
-    o.levels = st.tex->levels.data();
-    o.pw = planes + 3 * rs.planeW;
-    o.linear = st.magLinear;
-    o.pu = planes + 3 * (rs.planeUV + 2 * st.coordSet);
-    o.pv = o.pu + 3;
-    o.top.Of(L, st.colourKey);
+    if (o.bound) o.tex.Of(st, rs, planes);
   }
   s->blendKind = BlendKindOf(rs);
   s->src = rs.srcBlend;
@@ -164,14 +136,15 @@ struct STAGES {
   const STAGES_SETUP& s;
   const PRIM_SETUP& c;
   LINE U[kMaxStages], Vl[kMaxStages], cr, cg, cb, ca, fogLine{0, 0};
+  LEVEL_CACHE cache[kMaxStages];
 
   explicit STAGES(const STAGES_SETUP& setup) : s(setup), c(setup.c) {}
   void Row(s32 y, s32 x0) {
     const PRIM& p = *c.p;
     for (int k = 0; k < s.stages; ++k)
       if (s.st[k].bound) {
-        U[k] = RowOf(s.st[k].pu, p, y, x0);
-        Vl[k] = RowOf(s.st[k].pv, p, y, x0);
+        U[k] = RowOf(s.st[k].tex.pu, p, y, x0);
+        Vl[k] = RowOf(s.st[k].tex.pv, p, y, x0);
       }
     cr = RowOf(c.pr, p, y, x0);
     cg = RowOf(c.pg, p, y, x0);
@@ -180,88 +153,9 @@ struct STAGES {
     if (kFog == RASTER_STATE::FogVertex) fogLine = RowOf(c.pf, p, y, x0);
   }
 
-  // Stage k where the level or the filter differs per pixel: the level and filter chosen per
-  // lane as the general loop does, the texels fetched lane by lane from their level.
-  void SampleLevels(int k, F fi, F q, I* live, I* lo, I* hi) {
-    const STAGE_SETUP& st = s.st[k];
-    const F uq = V::MulF(At(U[k], fi), q), vq = V::MulF(At(Vl[k], fi), q);
-    I level = V::Set(st.fixedLevel < 0 ? 0 : st.fixedLevel);
-    I linear = V::Set(st.linear ? -1 : 0);
-    if (st.lod) {
-      const F Wx = V::SetF(st.pw[1]), Wy = V::SetF(st.pw[2]);
-      const F w0 = V::SetF(st.w0), h0 = V::SetF(st.h0);
-      const F dux = V::MulF(V::MulF(V::SubF(V::SetF(st.pu[1]), V::MulF(uq, Wx)), q), w0);
-      const F duy = V::MulF(V::MulF(V::SubF(V::SetF(st.pu[2]), V::MulF(uq, Wy)), q), w0);
-      const F dvx = V::MulF(V::MulF(V::SubF(V::SetF(st.pv[1]), V::MulF(vq, Wx)), q), h0);
-      const F dvy = V::MulF(V::MulF(V::SubF(V::SetF(st.pv[2]), V::MulF(vq, Wy)), q), h0);
-      const F a = V::AddF(V::MulF(dux, dux), V::MulF(dvx, dvx)), b = V::AddF(V::MulF(duy, duy), V::MulF(dvy, dvy));
-      const F bigger = V::LtF(a, b);  // std::max(a, b): b where a < b, else a
-      const F r2 = V::MulF(V::OrF(V::AndF(bigger, b), V::AndNotF(bigger, a)), V::SetF(st.lodScale));
-      const I minified = V::Bits(V::GtF(r2, V::SetF(1.0f)));
-      linear = V::Select(minified, V::Set(st.minLinear ? -1 : 0), linear);
-      if (st.mips) {
-        const I e = V::Sub(V::And(V::Srl(V::Bits(V::MulF(r2, V::SetF(2.0f))), 23), V::Set(255)), V::Set(127));
-        I l = V::Select(minified, V::MinS(V::Sra(e, 1), V::Set(st.lastLevel)), V::Set(0));
-        l = V::Select(V::Gt(V::Set(st.lowLevel), l), V::Set(st.lowLevel), l);
-        level = V::MinS(l, V::Set(st.lastLevel));
-      }
-    }
-    alignas(32) s32 lev[W], lin[W];
-    alignas(32) float tw[W], th[W];
-    V::Store(lev, level);
-    V::Store(lin, linear);
-    bool uniform = true;  // mostly: neighbouring pixels share the level and the filter
-    for (int j = 1; j < W; ++j) uniform &= lev[j] == lev[0] && lin[j] == lin[0];
-    if (uniform) {
-      LEVEL_SETUP L;
-      L.Of(st.levels[lev[0]], st.colourKey);
-      SampleOne(L, lin[0] != 0, uq, vq, live, lo, hi);
-      return;
-    }
-    for (int j = 0; j < W; ++j) {
-      tw[j] = static_cast<float>(st.levels[lev[j]].w);
-      th[j] = static_cast<float>(st.levels[lev[j]].h);
-    }
-    const F fu = V::MulF(Wrap(uq), V::LoadF(tw)), fv = V::MulF(Wrap(vq), V::LoadF(th));
-    alignas(32) s32 pu[W], pv[W], su[W], sv[W];
-    alignas(32) u32 tp[W], t00[W], t01[W], t10[W], t11[W], keyed[W];
-    const I suv = V::Sub(V::Trunc(V::MulF(fu, V::SetF(256.0f))), V::Set(128));
-    const I svv = V::Sub(V::Trunc(V::MulF(fv, V::SetF(256.0f))), V::Set(128));
-    V::Store(pu, V::Trunc(fu));
-    V::Store(pv, V::Trunc(fv));
-    V::Store(su, suv);
-    V::Store(sv, svv);
-    for (int j = 0; j < W; ++j) {
-      const TEX_LEVEL& L = st.levels[lev[j]];
-      const s32 x = pu[j] < L.w - 1 ? pu[j] : L.w - 1, y = pv[j] < L.h - 1 ? pv[j] : L.h - 1;
-      keyed[j] = st.colourKey && L.keyed ? L.keyed[y * L.w + x] : 0;
-      tp[j] = L.texels[y * L.w + x];
-      const s32 u0 = su[j] >> 8, v0 = sv[j] >> 8;
-      const s32 x0 = u0 & (L.w - 1), x1 = (u0 + 1) & (L.w - 1);
-      const u32* r0 = L.texels + (v0 & (L.h - 1)) * L.w;
-      const u32* r1 = L.texels + ((v0 + 1) & (L.h - 1)) * L.w;
-      t00[j] = r0[x0];
-      t01[j] = r0[x1];
-      t10[j] = r1[x0];
-      t11[j] = r1[x1];
-    }
-    if (st.colourKey) *live = V::And(*live, V::Eq(V::Load(keyed), V::Set(0)));
-    I bLo, bHi;
-    Bilinear(V::Load(t00), V::Load(t01), V::Load(t10), V::Load(t11), V::And(suv, V::Set(255)), V::And(svv, V::Set(255)),
-             &bLo, &bHi);
-    const I point = V::Load(tp);
-    *lo = V::Select(V::UnpackLo32(linear), bLo, V::UnpackLo8(point));
-    *hi = V::Select(V::UnpackHi32(linear), bHi, V::UnpackHi8(point));
-  }
-
   // The texels of stage k at the lanes, unpacked; keyed lanes leave live.
   __attribute__((always_inline)) void Sample(int k, F fi, F q, I* live, I* lo, I* hi) {
-    const STAGE_SETUP& st = s.st[k];
-    if (st.lod || st.mips) {
-      SampleLevels(k, fi, q, live, lo, hi);
-      return;
-    }
-    SampleOne(st.top, st.linear, V::MulF(At(U[k], fi), q), V::MulF(At(Vl[k], fi), q), live, lo, hi);
+    SampleTexture(s.st[k].tex, cache[k], V::MulF(At(U[k], fi), q), V::MulF(At(Vl[k], fi), q), q, live, lo, hi);
   }
 
   __attribute__((always_inline)) void Group(F fi, F q, I zf, u8* cp, I* live) {

@@ -4,6 +4,7 @@
 // pool ends with the process.
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -77,6 +78,32 @@ void SetRasterThreadCount(int threads) { g_requested = std::max(0, threads); }
 int RasterThreadCount() { return soft::EffectiveThreads(); }
 
 namespace soft {
+
+namespace {
+
+// Rendering time of one pixel box on one thread (ns per pixel of the summed boxes), learnt from
+// the frames rendered so far; a frame is given as many threads as render it within kBudgetMs.
+std::atomic<float> g_nsPerPixel{4.0f};
+constexpr double kBudgetMs = 3.0;
+constexpr u64 kLearnArea = 20000;  // smaller frames teach nothing: their time is mostly overhead
+
+}  // namespace
+
+int ThreadsFor(u64 area) {
+  if (g_requested.load() > 0) return EffectiveThreads();
+  const int most = EffectiveThreads();
+  const double ms = static_cast<double>(area) * g_nsPerPixel.load(std::memory_order_relaxed) * 1e-6;
+  return std::clamp(static_cast<int>(std::ceil(ms / kBudgetMs)), 1, most);
+}
+
+void RenderedIn(u64 area, int threads, double ms) {
+  if (area < kLearnArea || !(ms > 0)) return;
+  // Taken as if the threads had shared the work perfectly: an imperfect share only makes the
+  // next frames ask for more threads.
+  const float ns = static_cast<float>(ms * 1e6 * threads / static_cast<double>(area));
+  const float old = g_nsPerPixel.load(std::memory_order_relaxed);
+  g_nsPerPixel.store(old + (ns - old) * 0.25f, std::memory_order_relaxed);
+}
 
 int EffectiveThreads() {
   const int n = g_requested.load();

@@ -153,7 +153,9 @@ DDSURFACEDESC2 DesktopMode();
 void SetDesktopBitDepthOverride(u32 bits);
 
 // The last presented frame as 0x00RRGGBB pixels (after the gamma table), row by row, and its
-// size; empty before the first presentation. The headless backend's read-back.
+// size; empty before the first presentation. The headless backend's read-back: with a
+// display it is made only for the frames the capture writes and where the window cannot take
+// the primary's pixels as they are.
 struct FrontBufferImage {
   u32 width = 0, height = 0;
   std::vector<u32> pixels;

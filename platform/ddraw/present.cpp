@@ -1,6 +1,11 @@
-// Presentation: the primary's pixels through the gamma table into the read-back image and,
-// with a display, into an SDL streaming texture drawn on the window.
+// Presentation: the primary's pixels, with a display, into the window: straight from the
+// primary when the gamma ramp leaves them as they are and SDL takes the primary's format, else
+// through the gamma table into an image first. On a software renderer (a virtual X server, a
+// machine without a graphics driver) they are blitted into the window's own image, otherwise
+// uploaded into a streaming texture. Without a display, and for the frames the capture
+// writes, the image (the read-back) is made every time.
 #include <SDL.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -22,10 +27,19 @@ namespace win = platform::window;
 struct Presenter {
   HWND window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  bool window_image = false;  // no renderer: frames are blitted into the window's own image
   SDL_Texture* texture = nullptr;
   int texture_width = 0, texture_height = 0;
+  Uint32 texture_format = 0;
   bool failed = false;
   bool vsync = false;  // the renderer was asked to wait for the vertical refresh
+};
+
+// What the window shows this frame: w x h pixels of an SDL format, pitch bytes a row.
+struct Frame {
+  const void* pixels;
+  int w, h, pitch;
+  Uint32 format;
 };
 
 Presenter g_presenter;
@@ -70,13 +84,52 @@ void ConvertRows(const IDirectDrawSurface7& s, u32 bytes, const ChannelTable& r,
   }
 }
 
-// The primary's pixels through the gamma ramp into 0x00RRGGBB. Runs every frame on the
-// whole screen: each channel goes through one table built per frame.
+// Whether the ramp leaves every 8-bit channel value as it is.
+bool IdentityRamp(const DDGAMMARAMP& g) {
+  for (u32 i = 0; i < 256; ++i)
+    if ((g.red[i] >> 8) != i || (g.green[i] >> 8) != i || (g.blue[i] >> 8) != i) return false;
+  return true;
+}
+
+// The SDL format that shows the surface's pixels as they are (the alpha byte of a 32-bit
+// format ignored), or 0 when there is none.
+Uint32 DirectFormat(const FormatInfo& f) {
+  if (f.bytes == 4 && f.r.mask == 0xFF0000u && f.g.mask == 0xFF00u && f.b.mask == 0xFFu) return SDL_PIXELFORMAT_RGB888;
+  if (f.bytes == 2 && f.r.mask == 0xF800u && f.g.mask == 0x07E0u && f.b.mask == 0x001Fu) return SDL_PIXELFORMAT_RGB565;
+  return 0;
+}
+
+// 32-bit pixels with the ramp left as it is: the colour bits, the alpha byte cleared.
+void CopyColourBits(const IDirectDrawSurface7& s) {
+  const u32 w = s.Width(), h = s.Height();
+  u32* out = g_front.pixels.data();
+  const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
+  for (u32 y = 0; y < h; ++y, out += w) {
+    const u8* row = s.Bits() + static_cast<size_t>(y) * s.Pitch();
+    u32 x = 0;
+    for (; x + 4 <= w; x += 4) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * x));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_and_si128(v, mask));
+    }
+    for (; x < w; ++x) {
+      u32 v;
+      std::memcpy(&v, row + 4 * x, 4);
+      out[x] = v & 0x00FFFFFFu;
+    }
+  }
+}
+
+// The primary's pixels through the gamma ramp into 0x00RRGGBB: each channel goes through one
+// table built per frame (none for a 32-bit surface and a ramp that changes nothing).
 void Convert(const IDirectDrawSurface7& s, const DDGAMMARAMP& gamma) {
   g_front.width = s.Width();
   g_front.height = s.Height();
   g_front.pixels.resize(static_cast<size_t>(s.Width()) * s.Height());
   const FormatInfo& f = s.Format();
+  if (DirectFormat(f) == SDL_PIXELFORMAT_RGB888 && IdentityRamp(gamma)) {
+    CopyColourBits(s);
+    return;
+  }
   static ChannelTable red, green, blue;
   red.Build(f.r, gamma.red, 16);
   green.Build(f.g, gamma.green, 8);
@@ -115,8 +168,49 @@ bool RendererWaitsForRefresh() {
          (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
-// Draws the front image in the window; answers how long the renderer's present took (ms).
-double Draw(HWND window, bool full_screen) {
+// Where the frame goes in a window of ow x oh: at the top left, or in full screen scaled to
+// fill the screen with its shape kept (the frame mapping follows).
+SDL_Rect Destination(HWND window, bool full_screen, int fw, int fh, int ow, int oh) {
+  SDL_Rect dest{0, 0, fw, fh};
+  if (full_screen && fw > 0 && fh > 0) {
+    const double scale = std::min(static_cast<double>(ow) / fw, static_cast<double>(oh) / fh);
+    dest.w = static_cast<int>(fw * scale);
+    dest.h = static_cast<int>(fh * scale);
+    dest.x = (ow - dest.w) / 2;
+    dest.y = (oh - dest.h) / 2;
+    win::SetFrameMapping(window, fw, fh, RECT{dest.x, dest.y, dest.x + dest.w, dest.y + dest.h});
+  }
+  return dest;
+}
+
+// The frame into the window's own image: one blit (converting or scaling as needed), black
+// around it. Answers how long the update took (ms).
+double DrawIntoWindowImage(SDL_Window* sdl, HWND window, bool full_screen, const Frame& f) {
+  SDL_Surface* image = SDL_GetWindowSurface(sdl);
+  if (!image) return 0;
+  SDL_Surface* source =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(f.pixels), f.w, f.h, SDL_BITSPERPIXEL(f.format), f.pitch, f.format);
+  if (!source) return 0;
+  const SDL_Rect dest = Destination(window, full_screen, f.w, f.h, image->w, image->h);
+  // Black where the frame does not reach: the bands beside and below it.
+  const Uint32 black = SDL_MapRGB(image->format, 0, 0, 0);
+  const SDL_Rect bands[4] = {{0, 0, image->w, dest.y},
+                             {0, dest.y + dest.h, image->w, image->h - dest.y - dest.h},
+                             {0, dest.y, dest.x, dest.h},
+                             {dest.x + dest.w, dest.y, image->w - dest.x - dest.w, dest.h}};
+  for (const SDL_Rect& band : bands)
+    if (band.w > 0 && band.h > 0) SDL_FillRect(image, &band, black);
+  SDL_Rect to = dest;
+  if (dest.w == f.w && dest.h == f.h) SDL_BlitSurface(source, nullptr, image, &to);
+  else SDL_BlitScaled(source, nullptr, image, &to);
+  SDL_FreeSurface(source);
+  const double before = platform::clock::NowMsDouble();
+  SDL_UpdateWindowSurface(sdl);
+  return platform::clock::NowMsDouble() - before;
+}
+
+// Draws the frame in the window; answers how long the renderer's present took (ms).
+double Draw(HWND window, bool full_screen, const Frame& f) {
   SDL_Window* sdl = win::SdlWindowOf(window);
   if (!sdl || g_presenter.failed) return 0;
   if (g_presenter.window != window) {
@@ -125,53 +219,51 @@ double Draw(HWND window, bool full_screen) {
     win::SetWindowDestroyHook(FreePresenter);
   }
   const bool vsync = PresentVerticalSync();
-  if (!g_presenter.renderer) {
+  if (!g_presenter.renderer && !g_presenter.window_image) {
     const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     g_presenter.renderer = SDL_CreateRenderer(sdl, -1, sync);
-    if (g_presenter.renderer && OnSoftwareOpenGl(g_presenter.renderer)) {
-      // The software renderer straight into the window's own image instead.
-      SDL_DestroyRenderer(g_presenter.renderer);
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      g_presenter.renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE | sync);
-    }
-    if (!g_presenter.renderer) g_presenter.renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE | sync);
-    if (!g_presenter.renderer) {
-      plog::Printf(plog::Level::Warn, "display: no renderer for the window (%s)", SDL_GetError());
-      g_presenter.failed = true;
-      return 0;
-    }
-    g_presenter.vsync = vsync;
-    g_pacer.Reset();
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(g_presenter.renderer, &info) == 0)
-      plog::Printf(plog::Level::Info, "display: %s renderer, %s", info.name,
-                   (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "waits for the vertical refresh" : "no vertical sync");
-  } else if (g_presenter.vsync != vsync) {
+    const bool software = !g_presenter.renderer || OnSoftwareOpenGl(g_presenter.renderer) ||
+                          (SDL_GetRendererInfo(g_presenter.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE));
+    if (software) {
+      // A renderer that draws in software adds copies the window's own image does without.
+      if (g_presenter.renderer) SDL_DestroyRenderer(g_presenter.renderer);
+      g_presenter.renderer = nullptr;
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      if (!SDL_GetWindowSurface(sdl)) {
+        plog::Printf(plog::Level::Warn, "display: no image for the window (%s)", SDL_GetError());
+        g_presenter.failed = true;
+        return 0;
+      }
+      g_presenter.window_image = true;
+      g_presenter.vsync = false;
+      g_pacer.Reset();
+      plog::Printf(plog::Level::Info, "display: frames go into the window's image, no vertical sync");
+    } else {
+      g_presenter.vsync = vsync;
+      g_pacer.Reset();
+      if (SDL_GetRendererInfo(g_presenter.renderer, &info) == 0)
+        plog::Printf(plog::Level::Info, "display: %s renderer, %s", info.name,
+                     (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "waits for the vertical refresh" : "no vertical sync");
+    }
+  } else if (g_presenter.renderer && g_presenter.vsync != vsync) {
     SDL_RenderSetVSync(g_presenter.renderer, vsync ? 1 : 0);
     g_presenter.vsync = vsync;
   }
-  const int fw = static_cast<int>(g_front.width), fh = static_cast<int>(g_front.height);
-  if (!g_presenter.texture || g_presenter.texture_width != fw || g_presenter.texture_height != fh) {
+  if (g_presenter.window_image) return DrawIntoWindowImage(sdl, window, full_screen, f);
+  if (!g_presenter.texture || g_presenter.texture_width != f.w || g_presenter.texture_height != f.h ||
+      g_presenter.texture_format != f.format) {
     if (g_presenter.texture) SDL_DestroyTexture(g_presenter.texture);
-    g_presenter.texture =
-        SDL_CreateTexture(g_presenter.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, fw, fh);
-    g_presenter.texture_width = fw;
-    g_presenter.texture_height = fh;
+    g_presenter.texture = SDL_CreateTexture(g_presenter.renderer, f.format, SDL_TEXTUREACCESS_STREAMING, f.w, f.h);
+    g_presenter.texture_width = f.w;
+    g_presenter.texture_height = f.h;
+    g_presenter.texture_format = f.format;
     if (!g_presenter.texture) return 0;
   }
-  SDL_UpdateTexture(g_presenter.texture, nullptr, g_front.pixels.data(), fw * 4);
-  int ow = fw, oh = fh;
+  SDL_UpdateTexture(g_presenter.texture, nullptr, f.pixels, f.pitch);
+  int ow = f.w, oh = f.h;
   SDL_GetRendererOutputSize(g_presenter.renderer, &ow, &oh);
-  SDL_Rect dest{0, 0, fw, fh};
-  if (full_screen && fw > 0 && fh > 0) {
-    // Scaled to fill the screen with the frame's shape kept; the rest stays black.
-    const double scale = std::min(static_cast<double>(ow) / fw, static_cast<double>(oh) / fh);
-    dest.w = static_cast<int>(fw * scale);
-    dest.h = static_cast<int>(fh * scale);
-    dest.x = (ow - dest.w) / 2;
-    dest.y = (oh - dest.h) / 2;
-    win::SetFrameMapping(window, fw, fh, RECT{dest.x, dest.y, dest.x + dest.w, dest.y + dest.h});
-  }
+  const SDL_Rect dest = Destination(window, full_screen, f.w, f.h, ow, oh);
   SDL_SetRenderDrawColor(g_presenter.renderer, 0, 0, 0, 255);
   SDL_RenderClear(g_presenter.renderer);
   SDL_RenderCopy(g_presenter.renderer, g_presenter.texture, nullptr, &dest);
@@ -193,14 +285,22 @@ void Pace(IDirectDraw7* display, double present_ms) {
 
 void PresentPrimary(IDirectDraw7* display, DisplaySurface* primary, bool paced) {
   primary->SettlePendingWork();
-  Convert(*primary, display->Gamma());
+  const bool shown = win::HasDisplay();
+  const Uint32 direct = IdentityRamp(display->Gamma()) ? DirectFormat(primary->Format()) : 0;
+  const bool image = !shown || !direct || capture::WillCapture();
+  if (image) Convert(*primary, display->Gamma());
   const HWND window = display->Window();
   // Headless presentation stays unpaced: tests and benchmarks run as fast as they can.
-  if (win::HasDisplay()) {
-    const double present_ms = Draw(window, display->Exclusive());
+  if (shown) {
+    const Frame f = direct ? Frame{primary->Bits(), static_cast<int>(primary->Width()),
+                                   static_cast<int>(primary->Height()), primary->Pitch(), direct}
+                           : Frame{g_front.pixels.data(), static_cast<int>(g_front.width),
+                                   static_cast<int>(g_front.height), static_cast<int>(g_front.width * 4),
+                                   SDL_PIXELFORMAT_RGB888};
+    const double present_ms = Draw(window, display->Exclusive(), f);
     if (paced) Pace(display, present_ms);
   }
-  capture::FramePresented(g_front.width, g_front.height, g_front.pixels.data());
+  capture::FramePresented(primary->Width(), primary->Height(), image ? g_front.pixels.data() : nullptr);
   win::NotifyFramePresented(window);
 }
 

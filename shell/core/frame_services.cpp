@@ -13,7 +13,6 @@ void KREPA_ManagePlayerFight() {}
 void KREPA_ManageWeaponReady() {}
 bool KREPA_StrikeWindowWasOpen() { return false; }
 void KREPA_MapActionButtons() {}
-void KREPA_SwitchPlayMode(int, int) {}
 
 IO_RECORD* KREPA_GetObjectUnderCursor(const POINT& position, int flags) {
   if (IO_RECORD* shown = ORV_INVENTORY_GetIOAtPos(position)) return shown;

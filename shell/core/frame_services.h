@@ -19,6 +19,9 @@ int KREPA_LoadFirstLevel();
 int KREPA_FirstFrame();  // clears the first-frame switch; always 2
 void KREPA_PlayCinematicFrame();
 void KREPA_ApplyScreenShake();
+// The flares of the static lights with the flare flag (LIGHT_FLARE) that lie in the tiles the
+// renderer treats this frame: their intensity steps by what the frame saw, then each with a
+// positive intensity is drawn additively at its light, over everything, fading with a fade.
 void KREPA_DrawLightFlares();
 // Player combat.
 void KREPA_UpdatePlayerShield();
@@ -31,4 +34,9 @@ struct IO_RECORD;
 // An object shown in an inventory at the position, else null over an inventory, else the
 // object under the cursor in the world. Flag bit 0 asks for the depth-tested search.
 IO_RECORD* KREPA_GetObjectUnderCursor(const POINT& position, int flags);
-void KREPA_SwitchPlayMode(int play, int reset);
+// Between editing and playing: the world reset (its sounds kept), the editor's play-mode
+// switch, the editing mode only in the editing configuration's window, the static lights lit
+// as play starts, the game's sounds stopped when asked; entering the editor holds the clock,
+// leaving it frees the animations no object uses. Outside a level load the player's life is
+// set low and its attributes reset.
+void KREPA_SwitchPlayMode(int edit, int stop_game_sound);

@@ -37,6 +37,7 @@
 #include "game/objects/object_services.h"
 #include "game/persistence/level_change.h"
 #include "game/persistence/level_content.h"
+#include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 
 FRAME_STEP_STATE frame_step;

@@ -20,6 +20,7 @@ struct FRAME_STEP_STATE {
   s32 quick_save_countdown = 0;  // 0 idle, 1 armed, 2 after one snapshot frame
   bool quick_load_request = false;
   bool edit_mode = true;          // the game's play mode clears it at start-up
+  bool editor_play_mode = false;  // the editor's play mode (KREPA_SwitchPlayMode)
   bool external_camera = false;
   bool profiler = false;          // nothing sets it unless ORV_PROFILER=1
   bool debug_overlay = false;

@@ -6,7 +6,7 @@
 //     LIGHT_HOOKS::notify_markers; BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS'
 //     thrown, interactive and dragged objects;
 //   the characters: PATH_QUEUE_HOOKS whole; SOUND_HOOKS' audible sounds;
-//   the particles: SOUND_HOOKS::water_splash, SCENE_OBJECT_HOOKS::marker_particle;
+//   the particles: SOUND_HOOKS::water_splash;
 //   the spells: LIGHT_HOOKS::special_vision; the game's physics: PHYSICS_HOOKS::box_advance;
 //   the in-game interface: RENDER_HOOKS::book_open; the editor: CHOOSER_HOOKS whole (its
 //     dialogs), LIGHT_HOOKS::start_precalc, FOG_HOOKS::draw_marker.
@@ -45,6 +45,7 @@
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 #include "game/menus/menu_config.h"
+#include "game/menus/menu_services.h"
 #include "app/base/interactive_table.h"
 #include "app/base/player_record.h"
 #include "app/sys/paths.h"
@@ -119,7 +120,8 @@ void KREPA_FillHookTables() {
   speech.player_controls_off = [] { return script_requests.player_controls_off; };
   speech.hide_speech = [] { return editor_switches.hide_speech; };
 
-  // engine/mesh/drawing, the scene objects: the object records and the player.
+  // engine/mesh/drawing, the scene objects: the object records, the player and the particle
+  // pool's marker points.
   SCENE_OBJECT_HOOKS& scene_objects = HOLVA_SceneObjectHooks();
   scene_objects.mesh = [](IO_RECORD* io) { return io ? io->mesh : nullptr; };
   scene_objects.position = [](IO_RECORD* io, HOLVA_VEC3* out) { *out = io->position; };
@@ -139,6 +141,7 @@ void KREPA_FillHookTables() {
       visit(ctx, io->position, name);
     }
   };
+  scene_objects.marker_particle = ORV_PARTICLES_SpawnMarker;
 
   // engine/mesh/objects, the tweaks: the object records and the objects' model loader.
   TWEAK_HOOKS& tweaks = HOLVA_TweakHooks();

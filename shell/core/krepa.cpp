@@ -2,6 +2,8 @@
 #include "shell/core/krepa.h"
 #include "shell/core/system_meshes.h"
 
+#include <cstdio>
+
 #include "app/base/build_config.h"
 #include "app/base/config_values.h"
 #include "app/base/error_boxes.h"
@@ -28,6 +30,13 @@
 #include "game/menus/menu_services.h"
 #include "game/menus/menu_state.h"
 #include "game/characters/character_services.h"
+#include "game/magic/spell_services.h"
+#include "game/objects/object_lifecycle.h"
+#include "game/objects/object_services.h"
+#include "game/objects/objects.h"
+#include "game/persistence/level_content.h"
+#include "engine/mesh/animation/animation.h"
+#include "app/display/window_input.h"
 #include "platform/base/log.h"
 #include "platform/window/window.h"
 
@@ -37,6 +46,7 @@ namespace win = platform::window;
 CINEMATIC_REQUEST CinematicRequest;
 s32 CinematicState = 0;
 bool KREPA_InputActive = false;
+SYSTEM_ICONS system_icons;
 
 namespace {
 
@@ -76,6 +86,14 @@ void ShowBlackFrame(CD3DApplication* app) {
   }
   app->framework->Present();
 }
+
+constexpr int kEventGameReady = 59;
+
+// The runes in the spells' numbering; the icon of CITRIUS is named after its other spelling.
+constexpr const char* kRuneIconNames[RUNE_COUNT] = {"Aam",   "Nhi",   "Mega",    "Yok",         "Taar",
+                                                    "Kaom",  "Vitae", "Vista",   "Stregum",     "Morte",
+                                                    "Cosum", "Comunicatum", "Movis", "Tempus",  "Folgora",
+                                                    "Spacium", "Tera", "Cetrius", "Rhaa",       "Fridd"};
 
 }  // namespace
 
@@ -135,8 +153,19 @@ HRESULT Krepa::Cleanup() {
 
 HRESULT Krepa::InitBeforeFirstFrame() {
   HOLVA_SetCurrentDevice(device, back_buffer, static_cast<int>(back_buffer_bits));
+  // The rune icons, on the device at once and each with its halo, then the system meshes
+  // and the coins' icons. The book's rune meshes and the editor's markers join once their
+  // users exist.
+  for (int i = 0; i < RUNE_COUNT; ++i) {
+    char path[160];
+    std::snprintf(path, sizeof path, "\\Graph\\Obj3D\\Interactive\\Items\\Magic\\Rune_aam\\rune_%s[icon].BMP",
+                  kRuneIconNames[i]);
+    system_icons.runes[i] = HOLVA_LoadAndRestoreTextureNoRefinement(path, 0);
+    if (system_icons.runes[i]) HOLVA_EnsureTextureHalo(system_icons.runes[i], device);
+  }
   KREPA_LoadSystemMeshes();
   RefreshSurfaceInfo();
+  ORV_ATMOSPHERE_Init();
   return 0;
 }
 
@@ -231,6 +260,36 @@ LRESULT Krepa::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lp
       break;
   }
   return CD3DApplication::HandleMessage(window, message, wparam, lparam);
+}
+
+int KREPA_SendGameReady() { return ORV_SCRIPT_SendEventToAll(kEventGameReady, ""); }
+
+// The steps on the player's movement state, the objects' variables and the paths' bounds join
+// as the player's object, the scripts and the paths land.
+void KREPA_SwitchPlayMode(int edit, int stop_game_sound) {
+  if (!level_entry.level_loading) player.life = 0.1f;
+  player_death_time = 0;
+  ORV_GAME_ResetAll(GAME_RESET_KEEP_MIXER);
+  input_window.mouse_button_flags = 0;
+  frame_step.editor_play_mode = edit != 0;
+  frame_step.edit_mode = edit && !KREPA_IsGameConfiguration() && ApplicationObject && ApplicationObject->current_device &&
+                         ApplicationObject->current_device->windowed;
+  // Hidden and used-up objects are shown again, then every object goes back to its initial state.
+  for (s32 i = 0; i < interactive_table.count; ++i)
+    if (IO_RECORD* io = interactive_table.io[i]; io && (io->presence == IO_HIDDEN || io->presence == IO_USED_UP))
+      io->presence = IO_IN_SCENE;
+  ORV_LIGHT_ResetStaticLights();
+  if (stop_game_sound) ORV_SOUND_StopMixer(ORV_SOUND_MixerGame);
+  ORV_INTERACTIVE_ResetAll();
+  if (edit) {
+    ORV_TIME_Hold();
+  } else {
+    HOLVA_FreeUnusedAnimations();
+  }
+  if (!level_entry.level_loading) {
+    if (KREPA_IsGameConfiguration()) ORV_PLAYER_ResetAttributes();
+    else ORV_PLAYER_MakeLevel10Hero();
+  }
 }
 
 bool KREPA_SceneBegin(CD3DApplication* app) { return app && app->framework && app->framework->BeginScene(); }

@@ -9,6 +9,8 @@
 
 #include "app/display/d3d_application.h"
 
+struct TEXTURE_ENTRY;
+
 class Krepa : public CD3DApplication {
  public:
   Krepa();
@@ -50,6 +52,16 @@ struct CINEMATIC_REQUEST {
 extern CINEMATIC_REQUEST CinematicRequest;
 extern s32 CinematicState;  // 0 none, 1 started and waiting for its first frame, 2 playing
 void KREPA_StartCinematic();
+
+// The icons loaded before the first frame, in the texture list for the program's life.
+constexpr int RUNE_COUNT = 20;
+struct SYSTEM_ICONS {
+  TEXTURE_ENTRY* runes[RUNE_COUNT];  // the runes' icons in the spells' numbering, with halos
+};
+extern SYSTEM_ICONS system_icons;
+
+// Sends "ON GAME_READY" to every object; the answer of the sending.
+int KREPA_SendGameReady();
 
 // Whether the input object takes input (set on activation, cleared on deactivation).
 extern bool KREPA_InputActive;

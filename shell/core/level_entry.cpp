@@ -12,6 +12,8 @@
 #include "shell/core/screen_effects.h"
 #include "app/textures/texture.h"
 #include "engine/scene/background/queries.h"
+#include "engine/scene/lights/lights.h"
+#include "shell/core/krepa.h"
 #include "app/math/camera.h"
 #include "editor/snapshot.h"
 #include "engine/scene/render/atmosphere.h"
@@ -19,6 +21,7 @@
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
 #include "game/magic/decal_pool.h"
+#include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
@@ -37,7 +40,6 @@ float last_valid_position[3] = {};
 
 namespace {
 
-constexpr int kEventGameReady = 59;
 constexpr u16 kInterfaceFlagsNewGame = 56;
 constexpr u16 kInterfaceDragFlag = 0x80;
 
@@ -95,8 +97,10 @@ std::string KREPA_LevelFailureText() {
 
 void KREPA_ResetLevelCounters(HWND, int) {
   flying_eye.state = 0;
+  HOLVA_ResetLightSourceTable();
   ++level_counter;
-  for (LEVEL_LIGHT& l : level_content.lights) l.selected = false;
+  for (LIGHT_RECORD* l : static_lights)
+    if (l) l->selected = 0;
   LastFrameTime = FrameTime;
   frame_rate_reset_request = true;
 }
@@ -146,6 +150,9 @@ int KREPA_FirstFrame() {
   ORV_RUNES_InitSymbolExtents();
   ORV_FOG_Init();
   Bar(2);
+  // The level files' vertex colours go into the background before the reset for the level
+  // empties the light sources that relight around themselves.
+  ORV_LEVELFILE_ApplyVertexColours();
   KREPA_ResetForLevel(0);
 
   if (level_entry.has_fast_scene) {
@@ -190,7 +197,7 @@ int KREPA_FirstFrame() {
   Bar(1);
 
   player.pitch = 0;
-  ORV_SCRIPT_SendEventToAll(kEventGameReady, "");
+  KREPA_SendGameReady();
   player.interface_flags &= static_cast<u16>(~kInterfaceDragFlag);
   inventory_drag_starting = false;
 

@@ -16,7 +16,10 @@
 #include "app/math/transform.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
-#include "game/persistence/level_content.h"
+#include "engine/scene/background/background.h"
+#include "engine/scene/background/queries.h"
+#include "engine/scene/lights/lights.h"
+#include "game/objects/object_services.h"
 #include "platform/d3d/d3d.h"
 #include "platform/random/random.h"
 
@@ -155,57 +158,98 @@ void KREPA_DrawFlyingEyeOverlay(d3d::IDirect3DDevice7* device) {
   Blend(device, d3d::D3DBLEND_ONE, d3d::D3DBLEND_ONE);
 }
 
-float KREPA_StepFlare(float intensity, bool visible, float step) {
+float KREPA_StepFlare(float intensity, FLARE_SIGHT sight, float step) {
   intensity -= step;
-  intensity += visible ? 2 * step : -2 * step;
+  if (sight == FLARE_SIGHT::Visible) intensity += 2 * step;
+  if (sight == FLARE_SIGHT::Hidden) intensity -= 2 * step;
   return std::clamp(intensity, 0.0f, FLARE_MAX_INTENSITY);
 }
 
+namespace {
+
+// The light's tile (truncated) is one the renderer treats this frame.
+bool InTreatedTile(const HOLVA_VEC3& p) {
+  const BKG_GRID* g = active_background;
+  if (!g || !g->tiles) return false;
+  const float fx = p.x * g->inv_tile_size_x, fz = p.z * g->inv_tile_size_z;
+  if (fx < 0 || fz < 0) return false;
+  const s32 x = static_cast<s32>(fx), z = static_cast<s32>(fz);
+  if (x >= g->size_x || z >= g->size_z || x >= BKG_CELLS || z >= BKG_CELLS) return false;
+  return g->cells[x][z].treat != 0;
+}
+
+// Whether a flare on the screen is seen from the camera: not beyond the clip depth, no wall
+// between the camera and a point 50 units in front of the light, no object at its place.
+bool FlareSeen(const LIGHT_RECORD& l, const HOLVA_SCREEN_POINT& s, const HOLVA_VEC3& cam, bool* first) {
+  if (1.0f / s.rhw > active_camera->clip_depth) return false;
+  HOLVA_VEC3 to_camera{cam.x - l.pos.x, cam.y - l.pos.y, cam.z - l.pos.z};
+  HOLVA_Normalize(&to_camera);
+  const HOLVA_VEC3 near{l.pos.x + to_camera.x * 50, l.pos.y + to_camera.y * 50, l.pos.z + to_camera.z * 50};
+  HOLVA_SCREEN_POINT q;
+  HOLVA_TransformAndProject(&near, &q);
+  HOLVA_VEC3 hit;
+  if (HOLVA_RaycastBackground(&cam, &near, &hit, nullptr, 0) == 1) return false;
+  const POINT at{static_cast<s32>(q.sx), static_cast<s32>(q.sy)};
+  if (*first) ORV_INTERACTIVE_FindIOAtScreenPos(at, 2);
+  *first = false;
+  return ORV_INTERACTIVE_FindIOAtScreenPos(at, 3) == nullptr;
+}
+
+}  // namespace
+
 void KREPA_DrawLightFlares() {
-  std::vector<LEVEL_LIGHT>& lights = level_content.lights;
-  if (lights.empty()) return;
-  const HOLVA_VEC3 cam = active_camera->compact.pos;
-  auto near = [&cam](const LEVEL_LIGHT& l) {
-    return std::fabs(l.entry.pos[0] - cam.x) + std::fabs(l.entry.pos[1] - cam.y) + std::fabs(l.entry.pos[2] - cam.z) <
-           FLARE_FAST_DISTANCE;
-  };
-  if (std::none_of(lights.begin(), lights.end(), [&](const LEVEL_LIGHT& l) { return (l.entry.flags & 0x800) && near(l); }))
-    return;
-  d3d::IDirect3DDevice7* device = HOLVA_CurrentDevice();
+  const HOLVA_VEC3 cam = active_camera->transform.pos;
+  bool any = false;
+  for (const LIGHT_RECORD* l : static_lights)
+    if (l && (l->extras & LIGHT_FLARE) && HOLVA_FastDistance(&l->pos, &cam) < FLARE_FAST_DISTANCE) {
+      any = true;
+      break;
+    }
+  if (!any) return;
   const float step = RawFrameDelta * 0.004f;
   float w, h;
   ScreenSize(&w, &h);
+  const float band = cinemascope ? std::trunc(cinemascope_opening * screen_metrics.scale_y) : 0.0f;
   const bool book_only = (player.interface_flags & 0x1) && !(player.interface_flags & 0x40);
-  for (LEVEL_LIGHT& l : lights) {
-    if (!(l.entry.flags & 0x800)) continue;
-    HOLVA_VEC3 p{l.entry.pos[0], l.entry.pos[1], l.entry.pos[2]};
+  bool first = true;
+  for (LIGHT_RECORD* l : static_lights) {
+    if (!l) continue;
+    if (!InTreatedTile(l->pos)) {
+      l->flare_in_view = 0;
+      continue;
+    }
+    if (!(l->extras & LIGHT_FLARE)) continue;
+    l->flare_in_view = 1;
     HOLVA_SCREEN_POINT s{};
-    HOLVA_TransformAndProject(&p, &s);
-    bool visible = false;
-    if (!book_only && s.rhw > 0 && s.sx >= 0 && s.sx < w && s.sy >= 0 && s.sy < h)
-      visible = 1.0f / s.rhw <= active_camera->clip_depth;
-    l.in_view = s.rhw > 0;
-    l.flare_intensity = KREPA_StepFlare(l.flare_intensity, visible, step);
+    HOLVA_TransformAndProject(&l->pos, &s);
+    FLARE_SIGHT sight = FLARE_SIGHT::Untested;
+    if (!book_only && s.rhw > 0 && s.sx >= 0 && s.sx < w && s.sy >= band && s.sy < h - band)
+      sight = FlareSeen(*l, s, cam, &first) ? FLARE_SIGHT::Visible : FLARE_SIGHT::Hidden;
+    l->flare_intensity = KREPA_StepFlare(l->flare_intensity, sight, step);
   }
+  d3d::IDirect3DDevice7* device = HOLVA_CurrentDevice();
   TEXTURE_ENTRY* flare = Ready(system_textures.light_flare);
   if (!device || !flare) return;
-  device->SetRenderState(d3d::D3DRENDERSTATE_ALPHABLENDENABLE, 1);
-  Blend(device, d3d::D3DBLEND_ONE, d3d::D3DBLEND_ONE);
-  device->SetRenderState(d3d::D3DRENDERSTATE_ZWRITEENABLE, 0);
+  HOLVA_SetBlendFunc(device, d3d::D3DBLEND_ONE, d3d::D3DBLEND_ONE);
+  HOLVA_SetAlphaBlendEnable(device, 1);
+  HOLVA_SetZWriteEnable(device, 0);
+  HOLVA_SetCullMode(device, d3d::D3DCULL_NONE);
   device->SetRenderState(d3d::D3DRENDERSTATE_ZENABLE, 0);
-  for (const LEVEL_LIGHT& l : lights) {
-    if (!l.in_view || !(l.entry.flags & 0x800) || l.flare_intensity <= 0) continue;
-    float intensity = l.flare_intensity;
+  device->SetRenderState(d3d::D3DRENDERSTATE_FOGCOLOR, 0);
+  for (const LIGHT_RECORD* l : static_lights) {
+    if (!l || !l->exists || !l->flare_in_view || !(l->extras & LIGHT_FLARE) || l->flare_intensity <= 0) continue;
+    HOLVA_VEC3 camera_space;
+    HOLVA_TransformToCamera(&l->pos, &camera_space);
+    float intensity = l->flare_intensity;
     if (screen_fade.direction != 0) intensity *= 1 - screen_fade.level;
     auto ch = [intensity](float v) { return static_cast<u32>(std::clamp(v * intensity, 0.0f, 1.0f) * 255.0f); };
-    const u32 colour = 0xFF000000u | (ch(l.entry.colour[0]) << 16) | (ch(l.entry.colour[1]) << 8) | ch(l.entry.colour[2]);
-    const float size = (l.entry.flags & 0x100) ? l.entry.flare_size : -l.entry.flare_size;
-    HOLVA_VEC3 p{l.entry.pos[0], l.entry.pos[1], l.entry.pos[2]};
-    HOLVA_DrawBillboard(device, &p, size, flare, colour, 0.0001f);
+    const u32 colour = 0xFF000000u | (ch(l->rgb.r) << 16) | (ch(l->rgb.g) << 8) | ch(l->rgb.b);
+    const float size = (l->extras & LIGHT_FIXED_FLARE_SIZE) ? l->flare_size : -l->flare_size;
+    HOLVA_DrawBillboard(device, &l->pos, size, flare, colour, camera_space.z);
   }
   device->SetRenderState(d3d::D3DRENDERSTATE_ZENABLE, 1);
-  device->SetRenderState(d3d::D3DRENDERSTATE_ZWRITEENABLE, 1);
+  HOLVA_SetZWriteEnable(device, 1);
   // Blending goes off again too: the next frame's opaque background passes expect it off, and
   // with it left on (one / one) the room around the camera vanished.
-  device->SetRenderState(d3d::D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+  HOLVA_SetAlphaBlendEnable(device, 0);
 }

@@ -46,6 +46,9 @@ float KREPA_FadeCover(float now);
 void KREPA_DrawFade(platform::d3d::IDirect3DDevice7* device);
 void KREPA_DrawMagicSightVeil(platform::d3d::IDirect3DDevice7* device);
 void KREPA_DrawFlyingEyeOverlay(platform::d3d::IDirect3DDevice7* device);
+// How the frame found a light's flare: not looked for (off the screen, in the cinemascope
+// bands, behind the camera, or while the book is open), hidden or visible.
+enum class FLARE_SIGHT { Untested, Hidden, Visible };
 // One frame of a flare's intensity: down by step, then up by 2 x step when visible, down by
-// 2 x step when hidden, kept within 0..0.8.
-float KREPA_StepFlare(float intensity, bool visible, float step);
+// 2 x step more when hidden, kept within 0..0.8.
+float KREPA_StepFlare(float intensity, FLARE_SIGHT sight, float step);

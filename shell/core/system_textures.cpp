@@ -6,8 +6,10 @@
 
 #include "app/spells/spell_table.h"
 #include "app/textures/texture.h"
+#include "engine/scene/render/background_draw.h"
 #include "engine/scene/render/background_passes.h"
 #include "engine/scene/render/fog_emitters.h"
+#include "game/magic/particle_pool.h"
 
 SYSTEM_TEXTURES system_textures;
 
@@ -121,9 +123,13 @@ TEXTURE_ENTRY* KREPA_LoadSpellTable() {
   s.cross_cursor = LoadOnDevice("graph\\interface\\cursors\\cruz.bmp");
   for (const char* path : kByName) Load(path);
 
-  // The engine's passes draw with these by pointer.
+  // The engine's passes and the particles draw with these by pointer; the z-map is the
+  // drawing layer's image of the water and lava layers.
   pass_textures.boom = s.boom;
   pass_textures.environment = s.environment_map;
   fog_smoke_texture = s.smoke;
+  HOLVA_SetWaterLavaTexture(s.z_map);
+  particle_textures.marker = s.sphere_map;
+  for (int i = 0; i < 24; ++i) particle_textures.fire_frames[i] = s.fireball_frames[i];
   return g_last;
 }

@@ -135,72 +135,96 @@ SAMPLE_IMAGE SAMPLE_MakePattern(int w, int h, int pattern) {
 
 std::vector<u8> SAMPLE_WritePng(const SAMPLE_IMAGE& im, const PNG_OPTIONS& o) {
   const int channels = o.colour_type == 0 ? 1 : o.colour_type == 2 ? 3 : o.colour_type == 3 ? 1 : o.colour_type == 4 ? 2 : 4;
-  const int sample_bytes = o.colour_type == 3 ? 1 : o.depth / 8;
-  const size_t d = static_cast<size_t>(channels) * sample_bytes;
-  const size_t n = d * im.width;
+  const bool packed = o.depth < 8;  // grey and palette images of 1, 2 or 4 bits
+  const int depth = o.colour_type == 3 && !packed ? 8 : o.depth;
+  const int sample_bytes = packed || o.colour_type == 3 ? 1 : o.depth / 8;
+  const size_t d = packed ? 1 : static_cast<size_t>(channels) * sample_bytes;  // the filters' distance
   std::vector<u8> palette = o.palette.empty() && o.colour_type == 3 ? BuildPalette(im) : o.palette;
-  std::vector<u8> raw, prev(n), cur(n), best(n), trial(n);
-  raw.reserve((n + 1) * im.height);
-  for (int y = 0; y < im.height; ++y) {
-    for (int x = 0; x < im.width; ++x) {
-      const u8* p = im.At(x, y);
-      u8 s[4];
-      int k = 0;
-      const u8 grey = static_cast<u8>((p[0] * 3 + p[1] * 6 + p[2]) / 10);
-      switch (o.colour_type) {
-        case 0: s[k++] = grey; break;
-        case 2: s[k++] = p[0], s[k++] = p[1], s[k++] = p[2]; break;
-        case 3: s[k++] = Nearest(palette, p); break;
-        case 4: s[k++] = grey, s[k++] = p[3]; break;
-        default: s[k++] = p[0], s[k++] = p[1], s[k++] = p[2], s[k++] = p[3]; break;
-      }
-      u8* q = cur.data() + x * d;
-      for (int c = 0; c < k; ++c) {
-        if (sample_bytes == 2) {
-          q[2 * c] = s[c];
-          q[2 * c + 1] = static_cast<u8>(255 - s[c]);  // a low byte unlike the high one
-        } else {
-          q[c] = s[c];
+  std::vector<u8> raw;
+  // The rows of the (sub-)image of the columns x0, x0 + dx, ... and rows y0, y0 + dy, ...,
+  // each filtered as asked and appended to raw with its filter byte.
+  auto add_rows = [&](int x0, int y0, int dx, int dy) {
+    const int columns = x0 < im.width ? (im.width - x0 + dx - 1) / dx : 0;
+    if (columns == 0 || y0 >= im.height) return;
+    const size_t n = packed ? (static_cast<size_t>(columns) * depth + 7) / 8 : d * columns;
+    std::vector<u8> prev(n), cur(n), best(n), trial(n);
+    bool first = true;
+    for (int y = y0; y < im.height; y += dy) {
+      std::fill(cur.begin(), cur.end(), 0);
+      for (int i = 0; i < columns; ++i) {
+        const u8* p = im.At(x0 + i * dx, y);
+        u8 s[4];
+        int k = 0;
+        const u8 grey = static_cast<u8>((p[0] * 3 + p[1] * 6 + p[2]) / 10);
+        switch (o.colour_type) {
+          case 0: s[k++] = packed ? static_cast<u8>(grey >> (8 - depth)) : grey; break;
+          case 2: s[k++] = p[0], s[k++] = p[1], s[k++] = p[2]; break;
+          case 3: s[k++] = Nearest(palette, p); break;
+          case 4: s[k++] = grey, s[k++] = p[3]; break;
+          default: s[k++] = p[0], s[k++] = p[1], s[k++] = p[2], s[k++] = p[3]; break;
+        }
+        if (packed) {  // samples from the most significant bits on
+          const size_t bit = static_cast<size_t>(i) * depth;
+          cur[bit / 8] |= static_cast<u8>(s[0] << (8 - depth - bit % 8));
+          continue;
+        }
+        u8* q = cur.data() + i * d;
+        for (int c = 0; c < k; ++c) {
+          if (sample_bytes == 2) {
+            q[2 * c] = s[c];
+            q[2 * c + 1] = static_cast<u8>(255 - s[c]);  // a low byte unlike the high one
+          } else {
+            q[c] = s[c];
+          }
         }
       }
-    }
-    int type = o.filter;
-    if (type == 5) type = y % 5;
-    if (type < 0) {
-      u64 best_sum = ~u64{0};
-      for (int t = 0; t < 5; ++t) {
-        Filter(t, cur.data(), y ? prev.data() : nullptr, n, d, trial.data());
-        u64 sum = 0;
-        for (u8 v : trial) sum += v < 128 ? v : 256 - v;
-        if (sum < best_sum) {
-          best_sum = sum;
-          type = t;
-          best = trial;
+      int type = o.filter;
+      if (type == 5) type = (y / dy) % 5;
+      if (type < 0) {
+        u64 best_sum = ~u64{0};
+        for (int t = 0; t < 5; ++t) {
+          Filter(t, cur.data(), first ? nullptr : prev.data(), n, d, trial.data());
+          u64 sum = 0;
+          for (u8 v : trial) sum += v < 128 ? v : 256 - v;
+          if (sum < best_sum) {
+            best_sum = sum;
+            type = t;
+            best = trial;
+          }
         }
+      } else {
+        Filter(type, cur.data(), first ? nullptr : prev.data(), n, d, best.data());
       }
-    } else {
-      Filter(type, cur.data(), y ? prev.data() : nullptr, n, d, best.data());
+      raw.push_back(static_cast<u8>(type));
+      raw.insert(raw.end(), best.begin(), best.end());
+      std::swap(prev, cur);
+      first = false;
     }
-    raw.push_back(static_cast<u8>(type));
-    raw.insert(raw.end(), best.begin(), best.end());
-    std::swap(prev, cur);
+  };
+  if (o.interlace) {
+    // The seven passes of the interlaced order: start column and row, then their steps.
+    static const int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    for (const auto& pass : kPasses) add_rows(pass[0], pass[1], pass[2], pass[3]);
+  } else {
+    add_rows(0, 0, 1, 1);
   }
   uLongf packed_size = compressBound(static_cast<uLong>(raw.size()));
-  std::vector<u8> packed(packed_size);
-  compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), o.level);
-  packed.resize(packed_size);
+  std::vector<u8> stream(packed_size);
+  compress2(stream.data(), &packed_size, raw.data(), static_cast<uLong>(raw.size()), o.level);
+  stream.resize(packed_size);
 
   std::vector<u8> out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   std::vector<u8> ihdr;
   Be32(ihdr, static_cast<u32>(im.width));
   Be32(ihdr, static_cast<u32>(im.height));
-  ihdr.insert(ihdr.end(), {static_cast<u8>(o.colour_type == 3 ? 8 : o.depth), static_cast<u8>(o.colour_type), 0, 0,
-                           static_cast<u8>(o.interlace)});
+  ihdr.insert(ihdr.end(), {static_cast<u8>(depth), static_cast<u8>(o.colour_type), 0, 0, static_cast<u8>(o.interlace)});
   Chunk(out, "IHDR", ihdr.data(), ihdr.size());
   if (o.colour_type == 3) Chunk(out, "PLTE", palette.data(), palette.size());
+  if (!o.transparency.empty()) Chunk(out, "tRNS", o.transparency.data(), o.transparency.size());
   const size_t step = std::max<size_t>(1, o.idat_size);
-  for (size_t at = 0; at < packed.size(); at += step)
-    Chunk(out, "IDAT", packed.data() + at, std::min(step, packed.size() - at));
+  for (size_t at = 0; at < stream.size(); at += step)
+    Chunk(out, "IDAT", stream.data() + at, std::min(step, stream.size() - at));
   Chunk(out, "IEND", nullptr, 0);
   return out;
 }

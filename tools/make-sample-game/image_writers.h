@@ -21,14 +21,17 @@ SAMPLE_IMAGE SAMPLE_MakePattern(int width, int height, int pattern);
 
 struct PNG_OPTIONS {
   int colour_type = 2;  // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
-  int depth = 8;        // 8 or 16 (16: the image's byte high, its complement low)
+  // 8 or 16 (16: the image's byte high, its complement low); 1, 2 or 4 for grey (the grey's
+  // top bits) and palette images (the palette must then have at most 2^depth entries).
+  int depth = 8;
   int filter = -1;      // 0..4 for every row, -1 chosen per row (smallest sum), 5 cycling 0..4
   size_t idat_size = 8192;  // the deflate stream is split into IDAT chunks of this size
   int level = 6;        // deflate level
-  int interlace = 0;    // written into the header only (the pixel data stays progressive)
+  int interlace = 0;    // 1: the seven passes of the interlaced order
   // Palette images: the palette (RGB triplets); pixels take the nearest entry. Empty: a
   // palette of the image's distinct colours (at most 256, the rest mapped to the nearest).
   std::vector<u8> palette;
+  std::vector<u8> transparency;  // when not empty, written as a tRNS chunk after the palette
 };
 std::vector<u8> SAMPLE_WritePng(const SAMPLE_IMAGE& image, const PNG_OPTIONS& options);
 

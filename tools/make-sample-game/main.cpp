@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/lights/lights.h"
 #include "game/persistence/level_file.h"
 #include "platform/movie/movie.h"
 #include "app/base/root_directory.h"
@@ -148,19 +149,18 @@ bool WriteMovie(const fs::path& p) {
   return true;
 }
 
-// The light flags of the lighting file: lit through a flickering copy (a fire), with a flare,
-// and the flare's size given by the file.
-constexpr s32 kLightSemiDynamic = 0x1, kLightFlare = 0x8, kLightFlareSized = 0x800;
-
-// The level files of a sample level: its scene folder (the scene itself is converted by the
-// background's code), the start position, two nodes, a fog in the far room, a zone with its
-// ambiance and fog colour, and the scene's lights with the fire light that flickers.
+// The level files of a converted sample level: its scene folder (the scene itself is
+// converted by the background's code), the start position, two nodes, the fog of the far room,
+// a zone with its ambiance and fog colour; the scene's lights with the fire light that
+// flickers and has a flare, and the background's vertex colours the other lights were baked
+// into.
 std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(const SAMPLE_LEVEL& sample) {
   const int number = sample.number;
   LEVEL_DATA level;
   level.user = "orv";
   level.has_scene = true;
   level.scene_path = "Graph\\Levels\\Level" + std::to_string(number) + "\\";
+  level.background_polys = sample.background_polys;
   // The start: the scene's start point on the hall's floor (the level entry adds the anchor
   // the fast scene stores), looking the way the scene's start looks.
   level.edit_pos[0] = sample.start[0], level.edit_pos[1] = sample.start[1], level.edit_pos[2] = sample.start[2];
@@ -174,9 +174,9 @@ std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(const SAMPLE_LEVEL& sampl
   room.links = {"node_hall"};
   level.nodes = {hall, room};
   KLF_FOG fog;
-  fog.pos[0] = 1500, fog.pos[1] = -40, fog.pos[2] = 300;
-  fog.colour[0] = fog.colour[1] = fog.colour[2] = 0.6f;
-  fog.size = 40, fog.scale = 1, fog.speed = 0.2f, fog.lifetime_ms = 4000, fog.frequency = 40;
+  for (int i = 0; i < 3; ++i) fog.pos[i] = sample.fog[i];
+  fog.colour[0] = 0.6f, fog.colour[1] = 0.65f, fog.colour[2] = 0.75f;
+  fog.size = 50, fog.scale = 10, fog.speed = 0.6f, fog.rotation_speed = 0.02f, fog.lifetime_ms = 4000, fog.frequency = 400;
   level.fogs.push_back(fog);
   KLF_PATH zone;
   zone.name = "zone_room";
@@ -192,20 +192,23 @@ std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(const SAMPLE_LEVEL& sampl
   level.paths.push_back(zone);
   // The lighting file holds the scene's own lights (scene coordinates: the level adds the
   // anchor); the fire light is semi-dynamic, lit each frame through a flickering copy, and
-  // carries a flare.
+  // carries a flare; the others are baked into the vertex colours that follow them.
   LLF_DATA lighting;
   lighting.user = "orv";
+  lighting.background_polys = sample.background_polys;
   for (const SAMPLE_LEVEL_LIGHT& s : sample.lights) {
     KLF_LIGHT l;
     for (int k = 0; k < 3; ++k) l.pos[k] = s.pos[k], l.colour[k] = static_cast<float>(s.rgb[k]) / 255.0f;
     l.falloff_start = s.fall_start, l.falloff_end = s.fall_end, l.intensity = s.intensity;
     if (s.fire) {
-      l.flags = kLightSemiDynamic | kLightFlare | kLightFlareSized;
+      l.flags = LIGHT_SEMI_DYNAMIC | LIGHT_SPAWN_FIRE | LIGHT_FLARE;
       l.flare_size = 40.0f;
       l.flicker[0] = 0.5f, l.flicker[1] = 0.7f, l.flicker[2] = 0.8f;  // dimmer is redder
     }
     lighting.lights.push_back(l);
   }
+  lighting.lighting.present = true;
+  lighting.lighting.colours = sample.vertex_colours;
   return {KLF_Write(level), LLF_Write(lighting, true)};
 }
 
@@ -319,13 +322,6 @@ int main(int argc, char** argv) {
   }
   for (const SAMPLE_ANIMATION& a : SAMPLE_BuildAnimations())
     data.emplace_back(a.path, authoring::WritePxa(a.anim, SAMPLE_PXA_VERSION));
-  for (const SAMPLE_LEVEL& sample : SAMPLE_BuildLevels()) {
-    const int number = sample.number;
-    auto [klf, llf] = LevelFiles(sample);
-    const std::string folder = "graph\\levels\\level" + std::to_string(number) + "\\level" + std::to_string(number);
-    data.emplace_back(folder + ".klf", std::move(klf));
-    data.emplace_back(folder + ".llf", std::move(llf));
-  }
   // The levels: their scene files go to the second data archive, then the game's own scene
   // load converts them, reading the scenes and textures through the file lookup over the
   // archives just written, and their fast scenes join the scenes.
@@ -349,9 +345,11 @@ int main(int argc, char** argv) {
         return 1;
       }
       data2.emplace_back(SAMPLE_FastScenePath(level), level.fast_scene);
-      // The level files (".KLF", ".LLF": the objects with the door, the lights with the fire
-      // light, the fog of room 2) join here, written from the level's start, anchor, lights,
-      // fog and door.
+      // The level files, once the conversion has given the background its baked colours.
+      auto [klf, llf] = LevelFiles(level);
+      const std::string name = "graph\\levels\\level" + std::to_string(level.number) + "\\level" + std::to_string(level.number);
+      data2.emplace_back(name + ".klf", std::move(klf));
+      data2.emplace_back(name + ".llf", std::move(llf));
     }
     PAK_ResetLookup();
     fs::remove_all(out / "Game", ec);

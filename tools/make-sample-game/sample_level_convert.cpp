@@ -2,15 +2,56 @@
 #include <string>
 
 #include "app/base/player_record.h"
+#include "engine/mesh/drawing/vertex_lighting.h"
 #include "engine/mesh/objects/prax.h"
 #include "engine/scene/background/background.h"
 #include "engine/scene/background/fast_scene.h"
 #include "engine/scene/background/rooms.h"
 #include "engine/scene/level/scene_load.h"
+#include "engine/scene/lights/lights.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "game/characters/background_normals.h"
 #include "platform/fs/fs.h"
 #include "tools/make-sample-game/sample_levels.h"
+
+namespace {
+// The least light a baked vertex keeps on each channel, so that corners no light reaches
+// stay dimly visible.
+constexpr float kLeastLight = 0.22f;
+
+// The level's static lights (all but the fire light, which is never baked) baked into the
+// converted background's vertex colours, as the editor bakes them before it saves the level,
+// and the colours taken in the order of the lighting file.
+void Bake(SAMPLE_LEVEL* level) {
+  BKG_GRID* g = active_background;
+  g->min_light_r = g->min_light_g = g->min_light_b = kLeastLight;
+  HOLVA_InitLights();
+  for (const SAMPLE_LEVEL_LIGHT& s : level->lights) {
+    if (s.fire) continue;
+    const s32 i = HOLVA_AllocLight();
+    if (i < 0) break;
+    LIGHT_RECORD* l = static_lights[i];
+    l->exists = 1, l->status = 1, l->treat = 1;
+    l->pos = {s.pos[0] + level->anchor[0], s.pos[1] + level->anchor[1], s.pos[2] + level->anchor[2]};
+    l->rgb = {s.rgb[0] / 255.0f, s.rgb[1] / 255.0f, s.rgb[2] / 255.0f};
+    l->fall_start = s.fall_start, l->fall_end = s.fall_end, l->intensity = s.intensity;
+  }
+  LIGHT_HOOKS& hooks = HOLVA_LightHooks();
+  const LIGHT_HOOKS saved = hooks;
+  hooks.light_vertices = HOLVA_LightObjectVertex;
+  HOLVA_PrecalcLightRect(0, 0, g->size_x - 1, g->size_z - 1);
+  hooks = saved;
+  HOLVA_InitLights();
+  level->vertex_colours.clear();
+  for (s32 z = 0; z < g->size_z; ++z)
+    for (s32 x = 0; x < g->size_x; ++x) {
+      const BKG_TILE& t = g->tiles[x + g->size_x * z];
+      for (s32 k = 0; k < t.poly_count; ++k)
+        for (int v = 0; v < BKG_VertexCount(&t.polys[k]); ++v) level->vertex_colours.push_back(t.polys[k].v[v].color);
+    }
+  level->background_polys = HOLVA_CountBkgPolys(g);
+}
+}  // namespace
 
 bool SAMPLE_ConvertLevel(SAMPLE_LEVEL* level, std::string* error) {
   BKG_GRID* const saved_grid = active_background;
@@ -42,6 +83,7 @@ bool SAMPLE_ConvertLevel(SAMPLE_LEVEL* level, std::string* error) {
   level_scene = saved_scene;
   player = saved_player;
   HOLVA_PathQueueStop();
+  Bake(level);
 
   const std::string fts = "Game\\" + level->folder + "fast.fts";
   const bool ok = platform::fs::ReadFile(fts, level->fast_scene) && !level->fast_scene.empty();

@@ -165,7 +165,7 @@ SAMPLE_LEVEL Build(int number) {
   const bool one = number == 1;
   lv.start[0] = one ? 150 : 250, lv.start[1] = 0, lv.start[2] = one ? 550 : 350;
   lv.start_yaw = 270;  // towards +x: down the hall to the corridor's mouth
-  lv.fog[0] = 2000, lv.fog[1] = -50, lv.fog[2] = 400;
+  lv.fog[0] = 2150, lv.fog[1] = -130, lv.fog[2] = 300;  // high enough that its smoke stays above the floor
   lv.door[0] = 1600, lv.door[1] = 0, lv.door[2] = 350;
   lv.door_yaw = 270;  // the door's slab (x 0..100 from its hinge) then runs along +z
   auto W = [&](s32 t) { return WallTexture(number, t); };

@@ -45,6 +45,10 @@ struct SAMPLE_LEVEL {
   // Filled by the conversion.
   float anchor[3] = {0, 0, 0};  // the scene offset: world = scene + anchor
   std::vector<u8> fast_scene;   // "fast.fts"
+  // The converted background's vertex colours with the static lights baked in, in the order
+  // of the lighting file, and its polygon count.
+  std::vector<u32> vertex_colours;
+  s32 background_polys = 0;
 };
 
 // The fast scene's place in the archive: "game\" + folder + "fast.fts".
@@ -64,7 +68,8 @@ void SAMPLE_LevelAnchor(const float bbox[6], const float start[3], float anchor[
 // Converts the level through the game's own code: the multi-scene loader reads its scene
 // files by the file lookup, HOLVA_LoadScene places the objects into the background grid,
 // builds rooms and portals, generates the anchors and writes "fast.fts", which is taken into
-// level.fast_scene (and its loose file removed). Needs the game directory set, the root
+// level.fast_scene (and its loose file removed); then the static lights are baked into the
+// background's vertex colours (level.vertex_colours). Needs the game directory set, the root
 // directory empty and the textures and scene files reachable by the lookup. False with the
 // reason in *error.
 bool SAMPLE_ConvertLevel(SAMPLE_LEVEL* level, std::string* error);

@@ -93,6 +93,7 @@ std::vector<SAMPLE_TEXTURE_FILE> SAMPLE_BuildTextures() {
   }
   // System images of the particles, flares, decals and the water's environment map.
   add("graph\\particles\\enviro.bmp", SAMPLE_WriteBmp(Ripples(64), BMP_OPTIONS{}));
+  add("graph\\interface\\misc\\z-map.bmp", SAMPLE_WriteBmp(Ripples(32), BMP_OPTIONS{}));  // the water and lava layers
   add("graph\\particles\\boom.bmp", SAMPLE_WriteBmp(Spot(64, 255, 255, 255, 1.5), BMP_OPTIONS{}));
   add("graph\\particles\\smoke.bmp", SAMPLE_WriteBmp(Spot(64, 200, 200, 200, 2.0), BMP_OPTIONS{}));
   add("graph\\particles\\flare.bmp", SAMPLE_WriteBmp(Spot(64, 255, 240, 200, 3.0), BMP_OPTIONS{}));

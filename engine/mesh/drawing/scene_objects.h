@@ -13,9 +13,9 @@
 #include "engine/mesh/objects/object.h"
 
 // What the helpers ask of the interactive objects and the particles. Filled by
-// KREPA_FillHookTables (shell/core/hook_tables.cpp), from the object records; marker_particle
-// is optional until the particles land. By default an object has no mesh and no place,
-// nothing stands anywhere, there is no player and no particle is made.
+// KREPA_FillHookTables (shell/core/hook_tables.cpp), from the object records and the particle
+// pool. By default an object has no mesh and no place, nothing stands anywhere, there is no
+// player and no particle is made.
 struct SCENE_OBJECT_HOOKS {
   HV3DOBJ* (*mesh)(IO_RECORD* io) = [](IO_RECORD*) -> HV3DOBJ* { return nullptr; };
   // Its position into *out (left as it is when the object has none) and its cylinder height.
@@ -27,12 +27,12 @@ struct SCENE_OBJECT_HOOKS {
   void (*for_each_standing)(IO_RECORD* except, void (*visit)(void* ctx, const HOLVA_VEC3& pos, const char* name),
                             void* ctx) = [](IO_RECORD*, void (*)(void*, const HOLVA_VEC3&, const char*), void*) {};
   bool (*player_position)(HOLVA_VEC3* out) = [](HOLVA_VEC3*) { return false; };
-  // One particle of the particle pool (none when it is full or the clock is paused).
+  // One still particle of the particle pool, of the marker image in the colour (none when
+  // the pool is full or the clock is held).
   void (*marker_particle)(float x, float y, float z, float size, float duration, u32 colour_rgb) =
       [](float, float, float, float, float, u32) {};
 };
 SCENE_OBJECT_HOOKS& HOLVA_SceneObjectHooks();
-inline constexpr size_t SCENE_OBJECT_HOOKS_OPTIONAL[] = {offsetof(SCENE_OBJECT_HOOKS, marker_particle)};
 
 void HOLVA_DrawObject3D(IDirect3DDevice7* device, HV3DOBJ* obj, const HOLVA_VEC3* angles, const HOLVA_VEC3* position,
                         const HOLVA_VEC3* scale, const float colour[3]);

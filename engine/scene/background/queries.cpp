@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/math/transform.h"
 
@@ -14,9 +15,10 @@ namespace {
 
 HOLVA_VEC3 Pos(const D3DTLVERTEX& v) { return {v.sx, v.sy, v.sz}; }
 
-// The private camera the ray test aims along a ray; its centre is (320, 320).
-CAMERA_STATE& RayCamera() {
-  static CAMERA_STATE cam = [] {
+// The camera a ray test aims along a ray; its centre is (320, 320). Every test aims its own
+// copy, once for all the polygons it meets, so that ray tests share no state.
+const CAMERA_STATE& RayCameraBase() {
+  static const CAMERA_STATE cam = [] {
     CAMERA_STATE c = HOLVA_DefaultCamera();
     c.center_offset_x = 320;
     c.center_offset_y = 320;
@@ -59,6 +61,29 @@ bool InRangeXZ(const BKG_POLY* p, float x, float z) {
 template <class XOf, class ZOf>
 s32 Triangle(const D3DTLVERTEX* v, int a, int b, int c, float px, float pz, XOf xof, ZOf zof) {
   return holva_query_detail::TriangleCrossings(xof(v[a]), zof(v[a]), xof(v[b]), zof(v[b]), xof(v[c]), zof(v[c]), px, pz);
+}
+
+// The ray camera at start looking at end.
+void AimRayCamera(const HOLVA_VEC3* start, const HOLVA_VEC3* end, CAMERA_STATE* cam) {
+  *cam = RayCameraBase();
+  cam->transform.pos = *start;
+  HOLVA_SetTargetCamera(cam, end->x, end->y, end->z);
+  HOLVA_PrepareCameraNoProjection(cam);
+}
+
+// Whether the ray the camera is aimed along passes through the polygon: its vertices through
+// the camera, the ray's point (the centre) inside the projected triangles.
+bool AimedRayHitsPoly(const CAMERA_STATE& cam, const BKG_POLY* poly) {
+  D3DTLVERTEX tv[4];
+  const int n = BKG_VertexCount(poly);
+  for (int i = 0; i < n; ++i) {
+    const HOLVA_VEC3 p = Pos(poly->v[i]);
+    HOLVA_TransformWithCamera(&p, &tv[i], &cam);
+  }
+  auto px = [](const D3DTLVERTEX& v) { return v.sx; };
+  auto py = [](const D3DTLVERTEX& v) { return v.sy; };
+  if (Triangle(tv, 0, 1, 2, kRayCentre, kRayCentre, px, py)) return true;
+  return (poly->type & BKG_QUAD) && Triangle(tv, 1, 2, 3, kRayCentre, kRayCentre, px, py);
 }
 
 // The floor search shared by the two copies of the query.
@@ -240,13 +265,9 @@ void HOLVA_ProjectPolyWithCamera(BKG_POLY* poly, const CAMERA_STATE* cam) {
 }
 
 s32 HOLVA_RayHitsPoly(const HOLVA_VEC3* start, const HOLVA_VEC3* end, const BKG_POLY* poly) {
-  CAMERA_STATE& cam = RayCamera();
-  cam.transform.pos = *start;
-  HOLVA_SetTargetCamera(&cam, end->x, end->y, end->z);
-  HOLVA_PrepareCameraNoProjection(&cam);
-  BKG_POLY copy = *poly;
-  HOLVA_ProjectPolyWithCamera(&copy, &cam);
-  return HOLVA_PointInProjectedPoly(&copy, kRayCentre, kRayCentre);
+  CAMERA_STATE cam;
+  AimRayCamera(start, end, &cam);
+  return AimedRayHitsPoly(cam, poly) ? 1 : 0;
 }
 
 s32 HOLVA_SegmentHitsPoly(const HOLVA_VEC3* start, const HOLVA_VEC3* end, const BKG_POLY* poly, HOLVA_VEC3* out) {
@@ -271,6 +292,8 @@ s32 HOLVA_RaycastBackground(const HOLVA_VEC3* start, const HOLVA_VEC3* end, HOLV
   float steps = 0.0f;
   s32 last_col = -1, last_row = -1;
   bool last_tested = false;
+  CAMERA_STATE cam;  // aimed at the first polygon tested
+  bool aimed = false;
   for (;;) {
     HOLVA_VecAdd(&p, &p, &step);
     if (down ? Axis(p, axis) <= stop : Axis(p, axis) >= stop) {
@@ -303,7 +326,8 @@ s32 HOLVA_RaycastBackground(const HOLVA_VEC3* start, const HOLVA_VEC3* end, HOLV
               p.z > poly->max.z + kBoxMargin)
             continue;
           last_tested = true;
-          if (HOLVA_RayHitsPoly(start, end, poly)) {
+          if (!aimed) AimRayCamera(start, end, &cam), aimed = true;
+          if (AimedRayHitsPoly(cam, poly)) {
             *hit = p;
             return poly == ignored ? 0 : 1;
           }
@@ -312,7 +336,7 @@ s32 HOLVA_RaycastBackground(const HOLVA_VEC3* start, const HOLVA_VEC3* end, HOLV
   }
 }
 
-s32 HOLVA_LineOfSight(const HOLVA_VEC3* start, const HOLVA_VEC3* end, const BKG_POLY* ignored, HOLVA_VEC3* hit) {
+const BKG_POLY* HOLVA_LineOfSightBlocker(const HOLVA_VEC3* start, const HOLVA_VEC3* end, HOLVA_VEC3* hit) {
   const BKG_GRID* g = Grid();
   const float distance = HOLVA_FastDistance(start, end);
   const float length = distance < 35.0f ? distance * 0.5f : 35.0f;
@@ -322,11 +346,17 @@ s32 HOLVA_LineOfSight(const HOLVA_VEC3* start, const HOLVA_VEC3* end, const BKG_
   float dominant;
   const HOLVA_VEC3 step = StepAlong(d, length, &axis, &dominant);
   float count = dominant / length;
-  if (!(count > 0.0f) || !g) return 1;
+  if (!(count > 0.0f) || !g) return nullptr;
   const BKG_POLY* found = nullptr;
   HOLVA_VEC3 found_at{0, 0, 0};
   float best = distance;
   HOLVA_VEC3 p = *start;
+  CAMERA_STATE cam;  // aimed once, at the first polygon whose plane the segment crosses
+  bool aimed = false;
+  // A polygon met again on a later step gives the same answer (nothing of it depends on the
+  // step): the last few tested are not tested again.
+  const BKG_POLY* tested[16] = {};
+  u32 next_tested = 0;
   do {
     count -= 1.0f;
     s32 col, row;
@@ -339,15 +369,28 @@ s32 HOLVA_LineOfSight(const HOLVA_VEC3* start, const HOLVA_VEC3* end, const BKG_
       if (!(p.x > poly->min.x - length && p.x < poly->max.x + length && p.y > poly->min.y - length &&
             p.y < poly->max.y + length && p.z > poly->min.z - length && p.z < poly->max.z + length))
         continue;
+      if (std::find(std::begin(tested), std::end(tested), poly) != std::end(tested)) continue;
+      tested[next_tested++ & 15] = poly;
       HOLVA_VEC3 at;
-      if (!HOLVA_SegmentHitsPoly(start, end, poly, &at)) continue;
+      if (!HOLVA_LinePlaneIntersect(start, end, poly, &at)) continue;
+      // Only a nearer polygon than the one found can be the answer.
       const float near = HOLVA_FastDistance(start, &at);
-      if (near < best) best = near, found = poly, found_at = at;
+      if (!(near < best)) continue;
+      if (!aimed) AimRayCamera(start, end, &cam), aimed = true;
+      if (!AimedRayHitsPoly(cam, poly)) continue;
+      best = near, found = poly, found_at = at;
     }
     HOLVA_VecAdd(&p, &p, &step);
   } while (count > 0.0f);
+  if (found && hit) *hit = found_at;
+  return found;
+}
+
+s32 HOLVA_LineOfSight(const HOLVA_VEC3* start, const HOLVA_VEC3* end, const BKG_POLY* ignored, HOLVA_VEC3* hit) {
+  HOLVA_VEC3 at;
+  const BKG_POLY* found = HOLVA_LineOfSightBlocker(start, end, &at);
   if (found && found != ignored) {
-    if (hit) *hit = found_at;
+    if (hit) *hit = at;
     return 0;
   }
   return 1;

@@ -2,7 +2,7 @@
 // water surfaces, point-in-polygon, ray casts and line of sight. All read the active grid
 // through the per-tile reference lists (rebuild them after the background changes), never
 // allocate and never change the background. y grows downwards: a polygon "below" a point has
-// a larger y. Main thread only (the ray tests share one private camera).
+// a larger y.
 #pragma once
 
 #include "engine/scene/background/background.h"
@@ -80,3 +80,6 @@ s32 HOLVA_RaycastBackground(const HOLVA_VEC3* start, const HOLVA_VEC3* end, HOLV
 // 1 when nothing but the ignored polygon lies between start and end; else 0 with *hit at the
 // nearest blocking point.
 s32 HOLVA_LineOfSight(const HOLVA_VEC3* start, const HOLVA_VEC3* end, const BKG_POLY* ignored, HOLVA_VEC3* hit);
+// The test behind it: the nearest polygon between start and end (null when none), its point in
+// *hit. The line is clear for an ignored polygon when the answer is null or that polygon.
+const BKG_POLY* HOLVA_LineOfSightBlocker(const HOLVA_VEC3* start, const HOLVA_VEC3* end, HOLVA_VEC3* hit);

@@ -1,6 +1,7 @@
 // Baking the static lights into the background's vertex colours, and the light-ray test that
 // shadows them.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/scene/background/background.h"
@@ -113,14 +114,109 @@ void HOLVA_ResetLightSourceTable() {
   }
 }
 
-float HOLVA_LightRayBlocked(float x, float y, float z, const BKG_POLY* element, const LIGHT_RECORD* light) {
-  const BKG_GRID* g = active_background;
-  if (!g || !g->tiles) return 0.0f;
-  s32 tx, tz;
-  HOLVA_RoundToInt(x * g->inv_tile_size_x, &tx);
-  HOLVA_RoundToInt(z * g->inv_tile_size_z, &tz);
-  if (tx < 2 || tx > g->size_x - 3 || tz < 2 || tz > g->size_z - 3) return 0.0f;
-  s32 total = 0, visible = 0;
+namespace {
+
+// What a bake works out once and then reuses, in small tables that keep the latest answers
+// (the polygons are visited tile by tile, so an answer is asked for again soon or never).
+// Each vertex ends a ray from a light for every polygon near it, and neighbouring polygons
+// share their vertices: the nearest blocker of a segment from a light to a vertex is kept.
+// Polygons that share a vertex and a normal get the same answer at it from each light, and
+// every light asks for the same polygons near a point: both are kept too. Lives for one
+// HOLVA_PrecalcLightRect on its thread; the background and the lights stay as they are while
+// it runs (the renderer holds the worker off only between polygons, and changes neither).
+class RAY_MEMO {
+ public:
+  struct Near {  // a polygon near a point, with how many of its vertices are
+    const BKG_POLY* poly;
+    s32 vertices;
+  };
+
+  RAY_MEMO() : blockers_(kBlockerSlots), shares_(kShareSlots) {}
+
+  const BKG_POLY* Blocker(const HOLVA_VEC3& from, const HOLVA_VEC3& to) {
+    const KEY<6> k({from.x, from.y, from.z, to.x, to.y, to.z});
+    BLOCKER& slot = blockers_[k.Hash() & (kBlockerSlots - 1)];
+    if (!slot.used || !(slot.key == k)) {
+      HOLVA_VEC3 hit;
+      slot.key = k;
+      slot.used = true;
+      slot.blocker = HOLVA_LineOfSightBlocker(&from, &to, &hit);
+    }
+    return slot.blocker;
+  }
+
+  // The share of the light reaching the point on a polygon of the given normal; compute()
+  // gives it the first time.
+  template <class Compute>
+  float Share(float x, float y, float z, const HOLVA_VEC3& normal, const HOLVA_VEC3& light, Compute&& compute) {
+    const KEY<9> k({x, y, z, normal.x, normal.y, normal.z, light.x, light.y, light.z});
+    SHARE& slot = shares_[k.Hash() & (kShareSlots - 1)];
+    if (!slot.used || !(slot.key == k)) {
+      slot.key = k;
+      slot.used = true;
+      slot.share = compute();
+    }
+    return slot.share;
+  }
+
+  // The polygons near the point that face the normal's way; find() lists them the first time.
+  template <class Find>
+  const std::vector<Near>& NearPolys(float x, float y, float z, const HOLVA_VEC3& normal, Find&& find) {
+    const KEY<6> k({x, y, z, normal.x, normal.y, normal.z});
+    for (POINT& m : points_)
+      if (m.used && m.key == k) return m.near;
+    POINT& m = points_[next_point_++ % kPoints];
+    m.used = true;
+    m.key = k;
+    m.near.clear();
+    find(&m.near);
+    return m.near;
+  }
+
+ private:
+  // Floats compared by their bits (the same bits give the same answer).
+  template <int N>
+  struct KEY {
+    u32 bits[N] = {};
+    KEY() = default;
+    explicit KEY(const float (&f)[N]) { std::memcpy(bits, f, sizeof bits); }
+    bool operator==(const KEY& o) const { return std::memcmp(bits, o.bits, sizeof bits) == 0; }
+    size_t Hash() const {
+      u64 h = 0x9E3779B97F4A7C15ull;
+      for (u32 b : bits) h = (h ^ b) * 0xFF51AFD7ED558CCDull;
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
+  struct BLOCKER {
+    KEY<6> key;
+    bool used = false;
+    const BKG_POLY* blocker = nullptr;
+  };
+  struct SHARE {
+    KEY<9> key;
+    bool used = false;
+    float share = 0;
+  };
+  struct POINT {
+    KEY<6> key;
+    bool used = false;
+    std::vector<Near> near;
+  };
+  static constexpr size_t kBlockerSlots = 1u << 16;
+  static constexpr size_t kShareSlots = 1u << 14;
+  static constexpr size_t kPoints = 8;  // a polygon's vertices, twice over
+
+  std::vector<BLOCKER> blockers_;
+  std::vector<SHARE> shares_;
+  POINT points_[kPoints];
+  size_t next_point_ = 0;
+};
+
+thread_local RAY_MEMO* t_memo = nullptr;
+
+// The polygons near the point that can shadow it, as HOLVA_LightRayBlocked takes them.
+void FindNearPolys(const BKG_GRID* g, s32 tx, s32 tz, float x, float y, float z, const HOLVA_VEC3& normal,
+                   std::vector<RAY_MEMO::Near>* out) {
   for (s32 j = tz - 2; j <= tz + 2; ++j) {
     for (s32 i = tx - 2; i <= tx + 2; ++i) {
       const BKG_TILE* t = &g->tiles[i + g->size_x * j];
@@ -128,20 +224,55 @@ float HOLVA_LightRayBlocked(float x, float y, float z, const BKG_POLY* element, 
         const BKG_POLY* q = &t->polys[p];
         if (q->type & (BKG_TRANSPARENT | BKG_WATER)) continue;
         const int n = BKG_VertexCount(q);
-        for (int v = 0; v < n; ++v) {
-          if (!Near(q->v[v], x, y, z)) continue;
-          if (HOLVA_VecDot(&element->nrml[0], &q->nrml[0]) <= 0.0f) continue;
-          total += n;
-          for (int w = 0; w < n; ++w) {
-            HOLVA_VEC3 end{q->v[w].sx, q->v[w].sy, q->v[w].sz}, hit;
-            if (HOLVA_LineOfSight(&light->pos, &end, q, &hit)) ++visible;
-          }
-        }
+        s32 near = 0;
+        for (int v = 0; v < n; ++v) near += Near(q->v[v], x, y, z) ? 1 : 0;
+        if (near == 0 || HOLVA_VecDot(&normal, &q->nrml[0]) <= 0.0f) continue;
+        out->push_back({q, near});
       }
     }
   }
-  if (total == 0) return 1.0f;  // nothing near the point that could shadow it
-  return static_cast<float>(visible) / static_cast<float>(total);
+}
+
+}  // namespace
+
+float HOLVA_LightRayBlocked(float x, float y, float z, const BKG_POLY* element, const LIGHT_RECORD* light) {
+  const BKG_GRID* g = active_background;
+  if (!g || !g->tiles) return 0.0f;
+  s32 tx, tz;
+  HOLVA_RoundToInt(x * g->inv_tile_size_x, &tx);
+  HOLVA_RoundToInt(z * g->inv_tile_size_z, &tz);
+  if (tx < 2 || tx > g->size_x - 3 || tz < 2 || tz > g->size_z - 3) return 0.0f;
+  // Every vertex of a near polygon is tested from the light, once for each of its vertices
+  // near the point; the polygon itself does not block the rays to its own vertices.
+  auto share = [&](const std::vector<RAY_MEMO::Near>& near) {
+    s32 total = 0, visible = 0;
+    for (const RAY_MEMO::Near& e : near) {
+      const BKG_POLY* q = e.poly;
+      const int n = BKG_VertexCount(q);
+      s32 seen = 0;
+      for (int w = 0; w < n; ++w) {
+        const HOLVA_VEC3 end{q->v[w].sx, q->v[w].sy, q->v[w].sz};
+        HOLVA_VEC3 hit;
+        const BKG_POLY* b = t_memo ? t_memo->Blocker(light->pos, end) : HOLVA_LineOfSightBlocker(&light->pos, &end, &hit);
+        seen += (!b || b == q) ? 1 : 0;
+      }
+      total += n * e.vertices;
+      visible += seen * e.vertices;
+    }
+    if (total == 0) return 1.0f;  // nothing near the point that could shadow it
+    return static_cast<float>(visible) / static_cast<float>(total);
+  };
+  const HOLVA_VEC3& normal = element->nrml[0];
+  if (!t_memo) {
+    std::vector<RAY_MEMO::Near> near;
+    FindNearPolys(g, tx, tz, x, y, z, normal, &near);
+    return share(near);
+  }
+  return t_memo->Share(x, y, z, normal, light->pos, [&] {
+    return share(t_memo->NearPolys(x, y, z, normal, [&](std::vector<RAY_MEMO::Near>* out) {
+      FindNearPolys(g, tx, tz, x, y, z, normal, out);
+    }));
+  });
 }
 
 void HOLVA_MarkAllLightsChanged() {
@@ -194,6 +325,12 @@ void HOLVA_PrecalcLightRect(s32 x0, s32 z0, s32 x1, s32 z1) {
   light_worker.progress.store(0);
   const std::vector<LIGHT_RECORD*> lights = BakingLights();
   const std::vector<std::vector<LIGHT_RECORD*>> columns = LightsByColumn(lights, g, x0, x1);
+  RAY_MEMO memo;
+  struct Scope {
+    RAY_MEMO* before;
+    ~Scope() { t_memo = before; }
+  } scope{t_memo};
+  t_memo = &memo;
   const float tx = g->tile_size_x;
   for (s32 z = z0; z <= z1; ++z) {
     for (s32 x = x0; x <= x1; ++x) {

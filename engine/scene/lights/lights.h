@@ -21,6 +21,11 @@ constexpr s32 LIGHT_LIST_MAX = 499;  // counted entries of the selection and act
 
 constexpr u8 LIGHT_TYPE_TEMPORARY = 0x1;  // not written with the level
 constexpr s16 LIGHT_SEMI_DYNAMIC = 0x1;   // fire light: lit through a dynamic copy, never baked
+constexpr s16 LIGHT_START_EXTINGUISHED = 0x4;  // unlit when play starts (and when the lighting file is read)
+constexpr s16 LIGHT_SPAWN_FIRE = 0x8;          // the level files also give such a light a flare
+constexpr s16 LIGHT_FIXED_FLARE_SIZE = 0x100;  // the flare keeps its size in pixels
+constexpr s16 LIGHT_LARGE_FLARE = 0x200;       // the level files' flare of 95 instead of 40 or 80
+constexpr s16 LIGHT_FLARE = 0x800;             // the light shows a flare
 constexpr float NEW_DYN_LIGHT_INTENSITY = 1.3f;
 
 struct LIGHT_RGB {
@@ -43,7 +48,9 @@ struct LIGHT_RECORD {
   LIGHT_RGB rgb;  // 0..1
   float screen_depth;           // the editor's light display: 1e9 when its icon was drawn this frame
   HOLVA_VEC3 box_min, box_max;  // screen box of the halo (the editor's icon: its sprite and depth)
-  float unused1[2];
+  float flare_intensity;        // the light's flare, 0 .. 0.8 (the frame's flare pass)
+  u8 flare_in_view;             // the flare pass treated the light this frame
+  u8 unused1[3];
   LIGHT_RGB flicker;  // per-channel flicker of a fire light
   float effects[4];   // level-file effect values, carried for the renderers
   float flare_size;

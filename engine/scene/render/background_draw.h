@@ -16,6 +16,7 @@ void HOLVA_DrawPolyNormals(IDirect3DDevice7* device, const BKG_POLY* poly);
 // ---- delayed background polygons ------------------------------------------------------------
 // The water-and-lava effect texture, handed over by start-up; null: none.
 void HOLVA_SetWaterLavaTexture(TEXTURE_ENTRY* texture);
+TEXTURE_ENTRY* HOLVA_WaterLavaTexture();
 // Appends the polygon to its texture's delayed list (nothing without a texture). The list
 // keeps its storage between frames.
 void HOLVA_AddDelayedPolygon(BKG_POLY* poly);

@@ -126,6 +126,7 @@ void DrawRefinement(IDirect3DDevice7* device, TEXTURE_ENTRY* e) {
 }  // namespace
 
 void HOLVA_SetWaterLavaTexture(TEXTURE_ENTRY* texture) { g_water_lava_texture = texture; }
+TEXTURE_ENTRY* HOLVA_WaterLavaTexture() { return g_water_lava_texture; }
 
 DWORD HOLVA_RefinementGrey(float depth) {
   const float a = 0.038f - depth;

@@ -137,8 +137,7 @@ void ORV_FOG_EmitAt(const HOLVA_VEC3* pos, float frequency) {
   for (s32 i = 0; i < attempts; ++i) {
     Attempt(frequency, !GameClock.held, [pos](FOG_PUFF* p) {
       p->start = {pos->x + 100.0f - 200.0f * R(), pos->y + 100.0f - 200.0f * R(), pos->z + 100.0f - 200.0f * R()};
-      const float v = 1.0f - R();
-      p->velocity = {v * 0.2f, v * 0.06666667f, v * 0.2f};
+      p->velocity = {(1.0f - R()) * 0.2f, (1.0f - R()) * 0.06666667f, (1.0f - R()) * 0.2f};
       p->scale = {8, 8, 10};
       ORV_TIME_Get(true);
       p->creation_time = NowMs();

@@ -26,12 +26,12 @@ struct FOG_EMITTER {
   s32 flags;
   float scale;
   HOLVA_VEC3 direction;
-  float reserved0[3];
+  HOLVA_VEC3 angles;  // the jet's angles (degrees) as the level files keep them
   float speed;
   float rotation;
   s32 lifetime;  // ms
   HOLVA_VEC3 marker_min, marker_max;  // the marker's screen box
-  float reserved1;
+  s32 blend;  // the level files' blend mode, carried for the writer
   float frequency;
   s32 last_emission;  // game ms
 };

@@ -1,6 +1,8 @@
 // The image readers over images the tests synthesise: every PNG colour type, depth and
-// filter over many IDAT chunks, JPEG baseline and progressive, BMP 8/24/32-bit both ways up,
-// TGA 24/32-bit raw and run-length; each kind also truncated and damaged.
+// filter over many IDAT chunks, the Paeth predictor's ties, the stream's Adler-32, what the PNG
+// reader passes over (tRNS) or takes without an image (1, 2 and 4 bits) and what it refuses
+// (interlaced images), JPEG baseline and progressive, BMP 8/24/32-bit both ways up, TGA
+// 24/32-bit raw and run-length; each kind also truncated and damaged.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -26,7 +28,7 @@ struct Decoded {
 };
 Decoded DecodePng(const std::vector<u8>& file) {
   Decoded d;
-  d.parsed = TEX_PngParse(file.data(), file.size(), &d.info);
+  d.parsed = HOLVA_PngParseChunks(file.data(), file.size(), &d.info);
   if (!d.parsed) return d;
   d.argb.assign(static_cast<size_t>(d.info.width) * d.info.height, 0xDEADBEEF);
   TEX_PNG_PACKER packer;
@@ -35,7 +37,7 @@ Decoded DecodePng(const std::vector<u8>& file) {
     Decoded* d;
     TEX_PNG_PACKER* p;
   } ctx{&d, &packer};
-  d.ok = TEX_PngDecodeRows(
+  d.ok = HOLVA_PngInflate(
       file.data(), d.info,
       [](void* c, u32 y, const u8* row) {
         auto* x = static_cast<Ctx*>(c);
@@ -176,6 +178,119 @@ TEST(PngReader, RefusedHeadersAndDamagedData) {
   EXPECT_FALSE(DecodePng(HandPng(8, 1, 1, 0, {0, 0xAA})).ok);
 }
 
+// The unfiltered rows of a PNG (samples as stored); empty rows after a failure.
+struct RawImage {
+  bool ok = false;
+  TEX_PNG_INFO info;
+  std::vector<std::vector<u8>> rows;
+};
+RawImage RawRows(const std::vector<u8>& file) {
+  RawImage r;
+  if (!HOLVA_PngParseChunks(file.data(), file.size(), &r.info)) return r;
+  r.rows.resize(r.info.height);
+  r.ok = HOLVA_PngInflate(
+      file.data(), r.info,
+      [](void* c, u32 y, const u8* row) {
+        auto* x = static_cast<RawImage*>(c);
+        x->rows[y].assign(row, row + x->info.bytes_per_pixel * x->info.width);
+      },
+      &r);
+  return r;
+}
+
+TEST(PngReader, PaethTiesGoToTheLeftThenAboveThenTheUpperLeftForEveryPixelSize) {
+  // A 2 x 2 image whose last pixel is predicted from left a, above b and upper-left c: the
+  // first row stores c and b, the second row (Paeth) a - c (its first pixel is predicted by
+  // the pixel above, c) and 0. Every byte of a pixel takes the same values.
+  struct Tie {
+    u8 a, b, c, predicted;
+  } const ties[] = {
+      {8, 11, 10, 8},   // |b - c| = |a + b - 2c| = 1 < |a - c|: the left wins over the upper-left
+      {11, 8, 10, 8},   // |a - c| = |a + b - 2c| = 1 < |b - c|: above wins over the upper-left
+      {50, 10, 40, 10},  // no tie: above is nearest
+  };
+  const struct {
+    u8 type, depth;
+  } kinds[] = {{0, 8}, {4, 8}, {2, 8}, {6, 8}, {0, 16}, {2, 16}, {6, 16}};
+  for (const auto& k : kinds)
+    for (const Tie& t : ties) {
+      TEX_PNG_INFO probe;
+      const std::vector<u8> one = HandPng(1, 1, k.depth, k.type, std::vector<u8>(9, 0));
+      ASSERT_TRUE(HOLVA_PngParseChunks(one.data(), one.size(), &probe));
+      const u32 d = probe.bytes_per_pixel;
+      std::vector<u8> raw{0};
+      raw.insert(raw.end(), d, t.c);
+      raw.insert(raw.end(), d, t.b);
+      raw.push_back(4);
+      raw.insert(raw.end(), d, static_cast<u8>(t.a - t.c));
+      raw.insert(raw.end(), d, 0);
+      const RawImage r = RawRows(HandPng(2, 2, k.depth, k.type, raw));
+      SCOPED_TRACE("type " + std::to_string(k.type) + " depth " + std::to_string(k.depth) + " a " +
+                   std::to_string(t.a) + " b " + std::to_string(t.b) + " c " + std::to_string(t.c));
+      ASSERT_TRUE(r.ok);
+      for (u32 i = 0; i < d; ++i) {
+        EXPECT_EQ(r.rows[1][i], t.a);
+        EXPECT_EQ(r.rows[1][d + i], t.predicted);
+      }
+    }
+}
+
+TEST(PngReader, TheStreamMustEndWithItsAdlerSumAndDataPastTheRowsIsPassedOver) {
+  const std::vector<u8> rows = {0, 1, 2, 3, 0, 4, 5, 6};  // two RGB rows of one pixel
+  EXPECT_TRUE(RawRows(HandPng(1, 2, 8, 2, rows)).ok);
+  // The last byte of the stream (the Adler-32's low byte) lies before the IDAT's CRC and IEND.
+  std::vector<u8> bad = HandPng(1, 2, 8, 2, rows);
+  bad[bad.size() - 12 - 4 - 1] ^= 0x01;
+  const RawImage r = RawRows(bad);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.rows[1], (std::vector<u8>{4, 5, 6})) << "the rows stay written";
+  // A stream that holds a row more than the image is read up to its end.
+  std::vector<u8> longer = rows;
+  longer.insert(longer.end(), {0, 7, 8, 9});
+  EXPECT_TRUE(RawRows(HandPng(1, 2, 8, 2, longer)).ok);
+}
+
+TEST(PngReader, LowDepthsDecodeNothingInterlacedImagesAreRefusedTransparencyChunksPassedOver) {
+  const SAMPLE_IMAGE im = Fixture(9, 5);
+  const std::vector<u8> four_colours = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+  struct Case {
+    const char* what;
+    int type, depth, interlace;
+    bool parsed, decoded;
+  } const cases[] = {
+      {"grey 1 bit", 0, 1, 0, true, false},    {"grey 2 bits", 0, 2, 0, true, false},
+      {"grey 4 bits", 0, 4, 0, true, false},   {"palette 1 bit", 3, 1, 0, true, false},
+      {"palette 2 bits", 3, 2, 0, true, false}, {"palette 4 bits", 3, 4, 0, true, false},
+      {"interlaced RGB", 2, 8, 1, false, false}, {"interlaced palette", 3, 8, 1, false, false},
+      {"interlaced grey 16 bits", 0, 16, 1, false, false}, {"RGB", 2, 8, 0, true, true},
+  };
+  for (const Case& c : cases) {
+    PNG_OPTIONS o;
+    o.colour_type = c.type;
+    o.depth = c.depth;
+    o.interlace = c.interlace;
+    if (c.type == 3 && c.depth < 8) o.palette.assign(four_colours.begin(), four_colours.begin() + (c.depth == 1 ? 6 : 12));
+    const Decoded d = DecodePng(SAMPLE_WritePng(im, o));
+    EXPECT_EQ(d.parsed, c.parsed) << c.what;
+    EXPECT_EQ(d.parsed && d.ok, c.decoded) << c.what;
+    if (d.parsed) {
+      EXPECT_EQ(d.info.width, 9u) << c.what;
+    }
+  }
+  // A palette with a tRNS chunk that makes entry 1 clear: read as the opaque palette.
+  PNG_OPTIONS o;
+  o.colour_type = 3;
+  o.palette = four_colours;
+  o.transparency = {255, 0, 128};
+  SAMPLE_IMAGE two = Fixture(2, 1);
+  std::memcpy(two.At(0, 0), "\xFF\x00\x00\xFF", 4);
+  std::memcpy(two.At(1, 0), "\x00\xFF\x00\xFF", 4);
+  const Decoded d = DecodePng(SAMPLE_WritePng(two, o));
+  ASSERT_TRUE(d.ok);
+  EXPECT_EQ(d.argb[0], 0xFFFF0000u);
+  EXPECT_EQ(d.argb[1], 0xFF00FF00u) << "full alpha: the tRNS chunk is passed over";
+}
+
 TEST(PngReader, EveryTruncationFailsCleanly) {
   PNG_OPTIONS o;
   o.idat_size = 16;
@@ -295,9 +410,9 @@ TEST(ImageReaders, HeadersMayNotPromiseMoreThanTheDataHolds) {
   // bytes a byte).
   std::vector<u8> png = SAMPLE_WritePng(im, PNG_OPTIONS{});
   TEX_PNG_INFO info;
-  ASSERT_TRUE(TEX_PngParse(png.data(), png.size(), &info));
+  ASSERT_TRUE(HOLVA_PngParseChunks(png.data(), png.size(), &info));
   for (int at : {16, 20}) png[at] = 0, png[at + 1] = 0, png[at + 2] = 0x10, png[at + 3] = 0;
-  EXPECT_FALSE(TEX_PngParse(png.data(), png.size(), &info));
+  EXPECT_FALSE(HOLVA_PngParseChunks(png.data(), png.size(), &info));
 
   // JPEG: a small image's data under a header of 16384 x 1024 (at least a bit of data for
   // each 8 x 8 block).

@@ -133,6 +133,44 @@ TEST_F(Textures, ImageLookupOrderAndFailures) {
   EXPECT_EQ(HOLVA_FindTextureInPath("FOUR.BMP"), nullptr);
 }
 
+TEST_F(Textures, PngRulesThroughTheLookup) {
+  // Beside each PNG a red BMP of the same name, taken only when the PNG is refused.
+  auto beside = [this](const char* rel) { Put(rel, SAMPLE_WriteBmp(Solid(4, 4, 255, 0, 0), BMP_OPTIONS{})); };
+  // Four bits of grey: the PNG is taken, with its size, and shows no image.
+  PNG_OPTIONS four;
+  four.colour_type = 0;
+  four.depth = 4;
+  Put("graph\\obj3d\\four.png", SAMPLE_WritePng(Solid(8, 8, 255, 255, 255), four));
+  beside("graph\\obj3d\\four.bmp");
+  TEXTURE_ENTRY* e = Restored("graph\\obj3d\\four.bmp");
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(e->png_data.empty());
+  EXPECT_EQ(e->width, 8);
+  EXPECT_EQ(Pixel(e->surface, 3, 3), 0u) << "no image written";
+  // Interlaced: refused, the search goes on to the BMP.
+  PNG_OPTIONS laced;
+  laced.interlace = 1;
+  Put("graph\\obj3d\\laced.png", SAMPLE_WritePng(Solid(8, 8, 0, 0, 255), laced));
+  beside("graph\\obj3d\\laced.bmp");
+  e = Restored("graph\\obj3d\\laced.bmp");
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->png_data.empty());
+  EXPECT_EQ(Pixel(e->surface, 1, 1), 0xF800u) << "the BMP's red";
+  // A palette with a tRNS chunk: opaque, no alpha in the surface.
+  PNG_OPTIONS clear;
+  clear.colour_type = 3;
+  clear.palette = {0, 0, 255, 0, 255, 0};
+  clear.transparency = {0, 0};
+  Put("graph\\obj3d\\clear.png", SAMPLE_WritePng(Solid(8, 8, 0, 0, 255), clear));
+  e = Restored("graph\\obj3d\\clear.bmp");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->has_alpha, 0u);
+  DDPIXELFORMAT pf;
+  e->surface->GetPixelFormat(&pf);
+  EXPECT_EQ(pf.dwFlags & DDPF_ALPHAPIXELS, 0u);
+  EXPECT_EQ(Pixel(e->surface, 1, 1), 0x001Fu);
+}
+
 TEST_F(Textures, CorruptJpegShowsItsBoxAfterTheCallAndTheSearchGoesOn) {
   std::vector<std::string> boxes;
   auto previous = platform::window::SetMessageBoxHook([&](const platform::window::MessageBoxRequest& r) {

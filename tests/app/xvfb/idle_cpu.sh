@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Idle CPU of the game on a real X server: starts its own Xvfb, runs the game on a copy of
-# the sample game directory, and prints the share of one core the process used (user +
-# system time from /proc/<pid>/stat) over a few seconds of the idle start screen.
-# Usage: tests/app/xvfb/idle_cpu.sh [build folder] [seconds]
+# the sample game directory, waits for the start-up level (the movie and the logos come
+# first: the level is on screen a moment after the game logs that it loads it), and prints the
+# share of one core the process used (user + system time from /proc/<pid>/stat, every thread)
+# over a few seconds of the still level, with the time that makes per frame at 60 Hz.
+# Usage: tests/app/xvfb/idle_cpu.sh [build folder] [seconds] [settle seconds]
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
 seconds="${2:-5}"
+settle="${3:-2}"
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 2; }
 work="$(mktemp -d)"
 xvfb_pid=""
@@ -24,9 +27,15 @@ display=":$(head -n 1 "$work/display")"
 [ "$display" != ":" ] || { echo "Xvfb did not start" >&2; exit 2; }
 cp -r "$build/sample-game/." "$work/"
 (cd "$work" && exec env -u ORV_HEADLESS DISPLAY="$display" SDL_VIDEODRIVER=x11 ORV_MSGBOX_ANSWER=ok \
-  "$build/bin/orv" >/dev/null 2>&1) &
+  "$build/bin/orv" >/dev/null 2>"$work/game.log") &
 game_pid=$!
-sleep 2  # start-up
+for _ in $(seq 1200); do
+  grep -q "LOADLEVEL start" "$work/game.log" 2>/dev/null && break
+  kill -0 "$game_pid" 2>/dev/null || { echo "the game ended before its level" >&2; exit 2; }
+  sleep 0.05
+done
+grep -q "LOADLEVEL start" "$work/game.log" || { echo "the game never loaded its level" >&2; exit 2; }
+sleep "$settle"  # the level loads and its first frames settle
 ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 hz="$(getconf CLK_TCK)"
 t0="$(ticks)"
@@ -35,4 +44,6 @@ sleep "$seconds"
 t1="$(ticks)"
 s1="$(date +%s.%N)"
 awk -v a="$t0" -v b="$t1" -v s="$s0" -v e="$s1" -v hz="$hz" \
-  'BEGIN { printf "idle CPU: %.1f%% of one core over %.1f s\n", 100 * (b - a) / hz / (e - s), e - s }'
+  'BEGIN { share = (b - a) / hz / (e - s)
+          printf "idle CPU at the level: %.1f%% of one core over %.1f s (%.2f ms of processor time per 1/60 s)\n",
+                 100 * share, e - s, 1000 * share / 60 }'

@@ -1,13 +1,18 @@
 // Level files: writer then reader for every record kind, the older versions, damaged files
-// refused, and loading from disk into the running level.
+// refused with their error, and loading from disk into the running level, its lights into the
+// light table and its fog emitters into the fog table, and saving them back.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <tuple>
 
+#include "app/base/build_config.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
+#include "engine/scene/background/background.h"
+#include "engine/scene/lights/lights.h"
+#include "engine/scene/render/fog_emitters.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
 #include "game/objects/path_nodes.h"
@@ -16,6 +21,8 @@
 #include "platform/base/le.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
+#include "platform/window/msgbox.h"
+#include "tests/engine/scene/lights/light_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -247,7 +254,7 @@ TEST(LevelFile, OlderVersionsRead) {
   EXPECT_EQ(r.objects.size(), 3u);
 }
 
-TEST(LevelFile, DamagedFilesAreRefusedWithAnError) {
+TEST(LevelFile, DamagedFilesAreRefusedWithTheirError) {
   const std::vector<u8> good = KLF_Write(Sample());
   LEVEL_DATA plain_level = Sample();
   plain_level.version = 1.004f;
@@ -255,69 +262,87 @@ TEST(LevelFile, DamagedFilesAreRefusedWithAnError) {
   struct Case {
     const char* what;
     std::vector<u8> bytes;
+    const char* error;  // a part of the error the case is named for
   };
-  std::vector<Case> cases;
-  cases.push_back({"empty", {}});
-  cases.push_back({"header cut", std::vector<u8>(good.begin(), good.begin() + 100)});
-  cases.push_back({"packed body cut", std::vector<u8>(good.begin(), good.end() - 20)});
-  for (size_t cut : {KLF_HEADER_SIZE + 100, KLF_HEADER_SIZE + 640 + 664 * 3 + 10, plain.size() - 30})
-    cases.push_back({"plain body cut", std::vector<u8>(plain.begin(), plain.begin() + static_cast<long>(cut))});
-  std::vector<u8> huge = plain;
-  le::put32(huge.data() + 308, 0x7FFFFFFF);
-  cases.push_back({"object count", huge});
-  huge = plain;
-  le::put32(huge.data() + 1356, 0xFFFFFFFF);
-  cases.push_back({"negative fog count", huge});
-  huge = plain;
-  le::put32(huge.data() + 316, 100000);
-  cases.push_back({"link count", huge});
-  std::vector<u8> ways = plain;
-  le::put32(ways.data() + ways.size() - 2 * KLF_PATHWAY_SIZE - KLF_PATH_SIZE + 92, 1000000);
-  cases.push_back({"pathway count", ways});
+  auto cut = [](const std::vector<u8>& v, size_t n) { return std::vector<u8>(v.begin(), v.begin() + static_cast<long>(n)); };
+  auto with32 = [](std::vector<u8> v, size_t at, u32 value) {
+    le::put32(v.data() + at, value);
+    return v;
+  };
+  auto with_version = [](std::vector<u8> v, float version) {
+    le::putf(v.data(), version);
+    return v;
+  };
   std::vector<u8> garbled = good;
   for (size_t i = KLF_HEADER_SIZE + 2; i < garbled.size(); ++i) garbled[i] ^= 0x5A;
-  cases.push_back({"garbled body", garbled});
-  std::vector<u8> newer = good;
-  le::putf(newer.data(), 1.45f);
-  cases.push_back({"version 1.45", newer});
   std::vector<u8> magic = good;
   magic[4] = 'X';
-  cases.push_back({"magic", magic});
+  const size_t last_path = plain.size() - 2 * KLF_PATHWAY_SIZE - KLF_PATH_SIZE;
+  const Case cases[] = {
+      {"empty", {}, "shorter than its header"},
+      {"header cut", cut(good, 100), "shorter than its header"},
+      {"packed body cut", cut(good, good.size() - 20), "does not decompress"},
+      {"garbled body", garbled, "does not decompress"},
+      {"scene entry cut", cut(plain, KLF_HEADER_SIZE + 100), "scene entry is cut short"},
+      {"fog cut", cut(plain, KLF_HEADER_SIZE + 640 + 664 * 3 + 10), "its 1 fogs"},
+      {"last pathway cut", cut(plain, plain.size() - 30), "path 0 does not hold its pathways"},
+      {"object count", with32(plain, 308, 0x7FFFFFFF), "objects"},
+      {"negative fog count", with32(plain, 1356, 0xFFFFFFFF), "fogs"},
+      {"link count", with32(plain, 316, 100000), "link names"},
+      {"pathway count", with32(plain, last_path + 92, 1000000), "pathways"},
+      // The first version above 1.44, packed or plain, is refused for its version.
+      {"version 1.4400001", with_version(good, std::nextafter(1.44f, 2.0f)), "KREPA Version too OLD"},
+      {"version 1.45", with_version(good, 1.45f), "KREPA Version too OLD"},
+      {"plain version 1.45", with_version(plain, 1.45f), "KREPA Version too OLD"},
+      {"magic", magic, "not a level file"},
+  };
   for (const Case& c : cases) {
     LEVEL_DATA r;
     r.user = "untouched";
     std::string error;
     EXPECT_FALSE(KLF_Read(c.bytes.data(), c.bytes.size(), false, &r, &error)) << c.what;
-    EXPECT_FALSE(error.empty()) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(r.user, "untouched") << c.what;
   }
+  LEVEL_DATA r;
+  std::string error;
+  EXPECT_TRUE(KLF_Read(good.data(), good.size(), false, &r, &error)) << "1.44 itself is read: " << error;
+
   LLF_DATA l;
   l.lights = {Light(1, 0)};
-  std::vector<u8> llf = LLF_Write(l, false);
-  le::put32(llf.data() + 280, 1000);
+  const std::vector<u8> llf = LLF_Write(l, false);
+  const Case lighting[] = {
+      {"light count", with32(llf, 280, 1000), "does not hold its 1000 lights"},
+      {"header cut", cut(llf, 200), "shorter than its header"},
+      {"magic", with32(llf, 4, 0x58585858), "not a lighting file"},
+      {"colour count", with32(llf, LLF_HEADER_SIZE + KLF_LIGHT_SIZE, 5), "colours exceed the file"},
+  };
+  for (const Case& c : lighting) {
+    LLF_DATA out;
+    EXPECT_FALSE(LLF_Read(c.bytes.data(), c.bytes.size(), false, &out, &error)) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+  }
   LLF_DATA out;
-  std::string error;
-  EXPECT_FALSE(LLF_Read(llf.data(), llf.size(), false, &out, &error));
-  EXPECT_FALSE(LLF_Read(llf.data(), 200, false, &out, &error));
-  EXPECT_FALSE(LLF_Read(llf.data(), llf.size(), true, &out, &error)) << "not a packed stream";
+  EXPECT_FALSE(LLF_Read(llf.data(), llf.size(), true, &out, &error));
+  EXPECT_NE(error.find("does not decompress"), std::string::npos) << "a plain file read as a packed stream: " << error;
 }
 
-TEST(LevelFile, FogDirectionsAndLevelNumbers) {
-  float d[3];
-  const float quarter[3] = {90, 0, 0}, none[3] = {0, 0, 0}, wrapped[3] = {-270, 720, 0};
-  ORV_LEVELFILE_FogDirection(none, d);
-  EXPECT_NEAR(d[0], 1, 1e-6);
-  ORV_LEVELFILE_FogDirection(quarter, d);
-  EXPECT_NEAR(d[0], 0, 1e-6);
-  EXPECT_NEAR(d[1], 0, 1e-6);
-  EXPECT_NEAR(std::fabs(d[2]), 1, 1e-6) << "a quarter turn about the vertical";
-  float w[3];
-  ORV_LEVELFILE_FogDirection(wrapped, w);
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(w[i], d[i], 1e-5);
-  EXPECT_EQ(ORV_LEVELS_GetLevelNumByName("C:\\g\\Graph\\Levels\\Level10\\level10.klf"), 10);
-  EXPECT_EQ(ORV_LEVELS_GetLevelNumByName("graph\\levels\\level1\\"), 1);
-  EXPECT_EQ(ORV_LEVELS_GetLevelNumByName("Level99"), -1);
-  EXPECT_EQ(ORV_LEVELS_GetLevelNumByName("nothing"), -1);
+TEST(LevelFile, FogDirectionsTurnAboutTheVerticalBySecondAngleThenAboutXByTheFirst) {
+  struct Case {
+    float angles[3];
+    float direction[3];
+  } const cases[] = {
+      {{0, 0, 0}, {1, 0, 0}},
+      {{0, 90, 0}, {0, 0, -1}},               // a quarter turn about the vertical
+      {{90, 0, 0}, {1, 0, 0}},                // the pitch alone leaves the x axis where it is
+      {{30, 90, 0}, {0, -0.5f, -0.8660254f}},  // turned, then tilted
+      {{390, -270, 720}, {0, -0.5f, -0.8660254f}},  // the same angles outside 0..360
+  };
+  for (const Case& c : cases) {
+    float d[3];
+    ORV_LEVELFILE_FogDirection(c.angles, d);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i], c.direction[i], 1e-5) << c.angles[0] << " " << c.angles[1] << " axis " << i;
+  }
 }
 
 class LevelOnDisk : public ::testing::Test {
@@ -328,6 +353,8 @@ class LevelOnDisk : public ::testing::Test {
     PAK_ResetLookup();
     level_content = LEVEL_CONTENT{};
     level_entry = LEVEL_ENTRY_SWITCHES{};
+    HOLVA_InitLights();
+    ORV_FOG_Clear();
     ORV_INTERACTIVE_Init(10);
     ORV_NODES_Init(4);
     // The sample's items: their models and icons (no mesh is made from these bytes).
@@ -341,6 +368,11 @@ class LevelOnDisk : public ::testing::Test {
   void TearDown() override {
     ORV_INTERACTIVE_FreeAll();
     ORV_NODES_Release();
+    HOLVA_InitLights();
+    ORV_FOG_Clear();
+    KREPA_SetBuildConfiguration(true);
+    platform::window::SetMessageBoxHook(nullptr);
+    platform::fs::SetFaultHook(nullptr);
     PAK_ResetLookup();
   }
   // The objects the level placed (slots 1 up).
@@ -361,24 +393,64 @@ class LevelOnDisk : public ::testing::Test {
     platform::fs::InvalidateCache();
   }
   std::string Game(const std::string& rel) { return KREPA_RootDirectory + rel; }
+  static std::vector<const LIGHT_RECORD*> Lights() {
+    std::vector<const LIGHT_RECORD*> out;
+    for (const LIGHT_RECORD* l : static_lights)
+      if (l) out.push_back(l);
+    return out;
+  }
   orv_test::TempDir dir_;
 };
 
-TEST_F(LevelOnDisk, ALevelLoadsItsLightsFromTheLightingFileOnly) {
+TEST_F(LevelOnDisk, ALevelTakesItsLightsFromTheLightingFileOnlyIntoTheLightTable) {
   Put("Graph/Levels/Level1/level1.klf", OldFile(1.003f, {Light(1, 0), Light(2, 0), Light(3, 0)}, {}));
   LLF_DATA lighting;
   lighting.version = 1.003f;
-  lighting.lights = {Light(9, 0x8 | 0x200), Light(8, 0x4)};
+  lighting.lights = {Light(9, LIGHT_SPAWN_FIRE | LIGHT_LARGE_FLARE), Light(8, LIGHT_START_EXTINGUISHED),
+                     Light(7, LIGHT_SPAWN_FIRE | LIGHT_FLARE)};
   Put("Graph/Levels/Level1/level1.llf", LLF_Write(lighting, false));
   ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
-  ASSERT_EQ(level_content.lights.size(), 2u);
-  EXPECT_FLOAT_EQ(level_content.lights[0].entry.pos[0], 9);
-  EXPECT_TRUE(level_content.lights[0].entry.flags & 0x800);
-  EXPECT_FLOAT_EQ(level_content.lights[0].entry.flare_size, 95);
-  EXPECT_TRUE(level_content.lights[0].on);
-  EXPECT_FALSE(level_content.lights[1].on) << "flag 0x4: off";
+  const std::vector<const LIGHT_RECORD*> lights = Lights();
+  ASSERT_EQ(lights.size(), 3u);
+  const LIGHT_RECORD& a = *lights[0];
+  EXPECT_EQ(a.exists, 1);
+  EXPECT_EQ(a.selected, 1);
+  EXPECT_FLOAT_EQ(a.pos.x, 9) << "no anchor without a fast scene";
+  EXPECT_FLOAT_EQ(a.rgb.g, 0.5f);
+  EXPECT_FLOAT_EQ(a.fall_range, 300);
+  EXPECT_FLOAT_EQ(a.inv_range, 1.0f / 300);
+  EXPECT_FLOAT_EQ(a.flicker.g, 0.2f);
+  EXPECT_FLOAT_EQ(a.effects[3], 4);
+  EXPECT_EQ(a.dyn_slot, -1);
+  EXPECT_EQ(a.last, -1);
+  EXPECT_TRUE(a.extras & LIGHT_FLARE);
+  EXPECT_FLOAT_EQ(a.flare_size, 95);
+  EXPECT_EQ(a.status, 1);
+  EXPECT_EQ(lights[1]->status, 0) << "flag 0x4: off";
+  EXPECT_FLOAT_EQ(lights[2]->flare_size, 33) << "a flare already flagged keeps the stored size";
   EXPECT_EQ(Objects().size(), 3u);
   EXPECT_EQ(level_content.level_number, 1);
+}
+
+TEST_F(LevelOnDisk, BodyLightsAndFogsOfALevelWithoutALightingFile) {
+  std::vector<u8> v1003 = OldFile(1.003f, {Light(1, LIGHT_SPAWN_FIRE), Light(2, LIGHT_SPAWN_FIRE | LIGHT_LARGE_FLARE)}, {});
+  Put("Graph/Levels/Level2/level2.klf", v1003);
+  ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level2\\level2.klf").c_str()), 1);
+  std::vector<const LIGHT_RECORD*> lights = Lights();
+  ASSERT_EQ(lights.size(), 2u);
+  EXPECT_FLOAT_EQ(lights[0]->flare_size, 40) << "a body light's flare: 40, not the stored size";
+  EXPECT_FLOAT_EQ(lights[1]->flare_size, 95);
+  EXPECT_EQ(lights[0]->status, 1) << "body lights have no off state";
+  // The fogs of the next level replace these; entries beyond 100 are dropped.
+  LEVEL_DATA many = Sample();
+  many.has_scene = false;
+  many.fogs.assign(MAX_FOG_EMITTERS + 5, Sample().fogs[0]);
+  many.fogs[0].pos[0] = 123;
+  Put("Graph/Levels/Level3/level3.klf", KLF_Write(many));
+  ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level3\\level3.klf").c_str()), 1);
+  EXPECT_EQ(ORV_FOG_Count(), MAX_FOG_EMITTERS);
+  EXPECT_FLOAT_EQ(fog_emitters[0].pos.x, 123);
+  EXPECT_TRUE(Lights().empty()) << "without a lighting file a 1.44 file's body gives the lights, none here";
 }
 
 TEST_F(LevelOnDisk, ADamagedFileLeavesThePreviousLevel) {
@@ -388,6 +460,7 @@ TEST_F(LevelOnDisk, ADamagedFileLeavesThePreviousLevel) {
   EXPECT_EQ(Links(0), (std::vector<s32>{1}));
   EXPECT_EQ(Links(1), (std::vector<s32>{0}));
   EXPECT_FLOAT_EQ(level_content.paths[0].ambiance_max_volume, 80);
+  EXPECT_EQ(ORV_FOG_Count(), 1);
   std::vector<u8> bad = KLF_Write(Sample());
   bad.resize(bad.size() - 10);
   Put("Graph/Levels/Level2/level2.klf", bad);
@@ -395,11 +468,12 @@ TEST_F(LevelOnDisk, ADamagedFileLeavesThePreviousLevel) {
   EXPECT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level3\\level3.klf").c_str()), -1) << "missing";
   EXPECT_EQ(Objects().size(), 3u);
   EXPECT_EQ(level_content.level_number, 1);
-  // A damaged lighting file refuses the level too.
+  // A damaged lighting file refuses the level too, before anything is replaced.
   Put("Graph/Levels/Level4/level4.klf", KLF_Write(Sample()));
   Put("Graph/Levels/Level4/level4.llf", {1, 2, 3});
   EXPECT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level4\\level4.klf").c_str()), -1);
   EXPECT_EQ(level_content.level_number, 1);
+  EXPECT_EQ(ORV_FOG_Count(), 1);
 }
 
 TEST_F(LevelOnDisk, PathsAreRebasedAndMayNotLeaveTheGameDirectory) {
@@ -434,11 +508,33 @@ TEST_F(LevelOnDisk, PathsAreRebasedAndMayNotLeaveTheGameDirectory) {
   EXPECT_FLOAT_EQ(level_content.paths[0].ambiance_max_volume, 100);
 }
 
-TEST_F(LevelOnDisk, SavedLevelsReadBackAndSavesInOneMinuteKeepOneBackup) {
+// A light of the table with every field the files keep.
+LIGHT_RECORD* TableLight(float x, s16 extras, u8 type = 0) {
+  const s32 i = HOLVA_AllocLight();
+  LIGHT_RECORD* l = static_lights[i];
+  l->exists = 1, l->type = type, l->status = 1;
+  l->pos = {x, -250, 30};
+  l->rgb = {1, 0.5f, 0.25f};
+  l->fall_start = 100, l->fall_end = 400, l->intensity = 1.5f;
+  l->flicker = {0.1f, 0.2f, 0.3f};
+  l->effects[0] = 1, l->effects[3] = 4;
+  l->flare_size = 33;
+  l->extras = extras;
+  return l;
+}
+
+TEST_F(LevelOnDisk, SavedLevelsKeepTheirLightsAndFogsAndSavesInOneMinuteKeepOneBackup) {
   Put("Graph/Levels/Level1/level1.klf", KLF_Write(Sample()));
   ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
-  level_content.lights.push_back(LEVEL_LIGHT{Light(5, 0), true});
-  level_content.lights.push_back(LEVEL_LIGHT{Light(6, 0x100), true});  // not static: not written
+  HOLVA_InitLights();
+  TableLight(5, LIGHT_FIXED_FLARE_SIZE | LIGHT_FLARE);  // the fixed-size flag is no sign of a temporary light
+  TableLight(6, 0, LIGHT_TYPE_TEMPORARY);               // a dynamic copy's record: not written
+  TableLight(7, static_cast<s16>(0x8000 | LIGHT_START_EXTINGUISHED));
+  ORV_FOG_Clear();
+  FOG_EMITTER& f = fog_emitters[ORV_FOG_GetFree()];
+  f.exists = 1, f.pos = {10, 20, 30}, f.r = 0.1f, f.g = 0.2f, f.b = 0.3f, f.size = 44, f.flags = FOG_DIRECTIONAL;
+  f.scale = 3, f.angles = {0, 90, 0}, f.speed = 2, f.rotation = 0.5f, f.lifetime = 777, f.blend = 3, f.frequency = 60;
+  const FOG_EMITTER saved_fog = f;
   const std::string path = Game("Graph\\Levels\\Level5\\level5.klf");
   dir_.Put("Graph/Levels/Level5/keep.txt");
   platform::fs::InvalidateCache();
@@ -453,6 +549,8 @@ TEST_F(LevelOnDisk, SavedLevelsReadBackAndSavesInOneMinuteKeepOneBackup) {
   std::vector<std::tuple<std::string, HOLVA_VEC3, s32>> before;
   for (const IO_RECORD* io : Objects()) before.emplace_back(io->model_path, io->initial_position, io->instance_number);
   ORV_INTERACTIVE_FreeAll();
+  HOLVA_InitLights();
+  ORV_FOG_Clear();
   ASSERT_EQ(ORV_LEVELFILE_Load(path.c_str()), 1);
   const std::vector<IO_RECORD*> after = Objects();
   ASSERT_EQ(after.size(), before.size());
@@ -463,8 +561,79 @@ TEST_F(LevelOnDisk, SavedLevelsReadBackAndSavesInOneMinuteKeepOneBackup) {
     EXPECT_EQ(after[i]->instance_number, std::get<2>(before[i]));
   }
   EXPECT_EQ(Links(0), (std::vector<s32>{1})) << "the nodes' links are written by name and read back";
-  ASSERT_EQ(level_content.lights.size(), 1u);
-  EXPECT_FLOAT_EQ(level_content.lights[0].entry.pos[0], 5);
+  const std::vector<const LIGHT_RECORD*> lights = Lights();
+  ASSERT_EQ(lights.size(), 2u);
+  const LIGHT_RECORD& a = *lights[0];
+  EXPECT_EQ(std::make_tuple(a.pos.x, a.pos.y, a.pos.z), std::make_tuple(5.0f, -250.0f, 30.0f));
+  EXPECT_EQ(std::make_tuple(a.rgb.r, a.rgb.g, a.rgb.b), std::make_tuple(1.0f, 0.5f, 0.25f));
+  EXPECT_EQ(std::make_tuple(a.fall_start, a.fall_end, a.intensity), std::make_tuple(100.0f, 400.0f, 1.5f));
+  EXPECT_EQ(std::make_tuple(a.flicker.r, a.flicker.g, a.flicker.b), std::make_tuple(0.1f, 0.2f, 0.3f));
+  EXPECT_EQ(std::make_tuple(a.effects[0], a.effects[3], a.flare_size), std::make_tuple(1.0f, 4.0f, 33.0f));
+  EXPECT_EQ(a.extras, LIGHT_FIXED_FLARE_SIZE | LIGHT_FLARE);
+  EXPECT_EQ(a.status, 1);
+  EXPECT_EQ(lights[1]->extras, static_cast<s16>(0x8000 | LIGHT_START_EXTINGUISHED)) << "the 16 bits, sign and all";
+  EXPECT_EQ(lights[1]->status, 0);
+  ASSERT_EQ(ORV_FOG_Count(), 1);
+  const FOG_EMITTER& g = fog_emitters[0];
+  EXPECT_EQ(std::make_tuple(g.pos.x, g.pos.y, g.pos.z), std::make_tuple(10.0f, 20.0f, 30.0f));
+  EXPECT_EQ(std::make_tuple(g.r, g.g, g.b, g.size, g.flags, g.scale),
+            std::make_tuple(saved_fog.r, saved_fog.g, saved_fog.b, 44.0f, FOG_DIRECTIONAL, 3.0f));
+  EXPECT_EQ(std::make_tuple(g.angles.x, g.angles.y, g.angles.z), std::make_tuple(0.0f, 90.0f, 0.0f));
+  EXPECT_EQ(std::make_tuple(g.speed, g.rotation, g.lifetime, g.blend, g.frequency),
+            std::make_tuple(2.0f, 0.5f, 777, 3, 60.0f));
+  EXPECT_NEAR(g.direction.z, -1, 1e-6) << "the direction follows the angles";
+  // Saved for older editors (1.004, plain files), the lights and fogs come back the same.
+  level_save_compatible = true;
+  ASSERT_EQ(ORV_LEVELFILE_Save(path.c_str()), 1);
+  level_save_compatible = false;
+  HOLVA_InitLights();
+  ORV_FOG_Clear();
+  ASSERT_EQ(ORV_LEVELFILE_Load(path.c_str()), 1);
+  EXPECT_EQ(Lights().size(), 2u);
+  EXPECT_FLOAT_EQ(Lights()[0]->flare_size, 33);
+  EXPECT_EQ(ORV_FOG_Count(), 1);
+}
+
+TEST_F(LevelOnDisk, TheWriterCountsTheBackgroundTwiceAndNamesAFailedWrite) {
+  BKG_GRID* saved = active_background;
+  BKG_GRID grid;
+  ASSERT_EQ(HOLVA_InitBackground(&grid, 4, 4, 100, 100), 1);
+  active_background = &grid;
+  BKG_POLY quad = lighttest::FloorQuad(100, 100, 200, 200, 0, 0);
+  for (int i = 0; i < 4; ++i) quad.v[i].color = 0xFF000010u + static_cast<u32>(i);
+  lighttest::AddPoly(&grid, 1, 1, quad);
+  lighttest::AddPoly(&grid, 2, 1, quad);
+  const std::string path = Game("Graph\\Levels\\Level6\\level6.klf");
+  dir_.Put("Graph/Levels/Level6/keep.txt");
+  platform::fs::InvalidateCache();
+  ASSERT_EQ(ORV_LEVELFILE_Save(path.c_str()), 1);
+  const std::vector<u8> klf = dir_.Read("Graph/Levels/Level6/level6.KLF");
+  ASSERT_GE(klf.size(), KLF_HEADER_SIZE);
+  EXPECT_EQ(le::get32(klf.data() + 1360), 2u);
+  EXPECT_EQ(le::get32(klf.data() + 1364), 2u);
+  // The lighting file holds the background's vertex colours in tile order.
+  const std::vector<u8> llf_bytes = dir_.Read("Graph/Levels/Level6/level6.LLF");
+  LLF_DATA llf;
+  std::string error;
+  ASSERT_TRUE(LLF_Read(llf_bytes.data(), llf_bytes.size(), true, &llf, &error)) << error;
+  EXPECT_EQ(llf.background_polys, 2);
+  EXPECT_EQ(llf.lighting.colours.size(), 8u);
+  EXPECT_EQ(llf.lighting.colours[5], 0xFF000011u);
+
+  // Every write fails: the first one is the header's.
+  KREPA_SetBuildConfiguration(false);  // the popup shows in the editing configuration
+  std::vector<std::string> boxes;
+  platform::window::SetMessageBoxHook([&boxes](const platform::window::MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return platform::window::IDOK;
+  });
+  platform::fs::SetFaultHook([](platform::fs::FaultPoint p) { return p == platform::fs::FaultPoint::Write; });
+  EXPECT_EQ(ORV_LEVELFILE_Save(path.c_str()), -1);
+  platform::fs::SetFaultHook(nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Unable to Write to " + Game("Graph\\Levels\\Level6\\level6.KLF"));
+  HOLVA_FreeBackground(&grid);
+  active_background = saved;
 }
 
 }  // namespace

@@ -575,3 +575,76 @@ TEST(Device, FusedStageLoopsMatchTheGeneralOne) {
   keyed->Release();
   mipped->Release();
 }
+
+namespace {
+
+// The target's and z-buffer's bytes of a scene.
+std::vector<u8> SceneBytes(const Scene& s) {
+  std::vector<u8> bytes;
+  for (IDirectDrawSurface7* surf : {s.target, s.zbuffer})
+    for (u32 y = 0; y < surf->Height(); ++y) {
+      const u8* row = surf->Bits() + y * surf->Pitch();
+      bytes.insert(bytes.end(), row, row + surf->Width() * surf->Format().bytes);
+    }
+  return bytes;
+}
+
+}  // namespace
+
+// The fused loops read neighbouring texels as whole rows where a group's footprint is small
+// (textures magnified or near their level's scale, at any angle, one to five rows): the same
+// pixels as the general loop, whatever the rotation, the scale, the filter, the mip choice and
+// where the texture wraps, down to its narrowest levels. One stage (the one-stage loop) and
+// two (the stages loop).
+TEST(Device, FusedLoopsMatchTheGeneralOneOnMagnifiedTextures) {
+  using platform::d3d::soft::ForceSpanPath;
+  using platform::d3d::soft::SpanPath;
+  IDirectDrawSurface7* tex = MakeTexture(
+      64, 32, PixelKind::XRGB8888,
+      [](int level, int x, int y) {
+        const u32 h = static_cast<u32>(x * 73 + y * 151 + level * 977) * 2654435761u;
+        return 0xFF000000u | (h ^ (h >> 13));
+      },
+      6);
+  std::vector<SpanPath> paths = {SpanPath::General, SpanPath::Sse2};
+  if (platform::d3d::soft::HaveAvx2()) paths.push_back(SpanPath::Avx2);
+  // From case 48 on the texture is minified far enough for its narrow levels (16 and 8
+  // texels wide, wrapping within a row) to be sampled.
+  for (int c = 0; c < 60; ++c) {
+    SCOPED_TRACE(testing::Message() << "case " << c);
+    const float angle = static_cast<float>(c) * 0.41f;
+    const float scale = c < 48 ? 0.6f + static_cast<float>(c % 6) * 1.3f : 0.1f + 0.05f * static_cast<float>(c - 48);
+    const bool linear = c % 2, mips = (c / 2) % 2, twoStages = (c / 4) % 3 == 2;
+    std::vector<std::vector<u8>> results;
+    for (SpanPath path : paths) {
+      ForceSpanPath(path);
+      Scene s(120, 90);
+      for (DWORD k = 0; k < (twoStages ? 2u : 1u); ++k) {
+        s.dev->SetTexture(k, tex);
+        s.TSS(k, D3DTSS_COLOROP, k == 0 ? D3DTOP_MODULATE : D3DTOP_ADD);
+        s.TSS(k, D3DTSS_COLORARG2, k == 0 ? D3DTA_DIFFUSE : D3DTA_CURRENT);
+        s.TSS(k, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT);
+        s.TSS(k, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT);
+        s.TSS(k, D3DTSS_MIPFILTER, mips ? D3DTFP_POINT : D3DTFP_NONE);
+      }
+      s.Begin(0xFF203040u);
+      // A quad over the target: texture coordinates turned by the angle, scale pixels per
+      // texel, with the rhw falling off towards the bottom (perspective).
+      D3DTLVERTEX v[4];
+      const float ca = std::cos(angle), sa = std::sin(angle);
+      const float corners[4][2] = {{-5, -5}, {125, -5}, {-5, 95}, {125, 95}};
+      for (int i = 0; i < 4; ++i) {
+        const float x = corners[i][0], y = corners[i][1];
+        const float rhw = 1.0f - 0.5f * (y + 5) / 100.0f;
+        const float u = (ca * x - sa * y) / (scale * 64.0f) + 0.37f, t = (sa * x + ca * y) / (scale * 32.0f) - 0.21f;
+        v[i] = D3DTLVERTEX{x, y, 0.5f, rhw, 0xFFC0A080u, 0, u, t};
+      }
+      s.dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0);
+      s.End();
+      results.push_back(SceneBytes(s));
+    }
+    for (size_t k = 1; k < results.size(); ++k) EXPECT_TRUE(results[k] == results[0]) << "path " << k;
+  }
+  ForceSpanPath(SpanPath::Auto);
+  tex->Release();
+}

@@ -1,5 +1,6 @@
-// The screen effects in a whole frame step on a real display: the paralysed player's blue
-// veil and the fade are drawn over the world, the fade last.
+// On a real display: the screen effects in a whole frame step (the paralysed player's blue
+// veil and the fade are drawn over the world, the fade last), and the icons loaded before the
+// first frame.
 #include <gtest/gtest.h>
 
 #include "app/display/d3d_application.h"
@@ -11,6 +12,13 @@
 #include "game/menus/menu_services.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/window/window.h"
+#include "app/base/root_directory.h"
+#include "app/files/lookup.h"
+#include "app/sys/paths.h"
+#include "app/textures/texture.h"
+#include "platform/fs/fs.h"
+#include "tests/support/temp_dir.h"
+#include "tools/make-sample-game/image_writers.h"
 
 namespace {
 
@@ -67,6 +75,46 @@ TEST(FrameEffects, TheVeilAndTheFadeCoverTheWorldTheFadeLast) {
   win::DiscardMessages();
   ApplicationObject = nullptr;
   KREPA_SetFrameApplication(nullptr);
+}
+
+TEST(FirstFrameIcons, TheRuneIconsLoadOnTheDeviceWithTheirHalos) {
+  orv_test::TempDir dir("orv_rune_icons");
+  SAMPLE_IMAGE im;
+  im.width = im.height = 16;
+  im.rgba.assign(4 * 16 * 16, 200);
+  const std::vector<u8> bmp = SAMPLE_WriteBmp(im, BMP_OPTIONS{});
+  const std::string folder = "Graph/Obj3D/Interactive/Items/Magic/Rune_aam/";
+  dir.Put(folder + "rune_Aam[icon].BMP", std::string(bmp.begin(), bmp.end()));
+  dir.Put(folder + "rune_cetrius[icon].bmp", std::string(bmp.begin(), bmp.end()));  // rune 17's icon name
+  const std::string saved_root = KREPA_RootDirectory;
+  platform::fs::SetGameDirectory(dir.path().string());
+  KREPA_RootDirectory = PathStandardize(platform::fs::CurrentDirectoryGamePath());
+  PAK_ResetLookup();
+  platform::fs::InvalidateCache();
+  Krepa app;
+  ApplicationObject = &app;
+  app.window_width = 320;
+  app.window_height = 240;
+  ASSERT_EQ(app.Create(nullptr, ""), 0);
+  ASSERT_EQ(app.InitBeforeFirstFrame(), 0);
+  for (int i = 0; i < RUNE_COUNT; ++i) {
+    TEXTURE_ENTRY* icon = system_icons.runes[i];
+    if (i == 0 || i == 17) {
+      ASSERT_NE(icon, nullptr) << i;
+      EXPECT_NE(icon->surface, nullptr) << i << ": placed on the device at once";
+      EXPECT_NE(icon->halo, nullptr) << i;
+    } else {
+      EXPECT_EQ(icon, nullptr) << i;
+    }
+  }
+  Tex_DeleteAll();
+  system_icons = SYSTEM_ICONS{};
+  if (win::IsWindow(app.main_window)) win::DestroyWindow(app.main_window);
+  win::DiscardMessages();
+  ApplicationObject = nullptr;
+  KREPA_SetFrameApplication(nullptr);
+  PAK_ResetLookup();
+  KREPA_RootDirectory = saved_root;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The hooks start-up fills: a scene file's light reaches the static light table as a lit,
-// derived light record; the system textures reach the engine's passes and the texture list.
+// derived light record; the marker particles of the scene core and of the physics debug view
+// land in the particle pool; the system textures reach the engine's passes, the particles, the
+// drawing layer's water and lava layers and the texture list.
 #include <gtest/gtest.h>
 
 #include "app/base/root_directory.h"
@@ -9,7 +11,11 @@
 #include "app/spells/spell_table.h"
 #include "app/sys/paths.h"
 #include "app/textures/texture.h"
+#include "engine/mesh/drawing/scene_objects.h"
+#include "engine/scene/physics/physics.h"
+#include "engine/scene/render/background_draw.h"
 #include "engine/scene/render/background_passes.h"
+#include "game/magic/particle_pool.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "platform/fs/fs.h"
 #include "tests/support/temp_dir.h"
@@ -54,6 +60,23 @@ TEST(HookTablesFilled, SceneLightsReachTheStaticTable) {
   HOLVA_InitLights();
 }
 
+TEST(HookTablesFilled, MarkerParticlesOfTheSceneCoreAndThePhysicsDebugViewLandInTheParticlePool) {
+  KREPA_FillHookTables();
+  ORV_PARTICLES_ClearAll();
+  HOLVA_SpawnMarkerParticle(1, 2, 3, 0.6f, 40, 0x00FF00);
+  EXPECT_EQ(live_particles, 1);
+  EXPECT_FLOAT_EQ(particles[0].g, 1);
+  // The debug view of a physics box: one marker for each of its 15 points.
+  HV3DOBJ obj;
+  obj.pbox = std::make_unique<PHYS_BOX>();
+  obj.pbox->points.resize(15);
+  holva_physics_debug = true;
+  HOLVA_PhysBoxDraw(&obj);
+  holva_physics_debug = false;
+  EXPECT_EQ(live_particles, 16);
+  ORV_PARTICLES_ClearAll();
+}
+
 // Only the images the game directory holds load; the others stay null and start-up goes on.
 TEST(HookTablesFilled, SystemTexturesReachThePassesAndTheTextureList) {
   orv_test::TempDir dir("orv_system_textures");
@@ -61,8 +84,9 @@ TEST(HookTablesFilled, SystemTexturesReachThePassesAndTheTextureList) {
   im.width = im.height = 8;
   im.rgba.assign(4 * 64, 128);
   const std::vector<u8> bmp = SAMPLE_WriteBmp(im, BMP_OPTIONS{});
-  for (const char* name : {"enviro", "boom", "smoke", "light"})
+  for (const char* name : {"enviro", "boom", "smoke", "light", "sphere"})
     dir.Put(std::string("Graph/Particles/") + name + ".bmp", std::string(bmp.begin(), bmp.end()));
+  dir.Put("Graph/interface/misc/z-map.bmp", std::string(bmp.begin(), bmp.end()));
   const std::string saved_root = KREPA_RootDirectory;
   platform::fs::SetGameDirectory(dir.path().string());
   KREPA_RootDirectory = PathStandardize(platform::fs::CurrentDirectoryGamePath());
@@ -76,6 +100,10 @@ TEST(HookTablesFilled, SystemTexturesReachThePassesAndTheTextureList) {
   EXPECT_EQ(pass_textures.boom, system_textures.boom);
   ASSERT_NE(system_textures.smoke, nullptr);
   EXPECT_EQ(fog_smoke_texture, system_textures.smoke);
+  ASSERT_NE(system_textures.z_map, nullptr);
+  EXPECT_EQ(HOLVA_WaterLavaTexture(), system_textures.z_map);
+  ASSERT_NE(system_textures.sphere_map, nullptr);
+  EXPECT_EQ(particle_textures.marker, system_textures.sphere_map);
   EXPECT_EQ(system_textures.light_flare, nullptr);
   for (TEXTURE_ENTRY* t : system_textures.flare_images) EXPECT_EQ(t, nullptr);
   for (TEXTURE_ENTRY* t : system_textures.cursor_frames) EXPECT_EQ(t, nullptr);
@@ -89,6 +117,8 @@ TEST(HookTablesFilled, SystemTexturesReachThePassesAndTheTextureList) {
   KREPA_FreeSpellTexts();
   pass_textures = BACKGROUND_PASS_TEXTURES{};
   fog_smoke_texture = nullptr;
+  HOLVA_SetWaterLavaTexture(nullptr);
+  particle_textures = PARTICLE_TEXTURES{};
   Tex_DeleteAll();
   PAK_ResetLookup();
   KREPA_RootDirectory = saved_root;

@@ -1,7 +1,8 @@
-// Level entry: the first frame's resets and switches, the fades, the screen shake, the rumble
-// volume and the light flares.
+// Level entry: the first frame's resets and switches and the lighting the level files give
+// it, the switch between editing and playing, the fades, the screen shake and the rumble volume.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,15 +15,22 @@
 #include "shell/core/screen_effects.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
+#include "game/objects/object_lifecycle.h"
+#include "game/objects/objects.h"
 #include "game/persistence/level_content.h"
+#include "app/base/build_config.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
+#include "engine/scene/lights/lights.h"
+#include "game/magic/particle_pool.h"
 #include "game/menus/menu_services.h"
 #include "game/persistence/level_file.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
 #include "platform/window/msgbox.h"
+#include "shell/core/krepa.h"
+#include "tests/engine/scene/lights/light_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -66,7 +74,10 @@ TEST_F(LevelEntry, SwitchesOfTheLevelEntry) {
   } cases[] = {
       {"a restored level", true, false, false, false, false, false, 0, false},
       {"a loading level", false, true, false, false, false, false, 0, false},
-      {"a kept atmosphere stays once", false, true, false, false, false, true, 0, true},
+      // The switch into play that follows (a full reset) resets the atmosphere in any case;
+      // only a restored level, which does not switch, keeps it.
+      {"a kept atmosphere stays once in a restored level", true, false, false, false, false, true, 0, true},
+      {"a kept atmosphere is reset by the switch into play", false, true, false, false, false, true, 0, false},
       {"a fast scene with a start position", false, false, true, true, false, false, 300, false},
       {"a fast scene without one lifts the eyes", false, false, true, false, false, false, PLAYER_EYE_HEIGHT, false},
       {"a teleport wins", false, false, true, true, true, false, 77, false},
@@ -102,6 +113,72 @@ TEST_F(LevelEntry, ASavedGameSetsItsTimeAndNoFloorGoesBackToTheLastValidPosition
   EXPECT_NEAR(ORV_TIME_Get(true), 123456, 1);
   EXPECT_FLOAT_EQ(FrameTime, 123456);
   EXPECT_FLOAT_EQ(player.pos[2], 3);
+}
+
+TEST_F(LevelEntry, TheFirstFrameLightsTheLevelItsFilesGave) {
+  BKG_GRID* saved = active_background;
+  std::unique_ptr<BKG_GRID> grid = lighttest::MakeFloor(2, 0xFF101010);
+  active_background = grid.get();
+  level_content.pending_colours.assign(16, 0x00C0C0C0);
+  HOLVA_InitLights();
+  LIGHT_RECORD* lit = lighttest::AddStaticLight({50, -100, 50}, 10, 100, 1, {1, 1, 1});
+  LIGHT_RECORD* out = lighttest::AddStaticLight({150, -100, 50}, 10, 100, 1, {1, 1, 1});
+  lit->selected = out->selected = 1;
+  out->extras = LIGHT_START_EXTINGUISHED;
+  out->dyn_slot = HOLVA_GetFreeDynLight();
+  scene_light_sources[3].in_use = 1;
+  KREPA_FirstFrame();
+  EXPECT_TRUE(level_content.pending_colours.empty());
+  EXPECT_EQ(BKG_Tile(grid.get(), 1, 1)->polys[0].v[2].color, 0xFFC0C0C0u) << "the lighting file's colours";
+  EXPECT_EQ(lit->selected, 0);
+  EXPECT_EQ(lit->status, 1);
+  EXPECT_EQ(out->status, 0) << "a light marked to start extinguished goes out as play starts";
+  EXPECT_EQ(out->dyn_slot, -1);
+  EXPECT_EQ(scene_light_sources[3].in_use, 0) << "the light sources of the previous scene are forgotten";
+  HOLVA_InitLights();
+  HOLVA_FreeBackground(grid.get());
+  active_background = saved;
+}
+
+TEST_F(LevelEntry, SwitchingBetweenEditingAndPlaying) {
+  struct Case {
+    const char* what;
+    int edit;
+    bool game_configuration, loading;
+    bool edit_mode, play_mode, held;
+    float life;
+  } const cases[] = {
+      {"play", 0, true, false, false, false, false, 100},
+      {"edit, game configuration: never the editing mode", 1, true, false, false, true, true, 100},
+      {"edit, editing configuration without a window", 1, false, false, false, true, true, -1},  // the preset hero
+      {"play while a level loads: the player is left alone", 0, true, true, false, false, false, 42},
+  };
+  ORV_INTERACTIVE_Init(10);
+  IO_RECORD* hidden = ORV_INTERACTIVE_AllocIO(1);
+  for (const Case& c : cases) {
+    hidden->presence = c.edit ? IO_USED_UP : IO_HIDDEN;
+    KREPA_SetBuildConfiguration(c.game_configuration);
+    level_entry.level_loading = c.loading;
+    frame_step.edit_mode = true;
+    player.life = 42;
+    ORV_TIME_Resume();
+    particles[5].exist = 1;
+    live_particles = 1;
+    KREPA_SwitchPlayMode(c.edit, 1);
+    EXPECT_EQ(frame_step.edit_mode, c.edit_mode) << c.what;
+    EXPECT_EQ(frame_step.editor_play_mode, c.play_mode) << c.what;
+    EXPECT_EQ(GameClock.held != 0, c.held) << c.what;
+    if (c.life >= 0) {
+      EXPECT_FLOAT_EQ(player.life, c.life) << c.what;
+    }
+    EXPECT_EQ(live_particles, 0) << c.what << ": the world is reset";
+    EXPECT_EQ(hidden->presence, IO_IN_SCENE) << c.what << ": hidden and used-up objects are shown again";
+  }
+  ORV_INTERACTIVE_FreeAll();
+  KREPA_SetBuildConfiguration(true);
+  ORV_TIME_Resume();
+  frame_step.editor_play_mode = false;
+  EXPECT_EQ(KREPA_SendGameReady(), 1) << "no object refuses";
 }
 
 // A new game whose level files are missing or damaged: a box names the file, nothing of the
@@ -195,19 +272,6 @@ TEST(ScreenShake, ShakesAddUpWithinTheirLimits) {
     EXPECT_LE(v, 1.0f) << i;
   }
   EXPECT_FLOAT_EQ(KREPA_RumbleVolume(1), 0.5f);
-}
-
-TEST(LightFlares, FadeInOverAFifthOfASecondOutThreeTimesAsFast) {
-  const float step = 1 * 0.004f;  // 1 ms frames
-  float f = 0;
-  int ms = 0;
-  while (f < FLARE_MAX_INTENSITY && ms < 1000) f = KREPA_StepFlare(f, true, step), ++ms;
-  EXPECT_NEAR(ms, 200, 1);
-  EXPECT_FLOAT_EQ(KREPA_StepFlare(f, true, step), FLARE_MAX_INTENSITY) << "held at 0.8";
-  ms = 0;
-  while (f > 0 && ms < 1000) f = KREPA_StepFlare(f, false, step), ++ms;
-  EXPECT_NEAR(ms, 67, 1);
-  EXPECT_FLOAT_EQ(f, 0);
 }
 
 }  // namespace

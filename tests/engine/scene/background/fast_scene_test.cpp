@@ -243,7 +243,6 @@ TEST_F(FastScene, HeaderChecks) {
   const Case cases[] = {
       {"version 0.14", 260, 0x3e0f5c29u},
       {"version 0.1410001", 260, 0x3e10624fu},
-      {"61 sources", 256, 61},
       {"negative sources", 256, 0xFFFFFFFFu},
       {"sources past the file", 256, 50},
       {"body size past the file", 264, 0x7FFFFFFFu},
@@ -259,11 +258,22 @@ TEST_F(FastScene, HeaderChecks) {
   EXPECT_FALSE(HOLVA_ReadFastSceneHeader(none.data(), none.size(), &h));  // no body at all
 }
 
-TEST_F(FastScene, WriterAcceptsSixtySourcesAndRefusesSixtyOne) {
+TEST_F(FastScene, SixtySourcesAreReadAndWrittenSixtyOneRefusedByBoth) {
   sample_scene::Build(Small());
   const std::vector<u8> sixty = Write(60);
   FAST_SCENE_HEADER h;
   EXPECT_TRUE(HOLVA_ReadFastSceneHeader(sixty.data(), sixty.size(), &h));
+  // A 61st record in the file, counted: refused for the count alone (the records and the body
+  // are all there).
+  std::vector<u8> sixty_one = sixty;
+  const size_t records_end = FTS_HEADER_SIZE + 60 * FTS_SOURCE_SIZE;
+  sixty_one.insert(sixty_one.begin() + static_cast<long>(records_end), sixty.begin() + FTS_HEADER_SIZE,
+                   sixty.begin() + FTS_HEADER_SIZE + FTS_SOURCE_SIZE);
+  le::put32(sixty_one.data() + 256, 61);
+  EXPECT_FALSE(HOLVA_ReadFastSceneHeader(sixty_one.data(), sixty_one.size(), &h));
+  le::put32(sixty_one.data() + 256, 60);  // the same bytes counted as 60: the body is found
+  ASSERT_TRUE(HOLVA_ReadFastSceneHeader(sixty_one.data(), sixty_one.size(), &h));
+  EXPECT_EQ(h.body_length, sixty.size() - records_end + FTS_SOURCE_SIZE);
   FAST_SCENE_WRITE in;
   in.sources.resize(61);
   std::vector<u8> out{1};

@@ -171,6 +171,16 @@ TEST_F(Rays, LineOfSightIsBlockedByTheWallUnlessIgnored) {
   EXPECT_NEAR(hit.x, 550, 1e-2f);
 }
 
+// Each ray test aims its own camera: an answer never depends on the test before it (a ray of
+// no length used to look wherever the previous ray had looked).
+TEST_F(Rays, RayTestsDoNotDependOnTheOneBefore) {
+  const HOLVA_VEC3 s{350, -100, 500}, towards{750, -100, 500}, aside{350, -100, 900}, front{500, -100, 510};
+  EXPECT_EQ(HOLVA_RayHitsPoly(&s, &towards, wall_), 1);
+  const s32 after_towards = HOLVA_RayHitsPoly(&front, &front, wall_);
+  EXPECT_EQ(HOLVA_RayHitsPoly(&s, &aside, wall_), 0);
+  EXPECT_EQ(HOLVA_RayHitsPoly(&front, &front, wall_), after_towards);
+}
+
 TEST_F(Rays, SegmentHitsOnlyThroughThePolygon) {
   const HOLVA_VEC3 s{350, -100, 500}, through{750, -100, 500}, past{750, -100, 900};
   HOLVA_VEC3 at{};

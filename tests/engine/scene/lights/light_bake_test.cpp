@@ -97,6 +97,9 @@ TEST_F(Bake, RectangleBakesEveryPolygonAndStopsWhenAsked) {
   EXPECT_EQ(Poly(7, 7)->tv[2].color, 0xFFFFFFFFu);
 }
 
+// The rectangle keeps what it works out once (the blockers of the rays from each light to each
+// vertex, the polygons near each vertex, a vertex's share of a light) and reuses it: the same
+// colours as each polygon baked alone, walls shadowing the floor included.
 TEST_F(Bake, RectangleGivesTheSameColoursAsEachPolygonAlone) {
   platform::random::Seed(11);
   auto r = [] { return platform::random::RandUnit(); };
@@ -104,17 +107,36 @@ TEST_F(Bake, RectangleGivesTheSameColoursAsEachPolygonAlone) {
     AddStaticLight({r() * 1600, -50 - 100 * r(), r() * 1600}, 20 + 50 * r(), 150 + 300 * r(), 0.3f, {r(), r(), r()});
   // A polygon whose centre lies far from its tile takes every light.
   Poly(3, 3)->center.x += 900;
+  // Walls standing on the floor of every third tile, facing east.
+  for (s32 z = 2; z < 14; z += 3)
+    for (s32 x = 2; x < 14; x += 3) {
+      BKG_POLY w;
+      const float x0 = x * 100.0f + 1, z0 = z * 100.0f;
+      w.v[0] = lighttest::Vtx(x0, 0, z0 + 10, 0);
+      w.v[1] = lighttest::Vtx(x0, -150, z0 + 50, 0);
+      w.v[2] = lighttest::Vtx(x0, 0, z0 + 90, 0);
+      for (int i = 0; i < 3; ++i) w.nrml[i] = {1, 0, 0};
+      w.normal = {1, 0, 0};
+      w.min = {x0, -150, z0 + 10};
+      w.max = {x0, 0, z0 + 90};
+      w.center = {x0, -50, z0 + 50};
+      lighttest::AddPoly(grid_.get(), x, z, w);
+    }
+  HOLVA_ComputeTilePolyLists();
   HOLVA_PrecalcLightRect(0, 0, 15, 15);
   std::vector<u32> baked;
   for (s32 z = 0; z < 16; ++z)
     for (s32 x = 0; x < 16; ++x)
-      for (int v = 0; v < 4; ++v) baked.push_back(Poly(x, z)->v[v].color);
+      for (s32 p = 0; p < BKG_Tile(grid_.get(), x, z)->poly_count; ++p)
+        for (int v = 0; v < 4; ++v) baked.push_back(BKG_Tile(grid_.get(), x, z)->polys[p].v[v].color);
   size_t k = 0;
   for (s32 z = 0; z < 16; ++z)
-    for (s32 x = 0; x < 16; ++x) {
-      HOLVA_LightPolygon(Poly(x, z), 0);
-      for (int v = 0; v < 4; ++v) ASSERT_EQ(Poly(x, z)->v[v].color, baked[k++]) << x << "," << z;
-    }
+    for (s32 x = 0; x < 16; ++x)
+      for (s32 p = 0; p < BKG_Tile(grid_.get(), x, z)->poly_count; ++p) {
+        BKG_POLY* q = &BKG_Tile(grid_.get(), x, z)->polys[p];
+        HOLVA_LightPolygon(q, 0);
+        for (int v = 0; v < 4; ++v) ASSERT_EQ(q->v[v].color, baked[k++]) << x << "," << z << " polygon " << p;
+      }
 }
 
 TEST_F(Bake, WorkerWaitsWhileTheRendererHoldsItAndStopsWhenAsked) {

@@ -95,6 +95,26 @@ TEST_F(Lights, SelectionKeepsItsListUntilThePlayerMovesAndCapsItsCount) {
   EXPECT_EQ(selected_lights.count, 1);
 }
 
+TEST_F(Lights, SelectionTakesTheSquareOnXAndZInclusiveAndAnyHeight) {
+  const HOLVA_VEC3 p{1000, 0, 1000};
+  struct Case {
+    HOLVA_VEC3 at;
+    bool selected;
+  } const cases[] = {
+      {{1000, 0, 1000}, true},   {{1000, 0, 1200}, true},  {{1000, 0, 800}, true},   // z at its bounds
+      {{1000, 0, 1201}, false},  {{1000, 0, 799}, false},                            // z beyond them
+      {{1200, 0, 1000}, true},   {{799, 0, 1000}, false},  {{1201, 0, 1200}, false},
+      {{1000, -9000, 1000}, true},                                                   // y is not tested
+  };
+  for (const Case& c : cases) {
+    HOLVA_InitLights();
+    AddStaticLight(c.at, 10, 200, 1, {1, 1, 1});
+    HOLVA_SelectLightsForPos(&p, 0, SELECT_LIGHTS_FORCE);
+    HOLVA_SelectLightsForPos(&p, 200, 0);
+    EXPECT_EQ(selected_lights.count, c.selected ? 1 : 0) << c.at.x << " " << c.at.y << " " << c.at.z;
+  }
+}
+
 struct Notice {
   HOLVA_VEC3 at;
   float distance;
@@ -211,12 +231,15 @@ TEST_F(Lights, ActiveListFollowsTheVisibleRectangleAndTheClipDepth) {
   UseFloor(16, 0xFF000000u);
   LIGHT_RECORD* inside = AddDynLight({500, 0, 500}, 50, 200, {1, 1, 1});
   LIGHT_RECORD* outside = AddDynLight({1200, 0, 500}, 50, 200, {1, 1, 1});
+  LIGHT_RECORD* beyond_z = AddDynLight({500, 0, 1100}, 50, 200, {1, 1, 1});  // past the rectangle on z
   LIGHT_RECORD* hidden = AddDynLight({600, 0, 600}, 50, 200, {-1, 1, 1});  // negative red: ignored
   HOLVA_ApplyDynLights(2, 2, 10, 10);
   ASSERT_EQ(active_lights.count, 1);
   EXPECT_EQ(active_lights.light[0], inside);
   EXPECT_EQ(inside->treat, 1);
   EXPECT_EQ(outside->treat, 0);
+  EXPECT_EQ(beyond_z->treat, 0);
+  beyond_z->exists = 0;
   EXPECT_EQ(hidden->treat, 1);  // untouched
   outside->pos.x = 1000;        // the rectangle's edge is inside
   HOLVA_ApplyDynLights(2, 2, 10, 10);

@@ -137,6 +137,14 @@ TEST_F(Fog, BurstAtAPoint) {
   EXPECT_FLOAT_EQ(puffs[0].scale.z, 10);
   EXPECT_FLOAT_EQ(puffs[0].g, 1);
   EXPECT_FLOAT_EQ(puffs[0].rotation, 0.001f);
+  // Every axis and every term draws its own value: no puff moves along one fixed diagonal.
+  for (const FOG_PUFF& p : puffs) {
+    EXPECT_NE(p.velocity.x, p.velocity.z);
+    EXPECT_NE(p.start.x, p.start.z);
+  }
+  bool sizes_differ = false;
+  for (const FOG_PUFF& p : puffs) sizes_differ |= p.size != puffs[0].size;
+  EXPECT_TRUE(sizes_differ);
 }
 
 TEST_F(Fog, TableOperationsAndBounds) {

@@ -83,6 +83,23 @@ TEST_F(Portals, LooksThroughBothDoorsAndNarrowsTheView) {
   EXPECT_EQ(HOLVA_PortalCullSphereInRoom(1, &behind_door, 1), 0);
 }
 
+TEST_F(Portals, ASphereIsCulledOnlyWhenItsRadiusKeepsItOutsideEveryFrustum) {
+  Traverse();
+  // Beside the first door, seen from room 0: about 53 units outside the plane through the
+  // camera and the door's right edge (x 200 at z 300), inside all the others.
+  const HOLVA_VEC3 beside{280, -80, 400};
+  struct Case {
+    float radius;
+    bool culled;
+  } const cases[] = {{1, true}, {40, true}, {60, false}, {200, false}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(HOLVA_SphereCulledByRoom(&room_visibility[1], &beside, c.radius), c.culled) << c.radius;
+    holva_portal_mode = 4;
+    EXPECT_EQ(HOLVA_PortalCullSphereInRoom(1, &beside, c.radius), c.culled ? 1 : 0) << c.radius;
+    holva_portal_mode = 0;
+  }
+}
+
 TEST_F(Portals, RoomsBehindTheCameraOrBeyondTheViewAreNotSeen) {
   Look({150, -80, 100}, 180);  // facing the near wall
   Traverse();

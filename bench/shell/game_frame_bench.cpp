@@ -1,0 +1,92 @@
+// The running game's frame: the sample game's start-up level through the program's real
+// start-up, frame step and presentation, headless, on the fixed clock of the golden frames
+// (bench/shell/game_child.h), on one raster thread and with the device's own choice of threads.
+// Each benchmark runs the game in a child process; its iterations are the level's frames from
+// frame 300 on, each one frame step and present. Per frame: the wall time (the iteration's
+// time) and, as counters, the processor time of the whole process with all its threads
+// (cpu_ms), the cores that makes (cores = cpu / wall) and the share of one core the frame
+// would cost in a window at 60 Hz (core_share_60hz = cpu_ms / 16.67). The threads counter is
+// the device's thread count in the child.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <string>
+
+#include "bench/shell/game_child.h"
+#include "platform/d3d/d3d.h"
+
+namespace {
+
+constexpr u64 kFrames = 300;
+
+struct RECORD {
+  u64 wall_ns, cpu_ns;
+};
+
+u64 Now(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<u64>(t.tv_sec) * 1000000000ull + static_cast<u64>(t.tv_nsec);
+}
+
+// In the child: the header (the device's thread count), then one record per level frame.
+void OnFrame(u64 n, int fd) {
+  static u64 wall = 0, cpu = 0;
+  const u64 w = Now(CLOCK_MONOTONIC), c = Now(CLOCK_PROCESS_CPUTIME_ID);
+  if (n + 1 == game_child::kLevelFrame) {
+    const u64 threads = static_cast<u64>(platform::d3d::RasterThreadCount());
+    if (write(fd, &threads, sizeof threads) != sizeof threads) return;
+  } else if (n >= game_child::kLevelFrame) {
+    const RECORD r{w - wall, c - cpu};
+    if (write(fd, &r, sizeof r) != sizeof r) return;
+  }
+  wall = w;
+  cpu = c;
+}
+
+void GameFrame(benchmark::State& state, int threads) {
+  game_child::CHILD child;
+  game_child::OPTIONS o;
+  o.frames = game_child::kLevelFrame + kFrames;
+  o.raster_threads = threads;
+  o.on_frame = &OnFrame;
+  if (!child.Start(o)) {
+    state.SkipWithError(child.error().c_str());
+    return;
+  }
+  u64 used_threads = 0;
+  if (!child.Read(&used_threads, sizeof used_threads)) {
+    child.Finish();
+    state.SkipWithError(("the game ended before its level: " + child.log()).c_str());
+    return;
+  }
+  double cpu = 0, wall = 0;
+  for (auto _ : state) {
+    RECORD r{};
+    if (!child.Read(&r, sizeof r)) {
+      state.SkipWithError("the game ended early");
+      break;
+    }
+    state.SetIterationTime(static_cast<double>(r.wall_ns) * 1e-9);
+    cpu += static_cast<double>(r.cpu_ns) * 1e-6;
+    wall += static_cast<double>(r.wall_ns) * 1e-6;
+  }
+  if (!child.Finish() && !state.error_occurred()) state.SkipWithError(("the game failed: " + child.log()).c_str());
+  const double n = static_cast<double>(state.iterations());
+  if (n > 0 && wall > 0) {
+    state.counters["cpu_ms"] = cpu / n;
+    state.counters["cores"] = cpu / wall;
+    state.counters["core_share_60hz"] = cpu / n / (1000.0 / 60.0);
+    state.counters["threads"] = static_cast<double>(used_threads);
+  }
+}
+
+BENCHMARK_CAPTURE(GameFrame, level_one_thread, 1)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GameFrame, level_two_threads, 2)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GameFrame, level_four_threads, 4)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GameFrame, level_device_threads, 0)
+    ->Iterations(kFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The vertex colours the level files leave for the first frame, and the clearing of a level.
+#include <gtest/gtest.h>
+
+#include "engine/scene/background/background.h"
+#include "engine/scene/lights/lights.h"
+#include "engine/scene/render/fog_emitters.h"
+#include "game/objects/object_lifecycle.h"
+#include "game/objects/objects.h"
+#include "game/objects/path_nodes.h"
+#include "game/persistence/level_content.h"
+#include "tests/engine/scene/lights/light_fixture.h"
+
+namespace {
+
+class PendingColours : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = active_background;
+    HOLVA_InitBackground(&grid_, 4, 4, 100, 100);
+    active_background = &grid_;
+    // Tile (2, 0) holds a quad, tile (1, 1) a triangle then a quad: the colours run along the
+    // row z = 0 first.
+    lighttest::AddPoly(&grid_, 2, 0, lighttest::FloorQuad(200, 0, 300, 100, 0, 0x11111111));
+    BKG_POLY triangle = lighttest::FloorQuad(100, 100, 200, 200, 0, 0x22222222);
+    triangle.type = 0;
+    lighttest::AddPoly(&grid_, 1, 1, triangle);
+    lighttest::AddPoly(&grid_, 1, 1, lighttest::FloorQuad(100, 100, 200, 200, 0, 0x33333333));
+    HOLVA_ResetLightSourceTable();
+    level_content = LEVEL_CONTENT{};
+  }
+  void TearDown() override {
+    HOLVA_FreeBackground(&grid_);
+    active_background = saved_;
+    level_content = LEVEL_CONTENT{};
+    HOLVA_ResetLightSourceTable();
+  }
+  BKG_POLY& Poly(s32 x, s32 z, s32 k) { return BKG_Tile(&grid_, x, z)->polys[k]; }
+  BKG_GRID grid_;
+  BKG_GRID* saved_ = nullptr;
+};
+
+TEST_F(PendingColours, EachVertexTakesItsColourInTileOrderWithFullAlphaAndBlackSpeculars) {
+  ASSERT_EQ(HOLVA_CountBkgVertices(), 11);
+  for (u32 i = 0; i < 11; ++i) level_content.pending_colours.push_back(0x00A00000u + i);
+  ORV_LEVELFILE_ApplyVertexColours();
+  EXPECT_TRUE(level_content.pending_colours.empty());
+  EXPECT_EQ(Poly(2, 0, 0).v[3].color, 0xFFA00003u);
+  EXPECT_EQ(Poly(1, 1, 0).v[0].color, 0xFFA00004u);
+  EXPECT_EQ(Poly(1, 1, 0).v[3].color, 0x22222222u) << "a triangle takes three";
+  EXPECT_EQ(Poly(1, 1, 1).v[0].color, 0xFFA00007u);
+  EXPECT_EQ(Poly(1, 1, 1).tv[3].color, 0xFFA0000Au) << "the lit colour too";
+  EXPECT_EQ(Poly(1, 1, 1).v[2].specular, 0xFF000000u);
+  EXPECT_EQ(Poly(1, 1, 1).tv[2].specular, 0xFF000000u);
+}
+
+TEST_F(PendingColours, ColoursOfAnotherBackgroundAreDroppedUnapplied) {
+  level_content.pending_colours.assign(10, 0xFF123456u);
+  ORV_LEVELFILE_ApplyVertexColours();
+  EXPECT_TRUE(level_content.pending_colours.empty());
+  EXPECT_EQ(Poly(2, 0, 0).v[0].color, 0x11111111u);
+  ORV_LEVELFILE_ApplyVertexColours();  // nothing pending: nothing happens
+  EXPECT_EQ(Poly(2, 0, 0).v[0].color, 0x11111111u);
+}
+
+TEST_F(PendingColours, LightSourcesOfKindsOneAndThreeRelightAroundThemselves) {
+  // A kind-2 source changes nothing; a kind-1 source bakes the tiles around it again (with no
+  // light reaching them: the grid's least light, black here).
+  scene_light_sources[0].in_use = 1;
+  scene_light_sources[0].kind = 2;
+  scene_light_sources[0].light.pos = {150, 0, 150};
+  level_content.pending_colours.assign(11, 0xFF808080u);
+  ORV_LEVELFILE_ApplyVertexColours();
+  EXPECT_EQ(Poly(1, 1, 1).v[0].color, 0xFF808080u);
+  scene_light_sources[0].kind = 1;
+  level_content.pending_colours.assign(11, 0xFF808080u);
+  ORV_LEVELFILE_ApplyVertexColours();
+  EXPECT_NE(Poly(1, 1, 1).v[0].color, 0xFF808080u);
+}
+
+TEST(ClearLevel, LightsFogsLightSourcesAndThePlacedObjectsGo) {
+  HOLVA_InitLights();
+  lighttest::AddStaticLight({1, 2, 3}, 10, 100, 1, {1, 1, 1});
+  const s32 slot = HOLVA_GetFreeDynLight();
+  fog_emitters[ORV_FOG_GetFree()].exists = 1;
+  scene_light_sources[4].in_use = 1;
+  ORV_INTERACTIVE_Init(10);
+  ORV_INTERACTIVE_AllocIO(1);
+  ORV_INTERACTIVE_AllocIO(1);
+  ORV_NODES_Init(4);
+  path_nodes[0].exists = 1;
+  ORV_LEVELFILE_ClearLevel(0);
+  for (const LIGHT_RECORD* l : static_lights) EXPECT_EQ(l, nullptr);
+  EXPECT_EQ(HOLVA_DynLightIsActive(slot), 0);
+  EXPECT_EQ(ORV_FOG_Count(), 0);
+  EXPECT_EQ(scene_light_sources[4].in_use, 0);
+  for (s32 i = 1; i < interactive_table.count; ++i) EXPECT_EQ(interactive_table.io[i], nullptr) << i;
+  EXPECT_EQ(path_nodes[0].exists, 0);
+  ORV_NODES_Release();
+}
+
+}  // namespace
