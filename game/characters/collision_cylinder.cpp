@@ -106,10 +106,11 @@ void TestPlatform(const COLLISION_CYLINDER* cyl, IO_RECORD* o, float* d) {
 }
 
 // Returns false when the events or the damage released one of the two.
-bool TestCharacter(const COLLISION_CYLINDER* cyl, IO_RECORD* mover, IO_RECORD* o, u32 flags, float* d) {
-  if (!HOLVA_CylindersOverlap(cyl, &o->physics.cyl)) return true;
+bool TestCharacter(const COLLISION_CYLINDER* cyl, const COLLISION_CYLINDER& other, IO_RECORD* mover, IO_RECORD* o,
+                   u32 flags, float* d) {
+  if (!HOLVA_CylindersOverlap(cyl, &other)) return true;
   npc_contact = true;
-  Lower(d, o->physics.cyl.origin.y + o->physics.cyl.height);
+  Lower(d, other.origin.y + other.height);
   if ((flags & COLLIDE_SILENT) || !mover) return true;
   u32 seen = collision_outgoing;
   if (Now() > o->collide_door_time + kEventInterval) {
@@ -184,7 +185,7 @@ bool TestFixed(const COLLISION_CYLINDER* cyl, IO_RECORD* mover, IO_RECORD* o, u3
 // read again).
 struct Nearby {
   IO_RECORD* io;
-  HOLVA_VEC3 position;
+  COLLISION_CYLINDER cyl;  // its origin is the object's position
   u32 object_flags;
   u16 state_flags;
   bool living;  // a character with life above 0
@@ -202,7 +203,7 @@ bool ReadNearby(IO_RECORD* o, const IO_RECORD* mover, Nearby* out) {
   if (!o || o == mover || !o->mesh || o->presence != IO_IN_SCENE) return false;
   ORV_COLLISION_GetIOCylinder(o, &o->physics.cyl);
   const NPC_DATA* npc = IO_Npc(o);
-  *out = Nearby{o, o->position, o->object_flags, o->state_flags, npc && npc->life > 0};
+  *out = Nearby{o, o->physics.cyl, o->object_flags, o->state_flags, npc && npc->life > 0};
   return true;
 }
 
@@ -234,7 +235,7 @@ void TestObjects(const COLLISION_CYLINDER* cyl, IO_RECORD* io, u32 flags, float*
       if (!ORV_INTERACTIVE_ValidIOAddress(n.io) || !ReadNearby(n.io, io, &n)) continue;
     }
     if ((n.object_flags & IO_NO_COLLISIONS) && !(flags & COLLIDE_NO_COLLISION_TOO)) continue;
-    if (!(HOLVA_FastDistance(&n.position, &cyl->origin) <= kObjectReach)) continue;
+    if (!(HOLVA_FastDistance(&n.cyl.origin, &cyl->origin) <= kObjectReach)) continue;
     IO_RECORD* o = n.io;
     const bool platform = (n.state_flags & IO_STATE_PLATFORM) || ((flags & COLLIDE_NO_COLLISION_TOO) &&
                                                                  (n.object_flags & IO_NPC) &&
@@ -242,7 +243,7 @@ void TestObjects(const COLLISION_CYLINDER* cyl, IO_RECORD* io, u32 flags, float*
     if (platform) {
       TestPlatform(cyl, o, d);
     } else if (n.object_flags & IO_NPC) {
-      if (n.living && test_characters) TestCharacter(cyl, io, o, flags, d);
+      if (n.living && test_characters) TestCharacter(cyl, n.cyl, io, o, flags, d);
     } else if (n.object_flags & IO_FIX) {
       TestFixed(cyl, io, o, flags, d);
     }
@@ -356,6 +357,12 @@ float ORV_COLLISION_PolyContactHeight(const BKG_POLY* poly, const COLLISION_CYLI
   poly_contact = false;
   const float top = cyl->origin.y + cyl->height, base = cyl->origin.y;
   if (poly->max.y < top || poly->min.y > base) return COLLIDE_NO_CONTACT;
+  // Every sample point lies in the polygon's box: a box out of the radius's reach holds none
+  // inside (the fast root is never below the true distance from 1 up, and negative below 1).
+  const float reach = std::max(cyl->radius, 1.0f);
+  const float ox = std::max({poly->min.x - cyl->origin.x, cyl->origin.x - poly->max.x, 0.0f});
+  const float oz = std::max({poly->min.z - cyl->origin.z, cyl->origin.z - poly->max.z, 0.0f});
+  if (ox * ox + oz * oz > reach * reach) return COLLIDE_NO_CONTACT;
   const int n = BKG_VertexCount(poly);
   float nearest = ORV_COLLISION_HorizontalFast(Pos(poly->v[0]), cyl->origin);
   for (int k = 1; k < n; ++k) nearest = std::min(nearest, ORV_COLLISION_HorizontalFast(Pos(poly->v[k]), cyl->origin));
