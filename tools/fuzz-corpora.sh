@@ -33,6 +33,12 @@ seed pxo_fuzzer -iname '*.pxo'
 seed pxa_fuzzer -iname '*.pxa'
 seed scn_fuzzer -iname '*.scn'
 seed script_text_fuzzer -iname '*.osl'
+# The run fuzzer reads a first byte (the event: 1 ON INIT, 11 ON ACTION) and a parameter line
+# before the text.
+mkdir -p "$out/script_run_fuzzer"
+find "$work" -type f -iname '*.osl' | while read -r osl; do
+  for e in 1 11; do { printf "\\$(printf %o $e)\\n"; cat "$osl"; } >"$out/script_run_fuzzer/$e-$(basename "$osl")"; done
+done
 seed localisation_fuzzer -iname 'utext_*.ini'
 seed sound_tables_fuzzer \( -iname 'snd_*.ini' -o -iname 'presence.ini' \)
 seed wave_fuzzer -iname '*.wav'

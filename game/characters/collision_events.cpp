@@ -1,5 +1,6 @@
-// The collision events and damage, through one place until the senders and the damage by
-// kind land (then ORV_SCRIPT_SendObjectEvent and ORV_DAMAGE_DealDamage take over here).
+// The collision events and damage, through one place: events go to the script senders;
+// damage lowers a character's life until the damage by kind lands (ORV_DAMAGE_DealDamage
+// then takes over here).
 #include "game/characters/collision_events.h"
 
 #include "game/objects/io_record.h"
@@ -36,9 +37,9 @@ s32 ORV_COLLISION_SendEvent(IO_RECORD* sender, IO_RECORD* io, s32 event, const c
   COLLISION_TRACE_ENTRY& e = Record(sender, io);
   e.event = event;
   platform::strings::CopyBounded(e.params, sizeof e.params, event == 0 && name ? name : (params ? params : ""));
-  // No script runs yet: the event is handled by nobody.
+  const s32 answer = ORV_SCRIPT_SendObjectEvent(io, event, params, event == 0 ? name : nullptr);
   event_sender = previous;
-  return 1;
+  return answer;
 }
 
 void ORV_COLLISION_DealDamage(IO_RECORD* target, float amount, IO_RECORD* source, u32, const HOLVA_VEC3&) {

@@ -1,6 +1,5 @@
 // The collision code's one way to the script senders and to the damage, and the record of
-// what went that way. The senders and the damage by kind are still to come: until they land,
-// an event sets the sender and is handled by nobody, and damage lowers a character's life.
+// what went that way. Until the damage by kind lands, damage lowers a character's life.
 // Main thread only.
 #pragma once
 
@@ -23,7 +22,7 @@ extern u32 collision_outgoing;
 bool ORV_COLLISION_StillThere(const IO_RECORD* a, const IO_RECORD* b, u32* seen);
 
 // The last events and damages that went out, oldest first (a ring of COLLISION_TRACE_SIZE):
-// what the collision tests and the debugger read until the senders land.
+// what the collision tests and the debugger read.
 struct COLLISION_TRACE_ENTRY {
   IO_RECORD* sender = nullptr;
   IO_RECORD* receiver = nullptr;

@@ -17,6 +17,8 @@
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 #include "game/objects/object_services.h"
+#include "game/objects/script_events.h"
+#include "game/objects/script_timers.h"
 
 void ORV_GAME_ResetAll(u32 flags) {
   // Dynamic lights off, the light selection to be made again.
@@ -33,7 +35,7 @@ void ORV_GAME_ResetAll(u32 flags) {
   }
   // Timers, posted events, speech, rune drawings, particles, fog and attractors.
   ORV_TIMER_ClearAll();
-  ORV_SCRIPT_ClearEventQueue();
+  ORV_SCRIPT_FreeEventQueue();  // the waiting entries own their texts
   ORV_SPEECH_StopAll();
   ORV_SPELLS_ClearPrecast();
   ORV_SPELLS_ClearPendingTarget();

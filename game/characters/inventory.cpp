@@ -14,6 +14,8 @@ bool WithPlayer(const IO_RECORD* io) {
 
 bool ORV_INVENTORY_IsInPlayerBags(const IO_RECORD*) { return false; }
 
+void ORV_INVENTORY_FindBreakReplacement(IO_RECORD*) {}
+
 bool ORV_INVENTORY_GetIOWorldPosition(const IO_RECORD* io, HOLVA_VEC3* out) {
   if (!io) return false;
   if (WithPlayer(io)) {

@@ -16,3 +16,6 @@ bool ORV_INVENTORY_GetIOWorldPosition(const IO_RECORD* io, HOLVA_VEC3* out);
 // Where the object's sounds come from: the player's front point when dragged, equipped or
 // carried; its container's owner when in a container; else its own position.
 bool ORV_INVENTORY_GetIOSoundPosition(const IO_RECORD* io, HOLVA_VEC3* out);
+// A weapon broke: chooses the weapon from the player's bags that the action keys equip
+// next. The bags hold nothing yet, so nothing is chosen.
+void ORV_INVENTORY_FindBreakReplacement(IO_RECORD* item);

@@ -1,8 +1,11 @@
 // Stand-ins of the interface and level-map services.
 #include "game/interface/interface_services.h"
 
+#include "game/objects/object_hooks.h"
+
 bool cinemascope = false;
 float cinemascope_opening = 0;
+float cinemascope_since = CINEMASCOPE_NEVER;
 bool mouse_look = false;
 s32 interface_state = 0;
 IO_RECORD* object_under_cursor = nullptr;

@@ -8,6 +8,9 @@ struct IO_RECORD;
 
 extern bool cinemascope;
 extern float cinemascope_opening;  // the borders' opening, 0..100 (100 fully open)
+// The game time (ms) at which the borders were last switched on; long past when never
+// (CINEMASCOPE_NEVER, game/objects/object_hooks.h).
+extern float cinemascope_since;
 extern bool mouse_look;
 extern s32 interface_state;            // 11 while the interface keeps the cursor to itself
 extern IO_RECORD* object_under_cursor;  // looked up by the frame step, read by the interface

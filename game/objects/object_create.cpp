@@ -19,7 +19,8 @@
 #include "engine/scene/background/queries.h"
 #include "engine/scene/physics/physics.h"
 #include "game/objects/object_creation.h"
-#include "game/objects/object_events_bridge.h"
+#include "game/objects/script_run.h"
+#include "game/objects/script_timers.h"
 #include "game/objects/objects.h"
 #include "game/objects/script.h"
 #include "platform/strings/strings.h"
@@ -252,7 +253,9 @@ IO_RECORD* ORV_INTERACTIVE_CreateByPath(const char* path, u32 flags) {
   return Create(kind, path, flags);
 }
 
-s32 ORV_INTERACTIVE_SendLoadEvent(IO_RECORD* io) { return IO_SendEvent(io, SM_LOAD, ""); }
+s32 ORV_INTERACTIVE_SendLoadEvent(IO_RECORD* io) {
+  return ORV_SCRIPT_SendObjectEvent(io, SM_LOAD, "", nullptr);
+}
 
 namespace {
 IO_RECORD* WithLoadEvent(IO_RECORD* io, u32 flags) {

@@ -6,7 +6,8 @@
 #include "engine/mesh/objects/object.h"
 #include "engine/scene/physics/physics.h"
 #include "game/objects/object_creation.h"
-#include "game/objects/object_events_bridge.h"
+#include "game/objects/script_run.h"
+#include "game/objects/script_timers.h"
 #include "game/objects/objects.h"
 #include "game/objects/script.h"
 
@@ -65,8 +66,8 @@ IO_RECORD* ORV_INTERACTIVE_CloneItem(IO_RECORD* src) {
   if (!from) return nullptr;
   IO_RECORD* io = ORV_INTERACTIVE_AddItem(src->model_path, 0);
   if (!io) return nullptr;
-  IO_SendScriptEvent(io, &io->class_script, SM_INIT, "");
-  IO_SendScriptEvent(io, &io->class_script, SM_INITEND, "");
+  ORV_SCRIPT_RunEvent(&io->class_script, SM_INIT, "", io, nullptr, 0);
+  ORV_SCRIPT_RunEvent(&io->class_script, SM_INITEND, "", io, nullptr, 0);
   if (!ORV_INTERACTIVE_ValidIOAddress(io)) return nullptr;
   io->icon = src->icon;
   io->footprint_width = src->footprint_width;

@@ -12,7 +12,8 @@
 #include "engine/scene/physics/physics.h"
 #include "game/magic/active_spells.h"
 #include "game/objects/object_creation.h"
-#include "game/objects/object_events_bridge.h"
+#include "game/objects/script_run.h"
+#include "game/objects/script_timers.h"
 #include "game/objects/object_free.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
@@ -112,7 +113,7 @@ void ORV_INTERACTIVE_DestroyIO(IO_RECORD* io) {
   const s32 index = ORV_INTERACTIVE_GetIndex(io);
   for (ACTIVE_SPELL& spell : active_spells)
     if (spell.exist && index >= 0 && spell.caster == index) spell.ttl = 0;
-  IO_FreeTimers(io);
+  ORV_TIMER_ClearForObject(io);
   io->state_flags &= static_cast<u16>(~IO_STATE_IN_ZONE);
   io->presence = IO_DESTROYED;
   // Objects linked to its mesh are destroyed with it.
@@ -138,7 +139,8 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   ORV_INTERACTIVE_Detach(io);
   ORV_INTERACTIVE_DropLinkedObjects(io);
   ORV_INTERACTIVE_ReleaseTweaks(io);
-  IO_ForgetInScripts(io);
+  ORV_SCRIPT_DropQueuedEventsOf(io);
+  ORV_TIMER_ClearForObject(io);
   if (io->saved_mesh && io->saved_mesh != io->mesh) HOLVA_FreeObject(io->saved_mesh);
   if (!ORV_INTERACTIVE_HasSharedMesh(io)) HOLVA_FreeObject(io->mesh);
   io->mesh = io->saved_mesh = nullptr;

@@ -8,7 +8,8 @@
 #include "engine/scene/physics/physics.h"
 #include "engine/scene/render/level_renderer.h"
 #include "game/objects/object_creation.h"
-#include "game/objects/object_events_bridge.h"
+#include "game/objects/script_run.h"
+#include "game/objects/script_timers.h"
 #include "game/objects/object_free.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
@@ -54,7 +55,7 @@ void ORV_INTERACTIVE_ReleaseEffects(IO_RECORD* io) {
   io->group_count = 0;
   ORV_INTERACTIVE_HideGore(io, 0);
   if (io->mesh) HOLVA_ResetSprings(io->mesh, 0);
-  IO_FreeTimers(io);
+  ORV_TIMER_ClearForObject(io);
   for (char** text : {&io->step_material, &io->armor_material, &io->weapon_material, &io->strike_speech})
     IO_FreeText(text);
   std::free(io->vertex_cache);

@@ -8,7 +8,8 @@
 #include "app/sys/files.h"
 #include "app/sys/paths.h"
 #include "game/objects/object_creation.h"
-#include "game/objects/object_events_bridge.h"
+#include "game/objects/script_run.h"
+#include "game/objects/script_timers.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/objects.h"
 #include "game/objects/script.h"
@@ -35,7 +36,7 @@ void ORV_INTERACTIVE_LoadClassScript(IO_RECORD* io, const std::string& path) {
 
 void ORV_INTERACTIVE_LoadScripts(IO_RECORD* io) {
   if (!io) return;
-  IO_FreeTimers(io);
+  ORV_TIMER_ClearForObject(io);
   ORV_SCRIPT_Release(&io->instance_script);
   ORV_SCRIPT_Release(&io->class_script);
   std::string class_path = io->model_path;
@@ -49,7 +50,7 @@ void ORV_INTERACTIVE_LoadScripts(IO_RECORD* io) {
     // table in a handler, and nothing more is sent to it then.
     for (SCRIPT_RECORD* script : {&io->class_script, &io->instance_script}) {
       if (!script->text) continue;
-      IO_SendScriptEvent(io, script, event, "");
+      ORV_SCRIPT_RunEvent(script, event, "", io, nullptr, 0);
       if (!ORV_INTERACTIVE_ValidIOAddress(io)) return;
     }
   }
@@ -58,7 +59,7 @@ void ORV_INTERACTIVE_LoadScripts(IO_RECORD* io) {
 void ORV_INTERACTIVE_ReloadAllScripts() {
   for (s32 i = 0; i < interactive_table.count; ++i) {
     IO_RECORD* io = interactive_table.io[i];
-    if (io) IO_FreeTimers(io);
+    if (io) ORV_TIMER_ClearForObject(io);
   }
   for (s32 i = 0; i < interactive_table.count; ++i)
     if (IO_RECORD* io = interactive_table.io[i]) ORV_INTERACTIVE_LoadScripts(io);

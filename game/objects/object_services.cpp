@@ -1,6 +1,8 @@
-// Stand-ins of the per-frame object code, the senders, timers and posted events until they
+// Stand-ins of the per-frame object code, and of the wandering timer's firing, until they
 // land.
 #include "game/objects/object_services.h"
+
+#include "game/objects/script_timers.h"
 
 SCRIPT_REQUESTS script_requests;
 
@@ -8,12 +10,7 @@ void ORV_INTERACTIVE_UpdateAll() {}
 IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT&, int) { return nullptr; }
 IO_RECORD* ORV_INTERACTIVE_FindIOAtScreenPos(const POINT&, int) { return nullptr; }
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD*, int) {}
-void ORV_SCRIPT_FreeObjectVariables() {}
 void ORV_TREATZONE_Update(int) {}
-void ORV_TIMER_InitTable(s32) {}
-void ORV_TIMER_ClearAll() {}
-int ORV_SCRIPT_SendEventToAll(int, const char*) { return 1; }
-void ORV_SCRIPT_SendMainEvents() {}
-void ORV_SCRIPT_ClearEventQueue() {}
-void ORV_SCRIPT_DeliverQueuedEvents() {}
-void ORV_SCRIPT_RunTimers() {}
+// Until the wandering lands no hidden character is made to wander: a wandering timer ends
+// at its first firing.
+bool ORV_TIMER_RandomWander(SCRIPT_TIMER*) { return true; }

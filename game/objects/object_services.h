@@ -1,8 +1,7 @@
-// What start-up, shutdown and the frame step ask of the interactive objects and their
-// scripts, with the shared values the scripts set. The table and the script text exist
-// (objects.h, script.h); until the per-frame object code, the senders and the interpreter
-// land, every update here does nothing and every event is handled by nobody.
-// Main thread only.
+// What start-up, shutdown and the frame step ask of the interactive objects, with the shared
+// values the scripts set. The table, the script text and the scripts' events and timers exist
+// (objects.h, script.h, script_events.h, script_timers.h); until the per-frame object code
+// lands, every update here does nothing. Main thread only.
 #pragma once
 
 #include "game/objects/object_lifecycle.h"
@@ -18,16 +17,8 @@ IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT& position, int flags);
 // the light flares; mode 2 prepares it); null without objects.
 IO_RECORD* ORV_INTERACTIVE_FindIOAtScreenPos(const POINT& position, int mode);
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
-void ORV_SCRIPT_FreeObjectVariables();     // every object's script variables
 void ORV_TREATZONE_Update(int whole_level);
 void ORV_TREATZONE_Clear();
-void ORV_TIMER_InitTable(s32 n);
-void ORV_TIMER_ClearAll();
-int ORV_SCRIPT_SendEventToAll(int event, const char* parameters);  // -1 when any refused, else 1
-void ORV_SCRIPT_SendMainEvents();
-void ORV_SCRIPT_ClearEventQueue();
-void ORV_SCRIPT_DeliverQueuedEvents();
-void ORV_SCRIPT_RunTimers();
 
 // Shared values set by script commands and read by the frame step.
 struct SCRIPT_REQUESTS {

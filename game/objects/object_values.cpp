@@ -1,15 +1,24 @@
 // Small queries on records that several subsystems share: item value and price, stacking,
-// groups, armour class, the player's equipment test; and the room of an object.
+// groups, the sight test, armour class, the player's equipment test; and the room of an
+// object.
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
+#include "app/base/error_boxes.h"
 #include "app/base/player_record.h"
+#include "app/math/angle.h"
 #include "engine/scene/render/portal_visibility.h"
 #include "game/magic/active_spells.h"
 #include "game/objects/objects.h"
 #include "platform/strings/strings.h"
 
 namespace ps = platform::strings;
+
+namespace {
+constexpr float kSightDistance = 20000.0f;
+}  // namespace
 
 float ORV_INTERACTIVE_GetItemValue(const IO_RECORD* io, const IO_RECORD* shop) {
   const ITEM_DATA* item = IO_Item(io);
@@ -40,6 +49,48 @@ bool ORV_INTERACTIVE_IsInGroup(const IO_RECORD* io, const char* name) {
   for (s16 i = 0; i < io->group_count; ++i)
     if (ps::EqualsNoCase(io->groups[i].name, name)) return true;
   return false;
+}
+
+void ORV_INTERACTIVE_AddGroup(IO_RECORD* io, const char* name) {
+  if (!io || !name || !*name || ORV_INTERACTIVE_IsInGroup(io, name)) return;
+  const s32 n = io->group_count + 1;
+  if (n > INT16_MAX) return;
+  io->groups = static_cast<IO_GROUP*>(ReallocOrFatal(io->groups, sizeof(IO_GROUP) * static_cast<size_t>(n), "Groups"));
+  io->groups[n - 1] = IO_GROUP{};
+  ps::CopyBounded(io->groups[n - 1].name, sizeof io->groups[n - 1].name, name);
+  io->group_count = static_cast<s16>(n);
+}
+
+void ORV_INTERACTIVE_RemoveGroup(IO_RECORD* io, const char* name) {
+  if (!io || !name || !io->groups) return;
+  for (s32 i = io->group_count - 1; i >= 0; --i) {
+    if (!ps::EqualsNoCase(io->groups[i].name, name)) continue;
+    const s32 n = io->group_count - 1;
+    std::memmove(&io->groups[i], &io->groups[i + 1], sizeof(IO_GROUP) * static_cast<size_t>(n - i));
+    if (n == 0) {
+      ORV_INTERACTIVE_ClearGroups(io);
+      return;
+    }
+    io->groups = static_cast<IO_GROUP*>(ReallocOrFatal(io->groups, sizeof(IO_GROUP) * static_cast<size_t>(n), "Groups"));
+    io->group_count = static_cast<s16>(n);
+    return;
+  }
+}
+
+void ORV_INTERACTIVE_ClearGroups(IO_RECORD* io) {
+  if (!io) return;
+  std::free(io->groups);
+  io->groups = nullptr;
+  io->group_count = 0;
+}
+
+bool ORV_INTERACTIVE_CanSee(const IO_RECORD* io, const IO_RECORD* other) {
+  if (!io || !other) return false;
+  if (HOLVA_FastDistance(&io->position, &other->position) > kSightDistance) return false;
+  const float d =
+      HOLVA_AngleMod360(HOLVA_AngleOf2D(io->position.x, io->position.z, other->position.x, other->position.z) * HOLVA_RAD2DEG);
+  const float h = HOLVA_AngleMod360(io->angles.y);
+  return h - 90.0f < d && d < h + 90.0f;  // no wrap-around: a heading of 350 does not see 10
 }
 
 bool ORV_INTERACTIVE_GroupsIntersect(const IO_RECORD* a, const IO_RECORD* b) {

@@ -62,14 +62,23 @@ void ORV_INTERACTIVE_NamesChanged();  // after slots or names were written anoth
 bool ORV_INTERACTIVE_IdentInUse(const IO_RECORD* io, s32 n);
 void ORV_INTERACTIVE_SetFreeIdent(IO_RECORD* io);  // the first n from 1 not in use
 
-// ---- values, stacking, groups -----------------------------------------------------------
+// ---- values, stacking, groups, sight ----------------------------------------------------
 // An item's price x the shop's multiplier (1 without a shop) x durability / full
 // durability; 0 for other objects and for a full durability of 0 or less.
 float ORV_INTERACTIVE_GetItemValue(const IO_RECORD* io, const IO_RECORD* shop);
 s32 ORV_INTERACTIVE_GetItemPrice(const IO_RECORD* io, const IO_RECORD* shop);  // rounded
 bool ORV_INTERACTIVE_CanStack(const IO_RECORD* a, const IO_RECORD* b);
 bool ORV_INTERACTIVE_GroupsIntersect(const IO_RECORD* a, const IO_RECORD* b);
+// Group names (at most 63 characters kept) compare without regard to case. AddGroup does
+// nothing for an empty name or one the object has; RemoveGroup removes the last entry of
+// that name; ClearGroups frees them all.
 bool ORV_INTERACTIVE_IsInGroup(const IO_RECORD* io, const char* name);
+void ORV_INTERACTIVE_AddGroup(IO_RECORD* io, const char* name);
+void ORV_INTERACTIVE_RemoveGroup(IO_RECORD* io, const char* name);
+void ORV_INTERACTIVE_ClearGroups(IO_RECORD* io);
+// The object sees the other: at most 20,000 away, within 90 degrees either side of its
+// heading (IFVISIBLE).
+bool ORV_INTERACTIVE_CanSee(const IO_RECORD* io, const IO_RECORD* other);
 // A character's armour class under its ARMOR and LOWER_ARMOR spells, at least 0; -1 for
 // other objects.
 float ORV_INTERACTIVE_GetArmorClass(const IO_RECORD* io);

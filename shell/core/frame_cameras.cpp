@@ -19,6 +19,7 @@
 #include "game/magic/spell_services.h"
 #include "app/base/interactive_table.h"
 #include "game/objects/object_services.h"
+#include "game/objects/script_timers.h"
 
 FRAME_CAMERAS frame_cameras;
 

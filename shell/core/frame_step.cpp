@@ -35,6 +35,7 @@
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
+#include "game/objects/script_events.h"
 #include "game/persistence/level_change.h"
 #include "game/persistence/level_content.h"
 #include "game/magic/particle_pool.h"
@@ -51,7 +52,6 @@ namespace {
 constexpr HRESULT kFail = static_cast<HRESULT>(0x80004005);
 constexpr int kKeyEscape = 1, kKeyF10 = 0x44, kKeyF12 = 0x58;
 constexpr int kActionQuickLoad = 25, kActionQuickSave = 26;
-constexpr int kEventKeyPressed = 61;
 constexpr int kKeyPortalView = 0x19;  // P, editing configuration only
 constexpr u16 kCombatMode = 0x40;
 constexpr s32 kInterfaceOwnsCursor = 11;
@@ -135,7 +135,7 @@ void Escape() {
     if (direct_input) direct_input->ClearState();
     ORV_PLAYER_ResetState(1);
   } else {
-    ORV_SCRIPT_SendEventToAll(kEventKeyPressed, "");
+    ORV_SCRIPT_SendEventToAll(SM_KEY_PRESSED, "");
   }
 }
 

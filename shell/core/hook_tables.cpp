@@ -228,7 +228,8 @@ void KREPA_FillHookTables() {
   };
   level_scene_hooks.smooth_background_normals = HOLVA_SmoothBackgroundNormals;
 
-  // game/objects: the running game's save and the level entry's level number.
+  // game/objects: the running game's save, the level entry's level number, the frame step's
+  // editing mode and the interface's cinemascope.
   OBJECTS_HOOKS& objects = ORV_OBJECTS_Hooks();
   objects.game_running = [] { return current_save_folder != -1; };
   objects.open_save = ORV_CHANGELEVEL_OpenSave;
@@ -243,4 +244,7 @@ void KREPA_FillHookTables() {
     ORV_LEVELFILE_LogDirCreation(folder);
     ORV_LEVELFILE_WriteObjectInfo(io, folder);
   };
+  // The frame step's editing mode and the interface's cinemascope time.
+  objects.editing_mode = [] { return frame_step.edit_mode; };
+  objects.cinemascope_since = [] { return cinemascope_since; };
 }

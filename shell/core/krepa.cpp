@@ -34,6 +34,7 @@
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/object_services.h"
 #include "game/objects/objects.h"
+#include "game/objects/script_events.h"
 #include "game/persistence/level_content.h"
 #include "engine/mesh/animation/animation.h"
 #include "app/display/window_input.h"
@@ -87,7 +88,6 @@ void ShowBlackFrame(CD3DApplication* app) {
   app->framework->Present();
 }
 
-constexpr int kEventGameReady = 59;
 
 // The runes in the spells' numbering; the icon of CITRIUS is named after its other spelling.
 constexpr const char* kRuneIconNames[RUNE_COUNT] = {"Aam",   "Nhi",   "Mega",    "Yok",         "Taar",
@@ -262,7 +262,7 @@ LRESULT Krepa::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lp
   return CD3DApplication::HandleMessage(window, message, wparam, lparam);
 }
 
-int KREPA_SendGameReady() { return ORV_SCRIPT_SendEventToAll(kEventGameReady, ""); }
+int KREPA_SendGameReady() { return ORV_SCRIPT_SendEventToAll(SM_GAME_READY, ""); }
 
 // The steps on the player's movement state, the objects' variables and the paths' bounds join
 // as the player's object, the scripts and the paths land.

@@ -25,6 +25,8 @@
 #include "game/magic/spell_services.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
+#include "game/objects/script_events.h"
+#include "game/objects/script_timers.h"
 #include "game/persistence/level_content.h"
 #include "platform/window/msgbox.h"
 #include "shell/core/startup.h"
@@ -126,7 +128,7 @@ int KREPA_ResetForLevel(int) {
     ORV_INVENTORY_ClearPlayerBags();
     ORV_TIMER_ClearAll();
     ORV_INTERACTIVE_FreeMeshes();
-    ORV_SCRIPT_FreeObjectVariables();
+    ORV_SCRIPT_FreeAllObjectVars(false);
   }
   ORV_FOG_Update();
   if (!restoring) {

@@ -49,6 +49,8 @@
 #include "game/menus/menu_services.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_services.h"
+#include "game/objects/script_events.h"
+#include "game/objects/script_timers.h"
 #include "game/persistence/level_change.h"
 #include "game/persistence/level_content.h"
 #include "game/magic/decal_pool.h"

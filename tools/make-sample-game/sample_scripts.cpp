@@ -1,9 +1,14 @@
 // The sample game's class scripts, and the check that reads them back.
 #include "tools/make-sample-game/sample_scripts.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "game/objects/objects.h"
+#include "game/objects/object_services.h"
 #include "game/objects/script.h"
+#include "game/objects/script_run.h"
+#include "platform/base/log.h"
 
 namespace {
 
@@ -11,6 +16,12 @@ struct SCRIPT_SOURCE {
   const char* model;  // below graph\obj3d\interactive\, without extension
   std::vector<s32> handlers;
   const char* text;   // Latin-1; the local prefixes are the bytes 0xA3 and 0xA7
+};
+
+struct SCRIPT_SAMPLE_VIEW {
+  const std::string& path;
+  const char* text;
+  s32 size;
 };
 
 const SCRIPT_SOURCE kScripts[] = {
@@ -21,6 +32,9 @@ const SCRIPT_SOURCE kScripts[] = {
      "  SET \xA7" "locked 1\n"
      "  SET \xA7" "open 0\n"
      "  SETNAME [description_chest]\n"
+     "  SETMATERIAL WOOD\n"
+     "  SETTRAP OFF\n"
+     "  SETWEIGHT 40\n"
      "  ACCEPT\n"
      "}\n"
      "\n"
@@ -59,11 +73,16 @@ const SCRIPT_SOURCE kScripts[] = {
      "}\n"},
     {"fix_inter\\door\\door",
      {SM_INIT, SM_ACTION, SM_COMBINE, SM_CUSTOM},
-     "// Door: opens and closes on use; the lever and the key open it too.\n"
+     "// Door: opens and closes on use; the key unlocks it and the levers of its gate open it.\n"
      "ON INIT {\n"
      "  SET \xA7" "open 0\n"
      "  SET \xA7" "locked 0\n"
      "  SETNAME [description_door]\n"
+     "  SETGROUP DOOR\n"
+     "  SETGROUP GATE_1\n"
+     "  SETMATERIAL WOOD\n"
+     "  SETSECRET OFF\n"
+     "  SETTRAP OFF\n"
      "  ACCEPT\n"
      "}\n"
      "\n"
@@ -84,9 +103,13 @@ const SCRIPT_SOURCE kScripts[] = {
      "  REFUSE\n"
      "}\n"
      "\n"
+     "// A lever of the gate: OPEN opens it when shut, TOGGLE swings it either way.\n"
      "ON CUSTOM {\n"
      "  IF (^$PARAM1 == \"OPEN\") {\n"
      "    IF (\xA7" "open == 0) GOSUB TOGGLE\n"
+     "  }\n"
+     "  ELSE {\n"
+     "    IF (^$PARAM1 == \"TOGGLE\") GOSUB TOGGLE\n"
      "  }\n"
      "  ACCEPT\n"
      "}\n"
@@ -104,19 +127,31 @@ const SCRIPT_SOURCE kScripts[] = {
      "  RETURN\n"},
     {"fix_inter\\lever\\lever",
      {SM_INIT, SM_ACTION},
-     "// Lever: each pull tells the door to open.\n"
+     "// Lever: the first pull opens the doors of its gate, later pulls swing them; it springs\n"
+     "// back up after a second and a half and cannot be pulled while down.\n"
      "ON INIT {\n"
      "  SET \xA7" "pulls 0\n"
-     "  SET \xA3" "target \"door_0001\"\n"
+     "  SET \xA7" "down 0\n"
+     "  SET \xA3" "gate \"GATE_1\"\n"
      "  SETNAME [description_lever]\n"
+     "  SETMATERIAL METAL\n"
+     "  SETINTERACTIVITY ON\n"
      "  ACCEPT\n"
      "}\n"
      "\n"
      "ON ACTION {\n"
+     "  IF (\xA7" "down == 1) ACCEPT\n"
      "  INC \xA7" "pulls 1\n"
+     "  SET \xA7" "down 1\n"
      "  PLAYANIM ACTION1\n"
      "  PLAY \"lever\"\n"
-     "  SENDEVENT CUSTOM ~\xA3" "target~ \"OPEN\"\n"
+     "  IF (\xA7" "pulls == 1) {\n"
+     "    SENDEVENT -g ~\xA3" "gate~ CUSTOM OPEN\n"
+     "  }\n"
+     "  ELSE {\n"
+     "    SENDEVENT -g ~\xA3" "gate~ CUSTOM TOGGLE\n"
+     "  }\n"
+     "  TIMERSPRING -m 1 1500 SET \xA7" "down 0\n"
      "  ACCEPT\n"
      "}\n"},
     {"items\\weapons\\sword\\sword",
@@ -129,6 +164,9 @@ const SCRIPT_SOURCE kScripts[] = {
      "  SETPRICE 120\n"
      "  SETEQUIP DAMAGES 4\n"
      "  SETWEIGHT 3\n"
+     "  SETMATERIAL METAL\n"
+     "  SETDURABILITY 60\n"
+     "  SETSTEAL 40\n"
      "  ACCEPT\n"
      "}\n"
      "\n"
@@ -155,6 +193,8 @@ const SCRIPT_SOURCE kScripts[] = {
      "  SETMAXCOUNT 10\n"
      "  PLAYERSTACKSIZE 10\n"
      "  SETFOOD 5\n"
+     "  SETMATERIAL GLASS\n"
+     "  SETWEIGHT 0.5\n"
      "  ACCEPT\n"
      "}\n"
      "\n"
@@ -171,6 +211,8 @@ const SCRIPT_SOURCE kScripts[] = {
      "  SETNAME [description_key]\n"
      "  SETGROUP KEY\n"
      "  SETPRICE 5\n"
+     "  SETWEIGHT 0.1\n"
+     "  SETSTEAL 20\n"
      "  ACCEPT\n"
      "}\n"
      "\n"
@@ -183,7 +225,10 @@ const SCRIPT_SOURCE kScripts[] = {
      "// The humanoid: a guard who greets the player, talks and fights back.\n"
      "ON INIT {\n"
      "  SETNAME [description_guard]\n"
-     "  SET_NPC_STAT LIFE 30\n"
+     "  SETLIFE 30\n"
+     "  SETXPVALUE 20\n"
+     "  SETBLOOD 0.8 0 0\n"
+     "  SETMATERIAL FLESH\n"
      "  SET \xA7" "greeted 0\n"
      "  SET \xA3" "mood \"calm\"\n"
      "  SETDETECT 40\n"
@@ -232,6 +277,32 @@ const SCRIPT_SOURCE kScripts[] = {
      "}\n"},
 };
 
+// Runs ON INIT and ON INITEND of the script on a bare object of a table of its own, as the
+// game does for a new object: false with the first script error said meanwhile.
+bool RunsItsInitialisation(const SCRIPT_SAMPLE_VIEW& view, std::string* error) {
+  const INTERACTIVE_TABLE saved = interactive_table;
+  interactive_table = {};
+  ORV_INTERACTIVE_Init(1);
+  IO_RECORD* io = ORV_INTERACTIVE_AllocIO(1);
+  ORV_SCRIPT_FromBytes(&io->class_script, view.text, view.size);
+  std::string said;
+  plog::Sink previous = plog::SetSink([&](plog::Level, std::string_view text) {
+    if (said.empty() && text.find("SCRIPT ERROR") != std::string_view::npos) said = text;
+  });
+  for (s32 event : {SM_INIT, SM_INITEND})
+    if (ORV_SCRIPT_RunEvent(&io->class_script, event, "", io, nullptr, 0) == SCRIPT_REFUSED && said.empty())
+      said = std::string(SCRIPT_EVENT_NAMES[event]) + " refused";
+  plog::SetSink(previous);
+  ORV_INTERACTIVE_ReleaseIO(io);
+  std::free(interactive_table.io);
+  interactive_table = saved;
+  ORV_INTERACTIVE_NamesChanged();
+  ORV_SCRIPT_FreeGlobals();
+  if (said.empty()) return true;
+  *error = view.path + ": " + said;
+  return false;
+}
+
 }  // namespace
 
 std::vector<SAMPLE_SCRIPT> SAMPLE_BuildScripts() {
@@ -274,5 +345,7 @@ bool SAMPLE_CheckScript(const SAMPLE_SCRIPT& script, std::string* error) {
     }
   }
   ORV_SCRIPT_Release(&record);
-  return ok;
+  return ok && RunsItsInitialisation({script.path, reinterpret_cast<const char*>(script.bytes.data()),
+                                      static_cast<s32>(script.bytes.size())},
+                                     error);
 }

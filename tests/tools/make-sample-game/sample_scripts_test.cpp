@@ -36,6 +36,10 @@ TEST(SampleScripts, TheCheckRefusesWhatTheGameWouldMisread) {
   EXPECT_EQ(check("ON INITEND {\n}\nON INIT {\n}\n", {SM_INIT}), "test.osl: no handler ON INIT");
   EXPECT_EQ(check("ON INIT {\n  ACCEPT\n}", {SM_INIT}), "test.osl: does not end in a line feed");
   EXPECT_EQ(check("ON INIT {\n  SPEAK \"unclosed", {SM_INIT}), "test.osl: does not end in a line feed");
+  // Its initialisation runs: a word no command starts is a script error, a refusal fails.
+  const std::string bad = check("ON INIT {\n  SETX 12 ACCEPT\n}\n", {SM_INIT});
+  EXPECT_EQ(bad.rfind("test.osl: SCRIPT ERROR: ", 0), 0u) << bad;
+  EXPECT_EQ(check("ON INIT {\n  SET #n 1\n  ACCEPT\n}\nON INITEND {\n  REFUSE\n}\n", {SM_INIT}), "test.osl: ON INITEND refused");
 }
 
 }  // namespace

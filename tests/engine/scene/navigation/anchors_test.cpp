@@ -51,10 +51,19 @@ void FloorWithGapsBetweenTiles() {  // as the sample level: 98-unit quads, 2-uni
 
 class Anchors : public floor_fixture::Level {
  protected:
+  // Generation starts the pathfinder's worker on the grid; as in the program, freeing the
+  // anchors stops it first.
+  void SetUp() override {
+    Level::SetUp();
+    saved_hook_ = HOLVA_BackgroundHooks().before_anchors_freed;
+    HOLVA_BackgroundHooks().before_anchors_freed = HOLVA_PathQueueStopOnGrid;
+  }
   void TearDown() override {
     HOLVA_PathQueueStop();
+    HOLVA_BackgroundHooks().before_anchors_freed = saved_hook_;
     Level::TearDown();
   }
+  void (*saved_hook_)(BKG_GRID*) = nullptr;
   bool Linked(s32 a, s32 b) const {
     const NAV_ANCHOR& n = grid_->anchors[a];
     for (s32 i = 0; i < n.link_count; ++i)

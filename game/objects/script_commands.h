@@ -1,0 +1,26 @@
+// What the script command files share among themselves: the installers the registry calls,
+// and the readers most commands use. Only this folder's command files include it.
+#pragma once
+
+#include "game/objects/objects.h"
+#include "game/objects/script.h"
+#include "game/objects/script_run.h"
+
+// Each command file's installer, called once by the registry (script_registry.cpp).
+void SCRIPT_InstallFlowCommands();      // control flow, conditions, arithmetic, TIMER
+void SCRIPT_InstallVariableCommands();  // S: variables, events, timers and the listings
+void SCRIPT_InstallPropertyCommands();  // S: object properties
+void SCRIPT_InstallItemCommands();      // an item's modifiers and stack size
+
+// Reads IF's operands and operator and answers whether the condition holds.
+bool SCRIPT_Condition(SCRIPT_RUN& run);
+
+// The words ON and OFF of the switch commands, compared without regard to case.
+bool SCRIPT_IsOn(const char* word);
+bool SCRIPT_IsOff(const char* word);
+// The running object's kind data, null for another kind or without an object.
+inline ITEM_DATA* SCRIPT_Item(const SCRIPT_RUN& run) { return IO_Item(run.io); }
+inline NPC_DATA* SCRIPT_Npc(const SCRIPT_RUN& run) { return IO_Npc(run.io); }
+inline FIX_DATA* SCRIPT_Fix(const SCRIPT_RUN& run) { return IO_Fix(run.io); }
+// A number read by a command, truncated toward zero (held to 32 bits).
+s32 SCRIPT_Whole(float value);

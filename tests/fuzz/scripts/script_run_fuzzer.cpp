@@ -1,0 +1,94 @@
+// Arbitrary script text run as the scripts of a few objects (a character, an item, a fixed
+// object with an instance script of its own) with an arbitrary event and parameters: the
+// first byte picks the event (or, past the numbered ones, a custom event named by the next
+// word), the bytes up to the first line feed are the parameters, the rest is the text. The
+// event goes to each object and to all; then posted events are delivered, timers run over a
+// few frames and main events are sent. Nothing may crash, hang, leak or read outside the text.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/base/game_clock.h"
+#include "game/objects/object_services.h"
+#include "game/objects/objects.h"
+#include "game/objects/script.h"
+#include "game/objects/script_run.h"
+#include "game/objects/script_timers.h"
+#include "platform/base/log.h"
+
+namespace {
+
+IO_RECORD* MakeObject(const char* path, u32 kind, const std::string& text, s32 ident) {
+  IO_RECORD* io = ORV_INTERACTIVE_AllocIO(1);
+  io->object_flags |= kind;
+  if (kind & IO_ITEM) io->kind_data = new ITEM_DATA{};
+  if (kind & IO_NPC) io->kind_data = new NPC_DATA{};
+  if (kind & IO_FIX) io->kind_data = new FIX_DATA{};
+  ORV_INTERACTIVE_SetModelPath(io, path);
+  ORV_INTERACTIVE_SetIdent(io, ident);
+  ORV_SCRIPT_FromBytes(&io->class_script, text.data(), static_cast<s32>(text.size()));
+  io->state_flags |= IO_STATE_IN_ZONE;
+  io->position = {static_cast<float>(ident * 100), 0, 0};
+  return io;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 16384) return 0;
+  static const bool ready = [] {
+    plog::SetMinLevel(plog::Level::Error);
+    ORV_TIMER_InitTable(512);
+    ORV_SCRIPT_ClearEventQueue();
+    return true;
+  }();
+  (void)ready;
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const size_t lf = bytes.find('\n');
+  const std::string params = lf == std::string::npos ? std::string() : bytes.substr(0, lf);
+  const std::string text = lf == std::string::npos ? bytes : bytes.substr(lf + 1);
+  s32 event = data[0] % (SM_EVENT_COUNT + 2);
+  std::string name;
+  if (event >= SM_EVENT_COUNT) {  // a custom event: its name is the text's second word
+    SCRIPT_RECORD probe{};
+    ORV_SCRIPT_FromBytes(&probe, text.data(), static_cast<s32>(text.size()));
+    char word[SCRIPT_WORD_SIZE];
+    const s32 at = ORV_SCRIPT_GetNextWord(&probe, 0, word, SCRIPT_NO_SUBSTITUTION);
+    if (at >= 0 && ORV_SCRIPT_GetNextWord(&probe, at, word, SCRIPT_NO_SUBSTITUTION) >= 0) name = word;
+    ORV_SCRIPT_Release(&probe);
+    event = SM_NULL;
+  }
+
+  interactive_table = {};
+  ORV_INTERACTIVE_Init(4);
+  GameClock.game_time = 1000.0f;
+  main_event_cursor = 0;
+  IO_RECORD* npc = MakeObject("graph\\obj3d\\interactive\\npc\\guard\\guard.teo", IO_NPC, text, 1);
+  MakeObject("graph\\obj3d\\interactive\\items\\key\\key.teo", IO_ITEM, text, 2);
+  IO_RECORD* fix = MakeObject("graph\\obj3d\\interactive\\fix_inter\\door\\door.teo", IO_FIX, text, 3);
+  ORV_SCRIPT_FromBytes(&fix->instance_script, text.data(), static_cast<s32>(text.size()));
+  fix->instance_script.master = &fix->class_script;
+  IO_Npc(npc)->life = 10;
+
+  const char* custom = name.empty() ? nullptr : name.c_str();
+  for (s32 i = 0; i < interactive_table.count; ++i)
+    if (IO_RECORD* io = interactive_table.io[i]) ORV_SCRIPT_SendObjectEvent(io, event, params.c_str(), custom);
+  ORV_SCRIPT_SendInitEvents(fix);
+  if (!custom) ORV_SCRIPT_SendEventToAll(event, params.c_str());
+  for (int frame = 1; frame <= 4; ++frame) {
+    GameClock.game_time = 1000.0f + 700.0f * static_cast<float>(frame);
+    ORV_SCRIPT_RunTimers();
+    ORV_SCRIPT_SendMainEvents();
+    ORV_SCRIPT_DeliverQueuedEvents();
+  }
+
+  for (s32 i = 0; i < interactive_table.count; ++i) ORV_INTERACTIVE_ReleaseIO(interactive_table.io[i]);
+  std::free(interactive_table.io);
+  interactive_table = {};
+  ORV_INTERACTIVE_NamesChanged();
+  ORV_SCRIPT_FreeEventQueue();
+  ORV_TIMER_ClearAll();
+  ORV_SCRIPT_FreeGlobals();
+  event_sender = running_object = nullptr;
+  return 0;
+}
