@@ -40,5 +40,7 @@ struct PLAYER_STATE {
   float poison = 0;   // 0 healthy
   float hunger = 100; // 100 fed
   s32 gold = 0;
+  s32 jump_state = 0;              // 0 on the ground; 1, 2, 4, 5 during a jump or fall
+  float cylinder_height = -170.0f;  // -170 standing, -120 crouched, -220 levitating
 };
 extern PLAYER_STATE player;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/base/player_record.h"
+#include "game/characters/attractors.h"
 #include "platform/base/types.h"
 
 // The player's eyes above its position (y grows downwards).
@@ -65,7 +66,6 @@ void ORV_MISSILE_UpdateAll();
 void ORV_MISSILE_ClearAll();
 void ORV_PATHS_ManageZones();
 void ORV_PATHS_FreeAll();
-void ORV_ATTRACTOR_ClearAll();
 void ORV_EQUIPMENT_Init();
 void ORV_INVENTORY_ClearPlayerBags();
 bool ORV_INVENTORY_IsMouseOverContainer(const POINT& p);

@@ -119,7 +119,8 @@ struct NPC_DATA {
   s32 backstab_flags = 0;
   s32 path_flags = 0;
   s32 path_node_count = -1;  // -1 none, -2 the last request failed
-  s16* path_nodes = nullptr;
+  s16* path_nodes = nullptr;   // malloc'd by the pathfinder
+  s32 current_node = 0;        // the path node being walked to
   s16 pathfinder_busy = 0;   // 1 while the pathfinder thread works for this character
   s32 path_target = -1;
   BODY_LOOK_RECORD* body_look = nullptr;
@@ -129,6 +130,8 @@ struct NPC_DATA {
   float detect_value = 0;        // -1 never detects; -1 after reset
   s16 cut_bits = 0;
   float poison = 0;              // poison in the body, drained by the poison tick
+  float stuck_counter = 0;       // grows while the character is blocked: higher steps are climbed
+  float climb_accumulator = 0;   // the climb of recent steps, up to its cap; decays over time
 };
 
 // ---- the record -------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "game/objects/objects.h"
 #include "game/objects/path_nodes.h"
 #include "game/objects/script.h"
+#include "game/objects/treat_zone.h"
 #include "platform/random/random.h"
 
 bool io_level_clearing = false;
@@ -132,6 +133,7 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   if (!io) return;
   const s32 index = ORV_INTERACTIVE_GetIndex(io);
   ForgetReferences(io);
+  ORV_TREATZONE_RemoveIO(io);
   IO_FreeLight(&io->ignition_light);
   io->ignition_sound = -1;
   ORV_INTERACTIVE_Detach(io);

@@ -11,7 +11,6 @@ IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT&, int) { return nullptr;
 IO_RECORD* ORV_INTERACTIVE_FindIOAtScreenPos(const POINT&, int) { return nullptr; }
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD*, int) {}
 void ORV_TREATZONE_Update(int) {}
-void ORV_TREATZONE_Clear() {}
 // Until the wandering lands no hidden character is made to wander: a wandering timer ends
 // at its first firing.
 bool ORV_TIMER_RandomWander(SCRIPT_TIMER*) { return true; }

@@ -5,7 +5,7 @@
 //     whole, ANIMATION_HOOKS' walks, runs and footsteps; SPEECH_HOOKS' scripts and talk animations;
 //     LIGHT_HOOKS::notify_markers; BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS'
 //     thrown, interactive and dragged objects;
-//   the characters: COLLISION_HOOKS and PATH_QUEUE_HOOKS whole; SOUND_HOOKS' audible sounds;
+//   the characters: PATH_QUEUE_HOOKS whole; SOUND_HOOKS' audible sounds;
 //   the particles: SOUND_HOOKS::water_splash;
 //   the spells: LIGHT_HOOKS::special_vision; the game's physics: PHYSICS_HOOKS::box_advance;
 //   the in-game interface: RENDER_HOOKS::book_open; the editor: CHOOSER_HOOKS whole (its
@@ -40,6 +40,7 @@
 #include "engine/scene/render/level_renderer.h"
 #include "engine/scene/render/portal_visibility.h"
 #include "game/characters/background_normals.h"
+#include "game/characters/collision.h"
 #include "game/interface/interface_services.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
@@ -188,6 +189,14 @@ void KREPA_FillHookTables() {
   // engine/scene/background: the pathfinder lets go of the anchors first.
   BACKGROUND_HOOKS& background = HOLVA_BackgroundHooks();
   background.before_anchors_freed = HOLVA_PathQueueStopOnGrid;
+
+  // engine/scene/navigation, the cylinder placement: the characters' climb rules.
+  COLLISION_HOOKS& collision = HOLVA_CollisionHooks();
+  collision.is_character = [](IO_RECORD* io) { return io && (io->object_flags & IO_NPC) != 0; };
+  collision.may_climb = [](IO_RECORD* io) { return ORV_COLLISION_MayClimb(io); };
+  collision.fall_refuses = [](IO_RECORD* io, float rise, const HOLVA_VEC3& step) {
+    return ORV_COLLISION_ClimbRefuses(io, rise, HOLVA_Length(&step));
+  };
 
   // engine/scene/lights: the object drawing's vertex lighting bakes the background.
   LIGHT_HOOKS& lights = HOLVA_LightHooks();

@@ -38,8 +38,8 @@ constexpr u32 BKG_STEEP = 0x100000;            // polygon flag: pass II anchors 
 constexpr float CYL_NO_CONTACT = 999999.0f;
 
 // What the placement test asks of a character (the object passed in; none means "not a
-// character"). Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is
-// optional until the characters land: by default no object is a character.
+// character"). Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp) from the
+// characters' climb rules (game/characters/collision.h); by default no object is a character.
 struct COLLISION_HOOKS {
   bool (*is_character)(IO_RECORD* object) = [](IO_RECORD*) { return false; };
   // The character's climb counter is still below its limit (rises up to 80 during a move).
@@ -51,7 +51,6 @@ struct COLLISION_HOOKS {
   };
 };
 COLLISION_HOOKS& HOLVA_CollisionHooks();
-inline constexpr size_t COLLISION_HOOKS_OPTIONAL[] = {HOOK_EVERY_SLOT};
 
 extern bool holva_move_in_progress;  // set for the duration of HOLVA_MoveCylinderAlong
 extern bool holva_straight_move;     // 1 when a move starts; cleared when a step has to turn

@@ -1,0 +1,11 @@
+// A character's life state.
+#include "game/characters/npc.h"
+
+#include "game/objects/io_record.h"
+#include "platform/strings/strings.h"
+
+bool ORV_NPC_IsDead(const IO_RECORD* io) {
+  const NPC_DATA* npc = IO_Npc(io);
+  if (!npc) return false;
+  return npc->life <= 0 || platform::strings::EqualsNoCase(io->main_event, "DEAD");
+}

@@ -1,0 +1,7 @@
+// What the characters' behaviour answers about a character's state. Main thread only.
+#pragma once
+
+struct IO_RECORD;
+
+// A character whose life is 0 or below, or whose main event is "DEAD"; false for others.
+bool ORV_NPC_IsDead(const IO_RECORD* io);
