@@ -12,16 +12,8 @@ void ORV_PLAYER_AnimateBody(float) {}
 void ORV_PLAYER_DrawBody(float) {}
 void ORV_PLAYER_RestartWaitAnimation() {}
 
-void ORV_PLAYER_Init() { player = PLAYER_STATE{}; }
-void ORV_PLAYER_ResetAttributes() { player.life = PLAYER_STATE{}.life; }
-void ORV_PLAYER_MakeLevel10Hero() {}
 bool ORV_PLAYER_HasLitTorch() { return false; }
 void ORV_PLAYER_PlayTorchSound() {}
-void ORV_PLAYER_PrepareFrame() {}
-void ORV_PLAYER_FrameMovement() {}
-void ORV_PLAYER_ManageAnimations() {}
-void ORV_PLAYER_ManageHungerAndRegen(float) {}
-void ORV_PLAYER_ResetState(int) {}
 void ORV_PLAYER_DrawTimedOverlay() {}
 void ORV_PLAYER_DrawWaveText() {}
 void ORV_NPC_ManageAll() {}
@@ -40,5 +32,3 @@ bool ORV_INVENTORY_IsMouseOverPlayerBags(const POINT&) { return false; }
 bool ORV_INVENTORY_IsMouseOverInventory(const POINT&) { return false; }
 IO_RECORD* ORV_INVENTORY_GetIOAtPos(const POINT&) { return nullptr; }
 
-// No player object exists before the first level: nothing to choose yet.
-void ORV_PLAYER_UpdateHeroHead() {}

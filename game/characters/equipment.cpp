@@ -2,7 +2,9 @@
 // lands.
 #include "game/characters/equipment.h"
 
+#include "app/base/player_record.h"
 #include "game/objects/io_record.h"
+#include "game/objects/objects.h"
 #include "platform/strings/strings.h"
 
 u32 ORV_EQUIPMENT_TypeFlagFromKeyword(const char* keyword) {
@@ -32,3 +34,24 @@ void ORV_EQUIPMENT_SetTypeFlag(IO_RECORD* io, const char* keyword, bool set) {
 
 void ORV_EQUIPMENT_SetModifier(IO_RECORD*, const char*, const char*, float, s16) {}
 void ORV_EQUIPMENT_ClearSpecials(IO_RECORD*) {}
+
+namespace {
+constexpr s32 kWeaponSlot = 2;
+bool IsPlayer(const IO_RECORD* io) { return io && io == ORV_INTERACTIVE_Get(0); }
+}  // namespace
+
+float ORV_EQUIPMENT_SumModifier(const IO_RECORD* io, s32, float base) { return IsPlayer(io) ? 0.0f : base; }
+float ORV_EQUIPMENT_SumPercentModifier(const IO_RECORD* io, s32, float base) { return IsPlayer(io) ? 0.0f : base; }
+void ORV_EQUIPMENT_IdentifyEquipped() {}
+
+s32 ORV_EQUIPMENT_GetPlayerWeaponKind() {
+  const s32 index = player.equipment[kWeaponSlot];
+  const IO_RECORD* weapon = index > 0 ? ORV_INTERACTIVE_Get(index) : nullptr;
+  if (!weapon) return 0;
+  const u32 t = weapon->object_type_flags;
+  if (t & ITEM_TYPE_DAGGER) return 1;
+  if (t & ITEM_TYPE_1H) return 2;
+  if (t & ITEM_TYPE_2H) return 3;
+  if (t & ITEM_TYPE_BOW) return 4;
+  return 0;
+}

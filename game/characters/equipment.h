@@ -22,3 +22,18 @@ void ORV_EQUIPMENT_SetTypeFlag(IO_RECORD* io, const char* keyword, bool set);
 void ORV_EQUIPMENT_SetModifier(IO_RECORD* item, const char* option, const char* name, float value, s16 percent);
 // The item's special modifiers are cleared (SETEQUIP -r); nothing to clear yet.
 void ORV_EQUIPMENT_ClearSpecials(IO_RECORD* item);
+
+// Modifier numbers past the totals the player's record keeps.
+constexpr s32 EQUIPMENT_MOD_DURATION = 18, EQUIPMENT_MOD_AIM_TIME = 19;
+// The sum of the modifier's absolute values over the player's equipped items; base when the
+// object is not the player. The items carry no modifiers yet: 0 for the player.
+float ORV_EQUIPMENT_SumModifier(const IO_RECORD* io, s32 modifier, float base);
+// The sum of the modifier's percentages over the player's equipped items times base / 100;
+// base when the object is not the player. 0 for the player until items carry modifiers.
+float ORV_EQUIPMENT_SumPercentModifier(const IO_RECORD* io, s32 modifier, float base);
+// Sends ON IDENTIFY to the equipped items the player can identify; none carries an
+// identify value yet.
+void ORV_EQUIPMENT_IdentifyEquipped();
+// The kind of the weapon in the weapon slot: 1 dagger, 2 one-handed, 3 two-handed, 4 bow,
+// 0 none.
+s32 ORV_EQUIPMENT_GetPlayerWeaponKind();

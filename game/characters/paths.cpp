@@ -4,7 +4,6 @@
 
 PATH_ZONE** path_list = nullptr;
 s32 path_count = 0;
-PATH_ZONE* player_zone = nullptr;
 
 PATH_ZONE* ORV_PATHS_FindByName(const char* name) {
   if (!name || !*name) return nullptr;
