@@ -222,7 +222,7 @@ const SCRIPT_SOURCE kScripts[] = {
      "}\n"},
     {"npc\\human_base\\human_base",
      {SM_INIT, SM_INITEND, SM_CHAT, SM_DETECTPLAYER, SM_HIT, SM_DIE, SM_MAIN},
-     "// The humanoid: a guard who greets the player, talks and fights back.\n"
+     "// The humanoid: a guard who greets the player, talks and fights back, at times from behind.\n"
      "ON INIT {\n"
      "  SETNAME [description_guard]\n"
      "  SETLIFE 30\n"
@@ -268,6 +268,8 @@ const SCRIPT_SOURCE kScripts[] = {
      "  SET \xA3" "mood \"angry\"\n"
      "  BEHAVIOR FIGHT\n"
      "  SETTARGET ^SENDER\n"
+     "  // Now and then it vanishes and comes back behind its attacker.\n"
+     "  IF (^RND_100 < 25) TELEPORT behind\n"
      "  ACCEPT\n"
      "}\n"
      "\n"
