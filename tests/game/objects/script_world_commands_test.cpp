@@ -250,7 +250,9 @@ TEST_F(WorldCommands, TheWanderReappearsBeyondItsTarget) {
 }
 
 // With no floor anywhere near, each firing halves the interval down to 100 ms and waits (its
-// start is kept, so it fires again at once); a floor put back ends it.
+// start is kept, so it fires again at once); a floor put back ends it. The wanderer aims at
+// its own place: with no direction to take it comes back where it was (the direction is not
+// divided by a length of 0).
 TEST_F(WorldCommands, AWanderWithoutAFreePlaceRetriesAtHalvedIntervals) {
   IO_RECORD* io = Character(500, 500);
   io->target = -2;
@@ -271,6 +273,8 @@ TEST_F(WorldCommands, AWanderWithoutAFreePlaceRetriesAtHalvedIntervals) {
   ORV_SCRIPT_RunTimers();
   EXPECT_EQ(io->presence, IO_IN_SCENE);
   EXPECT_EQ(ORV_TIMER_FindForObject(io, TIMER_WANDER_NAME), -1);
+  EXPECT_FLOAT_EQ(io->position.x, 500);
+  EXPECT_FLOAT_EQ(io->position.z, 500);
 }
 
 }  // namespace
