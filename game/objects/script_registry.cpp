@@ -15,6 +15,8 @@ void InstallAll() {
   SCRIPT_InstallVariableCommands();
   SCRIPT_InstallPropertyCommands();
   SCRIPT_InstallItemCommands();
+  SCRIPT_InstallObjectCommands();
+  SCRIPT_InstallModelCommands();
   SCRIPT_InstallWorldCommands();
 }
 

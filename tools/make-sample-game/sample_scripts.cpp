@@ -83,6 +83,8 @@ const SCRIPT_SOURCE kScripts[] = {
      "  SETMATERIAL WOOD\n"
      "  SETSECRET OFF\n"
      "  SETTRAP OFF\n"
+     "  // Shut, it blocks the walkers' anchors around it.\n"
+     "  ANCHORBLOCK ON\n"
      "  ACCEPT\n"
      "}\n"
      "\n"
@@ -119,11 +121,13 @@ const SCRIPT_SOURCE kScripts[] = {
      "    SET \xA7" "open 1\n"
      "    PLAYANIM ACTION1\n"
      "    PLAY \"door_open\"\n"
+     "    ANCHORBLOCK OFF\n"
      "    RETURN\n"
      "  }\n"
      "  SET \xA7" "open 0\n"
      "  PLAYANIM ACTION2\n"
      "  PLAY \"door_close\"\n"
+     "  ANCHORBLOCK ON\n"
      "  RETURN\n"},
     {"fix_inter\\lever\\lever",
      {SM_INIT, SM_ACTION},
