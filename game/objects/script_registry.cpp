@@ -15,6 +15,9 @@ void InstallAll() {
   SCRIPT_InstallVariableCommands();
   SCRIPT_InstallPropertyCommands();
   SCRIPT_InstallItemCommands();
+  SCRIPT_InstallObjectCommands();
+  SCRIPT_InstallModelCommands();
+  SCRIPT_InstallWorldCommands();
 }
 
 u32 Hash(const char* s) {
