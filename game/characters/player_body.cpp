@@ -114,7 +114,7 @@ void ORV_PLAYER_CreateObject() {
   io->mesh = base_mesh;
   player.skin = 0;
   ORV_PLAYER_UpdateHeroHead();
-  io->instance_number = -1;  // never found by name
+  ORV_INTERACTIVE_SetIdent(io, -1);  // never found by name
   NPC_DATA* npc = new NPC_DATA{};
   npc->life = npc->full_life = 10;
   npc->blood_color = 0xFFFF0000;
@@ -122,7 +122,7 @@ void ORV_PLAYER_CreateObject() {
   io->kind_data = npc;
   io->object_flags |= IO_NPC;
   io->speed_factor = 1.0f;
-  std::snprintf(io->model_path, sizeof io->model_path, "%s", "graph\\obj3D\\Interactive\\Player\\Player.pxo");
+  ORV_INTERACTIVE_SetModelPath(io, "graph\\obj3D\\Interactive\\Player\\Player.pxo");
   io->position = {player.pos[0], player.pos[1] + 170.0f, player.pos[2]};
   io->physics.cyl = {io->position, 52.0f, player.cylinder_height};
 }
