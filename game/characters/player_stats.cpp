@@ -99,6 +99,30 @@ void AddPercentTotals(const IO_RECORD* self) {
 
 }
 
+// A ready-made hero: every rune, full life and mana, healthy and fed.
+struct HERO {
+  float attributes;
+  u8 attribute_points, skill_points, level;
+  s32 experience;
+  float skills;
+  u8 skin;
+};
+void MakeHero(const HERO& h) {
+  SetAttributes(h.attributes);
+  player.attribute_points = h.attribute_points;
+  player.skill_points = h.skill_points;
+  player.level = h.level;
+  player.experience = h.experience;
+  SetAllSkills(h.skills);
+  player.skin = h.skin;
+  player.poison = 0;
+  player.hunger = 100;
+  ORV_PLAYER_ComputeDerivedStats();
+  ToMaxima();
+  ORV_PLAYER_AddAllRunes();
+  ForgetMemorisedSpell();
+}
+
 }  // namespace
 
 void ORV_PLAYER_Init() {
@@ -264,34 +288,9 @@ void ORV_PLAYER_SpendPointsRandomly() {
 
 void ORV_PLAYER_PresetQuickHero() {
   ORV_PLAYER_PlayEquipSample();
-  SetAttributes(12);
-  player.attribute_points = 6;
-  player.skill_points = 10;
-  player.level = 1;
-  player.experience = 0;
-  SetAllSkills(5);
-  player.skin = 4;
-  player.poison = 0;
-  player.hunger = 100;
-  ORV_PLAYER_ComputeDerivedStats();
-  ToMaxima();
-  ORV_PLAYER_AddAllRunes();
-  ForgetMemorisedSpell();
+  MakeHero({12, 6, 10, 1, 0, 5, 4});
 }
 
-void ORV_PLAYER_MakeLevel10Hero() {
-  SetAttributes(18);
-  player.attribute_points = player.skill_points = 0;
-  player.level = 10;
-  player.experience = ORV_PLAYER_XPForLevel(10);
-  SetAllSkills(82);
-  player.skin = 0;
-  player.poison = 0;
-  player.hunger = 100;
-  ORV_PLAYER_ComputeDerivedStats();
-  ToMaxima();
-  ORV_PLAYER_AddAllRunes();
-  ForgetMemorisedSpell();
-}
+void ORV_PLAYER_MakeLevel10Hero() { MakeHero({18, 0, 0, 10, ORV_PLAYER_XPForLevel(10), 82, 0}); }
 
 void ORV_PLAYER_PlayEquipSample() { ORV_SOUND_PlayVoiceFile("kra_zoha_equip.wav"); }

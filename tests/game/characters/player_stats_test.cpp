@@ -114,6 +114,15 @@ TEST_F(PlayerRecord, ExperienceRaisesSeveralLevelsButNotPastTen) {
   EXPECT_EQ(player.level, 10);
 }
 
+TEST_F(PlayerRecord, Level10HeroKnowsEveryRuneAtFullLife) {
+  ORV_PLAYER_MakeLevel10Hero();
+  EXPECT_EQ(player.level, 10);
+  EXPECT_EQ(player.experience, 178000);
+  EXPECT_FLOAT_EQ(player.base.skills[PLAYER_SKILL_CASTING], 82);
+  EXPECT_FLOAT_EQ(player.life, 18 * 12);
+  EXPECT_EQ(player.runes, (1 << 20) - 1);
+}
+
 TEST_F(PlayerRecord, HungryRemarkOnCrossingTenThenEvery180Seconds) {
   Compute();
   // Crossing 10 from above: one remark now.
