@@ -6,11 +6,7 @@
 
 SCRIPT_REQUESTS script_requests;
 
-void ORV_INTERACTIVE_UpdateAll() {}
-IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT&, int) { return nullptr; }
-IO_RECORD* ORV_INTERACTIVE_FindIOAtScreenPos(const POINT&, int) { return nullptr; }
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD*, int) {}
-void ORV_TREATZONE_Update(int) {}
 // Until the wandering lands no hidden character is made to wander: a wandering timer ends
 // at its first firing.
 bool ORV_TIMER_RandomWander(SCRIPT_TIMER*) { return true; }

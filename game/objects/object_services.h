@@ -4,20 +4,35 @@
 // lands, every update here does nothing. Main thread only.
 #pragma once
 
+#include "game/objects/object_draw.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
 #include "game/objects/path_nodes.h"
 #include "game/objects/script.h"
 #include "platform/base/types.h"
 
-void ORV_INTERACTIVE_UpdateAll();
-// The object under a screen point unless the interface covers it (null without objects).
-IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT& position, int flags);
-// The nearest object whose projected faces hold the screen point (mode 3: the plain test of
-// the light flares; mode 2 prepares it); null without objects.
-IO_RECORD* ORV_INTERACTIVE_FindIOAtScreenPos(const POINT& position, int mode);
+// Screen picking by the rectangles and projected faces the last drawing left. Mode 0 the
+// plain pick (reach 350, or 850 while a spell waits for its target; a face under the point
+// beats a rectangle alone, the nearer to the player among each); mode 2 collects every
+// object that could be picked into the list (at most PICK_LIST_SIZE) and answers null; mode 3
+// searches only the list. A null list is the function's own. With a reference point (modes
+// other than 0) only objects nearer the camera than it count. last_picked_index gets the
+// index found, -1 when none.
+constexpr s32 PICK_LIST_SIZE = 256;
+extern s32 last_picked_index;
+IO_RECORD* ORV_INTERACTIVE_FindIOAtScreenPos(const POINT& point, int mode, const HOLVA_VEC3* reference = nullptr,
+                                            IO_RECORD** list = nullptr, s32* list_count = nullptr);
+// The cursor's pick: nothing over the inventory; a character, or any object while no spell
+// waits (outside the editor, not worn), must be nearer the player than 360 (550 while a
+// spell waits). cursor_picked_index gets the index accepted, -1 when none.
+extern s32 cursor_picked_index;
+IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT& point, int flags);
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
-void ORV_TREATZONE_Update(int whole_level);
+// Rebuilds the treat zone on every third call, at once when forced (the first call counts
+// as forced) or when the camera moved more than 100 units since the count restarted; true
+// when it rebuilt. Objects that left the zone hear ON TREATOUT; one that refuses it keeps
+// its in-zone state flag.
+bool ORV_TREATZONE_Update(int force);
 void ORV_TREATZONE_Clear();
 
 // Shared values set by script commands and read by the frame step.

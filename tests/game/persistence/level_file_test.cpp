@@ -13,6 +13,7 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/render/fog_emitters.h"
+#include "game/characters/paths.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
 #include "game/objects/path_nodes.h"
@@ -459,7 +460,7 @@ TEST_F(LevelOnDisk, ADamagedFileLeavesThePreviousLevel) {
   ASSERT_EQ(Objects().size(), 3u);
   EXPECT_EQ(Links(0), (std::vector<s32>{1}));
   EXPECT_EQ(Links(1), (std::vector<s32>{0}));
-  EXPECT_FLOAT_EQ(level_content.paths[0].ambiance_max_volume, 80);
+  EXPECT_FLOAT_EQ(path_list[0]->ambiance_volume, 80);
   EXPECT_EQ(ORV_FOG_Count(), 1);
   std::vector<u8> bad = KLF_Write(Sample());
   bad.resize(bad.size() - 10);
@@ -505,7 +506,7 @@ TEST_F(LevelOnDisk, PathsAreRebasedAndMayNotLeaveTheGameDirectory) {
   Put("Graph/Levels/Level1/level1.klf", KLF_Write(l));
   ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
   EXPECT_EQ(Objects().size(), 1u) << "the escaping objects are not placed";
-  EXPECT_FLOAT_EQ(level_content.paths[0].ambiance_max_volume, 100);
+  EXPECT_FLOAT_EQ(path_list[0]->ambiance_volume, 100);
 }
 
 // A light of the table with every field the files keep.
