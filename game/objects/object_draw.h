@@ -26,6 +26,14 @@ void ORV_INTERACTIVE_SmoothNPCVisualY(IO_RECORD* io);
 // nodes), else by its target (the player, itself, its use path ahead by step + 100 ms, an
 // object).
 void ORV_INTERACTIVE_ComputeTargetPos(IO_RECORD* io, s32 step_ms);
+// Starts the object's animation on a layer from its start (blending from the shown pose
+// unless no_blend; nothing for a dead character), its loop bit as asked.
+void ORV_SCRIPT_SetLayerAnim(IO_RECORD* io, s32 animation, s32 layer, bool loop, bool no_blend);
+// Replaces layer 0's animation at once.
+void ORV_SCRIPT_ForceAnimation(IO_RECORD* io, s32 animation);
+// An object out of the treat zone and more than 2500 units from the camera jumps to the end
+// of the layer's animation (1 ms before it) instead of playing it unseen.
+void ORV_INTERACTIVE_FinishFarAnimation(IO_RECORD* io, s32 layer);
 // The gold-coin mesh of an amount: one each up to 3, then 4-8, 9-20, 21-50, above 50.
 s32 ORV_INTERACTIVE_GoldMeshIndex(s32 amount);
 // What the object drawing reads of an object (OBJECT_DRAW_HOOKS::describe).
