@@ -17,6 +17,8 @@ using platform::d3d::IDirect3DDevice7;
 
 namespace {
 
+bool IsPlayer(const IO_RECORD* io) { return interactive_table.count > 0 && interactive_table.io[0] == io; }
+
 float Wrap360(float a) {
   a = std::fmod(a, 360.0f);
   return a < 0 ? a + 360.0f : a;
@@ -24,7 +26,7 @@ float Wrap360(float a) {
 
 PORTAL_CULL_OBJECT CullRecord(IO_RECORD* io) {
   PORTAL_CULL_OBJECT o;
-  o.is_player = ORV_INTERACTIVE_GetIndex(io) == 0;
+  o.is_player = IsPlayer(io);
   o.flags = io->object_flags;
   o.room = io->room_update & 1 ? -1 : io->room;
   o.pos = io->position;
@@ -112,7 +114,7 @@ bool ORV_INTERACTIVE_DescribeForDrawing(IO_RECORD* io, DRAW_IO_STATE* out) {
   DRAW_IO_STATE s;
   s.flags = io->object_flags;
   s.game_flags = io->state_flags;
-  s.player = ORV_INTERACTIVE_GetIndex(io) == 0;
+  s.player = IsPlayer(io);
   s.invisibility = io->invisibility;
   s.scale = io->scale;
   s.angles = io->angles;

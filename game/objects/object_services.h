@@ -35,6 +35,10 @@ void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
 bool ORV_TREATZONE_Update(int force);
 void ORV_TREATZONE_Clear();
 
+// The rest of a script line that waited for a speech's end (SPEAK on one line with more
+// words), run for its object when the object is still in the table.
+void ORV_SCRIPT_ResumeAfterSpeech(IO_RECORD* io, void* script, s32 position);
+
 // Shared values set by script commands and read by the frame step.
 struct SCRIPT_REQUESTS {
   char level_change_name[64] = {};

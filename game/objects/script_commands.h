@@ -12,6 +12,7 @@ void SCRIPT_InstallVariableCommands();  // S: variables, events, timers and the 
 void SCRIPT_InstallPropertyCommands();  // S: object properties
 void SCRIPT_InstallItemCommands();      // an item's modifiers and stack size
 void SCRIPT_InstallAnimationCommands(); // PLAYANIM, LOADANIM, FORCEANIM, FORCEANGLE
+void SCRIPT_InstallSpeechCommands();    // SPEAK, SETPLAYERCONTROLS
 
 // Reads IF's operands and operator and answers whether the condition holds.
 bool SCRIPT_Condition(SCRIPT_RUN& run);

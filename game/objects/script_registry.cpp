@@ -16,6 +16,7 @@ void InstallAll() {
   SCRIPT_InstallPropertyCommands();
   SCRIPT_InstallItemCommands();
   SCRIPT_InstallAnimationCommands();
+  SCRIPT_InstallSpeechCommands();
 }
 
 u32 Hash(const char* s) {

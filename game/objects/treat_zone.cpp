@@ -1,7 +1,9 @@
 // The treat zone's list.
 #include "game/objects/treat_zone.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "app/base/player_record.h"
 #include "engine/scene/background/rooms.h"
@@ -85,22 +87,42 @@ float CameraDistance(IO_RECORD* io, const HOLVA_VEC3& camera, s32 room) {
   return HOLVA_TravelDistance(&io->position, &camera, io->room, room);
 }
 
-// Objects near a listed one that are not in the zone: kept for collisions with what is treated.
+// Appends an entry known not to be listed yet (the rebuild's own objects).
+void Append(IO_RECORD* io, s32 index, bool neighbour) {
+  if (treat_zone.count == treat_zone.capacity) {
+    ORV_TREATZONE_AddIO(io, index, neighbour);  // grows the buffer by one
+    return;
+  }
+  TREAT_ZONE_ENTRY& e = treat_zone.entries[treat_zone.count++];
+  e.index = index;
+  e.io = io;
+  e.flags = io->object_flags | (neighbour ? TREATZONE_NEIGHBOUR : 0);
+  e.presence = io->presence;
+}
+
+// Objects near the treated ones that are not in the zone themselves are listed as
+// neighbours, for the collisions with what is treated. The treated positions are sorted
+// along x, so each candidate looks only at those within reach along that axis (a fast
+// distance is never shorter than the true one, nor an axis's difference).
 void AddNeighbours() {
   if (treat_zone.count < 2) return;
+  static std::vector<HOLVA_VEC3> listed;
+  listed.clear();
+  for (s32 e = 1; e < treat_zone.count; ++e)
+    if (const IO_RECORD* io = treat_zone.entries[e].io) listed.push_back(io->position);
+  std::sort(listed.begin(), listed.end(), [](const HOLVA_VEC3& a, const HOLVA_VEC3& b) { return a.x < b.x; });
   for (s32 i = 1; i < interactive_table.count; ++i) {
     IO_RECORD* io = interactive_table.io[i];
-    if (!io || (io->state_flags & IO_STATE_IN_ZONE) || !Treatable(io->presence) ||
+    if (!io || (io->state_flags & IO_STATE_IN_ZONE) || !Treatable(io->presence) || io == dragged_object ||
         (io->object_flags & (IO_ITEM | IO_CAMERA | IO_MARKER)))
       continue;
-    for (s32 e = 1; e < treat_zone.count; ++e) {
-      const IO_RECORD* listed = treat_zone.entries[e].io;
-      if (listed &&
-          HOLVA_FastDistance(&io->position, &listed->position) < NEIGHBOUR_REACH) {
-        ORV_TREATZONE_AddIO(io, i, true);
+    auto it = std::lower_bound(listed.begin(), listed.end(), io->position.x - NEIGHBOUR_REACH,
+                               [](const HOLVA_VEC3& a, float x) { return a.x < x; });
+    for (; it != listed.end() && it->x <= io->position.x + NEIGHBOUR_REACH; ++it)
+      if (HOLVA_FastDistance(&io->position, &*it) < NEIGHBOUR_REACH) {
+        Append(io, i, true);
         break;
       }
-    }
   }
 }
 
@@ -141,7 +163,7 @@ bool ORV_TREATZONE_Update(int force) {
     for (s32 i = 1; i < interactive_table.count; ++i)
       if (IO_RECORD* io = interactive_table.io[i]) {
         io->state_flags |= IO_STATE_IN_ZONE;
-        ORV_TREATZONE_AddIO(io, i, false);
+        if (io != dragged_object) Append(io, i, false);
       }
     return true;
   }
@@ -164,7 +186,7 @@ bool ORV_TREATZONE_Update(int force) {
     else io->state_flags &= ~IO_STATE_WAS_IN_ZONE;
     if (inside) {
       io->state_flags |= IO_STATE_IN_ZONE;
-      ORV_TREATZONE_AddIO(io, i, false);
+      if (io != dragged_object) Append(io, i, false);  // the dragged object is listed already
       ++s.in_zone;
       if (NPC_DATA* npc = IO_Npc(io); npc && npc->weapon) {
         npc->weapon->room = io->room;

@@ -3,9 +3,8 @@
 // keep their defaults here (each owner's <OWNER>_HOOKS_OPTIONAL):
 //   the interactive objects' drawing and the characters' animations: OBJECT_DRAW_HOOKS'
 //     skills, body yaw, particles, dissolves, pushes, body turn, fire, player halos and water,
-//     ANIMATION_HOOKS' walks, runs and footsteps; SPEECH_HOOKS' scripts and talk animations;
-//     LIGHT_HOOKS::notify_markers; BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS'
-//     thrown and dragged objects;
+//     ANIMATION_HOOKS' walks, runs and footsteps; LIGHT_HOOKS::notify_markers;
+//     BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS' thrown and dragged objects;
 //   the characters: PATH_QUEUE_HOOKS whole; SOUND_HOOKS' audible sounds;
 //   the particles: SOUND_HOOKS::water_splash;
 //   the spells: LIGHT_HOOKS::special_vision; the game's physics: PHYSICS_HOOKS::box_advance;
@@ -121,6 +120,21 @@ void KREPA_FillHookTables() {
   speech.cinemascope_opening = [] { return cinemascope_opening; };
   speech.player_controls_off = [] { return script_requests.player_controls_off; };
   speech.hide_speech = [] { return editor_switches.hide_speech; };
+  speech.resume_script = ORV_SCRIPT_ResumeAfterSpeech;
+  // The talk animation plays on the fourth layer.
+  speech.has_animation = [](IO_RECORD* io, int index) {
+    return io && index >= 0 && index < IO_ANIMATION_COUNT && io->animations[index] != nullptr;
+  };
+  speech.layer_plays = [](IO_RECORD* io, int index) {
+    return io && index >= 0 && index < IO_ANIMATION_COUNT && io->animations[index] &&
+           io->layers[3].cur_anim == io->animations[index] && !(io->layers[3].flags & ANIM_ENDED);
+  };
+  speech.start_talk = [](IO_RECORD* io, int index) { ORV_SCRIPT_SetLayerAnim(io, index, 3, false, false); };
+  speech.stop_talk = [](IO_RECORD* io) {
+    if (!io || !io->layers[3].cur_anim) return;
+    HOLVA_StampActiveAnimation(io);
+    io->layers[3].cur_anim = nullptr;
+  };
 
   // engine/mesh/drawing, the scene objects: the object records, the player and the particle
   // pool's marker points.

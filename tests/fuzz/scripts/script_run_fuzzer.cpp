@@ -2,8 +2,9 @@
 // object with an instance script of its own) with an arbitrary event and parameters: the
 // first byte picks the event (or, past the numbered ones, a custom event named by the next
 // word), the bytes up to the first line feed are the parameters, the rest is the text. The
-// event goes to each object and to all; then posted events are delivered, timers run over a
-// few frames and main events are sent. Nothing may crash, hang, leak or read outside the text.
+// event goes to each object and to all; then posted events are delivered, timers, the object
+// update and the treat zone run over a few frames and main events are sent. Every object
+// holds two animations, so that the animation commands act. Nothing may crash, hang, leak or read outside the text.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,9 +15,14 @@
 #include "game/objects/script.h"
 #include "game/objects/script_run.h"
 #include "game/objects/script_timers.h"
+#include "game/objects/treat_zone.h"
 #include "platform/base/log.h"
 
 namespace {
+
+// Two animations every object holds (WAIT and ACTION), so that the animation commands act.
+HVAnim g_anims[2];
+ANIM_CACHE_SLOT g_slots[2];
 
 IO_RECORD* MakeObject(const char* path, u32 kind, const std::string& text, s32 ident) {
   IO_RECORD* io = ORV_INTERACTIVE_AllocIO(1);
@@ -29,6 +35,8 @@ IO_RECORD* MakeObject(const char* path, u32 kind, const std::string& text, s32 i
   ORV_SCRIPT_FromBytes(&io->class_script, text.data(), static_cast<s32>(text.size()));
   io->state_flags |= IO_STATE_IN_ZONE;
   io->position = {static_cast<float>(ident * 100), 0, 0};
+  io->animations[0] = &g_slots[0];
+  io->animations[8] = &g_slots[1];
   return io;
 }
 
@@ -40,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plog::SetMinLevel(plog::Level::Error);
     ORV_TIMER_InitTable(512);
     ORV_SCRIPT_ClearEventQueue();
+    for (int k = 0; k < 2; ++k) {
+      g_anims[k].anim_time = k == 0 ? 600.0f : 1500.0f;
+      g_slots[k].anims = {&g_anims[k]};
+      g_slots[k].alt_nb = 1;
+    }
     return true;
   }();
   (void)ready;
@@ -78,11 +91,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int frame = 1; frame <= 4; ++frame) {
     GameClock.game_time = 1000.0f + 700.0f * static_cast<float>(frame);
     ORV_SCRIPT_RunTimers();
+    ORV_INTERACTIVE_UpdateAll();
+    ORV_TREATZONE_Update(frame == 1);
     ORV_SCRIPT_SendMainEvents();
     ORV_SCRIPT_DeliverQueuedEvents();
   }
 
+  for (s32 i = 0; i < interactive_table.count; ++i)
+    if (IO_RECORD* io = interactive_table.io[i]) {
+      for (ANIM_CACHE_SLOT*& a : io->animations) a = nullptr;
+      for (ANIM_LAYER& l : io->layers) l = ANIM_LAYER{};
+    }
   for (s32 i = 0; i < interactive_table.count; ++i) ORV_INTERACTIVE_ReleaseIO(interactive_table.io[i]);
+  ORV_TREATZONE_Empty();
   std::free(interactive_table.io);
   interactive_table = {};
   ORV_INTERACTIVE_NamesChanged();

@@ -213,14 +213,14 @@ TEST_F(UsePaths, WaypointsAndTheEndAreReportedOnce) {
       "ON WAYPOINT2 {\n INC #custom2 1\n ACCEPT\n}\n"
       "ON PATHEND {\n INC #end 1\n ACCEPT\n}\n");
   RunAt(10500);
-  EXPECT_FLOAT_EQ(io->position.x, 50);
+  EXPECT_NEAR(io->position.x, 50, 0.05);  // (the clock is held a moment after it is set)
   EXPECT_EQ(Global("#wp"), 1) << "segment 0 begins: waypoint 0";
   RunAt(11500);
-  EXPECT_FLOAT_EQ(io->position.x, 150);
+  EXPECT_NEAR(io->position.x, 150, 0.05);
   EXPECT_EQ(Global("#wp"), 2);
   EXPECT_EQ(Global("#custom1"), 1);
   RunAt(12500);
-  EXPECT_FLOAT_EQ(io->position.x, 200);
+  EXPECT_NEAR(io->position.x, 200, 0.05);
   EXPECT_EQ(Global("#wp"), 3);
   EXPECT_EQ(Global("#last"), 2);
   EXPECT_EQ(Global("#custom2"), 1);
