@@ -17,6 +17,8 @@ void InstallAll() {
   SCRIPT_InstallItemCommands();
   SCRIPT_InstallAnimationCommands();
   SCRIPT_InstallSpeechCommands();
+  SCRIPT_InstallObjectCommands();
+  SCRIPT_InstallModelCommands();
 }
 
 u32 Hash(const char* s) {

@@ -39,9 +39,7 @@ void Numbers(SCRIPT_RUN& run, SPEECH_CAMERA* cam, int first, int count) {
 IO_RECORD* NamedObject(SCRIPT_RUN& run) {
   char w[SCRIPT_WORD_SIZE];
   run.NextValue(w);
-  s32 n = ORV_INTERACTIVE_GetIOByName(w);
-  if (n == IO_LOOKUP_SELF) return run.io;
-  return ORV_INTERACTIVE_Get(n);
+  return SCRIPT_NamedObject(run.io, w);
 }
 
 // The camera request of SPEAK -c; false when the word names no camera.
