@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/mesh/drawing/object_drawing.h"
+#include "engine/scene/render/portal_visibility.h"
 #include "platform/base/types.h"
 #include "platform/d3d/d3d.h"
 
@@ -36,5 +37,7 @@ void ORV_SCRIPT_ForceAnimation(IO_RECORD* io, s32 animation);
 void ORV_INTERACTIVE_FinishFarAnimation(IO_RECORD* io, s32 layer);
 // The gold-coin mesh of an amount: one each up to 3, then 4-8, 9-20, 21-50, above 50.
 s32 ORV_INTERACTIVE_GoldMeshIndex(s32 amount);
+// What the portals' object tests read of an object (its stored room).
+PORTAL_CULL_OBJECT ORV_INTERACTIVE_PortalCullRecord(IO_RECORD* io);
 // What the object drawing reads of an object (OBJECT_DRAW_HOOKS::describe).
 bool ORV_INTERACTIVE_DescribeForDrawing(IO_RECORD* io, DRAW_IO_STATE* out);

@@ -24,22 +24,11 @@ float Wrap360(float a) {
   return a < 0 ? a + 360.0f : a;
 }
 
-PORTAL_CULL_OBJECT CullRecord(IO_RECORD* io) {
-  PORTAL_CULL_OBJECT o;
-  o.is_player = IsPlayer(io);
-  o.flags = io->object_flags;
-  o.room = io->room_update & 1 ? -1 : io->room;
-  o.pos = io->position;
-  o.box_min = io->bounds_low;
-  o.box_max = io->bounds_high;
-  o.screen_rect = io->screen_bounds;
-  return o;
-}
-
 // Hidden by the rooms seen this frame (never in the editor).
 bool CulledByRooms(IO_RECORD* io, bool editing) {
   if (editing) return false;
-  const PORTAL_CULL_OBJECT o = CullRecord(io);
+  PORTAL_CULL_OBJECT o = ORV_INTERACTIVE_PortalCullRecord(io);
+  if (io->room_update & 1) o.room = -1;  // found afresh by the test
   return HOLVA_PortalCullIOSphere(&o) != 0;
 }
 
@@ -73,6 +62,18 @@ void DrawOne(IDirect3DDevice7* device, IO_RECORD* io, bool editing) {
 }
 
 }  // namespace
+
+PORTAL_CULL_OBJECT ORV_INTERACTIVE_PortalCullRecord(IO_RECORD* io) {
+  PORTAL_CULL_OBJECT o;
+  o.is_player = IsPlayer(io);
+  o.flags = io->object_flags;
+  o.room = io->room;
+  o.pos = io->position;
+  o.box_min = io->bounds_low;
+  o.box_max = io->bounds_high;
+  o.screen_rect = io->screen_bounds;
+  return o;
+}
 
 s32 ORV_INTERACTIVE_GoldMeshIndex(s32 amount) {
   if (amount <= 3) return amount < 1 ? 0 : amount - 1;

@@ -252,14 +252,7 @@ void KREPA_FillHookTables() {
   };
   object_draw.portal_cull = [](IO_RECORD* io, HV3DOBJ*, const HOLVA_VEC3* position, const float*) -> s32 {
     if (!io) return HOLVA_PortalCullObject(nullptr, position);
-    PORTAL_CULL_OBJECT o;
-    o.is_player = ORV_INTERACTIVE_GetIndex(io) == 0;
-    o.flags = io->object_flags;
-    o.room = io->room;
-    o.pos = io->position;
-    o.box_min = io->bounds_low;
-    o.box_max = io->bounds_high;
-    o.screen_rect = io->screen_bounds;
+    const PORTAL_CULL_OBJECT o = ORV_INTERACTIVE_PortalCullRecord(io);
     return HOLVA_PortalCullObject(&o, position);
   };
   object_draw.halo_quad = [](const D3DTLVERTEX quad[4]) {
