@@ -33,6 +33,10 @@ void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
 // when it rebuilt. Objects that left the zone hear ON TREATOUT; one that refuses it keeps
 // its in-zone state flag.
 bool ORV_TREATZONE_Update(int force);
+// Hides the object in smoke and starts its wandering timer ("_R_A_T_", 3 to 6 s), whose
+// firing (ORV_TIMER_RandomWander) puts it back near what it aims at; nothing when it has that
+// timer already or the timer table is full.
+void ORV_INTERACTIVE_StartRandomWander(IO_RECORD* io);
 void ORV_TREATZONE_Clear();
 
 // The rest of a script line that waited for a speech's end (SPEAK on one line with more

@@ -15,6 +15,7 @@ void SCRIPT_InstallAnimationCommands(); // PLAYANIM, LOADANIM, FORCEANIM, FORCEA
 void SCRIPT_InstallSpeechCommands();    // SPEAK, SETPLAYERCONTROLS
 void SCRIPT_InstallObjectCommands();    // objects: existence, position, links
 void SCRIPT_InstallModelCommands();     // objects: mesh, tweaks, halo
+void SCRIPT_InstallWorldCommands();     // teleports, collisions, physics, blocking, attractors, paths
 
 // Reads IF's operands and operator and answers whether the condition holds.
 bool SCRIPT_Condition(SCRIPT_RUN& run);

@@ -19,6 +19,7 @@ void InstallAll() {
   SCRIPT_InstallSpeechCommands();
   SCRIPT_InstallObjectCommands();
   SCRIPT_InstallModelCommands();
+  SCRIPT_InstallWorldCommands();
 }
 
 u32 Hash(const char* s) {
