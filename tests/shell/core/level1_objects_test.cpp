@@ -16,6 +16,7 @@
 #include "app/files/lookup.h"
 #include "app/sys/paths.h"
 #include "app/textures/texture.h"
+#include "engine/mesh/animation/animation.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "game/objects/object_creation.h"
@@ -64,6 +65,7 @@ class Level1Objects : public ::testing::Test {
   }
   void TearDown() override {
     ORV_LEVELFILE_ClearLevel(0);
+    HOLVA_FreeAllAnimations();  // what the objects' scripts loaded, as the program does at exit
     ORV_INTERACTIVE_FreeSharedModels();
     HOLVA_ReleaseAllTextureSurfaces();
     KREPA_RootDirectory = saved_root_;
