@@ -1,7 +1,7 @@
 // A game directory of the test's own below a fresh temporary folder, over any of the objects'
 // fixtures: the root directory and the file lookup point at it, the game configuration is on
 // and the count of model conversions starts at 0. Models (and items' icons) are written into
-// it by the test.
+// it by the test; the images the model cache kept of them go with the folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "app/base/build_config.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
+#include "engine/mesh/objects/ftl.h"
 #include "game/objects/object_creation.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
@@ -42,6 +43,7 @@ template <class Base> class WithGameDir : public Base {
   }
   void TearDown() override {
     Base::TearDown();
+    ORV_FTL_ClearCache();  // the cached images of this test's own folder
     KREPA_SetBuildConfiguration(true);
     KREPA_RootDirectory = saved_root_;
     PAK_ResetLookup();
