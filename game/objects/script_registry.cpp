@@ -17,6 +17,7 @@ void InstallAll() {
   SCRIPT_InstallItemCommands();
   SCRIPT_InstallObjectCommands();
   SCRIPT_InstallModelCommands();
+  SCRIPT_InstallWorldCommands();
 }
 
 u32 Hash(const char* s) {
