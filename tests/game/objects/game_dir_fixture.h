@@ -1,7 +1,7 @@
 // A game directory of the test's own below a fresh temporary folder, over any of the objects'
 // fixtures: the root directory and the file lookup point at it, the game configuration is on
 // and the count of model conversions starts at 0. Models (and items' icons) are written into
-// it by the test; the images the model cache kept of them go with the folder.
+// it by the test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ template <class Base> class WithGameDir : public Base {
   }
   void TearDown() override {
     Base::TearDown();
-    ORV_FTL_ClearCache();  // the cached images of this test's own folder
+    ORV_FTL_ClearCache();  // the object images the loads kept belong to this directory
     KREPA_SetBuildConfiguration(true);
     KREPA_RootDirectory = saved_root_;
     PAK_ResetLookup();
