@@ -34,11 +34,6 @@ void ORV_MISSILE_ClearAll() {}
 void ORV_PATHS_ManageZones() {}
 void ORV_PATHS_FreeAll() {}
 void ORV_EQUIPMENT_Init() {}
-void ORV_INVENTORY_ClearPlayerBags() {}
-bool ORV_INVENTORY_IsMouseOverContainer(const POINT&) { return false; }
-bool ORV_INVENTORY_IsMouseOverPlayerBags(const POINT&) { return false; }
-bool ORV_INVENTORY_IsMouseOverInventory(const POINT&) { return false; }
-IO_RECORD* ORV_INVENTORY_GetIOAtPos(const POINT&) { return nullptr; }
 
 // No player object exists before the first level: nothing to choose yet.
 void ORV_PLAYER_UpdateHeroHead() {}

@@ -11,6 +11,7 @@ void SCRIPT_InstallFlowCommands();      // control flow, conditions, arithmetic,
 void SCRIPT_InstallVariableCommands();  // S: variables, events, timers and the listings
 void SCRIPT_InstallPropertyCommands();  // S: object properties
 void SCRIPT_InstallItemCommands();      // an item's modifiers and stack size
+void SCRIPT_InstallInventoryCommands(); // the player, items used up, equipping, INVENTORY
 
 // Reads IF's operands and operator and answers whether the condition holds.
 bool SCRIPT_Condition(SCRIPT_RUN& run);

@@ -15,6 +15,7 @@ void InstallAll() {
   SCRIPT_InstallVariableCommands();
   SCRIPT_InstallPropertyCommands();
   SCRIPT_InstallItemCommands();
+  SCRIPT_InstallInventoryCommands();
 }
 
 u32 Hash(const char* s) {
