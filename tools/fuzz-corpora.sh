@@ -39,6 +39,9 @@ mkdir -p "$out/script_run_fuzzer"
 find "$work" -type f -iname '*.osl' | while read -r osl; do
   for e in 1 11; do { printf "\\$(printf %o $e)\\n"; cat "$osl"; } >"$out/script_run_fuzzer/$e-$(basename "$osl")"; done
 done
+# And the object commands on the fuzzer's own objects, as ON INIT.
+printf '\001\nON INIT {\n OBJECTHIDE -m SELF ON\n OBJECTHIDE SELF OFF\n MOVE 1 2 3\n ROTATE 0 90 0\n TWEAK SKIN a b\n TWEAK HEAD h\n HALO -oncls 1 0 0 20\n USEMESH key\\key.pxo\n ATTACH SELF A key_0002 B\n DETACH SELF key_0002\n LINKOBJTOME key_0002 A\n INVERTEDOBJECT ON\n REPLACEME key\\key\n DESTROY key_0002\n DESTROY SELF\n ACCEPT\n}\n' \
+  >"$out/script_run_fuzzer/object-commands"
 seed localisation_fuzzer -iname 'utext_*.ini'
 seed sound_tables_fuzzer \( -iname 'snd_*.ini' -o -iname 'presence.ini' \)
 seed wave_fuzzer -iname '*.wav'

@@ -44,10 +44,10 @@ constexpr s32 IO_CAST_STATE_COUNT = 5;
 struct OBJECT_HALO {
   float rgb[3] = {0, 0, 0};
   float radius = 0;
-  s32 flags = 0;    // 0 no halo; 0x1 on, 0x2 negative
+  s32 flags = 0;    // 0 no halo; 0x1 on, 0x2 negative, 0x4 with a light
   s32 light = -1;   // the halo's dynamic light, -1 none
 };
-constexpr u32 HALO_ON = 0x1, HALO_NEGATIVE = 0x2;
+constexpr u32 HALO_ON = 0x1, HALO_NEGATIVE = 0x2, HALO_LIGHT = 0x4;
 
 // One group name of an object (SETGROUP), compared without regard to case.
 struct IO_GROUP {
@@ -241,6 +241,7 @@ struct IO_RECORD {
   char* shop_category = nullptr;
   float shop_multiplier = 0;
   char* inventory_skin = nullptr;
+  u32 serial = 0;              // set by the allocation, never the same twice in a process
 };
 
 // The kind data of a record, or null when it is of another kind (or has none).

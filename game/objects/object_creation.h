@@ -139,5 +139,15 @@ void ORV_INTERACTIVE_LinkObjToMe(s32 holder, s32 other, const char* point);
 // Every object linked to the mesh is put down in front of the object; the links go.
 void ORV_INTERACTIVE_DropLinkedObjects(IO_RECORD* io);
 void ORV_INTERACTIVE_ClearAllMeshLinks();
+// A character's weapon from "Graph\Obj3D\Interactive\Items\Weapons\<name>\<name>.pxo" (its
+// type bits become the character's weapon type; carried on the back) and its shield from the
+// armours' folder, only with a one-handed weapon; each replaces and releases the one carried
+// before, and a shield goes with a weapon that is not one-handed. Nothing for other kinds.
+void ORV_INTERACTIVE_SetNPCWeapon(IO_RECORD* io, const char* name);
+void ORV_INTERACTIVE_SetNPCShield(IO_RECORD* io, const char* name);
+// The weapon's "PRIMARY_ATTACH" linked at the character's "PRIMARY_ATTACH" (the hand), or at
+// its "WEAPON_ATTACH", else "SECONDARY_ATTACH" (the back; not while state flag 0x1000 is set).
+void ORV_INTERACTIVE_AttachWeaponToHand(IO_RECORD* io);
+void ORV_INTERACTIVE_AttachWeaponToBack(IO_RECORD* io);
 // A new item of the same model with the source's mesh (a copy), icon and item values.
 IO_RECORD* ORV_INTERACTIVE_CloneItem(IO_RECORD* io);

@@ -170,6 +170,7 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   FreeKindData(io);
   if (index >= 0) interactive_table.io[index] = nullptr;
   delete io;
+  ++io_release_count;
   ORV_INTERACTIVE_NamesChanged();
 }
 

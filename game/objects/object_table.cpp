@@ -113,9 +113,20 @@ IO_RECORD* ORV_INTERACTIVE_AllocIO(int mode) {
   while (!(io = new (std::nothrow) IO_RECORD{}))
     FatalAllocationError(static_cast<s64>(sizeof(IO_RECORD)), "Interactive_Object_Alloc");
   ORV_INTERACTIVE_SetCreationDefaults(io);
+  static u32 serials = 0;
+  io->serial = ++serials;
   interactive_table.io[slot] = io;
   ORV_INTERACTIVE_NamesChanged();
   return io;
+}
+
+u32 io_release_count = 0;
+
+bool ORV_INTERACTIVE_StillInTable(const IO_RECORD* io, u32 serial) {
+  if (!io) return false;
+  for (s32 i = 0; i < interactive_table.count; ++i)
+    if (interactive_table.io[i] == io) return io->serial == serial;
+  return false;
 }
 
 s32 ORV_INTERACTIVE_CountInLevel(s32 level) {

@@ -25,6 +25,12 @@ void ORV_INTERACTIVE_Init(s32 count);
 // 1 when 0 <= index < the object count, the table exists and the slot holds an object.
 int ORV_INTERACTIVE_ValidIONum(s32 index);
 bool ORV_INTERACTIVE_ValidIOAddress(const IO_RECORD* io);  // one of the table's entries
+// Releases since start-up: code that holds a record across calls that may release objects
+// compares it before and after, and only then looks for the record again.
+extern u32 io_release_count;
+// The record is still in the table as the allocation that gave it that serial (a new record
+// at a freed one's address has another serial).
+bool ORV_INTERACTIVE_StillInTable(const IO_RECORD* io, u32 serial);
 // The record at an index, null for an invalid one.
 IO_RECORD* ORV_INTERACTIVE_Get(s32 index);
 // A new zeroed record with the creation defaults: mode 0 makes the player's record in slot

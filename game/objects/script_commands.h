@@ -12,9 +12,16 @@ void SCRIPT_InstallVariableCommands();  // S: variables, events, timers and the 
 void SCRIPT_InstallPropertyCommands();  // S: object properties
 void SCRIPT_InstallItemCommands();      // an item's modifiers and stack size
 void SCRIPT_InstallInventoryCommands(); // the player, items used up, equipping, INVENTORY
+void SCRIPT_InstallObjectCommands();    // objects: existence, position, links
+void SCRIPT_InstallModelCommands();     // objects: mesh, tweaks, halo
 
 // Reads IF's operands and operator and answers whether the condition holds.
 bool SCRIPT_Condition(SCRIPT_RUN& run);
+
+// The object a name gives (SELF and ME the running one, self), null when unknown; its index
+// (-1 when unknown).
+IO_RECORD* SCRIPT_NamedObject(IO_RECORD* self, const char* name);
+s32 SCRIPT_NamedIndex(IO_RECORD* self, const char* name);
 
 // The words ON and OFF of the switch commands, compared without regard to case.
 bool SCRIPT_IsOn(const char* word);

@@ -88,11 +88,7 @@ bool IsElement(const char* a, const char* set) {
   return false;
 }
 
-// The object an operand names: SELF and ME the running one; null when unknown.
-IO_RECORD* Named(const SCRIPT_RUN& run, const char* name) {
-  const s32 n = ORV_INTERACTIVE_GetIOByName(name);
-  return n == IO_LOOKUP_SELF ? run.io : ORV_INTERACTIVE_Get(n);
-}
+IO_RECORD* Named(const SCRIPT_RUN& run, const char* name) { return SCRIPT_NamedObject(run.io, name); }
 
 bool CompareTexts(const SCRIPT_RUN& run, OPERATOR op, const char* a, const char* b) {
   char ua[SCRIPT_WORD_SIZE], ub[SCRIPT_WORD_SIZE];
@@ -151,4 +147,14 @@ bool SCRIPT_Condition(SCRIPT_RUN& run) {
   if (x.is_text && y.is_text) return CompareTexts(run, op, x.text, y.text);
   if (!x.is_text && !y.is_text) return CompareNumbers(op, x.number, y.number);
   return op == OP_NE;  // one text, one number
+}
+
+IO_RECORD* SCRIPT_NamedObject(IO_RECORD* self, const char* name) {
+  const s32 n = ORV_INTERACTIVE_GetIOByName(name);
+  return n == IO_LOOKUP_SELF ? self : ORV_INTERACTIVE_Get(n);
+}
+
+s32 SCRIPT_NamedIndex(IO_RECORD* self, const char* name) {
+  const s32 n = ORV_INTERACTIVE_GetIOByName(name);
+  return n == IO_LOOKUP_SELF ? (self ? ORV_INTERACTIVE_GetIndex(self) : -1) : n;
 }

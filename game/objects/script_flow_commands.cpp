@@ -73,8 +73,7 @@ s32 IfExistInternal(SCRIPT_RUN& run) {
 s32 IfVisible(SCRIPT_RUN& run) {
   char name[SCRIPT_WORD_SIZE];
   run.Next(name);
-  const s32 n = ORV_INTERACTIVE_GetIOByName(name);
-  const IO_RECORD* other = n == IO_LOOKUP_SELF ? run.io : ORV_INTERACTIVE_Get(n);
+  const IO_RECORD* other = SCRIPT_NamedObject(run.io, name);
   if (!(other && run.io && ORV_INTERACTIVE_CanSee(run.io, other))) run.SkipStatement();
   return SCRIPT_GO_ON;
 }

@@ -194,6 +194,8 @@ s32 ORV_SCRIPT_RunEvent(SCRIPT_RECORD* script, s32 event, const char* params, IO
   run.vars = ORV_SCRIPT_VariableScript(script);
   run.io = io;
   run.event = event;
+  const u32 serial = io ? io->serial : 0;
+  u32 releases = io_release_count;
   for (s32 words = 0;; ++words) {
     if (run.pos < 0 || run.pos >= script->size - 1) return SCRIPT_ACCEPTED;
     run.pos = ORV_SCRIPT_GetNextWord(script, run.pos, run.word);
@@ -202,6 +204,12 @@ s32 ORV_SCRIPT_RunEvent(SCRIPT_RECORD* script, s32 event, const char* params, IO
     if (words >= SCRIPT_RUN_WORD_LIMIT) return RunawayLoop(run);
     ORV_SCRIPT_MakeKeyword(run.word);
     if (const s32 result = Dispatch(run); result != SCRIPT_GO_ON) return result;
+    // A command may have released the running object (REPLACEME, DESTROY of a spawned one,
+    // an event sent on): its scripts went with it, so the handler ends here.
+    if (releases != io_release_count) {
+      releases = io_release_count;
+      if (io && !ORV_INTERACTIVE_StillInTable(io, serial)) return SCRIPT_ACCEPTED;
+    }
   }
 }
 

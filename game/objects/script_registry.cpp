@@ -16,6 +16,8 @@ void InstallAll() {
   SCRIPT_InstallPropertyCommands();
   SCRIPT_InstallItemCommands();
   SCRIPT_InstallInventoryCommands();
+  SCRIPT_InstallObjectCommands();
+  SCRIPT_InstallModelCommands();
 }
 
 u32 Hash(const char* s) {

@@ -126,9 +126,7 @@ s32 SendEvent(SCRIPT_RUN& run) {
       if (io && io != self && ORV_INTERACTIVE_IsInGroup(io, o.group_name)) post(io);
     }
   } else {
-    const s32 n = ORV_INTERACTIVE_GetIOByName(target);
-    IO_RECORD* to = n == IO_LOOKUP_SELF ? self : ORV_INTERACTIVE_Get(n);
-    if (to) post(to);
+    if (IO_RECORD* to = SCRIPT_NamedObject(self, target)) post(to);
   }
   event_sender = sender;
   return SCRIPT_GO_ON;

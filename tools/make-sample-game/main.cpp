@@ -24,6 +24,7 @@
 #include "tools/make-sample-game/sample_textures.h"
 #include "tools/orv-pak/pak_writer.h"
 #include "tools/make-sample-game/sample_animations.h"
+#include "tools/make-sample-game/sample_level1_objects.h"
 #include "tools/make-sample-game/sample_levels.h"
 #include "tools/make-sample-game/sample_objects.h"
 #include "tools/make-sample-game/sample_scripts.h"
@@ -190,6 +191,7 @@ std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(const SAMPLE_LEVEL& sampl
   for (float x : {-200.0f, 200.0f})
     for (float z : {-200.0f, 200.0f}) zone.pathways.push_back(KLF_PATHWAY{{x, 0, z}, 0, 0});
   level.paths.push_back(zone);
+  if (number == 1) level.objects = SAMPLE_Level1Objects();
   // The lighting file holds the scene's own lights (scene coordinates: the level adds the
   // anchor); the fire light is semi-dynamic, lit each frame through a flickering copy, and
   // carries a flare; the others are baked into the vertex colours that follow them.
@@ -288,7 +290,9 @@ int main(int argc, char** argv) {
   }
   // The procedural objects: their authoring files and, through the game's own conversion,
   // their ".FTL" caches.
-  const std::vector<SAMPLE_OBJECT> objects = SAMPLE_BuildObjects();
+  std::vector<SAMPLE_OBJECT> objects = SAMPLE_BuildObjects();
+  for (SAMPLE_OBJECT& o : SAMPLE_BuildLevel1Models()) objects.push_back(std::move(o));
+  for (auto& icon : SAMPLE_BuildItemIcons(objects)) data.push_back(std::move(icon));
   for (const SAMPLE_OBJECT& o : objects) {
     std::vector<u8> pxo = authoring::WritePxo(o.obj, SAMPLE_PXO_VERSION, o.textures);
     std::vector<u8> ftl = SAMPLE_ConvertToFtl(pxo, o.path);
@@ -301,11 +305,12 @@ int main(int argc, char** argv) {
   }
   // Their class scripts beside them, each read back through the game's word reader and
   // handler positions first: a script the game would misread fails the build.
-  const std::vector<SAMPLE_SCRIPT> scripts = SAMPLE_BuildScripts();
+  std::vector<SAMPLE_SCRIPT> scripts = SAMPLE_BuildScripts();
+  for (SAMPLE_SCRIPT& s : SAMPLE_BuildLevel1Scripts()) scripts.push_back(std::move(s));
   for (const SAMPLE_OBJECT& o : objects) {
     std::string path = o.path;
     path.replace(path.size() - 4, 4, ".osl");
-    bool found = false;
+    bool found = SAMPLE_SharesClassScript(o.path);
     for (const SAMPLE_SCRIPT& s : scripts) found = found || s.path == path;
     if (!found) {
       std::fprintf(stderr, "make-sample-game: no class script for %s\n", o.path.c_str());

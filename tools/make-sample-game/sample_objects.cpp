@@ -122,6 +122,11 @@ SAMPLE_OBJECT Key() {
 }
 }  // namespace
 
+s32 SAMPLE_Box(authoring::Object& o, float x0, float y0, float z0, float x1, float y1, float z1, s32 texture) {
+  return Box(o, x0, y0, z0, x1, y1, z1, texture);
+}
+s32 SAMPLE_Point(authoring::Object& o, float x, float y, float z) { return Point(o, x, y, z); }
+
 // A body 180 units tall standing on its origin (feet centre, y grows downwards), groups in
 // skeleton order: each joint vertex is listed by the parent group, so the bone parents follow.
 SAMPLE_OBJECT SAMPLE_Humanoid() {

@@ -4,9 +4,21 @@
 // word), the bytes up to the first line feed are the parameters, the rest is the text. The
 // event goes to each object and to all; then posted events are delivered, timers run over a
 // few frames and main events are sent. Nothing may crash, hang, leak or read outside the text.
+// A small game directory of its own holds models (without meshes) of the objects' names, so
+// that REPLACEME, USEMESH and DESTROY make, replace and release objects; the item is one a
+// script made, so destroying it releases it while its handler runs.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "app/base/root_directory.h"
+#include "app/files/lookup.h"
+#include "platform/fs/fs.h"
+#include "platform/strings/strings.h"
 
 #include "app/base/game_clock.h"
 #include "game/objects/object_services.h"
@@ -17,6 +29,30 @@
 #include "platform/base/log.h"
 
 namespace {
+
+// A temporary game directory with a model for each kind, removed at exit.
+struct GAME_DIR {
+  std::string path;
+  GAME_DIR() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "orv_fuzz_XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return;
+    path = tmpl;
+    for (const char* rel : {"Graph/Obj3D/Interactive/NPC/guard/guard.pxo", "Graph/Obj3D/Interactive/Items/key/key.pxo",
+                            "Graph/Obj3D/Interactive/Items/key/key[Icon].bmp",
+                            "Graph/Obj3D/Interactive/FIX_INTER/door/door.pxo"}) {
+      const std::filesystem::path file = std::filesystem::path(path) / rel;
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file, std::ios::binary) << "x";
+    }
+    platform::fs::SetGameDirectory(path);
+    KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
+    PAK_ResetLookup();
+  }
+  ~GAME_DIR() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
 
 IO_RECORD* MakeObject(const char* path, u32 kind, const std::string& text, s32 ident) {
   IO_RECORD* io = ORV_INTERACTIVE_AllocIO(1);
@@ -42,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ORV_SCRIPT_ClearEventQueue();
     return true;
   }();
+  static const GAME_DIR game_dir;
   (void)ready;
   const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   const size_t lf = bytes.find('\n');
@@ -63,9 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ORV_INTERACTIVE_Init(4);
   GameClock.game_time = 1000.0f;
   main_event_cursor = 0;
-  IO_RECORD* npc = MakeObject("graph\\obj3d\\interactive\\npc\\guard\\guard.teo", IO_NPC, text, 1);
-  MakeObject("graph\\obj3d\\interactive\\items\\key\\key.teo", IO_ITEM, text, 2);
-  IO_RECORD* fix = MakeObject("graph\\obj3d\\interactive\\fix_inter\\door\\door.teo", IO_FIX, text, 3);
+  const std::string root = KREPA_RootDirectory + "Graph\\Obj3D\\Interactive\\";
+  IO_RECORD* npc = MakeObject((root + "NPC\\guard\\guard.pxo").c_str(), IO_NPC, text, 1);
+  IO_RECORD* key = MakeObject((root + "Items\\key\\key.pxo").c_str(), IO_ITEM, text, 2);
+  key->spawned = 1;
+  IO_Item(key)->count_limit = 5;
+  IO_Item(key)->count = 2;
+  IO_RECORD* fix = MakeObject((root + "FIX_INTER\\door\\door.pxo").c_str(), IO_FIX, text, 3);
   ORV_SCRIPT_FromBytes(&fix->instance_script, text.data(), static_cast<s32>(text.size()));
   fix->instance_script.master = &fix->class_script;
   IO_Npc(npc)->life = 10;

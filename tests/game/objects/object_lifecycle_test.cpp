@@ -23,53 +23,14 @@
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
+#include "tests/game/objects/game_dir_fixture.h"
 #include "tests/game/objects/objects_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/authoring/authoring.h"
 
 namespace {
 
-// A triangle as an authoring object file.
-std::string Triangle() {
-  authoring::Object o;
-  o.vertices = {{0, 0, 0}, {10, 0, 0}, {0, -10, 0}};
-  authoring::Face f;
-  f.v[0] = 0, f.v[1] = 1, f.v[2] = 2;
-  o.faces.push_back(f);
-  const std::vector<u8> bytes = authoring::WritePxo(o, 3011, {});
-  return std::string(bytes.begin(), bytes.end());
-}
-
-class ObjectLifecycle : public ObjectsTest {
- protected:
-  void SetUp() override {
-    ObjectsTest::SetUp();
-    saved_root_ = KREPA_RootDirectory;
-    platform::fs::SetGameDirectory(dir_.path().string());
-    KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
-    PAK_ResetLookup();
-    KREPA_SetBuildConfiguration(true);
-    io_model_conversions = 0;
-  }
-  void TearDown() override {
-    ObjectsTest::TearDown();
-    KREPA_SetBuildConfiguration(true);
-    KREPA_RootDirectory = saved_root_;
-    PAK_ResetLookup();
-  }
-  // A model (and an icon for items) below the game directory; answers its game path.
-  std::string Model(const std::string& rel, bool icon = true, const std::string& bytes = "x") {
-    dir_.Put(rel + ".pxo", bytes);
-    if (icon) dir_.Put(rel + "[Icon].bmp");
-    platform::fs::InvalidateCache();
-    std::string game = rel;
-    for (char& c : game)
-      if (c == '/') c = '\\';
-    return KREPA_RootDirectory + game + ".pxo";
-  }
-  orv_test::TempDir dir_;
-  std::string saved_root_;
-};
+using ObjectLifecycle = WithGameDir<ObjectsTest>;
 
 TEST_F(ObjectLifecycle, TheKindComesFromThePathsFolderWords) {
   const struct {
@@ -160,7 +121,7 @@ TEST_F(ObjectLifecycle, FootprintsFollowTheIconsSize) {
 }
 
 TEST_F(ObjectLifecycle, ASecondObjectOfAModelCopiesTheFirstMesh) {
-  const std::string path = Model("Graph/Obj3D/Interactive/FIX_INTER/crate/crate", false, Triangle());
+  const std::string path = Model("Graph/Obj3D/Interactive/FIX_INTER/crate/crate", false, TriangleModel());
   const std::string textures = KREPA_RootDirectory + IO_TEXTURE_FOLDER;
   IO_RECORD* first = AddFix(path.c_str(), 0);
   ASSERT_NE(first, nullptr);

@@ -147,6 +147,25 @@ TEST_F(InventoryCommands, ItemWordsStayInTheGameDirectoryAndARestoreAddsNothing)
   EXPECT_EQ(Global("#after"), 1);  // the words were read
 }
 
+TEST_F(InventoryCommands, ReplaceMeKeepsTheBagCellsAndPutsOneOfAStackBesideIt) {
+  IO_RECORD* sword = Item("sword", 1, 3);
+  ASSERT_TRUE(ORV_INVENTORY_PlayerInsert(sword));
+  Run("REPLACEME potion\\potion", IO_ITEM, sword);
+  ASSERT_EQ(Spawned("POTION").size(), 1u);
+  IO_RECORD* made = Spawned("POTION")[0];
+  for (s32 y = 0; y < 3; ++y) EXPECT_EQ(player_bags[0][0][y].object, made);
+  EXPECT_EQ(sword->presence, IO_USED_UP);
+
+  ORV_INVENTORY_ClearPlayerBags();
+  IO_RECORD* chest = Chest();
+  IO_RECORD* stack = Item("arrows", 1, 1, 5, 10);
+  ASSERT_TRUE(ORV_INVENTORY_InsertInContainer(chest->container, stack, nullptr, nullptr));
+  Run("REPLACEME key\\key", IO_ITEM, stack);
+  EXPECT_EQ(Count(stack), 4);
+  ASSERT_EQ(Spawned("KEY").size(), 1u);
+  EXPECT_EQ(InGrid(Spawned("KEY")[0], chest->container), std::make_pair(1, 0));
+}
+
 TEST_F(InventoryCommands, RunesNeedAnOption) {
   const struct {
     const char* lines;
