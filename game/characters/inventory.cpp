@@ -4,6 +4,7 @@
 #include "game/characters/inventory.h"
 
 #include <cmath>
+#include <vector>
 
 #include "app/base/player_record.h"
 #include "app/sound/sound_layer.h"
@@ -20,6 +21,7 @@
 BAG_CELL player_bags[BAG_COUNT_MAX][BAG_COLUMNS][BAG_ROWS];
 s16 shown_bag = 0;
 INVENTORY_STATE inventory_state;
+std::vector<CONTAINER_GRID*> inv::containers;
 
 namespace inv {
 
@@ -72,7 +74,7 @@ void ClearCell(BAG_CELL* cell) {
 
 bool StackTakes(const IO_RECORD* stack, const IO_RECORD* io) {
   const ITEM_DATA* s = IO_Item(stack);
-  return s && stack != io && s->stack_size > 1 && ORV_INTERACTIVE_CanStack(stack, io) && s->count < s->stack_size;
+  return s && stack != io && s->stack_size > 1 && s->count < s->stack_size && ORV_INTERACTIVE_CanStack(stack, io);
 }
 
 s32 MergeWithExcess(IO_RECORD* stack, IO_RECORD* io) {
@@ -91,13 +93,13 @@ s32 MergeWithExcess(IO_RECORD* stack, IO_RECORD* io) {
 
 void UseUp(IO_RECORD* io) {
   if (dragged_object == io) ORV_INTERACTIVE_SetDragIO(nullptr);
+  if (io->spawned) {
+    ORV_INTERACTIVE_ReleaseIO(io);  // which empties its cells
+    return;
+  }
   // Whatever is used up leaves its cells, so that nothing (a level's gold pile above all) is
   // found, taken or paid for again.
   ORV_INVENTORY_RemoveIO(io);
-  if (io->spawned) {
-    ORV_INTERACTIVE_ReleaseIO(io);
-    return;
-  }
   io->presence = IO_USED_UP;
   if (io->object_flags & IO_GOLD) io->state_flags &= static_cast<u16>(~IO_STATE_IN_ZONE);
 }
@@ -129,6 +131,7 @@ CONTAINER_GRID* ORV_INVENTORY_MakeContainer(IO_RECORD* owner, s32 size_x, s32 si
   grid->size_x = ORV_INVENTORY_HoldContainerSize(size_x);
   grid->size_y = ORV_INVENTORY_HoldContainerSize(size_y);
   owner->container = grid;
+  containers.push_back(grid);
   return grid;
 }
 
@@ -138,6 +141,7 @@ void ORV_INVENTORY_FreeContainer(IO_RECORD* owner) {
   if (inventory_state.open_container == grid) inventory_state.open_container = nullptr;
   if (inventory_state.shown_container == grid) inventory_state.shown_container = nullptr;
   owner->container = nullptr;
+  std::erase(containers, grid);
   delete grid;
 }
 

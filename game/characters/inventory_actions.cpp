@@ -176,8 +176,12 @@ bool DropIntoContainer(IO_RECORD* io, const POINT& p) {
   CONTAINER_GRID* grid = inventory_state.open_container;
   IO_RECORD* owner = grid->owner;
   const bool shop = IsShop(grid);
+  // Gold dropped over any container, a shop's too, ends in the purse: it is no ware.
+  if (io->object_flags & IO_GOLD) {
+    GoldToPurse(io);
+    return true;
+  }
   const s32 sale = ORV_INVENTORY_SaleValue(io, owner);
-  const bool gold = io->object_flags & IO_GOLD;
   if (shop) {
     if ((owner->shop_category && owner->shop_category[0] && !ORV_INTERACTIVE_IsInGroup(io, owner->shop_category)) ||
         sale < 1)
@@ -218,10 +222,6 @@ bool DropIntoContainer(IO_RECORD* io, const POINT& p) {
     }
     PlaySample(kSampleStandard);
     if (dragged_object == io) ORV_INTERACTIVE_SetDragIO(nullptr);
-    return true;
-  }
-  if (gold) {
-    GoldToPurse(io);
     return true;
   }
   FillGrid(grid, x, y, io);

@@ -2,6 +2,8 @@
 // stacks, using an item up, the player's values the prices read, and the samples played.
 #pragma once
 
+#include <vector>
+
 #include "game/characters/inventory.h"
 #include "game/objects/io_record.h"
 
@@ -50,20 +52,16 @@ void PlaySample(const char* name, float pitch = 1.0f);
 bool ContainerCellAt(const POINT& p, s32* x, s32* y);
 bool BagCellAt(const POINT& p, s32* bag, s32* x, s32* y);
 
-// Every container of the table's objects, in table order; the callback may stop the walk by
-// answering true (then the walk answers that container).
+// Every container grid made (ORV_INVENTORY_MakeContainer) and not yet freed, in the order made.
+extern std::vector<CONTAINER_GRID*> containers;
+
+// Every container, in the order made; the callback may stop the walk by answering true (then
+// the walk answers that container).
 template <typename F>
-CONTAINER_GRID* ForEachContainer(F&& f);
-
-}  // namespace inv
-
-#include "game/objects/objects.h"
-
-template <typename F>
-CONTAINER_GRID* inv::ForEachContainer(F&& f) {
-  for (s32 i = 0; i < interactive_table.count; ++i) {
-    IO_RECORD* io = interactive_table.io[i];
-    if (io && io->container && f(io->container)) return io->container;
-  }
+CONTAINER_GRID* ForEachContainer(F&& f) {
+  for (CONTAINER_GRID* grid : containers)
+    if (f(grid)) return grid;
   return nullptr;
 }
+
+}  // namespace inv
