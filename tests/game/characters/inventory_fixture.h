@@ -6,59 +6,36 @@
 #include <cstring>
 #include <string>
 
-#include "app/base/root_directory.h"
-#include "app/files/lookup.h"
 #include "game/characters/inventory.h"
 #include "game/characters/player_standins.h"
-#include "game/objects/object_creation.h"
-#include "platform/fs/fs.h"
-#include "platform/strings/strings.h"
+#include "tests/game/objects/game_dir_fixture.h"
 #include "tests/game/objects/script_fixture.h"
-#include "tests/support/temp_dir.h"
-#include "tools/authoring/authoring.h"
 
-class InventoryTest : public ScriptTest {
+class InventoryTest : public WithGameDir<ScriptTest> {
  protected:
   void SetUp() override {
-    ScriptTest::SetUp();
+    WithGameDir<ScriptTest>::SetUp();
     ORV_INVENTORY_ClearPlayerBags();
     inventory_state = INVENTORY_STATE{};
     inventory_screen = INVENTORY_SCREEN{};
     ORV_PLAYER_SetBagCount(1);
-    saved_root_ = KREPA_RootDirectory;
-    platform::fs::SetGameDirectory(dir_.path().string());
-    KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
-    PAK_ResetLookup();
   }
   void TearDown() override {
     ORV_INVENTORY_ClearPlayerBags();
     inventory_state = INVENTORY_STATE{};
-    ScriptTest::TearDown();
-    KREPA_RootDirectory = saved_root_;
-    PAK_ResetLookup();
+    WithGameDir<ScriptTest>::TearDown();
   }
 
   // The game path of an item model under Graph\Obj3D\Interactive\Items\<name>\<name>; with
   // `files` its model (a triangle) and icon are written, so that it can be made.
   std::string ItemPath(const std::string& name, bool files = false) {
     const std::string rel = "Graph/Obj3D/Interactive/Items/" + name + "/" + name;
-    if (files) {
-      authoring::Object o;
-      o.vertices = {{0, 0, 0}, {10, 0, 0}, {0, -10, 0}};
-      authoring::Face f;
-      f.v[0] = 0, f.v[1] = 1, f.v[2] = 2;
-      o.faces.push_back(f);
-      const std::vector<u8> bytes = authoring::WritePxo(o, 3011, {});
-      dir_.Put(rel + ".pxo", std::string(bytes.begin(), bytes.end()));
-      dir_.Put(rel + "[Icon].bmp");
-      platform::fs::InvalidateCache();
-    }
+    if (files) return Model(rel, true, TriangleModel());
     std::string game = rel;
     for (char& c : game)
       if (c == '/') c = '\\';
     return KREPA_RootDirectory + game + ".pxo";
   }
-
   // An interactive item of a footprint; items of one name stack (stack size above 1).
   IO_RECORD* Item(const std::string& name, s8 w = 1, s8 h = 1, s16 count = 1, s16 stack_size = 1) {
     static s32 ident = 1;
@@ -108,6 +85,4 @@ class InventoryTest : public ScriptTest {
   }
   static s16 Count(const IO_RECORD* io) { return IO_Item(io)->count; }
 
-  orv_test::TempDir dir_;
-  std::string saved_root_;
 };
