@@ -1,6 +1,6 @@
 // Arbitrary inventory operations on items, bags and containers built from the input: after
 // each one no item is lost (the pieces of every kind add up as before: merges, splits, sales
-// and purchases only move them) and none is in two places (bags, a container, an equipment
+// and purchases only move them; an item in an inventory is in one) and none is in two places (bags, a container, an equipment
 // slot, the cursor), every occupied cell lies inside its grid and belongs to a whole
 // footprint with one top-left cell, and gold moves only by prices (the purse plus the gold
 // objects changes only by what a purchase cost or a sale paid).
@@ -134,6 +134,11 @@ void Check(WORLD* world, s64 paid) {
   }
   for (int n : places)
     if (n > 1) Fail("an item is in two places");
+  // An item that counts as in an inventory is in one.
+  for (s32 i = 1; i < interactive_table.count; ++i)
+    if (const IO_RECORD* io = interactive_table.io[i]; IO_Item(io) && Live(io) && io->presence == IO_IN_INVENTORY &&
+                                                       places[static_cast<size_t>(i)] == 0)
+      Fail("an item in an inventory is in none");
   s64 wealth, pieces[kKinds];
   Tally(world, &wealth, pieces);
   if (wealth != world->wealth + paid) Fail("gold moved other than by a price");
