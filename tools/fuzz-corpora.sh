@@ -42,6 +42,9 @@ done
 # And the object commands on the fuzzer's own objects, as ON INIT.
 printf '\001\nON INIT {\n OBJECTHIDE -m SELF ON\n OBJECTHIDE SELF OFF\n MOVE 1 2 3\n ROTATE 0 90 0\n TWEAK SKIN a b\n TWEAK HEAD h\n HALO -oncls 1 0 0 20\n USEMESH key\\key.pxo\n ATTACH SELF A key_0002 B\n DETACH SELF key_0002\n LINKOBJTOME key_0002 A\n INVERTEDOBJECT ON\n REPLACEME key\\key\n DESTROY key_0002\n DESTROY SELF\n ACCEPT\n}\n' \
   >"$out/script_run_fuzzer/object-commands"
+# And the world commands with their options, as ON INIT.
+printf '\001\nON INIT {\n TELEPORT behind\n TELEPORT -pi\n TELEPORT -al 90 level2 marker_0001\n TELEPORT -n self\n COLLISION OFF\n COLLISION ON\n PHYSICAL HEIGHT 500\n PHYSICAL RADIUS 5\n PHYSICAL OFF\n ACTIVATEPHYSICS\n ANCHORBLOCK ON\n VIEWBLOCK ON\n ATTRACTOR self 0.5 300\n ATTRACTOR guard_0001 OFF\n USEPATH -bfp\n UNSETCONTROLLEDZONE hall\n ACCEPT\n}\n' \
+  >"$out/script_run_fuzzer/1-world-commands.osl"
 seed localisation_fuzzer -iname 'utext_*.ini'
 seed sound_tables_fuzzer \( -iname 'snd_*.ini' -o -iname 'presence.ini' \)
 seed wave_fuzzer -iname '*.wav'

@@ -1,7 +1,9 @@
 // Bakes 1200 static lights into a 160 x 160-tile level: every tile holds a floor quad and a
 // wall triangle, the lights are spread over the level with the program's random generator.
 // The label is a digest of every baked vertex colour (FNV-1a over the colours tile by tile),
-// so that a faster bake can be shown to give the same lit level.
+// so that a faster bake can be shown to give the same lit level. The argument is the lighting
+// mode: 6 as start-up sets it (no facing term, no shadows), 56 with the facing term and the
+// shadows of the light-ray test.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -70,13 +72,20 @@ std::string Digest(const BKG_GRID* g) {
 
 void BM_BakeLevel(benchmark::State& state) {
   Level level;
+  const s32 saved_mode = lighting_mode_flags;
+  lighting_mode_flags = static_cast<s32>(state.range(0));
   for (auto _ : state) {
     HOLVA_PrecalcLightRect(0, 0, kTiles - 1, kTiles - 1);
     benchmark::DoNotOptimize(BKG_Tile(level.grid.get(), 80, 80)->polys[0].v[0].color);
   }
   state.counters["polygons"] = static_cast<double>(kTiles * kTiles * 2);
   state.SetLabel(Digest(level.grid.get()));
+  lighting_mode_flags = saved_mode;
 }
-BENCHMARK(BM_BakeLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BakeLevel)
+    ->ArgName("mode")
+    ->Arg(LIGHTING_MODE_AT_STARTUP)
+    ->Arg(LIGHTING_ANGLE | LIGHTING_SHADOWS | LIGHTING_RAY_SHADOWS)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

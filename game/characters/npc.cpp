@@ -9,3 +9,5 @@ bool ORV_NPC_IsDead(const IO_RECORD* io) {
   if (!npc) return false;
   return npc->life <= 0 || platform::strings::EqualsNoCase(io->main_event, "DEAD");
 }
+
+void ORV_NPC_TurnToTarget(IO_RECORD*) {}

@@ -5,3 +5,6 @@ struct IO_RECORD;
 
 // A character whose life is 0 or below, or whose main event is "DEAD"; false for others.
 bool ORV_NPC_IsDead(const IO_RECORD* io);
+// Turns the character one step towards its target position (nothing until the behaviour
+// lands).
+void ORV_NPC_TurnToTarget(IO_RECORD* io);

@@ -29,6 +29,21 @@ struct PATH_ZONE {
   float bounds_low[3] = {0, 0, 0}, bounds_high[3] = {0, 0, 0};
 };
 
+// The path an object follows (its use_path; SETPATH makes it): the path, its start and the
+// time reached on it, and how it is followed.
+constexpr s32 USE_PATH_HOLD = 0x1;       // holds the forward motion
+constexpr s32 USE_PATH_FORWARD = 0x8;
+constexpr s32 USE_PATH_BACKWARD = 0x10;
+constexpr s32 USE_PATH_STILL = 0x20;     // stands still on the path
+struct USE_PATH {
+  PATH_ZONE* path = nullptr;
+  float start_time = 0;    // game time the path started; path time = current - start
+  float current_time = 0;  // game time reached on the path
+  s32 flags = 0;           // USE_PATH_*; 0x2 and 0x40 by SETPATH's option W, 0x4 by its F
+  float origin[3] = {0, 0, 0};  // the object's initial position when the path was set
+  s32 last_waypoint = -1;  // -1 none, -2 the end reached
+};
+
 extern PATH_ZONE** path_list;
 extern s32 path_count;
 extern PATH_ZONE* player_zone;  // the zone the player stands in, null when none

@@ -3,7 +3,10 @@
 // Main thread only.
 #pragma once
 
+#include "app/math/vector.h"
 #include "platform/base/types.h"
+
+struct IO_RECORD;
 
 // The flying eye's state, position and angles are the engine's record flying_eye_view
 // (engine/scene/render/background_passes.h), which the eye pass draws.
@@ -25,6 +28,12 @@ void ORV_PARTICLES_ClearAuxTable();
 void ORV_PARTICLES_DrawObjectEffects();
 void ORV_PARTICLES_SmokeAheadOfPlayer();
 void ORV_PARTICLES_DeleteManager();
+// Smoke and sparks of the effects (nothing is spawned until they land): count particles on
+// random vertices of the object's mesh; count smoke puffs at the point (flags 0x1 scattered,
+// 0x2 large; the colour, or null for grey smoke); the default explosion at the point.
+void ORV_PARTICLES_SpawnOnObject(IO_RECORD* io, s32 count);
+void ORV_PARTICLES_SpawnSmokeAt(const HOLVA_VEC3* point, s32 flags, s32 count, const HOLVA_VEC3* colour);
+void ORV_BOOM_AddDefaultExplosion(const HOLVA_VEC3* point);
 void ORV_FLARES_Init();
 void ORV_LIGHT_UpdateTorch();
 // When play starts: every static light lit, except those marked to start extinguished, which

@@ -1,8 +1,6 @@
-// Stand-ins of the per-frame object code, and of the wandering timer's firing, until they
-// land.
+// Stand-ins of the per-frame object code until it lands.
 #include "game/objects/object_services.h"
 
-#include "game/objects/script_timers.h"
 
 SCRIPT_REQUESTS script_requests;
 
@@ -11,6 +9,11 @@ IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT&, int) { return nullptr;
 IO_RECORD* ORV_INTERACTIVE_FindIOAtScreenPos(const POINT&, int) { return nullptr; }
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD*, int) {}
 void ORV_TREATZONE_Update(int) {}
-// Until the wandering lands no hidden character is made to wander: a wandering timer ends
-// at its first firing.
-bool ORV_TIMER_RandomWander(SCRIPT_TIMER*) { return true; }
+// The least target: the player for a target of 0 or -1, the named object's position for a
+// valid index, else the object's own position (characters' paths and use paths come with
+// the per-frame object code).
+void ORV_INTERACTIVE_ComputeTargetPos(IO_RECORD* io, float) {
+  if (!io) return;
+  IO_RECORD* target = io->target == 0 || io->target == -1 ? ORV_INTERACTIVE_Get(0) : ORV_INTERACTIVE_Get(io->target);
+  io->target_position = target ? target->position : io->position;
+}

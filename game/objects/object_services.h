@@ -18,6 +18,12 @@ IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT& position, int flags);
 IO_RECORD* ORV_INTERACTIVE_FindIOAtScreenPos(const POINT& position, int mode);
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
 void ORV_TREATZONE_Update(int whole_level);
+// The object's target_position from its target (the time step advances a followed path).
+void ORV_INTERACTIVE_ComputeTargetPos(IO_RECORD* io, float step_ms);
+// Hides the object in smoke and starts its wandering timer ("_R_A_T_", 3 to 6 s), whose
+// firing (ORV_TIMER_RandomWander) puts it back near what it aims at; nothing when it has that
+// timer already or the timer table is full.
+void ORV_INTERACTIVE_StartRandomWander(IO_RECORD* io);
 void ORV_TREATZONE_Clear();
 
 // Shared values set by script commands and read by the frame step.

@@ -14,6 +14,7 @@ void SCRIPT_InstallItemCommands();      // an item's modifiers and stack size
 void SCRIPT_InstallInventoryCommands(); // the player, items used up, equipping, INVENTORY
 void SCRIPT_InstallObjectCommands();    // objects: existence, position, links
 void SCRIPT_InstallModelCommands();     // objects: mesh, tweaks, halo
+void SCRIPT_InstallWorldCommands();     // teleports, collisions, physics, blocking, attractors, paths
 
 // Reads IF's operands and operator and answers whether the condition holds.
 bool SCRIPT_Condition(SCRIPT_RUN& run);

@@ -18,6 +18,7 @@ void InstallAll() {
   SCRIPT_InstallInventoryCommands();
   SCRIPT_InstallObjectCommands();
   SCRIPT_InstallModelCommands();
+  SCRIPT_InstallWorldCommands();
 }
 
 u32 Hash(const char* s) {

@@ -310,6 +310,7 @@ int KREPA_WinMain(const char* command_line) {
   ORV_ATTRACTOR_ClearAll();
   ORV_SPELLS_ClearPrecast();
   save_folder_suffix[0] = 0;
+  lighting_mode_flags = LIGHTING_MODE_AT_STARTUP;
   HOLVA_ClearAnimationCache();
   ORV_SCRIPT_ClearEventQueue();
   ORV_EQUIPMENT_Init();

@@ -83,6 +83,8 @@ const SCRIPT_SOURCE kScripts[] = {
      "  SETMATERIAL WOOD\n"
      "  SETSECRET OFF\n"
      "  SETTRAP OFF\n"
+     "  // Shut, it blocks the walkers' anchors around it.\n"
+     "  ANCHORBLOCK ON\n"
      "  ACCEPT\n"
      "}\n"
      "\n"
@@ -119,11 +121,13 @@ const SCRIPT_SOURCE kScripts[] = {
      "    SET \xA7" "open 1\n"
      "    PLAYANIM ACTION1\n"
      "    PLAY \"door_open\"\n"
+     "    ANCHORBLOCK OFF\n"
      "    RETURN\n"
      "  }\n"
      "  SET \xA7" "open 0\n"
      "  PLAYANIM ACTION2\n"
      "  PLAY \"door_close\"\n"
+     "  ANCHORBLOCK ON\n"
      "  RETURN\n"},
     {"fix_inter\\lever\\lever",
      {SM_INIT, SM_ACTION},
@@ -222,7 +226,7 @@ const SCRIPT_SOURCE kScripts[] = {
      "}\n"},
     {"npc\\human_base\\human_base",
      {SM_INIT, SM_INITEND, SM_CHAT, SM_DETECTPLAYER, SM_HIT, SM_DIE, SM_MAIN},
-     "// The humanoid: a guard who greets the player, talks and fights back.\n"
+     "// The humanoid: a guard who greets the player, talks and fights back, at times from behind.\n"
      "ON INIT {\n"
      "  SETNAME [description_guard]\n"
      "  SETLIFE 30\n"
@@ -268,6 +272,8 @@ const SCRIPT_SOURCE kScripts[] = {
      "  SET \xA3" "mood \"angry\"\n"
      "  BEHAVIOR FIGHT\n"
      "  SETTARGET ^SENDER\n"
+     "  // Now and then it vanishes and comes back behind its attacker.\n"
+     "  IF (^RND_100 < 25) TELEPORT behind\n"
      "  ACCEPT\n"
      "}\n"
      "\n"

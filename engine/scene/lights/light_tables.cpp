@@ -16,6 +16,7 @@ LIGHT_RECORD dynamic_lights[MAX_DYNAMIC_LIGHTS];
 LIGHT_LIST selected_lights;
 LIGHT_LIST active_lights;
 float global_light_factor = 0.85f;
+s32 lighting_mode_flags = 0;
 bool fire_halo_wide = false;
 namespace {
 LIGHT_HOOKS g_hooks;

@@ -72,6 +72,14 @@ extern LIGHT_RECORD dynamic_lights[MAX_DYNAMIC_LIGHTS];  // slot 0 is never hand
 extern LIGHT_LIST selected_lights;  // static lights near the last selection position
 extern LIGHT_LIST active_lights;    // dynamic lights of this frame
 extern float global_light_factor;   // 0.85 at start
+// The lighting mode: which terms the vertex lighting adds (HOLVA_AddLightToPolygon). None by
+// default; start-up sets 6, which holds none of them either.
+constexpr s32 LIGHTING_ANGLE = 0x8;        // facing: the cosine between the normal and the light
+constexpr s32 LIGHTING_SHADOWS = 0x10;     // shadows of the lights that cast them
+constexpr s32 LIGHTING_RAY_SHADOWS = 0x20;  // shadows by HOLVA_LightRayBlocked, else by the line of sight
+constexpr s32 LIGHTING_MODE_AT_STARTUP = 6;
+extern s32 lighting_mode_flags;
+constexpr s16 LIGHT_NO_SHADOW = 0x80;  // extras bit: the light casts no shadow
 // Set by a script command: fire lights compute their halo up to 850 units instead of 300.
 // Cleared when the game is reset.
 extern bool fire_halo_wide;

@@ -3,7 +3,8 @@
 // first byte picks the event (or, past the numbered ones, a custom event named by the next
 // word), the bytes up to the first line feed are the parameters, the rest is the text. The
 // event goes to each object and to all; then posted events are delivered, timers run over a
-// few frames and main events are sent. Nothing may crash, hang, leak or read outside the text.
+// few frames (the last ones late enough for a wandering object to come back) and main events
+// are sent. Nothing may crash, hang, leak or read outside the text.
 // A small game directory of its own holds models (without meshes) of the objects' names, so
 // that REPLACEME, USEMESH and DESTROY make, replace and release objects; the item is one a
 // script made, so destroying it releases it while its handler runs.
@@ -116,8 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (IO_RECORD* io = interactive_table.io[i]) ORV_SCRIPT_SendObjectEvent(io, event, params.c_str(), custom);
   ORV_SCRIPT_SendInitEvents(fix);
   if (!custom) ORV_SCRIPT_SendEventToAll(event, params.c_str());
-  for (int frame = 1; frame <= 4; ++frame) {
-    GameClock.game_time = 1000.0f + 700.0f * static_cast<float>(frame);
+  // Four frames 700 ms apart, then two 7 s on, 100 ms apart, when a wandering timer (3 to 6
+  // s) fires and retries.
+  for (int frame = 1; frame <= 6; ++frame) {
+    GameClock.game_time = frame <= 4 ? 1000.0f + 700.0f * static_cast<float>(frame) : 7500.0f + 100.0f * static_cast<float>(frame);
     ORV_SCRIPT_RunTimers();
     ORV_SCRIPT_SendMainEvents();
     ORV_SCRIPT_DeliverQueuedEvents();

@@ -54,4 +54,35 @@ TEST_F(Level, SmoothingBendsSharedVerticesTowardsFacesWithin90Degrees) {
   EXPECT_EQ(alone, 2);
 }
 
+TEST_F(Level, CoplanarQuadsShareTheirNormalsAndAWallKeepsItsOwn) {
+  // Two floor quads sloping down to +z share the edge at x = 200; a wall standing at x = 300
+  // (at 90 degrees to them) shares the second quad's far edge.
+  Quad(V(100, 0, 100), V(200, 0, 100), V(100, 50, 200), V(200, 50, 200));
+  Quad(V(200, 0, 100), V(300, 0, 100), V(200, 50, 200), V(300, 50, 200));
+  Quad(V(300, -100, 100), V(300, -100, 200), V(300, 0, 100), V(300, 0, 200));
+  HOLVA_SmoothBackgroundNormals();
+  int floor_vertices = 0, wall_vertices = 0;
+  for (s32 i = 0; i < grid_->size_x * grid_->size_z; ++i) {
+    BKG_TILE& tile = grid_->tiles[i];
+    for (s32 k = 0; k < tile.poly_count; ++k) {
+      const BKG_POLY& p = tile.polys[k];
+      ASSERT_TRUE(p.type & BKG_QUAD);
+      const bool wall = std::fabs(p.normal.y) < 0.01f;
+      for (int v = 0; v < 4; ++v) {
+        const HOLVA_VEC3& n = p.nrml[v];
+        const HOLVA_VEC3& want = p.normal;  // both quads: the same slope
+        EXPECT_NEAR(n.x, want.x, 1e-4) << k << " " << v;
+        EXPECT_NEAR(n.y, want.y, 1e-4) << k << " " << v;
+        EXPECT_NEAR(n.z, want.z, 1e-4) << k << " " << v;
+        if (!wall) {
+          EXPECT_NEAR(want.y, -2 * want.z, 1e-4);  // the slope's direction, (0, -2, 1)
+        }
+        ++(wall ? wall_vertices : floor_vertices);
+      }
+    }
+  }
+  EXPECT_EQ(floor_vertices, 8);
+  EXPECT_EQ(wall_vertices, 4);
+}
+
 }  // namespace
