@@ -351,16 +351,25 @@ void ORV_INVENTORY_NotifyInventoryIn(IO_RECORD* io) {
   event_sender = nullptr;
 }
 
+namespace {
+
+// Empties the cells holding the object. Most grids do not hold it: a first pass that only
+// compares (and so runs without branches) finds that out before any cell is written.
+void ClearCellsOf(BAG_CELL* cells, size_t count, const IO_RECORD* io) {
+  bool any = false;
+  for (size_t i = 0; i < count; ++i) any |= cells[i].object == io;
+  if (!any) return;
+  for (size_t i = 0; i < count; ++i)
+    if (cells[i].object == io) ClearCell(&cells[i]);
+}
+
+}  // namespace
+
 void ORV_INVENTORY_RemoveIO(const IO_RECORD* io) {
   if (!io) return;
-  for (auto& bag : player_bags)
-    for (auto& column : bag)
-      for (BAG_CELL& cell : column)
-        if (cell.object == io) ClearCell(&cell);
+  ClearCellsOf(&player_bags[0][0][0], sizeof player_bags / sizeof(BAG_CELL), io);
   ForEachContainer([io](CONTAINER_GRID* grid) {
-    for (auto& column : grid->cells)
-      for (BAG_CELL& cell : column)
-        if (cell.object == io) ClearCell(&cell);
+    ClearCellsOf(&grid->cells[0][0], sizeof grid->cells / sizeof(BAG_CELL), io);
     return false;
   });
 }
