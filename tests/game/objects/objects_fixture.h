@@ -1,6 +1,6 @@
 // A fresh object table for each test: ten empty slots, the objects' hooks at their defaults,
 // the player's record and the event state cleared; whatever a test made is released after
-// it, with the cache images of the models it read, and the table the test found is put back.
+// it, and the table the test found is put back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <string>
 
 #include "app/base/player_record.h"
-#include "engine/mesh/objects/ftl.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/object_services.h"
 #include "game/objects/objects.h"
@@ -33,7 +32,6 @@ class ObjectsTest : public ::testing::Test {
     ORV_OBJECTS_Hooks() = OBJECTS_HOOKS{};
     ORV_SCRIPT_FreeGlobals();
     dragged_object = nullptr;
-    ORV_FTL_ClearCache();  // the cache images the test's models were read through
   }
 
   // A new object in the first free slot from 1, of a kind, from a model path and an ident.
