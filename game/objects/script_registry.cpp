@@ -15,6 +15,7 @@ void InstallAll() {
   SCRIPT_InstallVariableCommands();
   SCRIPT_InstallPropertyCommands();
   SCRIPT_InstallItemCommands();
+  SCRIPT_InstallInventoryCommands();
   SCRIPT_InstallObjectCommands();
   SCRIPT_InstallModelCommands();
   SCRIPT_InstallWorldCommands();
