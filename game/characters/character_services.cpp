@@ -1,6 +1,9 @@
 // Stand-ins of the player, character, combat and inventory services.
 #include "game/characters/character_services.h"
 
+#include "app/base/frame_times.h"
+#include "game/characters/torch.h"
+
 float player_push[3] = {0, 0, 0};
 bool player_paralysed = false;
 bool game_exiting = false;
@@ -15,9 +18,10 @@ void ORV_PLAYER_RestartWaitAnimation() {}
 void ORV_PLAYER_Init() { player = PLAYER_STATE{}; }
 void ORV_PLAYER_ResetAttributes() { player.life = PLAYER_STATE{}.life; }
 void ORV_PLAYER_MakeLevel10Hero() {}
-bool ORV_PLAYER_HasLitTorch() { return false; }
+bool ORV_PLAYER_HasLitTorch() { return torch_lit; }
 void ORV_PLAYER_PlayTorchSound() {}
-void ORV_PLAYER_PrepareFrame() {}
+// Until the player's frame preparation lands: the held torch burns by the frame's step.
+void ORV_PLAYER_PrepareFrame() { ORV_PLAYER_BurnTorch(FrameDelta); }
 void ORV_PLAYER_FrameMovement() {}
 void ORV_PLAYER_ManageAnimations() {}
 void ORV_PLAYER_ManageHungerAndRegen(float) {}
@@ -33,11 +37,6 @@ void ORV_MISSILE_UpdateAll() {}
 void ORV_MISSILE_ClearAll() {}
 void ORV_PATHS_ManageZones() {}
 void ORV_EQUIPMENT_Init() {}
-void ORV_INVENTORY_ClearPlayerBags() {}
-bool ORV_INVENTORY_IsMouseOverContainer(const POINT&) { return false; }
-bool ORV_INVENTORY_IsMouseOverPlayerBags(const POINT&) { return false; }
-bool ORV_INVENTORY_IsMouseOverInventory(const POINT&) { return false; }
-IO_RECORD* ORV_INVENTORY_GetIOAtPos(const POINT&) { return nullptr; }
 
 // No player object exists before the first level: nothing to choose yet.
 void ORV_PLAYER_UpdateHeroHead() {}

@@ -7,3 +7,11 @@ struct IO_RECORD;
 // or less, or an undamaged item; else the worn fraction of its price, times the repairer's
 // price factor when that is not 0; a price between 0 and 1 becomes 1.
 float ORV_DAMAGE_GetRepairPrice(const IO_RECORD* item, const IO_RECORD* repairer);
+// Death (the least of it until combat lands): nothing for an object whose main event is
+// already "DEAD"; with the killer as sender it stops being dragged, its open container
+// closes, it receives ON DIE, and (when its script kept it) its main event becomes "DEAD" and
+// a character's life 0.
+void ORV_DAMAGE_ForceDeath(IO_RECORD* io, IO_RECORD* killer);
+// REPAIR: durability back by skill percent of what is missing; skill 100 or more repairs
+// fully. The maximum wears by 1 (and the price by price / maximum) at each repair below 100.
+void ORV_DAMAGE_Repair(IO_RECORD* io, float skill);

@@ -11,6 +11,8 @@
 #include "engine/scene/navigation/path_queue.h"
 #include "engine/scene/physics/physics.h"
 #include "game/characters/paths.h"
+#include "game/characters/equipment.h"
+#include "game/characters/inventory.h"
 #include "game/magic/active_spells.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/script_run.h"
@@ -32,7 +34,8 @@ void FreeKindData(IO_RECORD* io) {
     std::free(npc->path_nodes);
     delete npc;
   } else if (ITEM_DATA* item = IO_Item(io)) {
-    delete item;  // (no equipment record is ever made yet)
+    delete item->equipment;
+    delete item;
   } else if (FIX_DATA* fix = IO_Fix(io)) {
     delete fix;
   } else if (CAMERA_DATA* camera = IO_Camera(io)) {
@@ -138,6 +141,9 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   IO_FreeLight(&io->ignition_light);
   io->ignition_sound = -1;
   ORV_INTERACTIVE_Detach(io);
+  // No bag or container cell keeps the record, and its own container goes with it.
+  ORV_INVENTORY_RemoveIO(io);
+  ORV_INVENTORY_FreeContainer(io);
   ORV_INTERACTIVE_DropLinkedObjects(io);
   ORV_INTERACTIVE_ReleaseTweaks(io);
   ORV_SCRIPT_DropQueuedEventsOf(io);

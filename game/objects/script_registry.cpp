@@ -17,6 +17,7 @@ void InstallAll() {
   SCRIPT_InstallItemCommands();
   SCRIPT_InstallAnimationCommands();
   SCRIPT_InstallSpeechCommands();
+  SCRIPT_InstallInventoryCommands();
   SCRIPT_InstallObjectCommands();
   SCRIPT_InstallModelCommands();
   SCRIPT_InstallWorldCommands();

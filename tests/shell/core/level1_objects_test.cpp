@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "app/base/build_config.h"
 #include "app/base/config_values.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
@@ -59,6 +60,7 @@ class Level1Objects : public ::testing::Test {
     KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
     PAK_ResetLookup();
     ASSERT_TRUE(KREPA_MountArchives());
+    KREPA_SetBuildConfiguration(true);  // the game: it never makes folders
     KREPA_FillHookTables();
     HOLVA_InitLights();
     KREPA_LoadSystemMeshes();
