@@ -36,7 +36,6 @@ void ORV_DAMAGE_ResetZones() {}
 void ORV_MISSILE_UpdateAll() {}
 void ORV_MISSILE_ClearAll() {}
 void ORV_PATHS_ManageZones() {}
-void ORV_PATHS_FreeAll() {}
 void ORV_EQUIPMENT_Init() {}
 
 // No player object exists before the first level: nothing to choose yet.

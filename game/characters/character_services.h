@@ -66,5 +66,4 @@ void ORV_DAMAGE_ResetZones();
 void ORV_MISSILE_UpdateAll();
 void ORV_MISSILE_ClearAll();
 void ORV_PATHS_ManageZones();
-void ORV_PATHS_FreeAll();
 void ORV_EQUIPMENT_Init();

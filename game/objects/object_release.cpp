@@ -10,6 +10,7 @@
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "engine/scene/physics/physics.h"
+#include "game/characters/paths.h"
 #include "game/characters/equipment.h"
 #include "game/characters/inventory.h"
 #include "game/magic/active_spells.h"
@@ -168,6 +169,8 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   std::free(io->vertex_cache);
   io->vertex_cache = nullptr;
   FreeKindData(io);
+  delete io->use_path;  // the path it followed
+  io->use_path = nullptr;
   if (index >= 0) interactive_table.io[index] = nullptr;
   delete io;
   ++io_release_count;
