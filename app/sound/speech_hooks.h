@@ -1,10 +1,8 @@
 // What the speech asks of the layers above it beside the sound layer's hooks
 // (app/sound/sound_hooks.h): the scripts, the objects' talk animations, the object table, the
 // interface's cinemascope, the scripts' controls switch and the editor's "Hide Speech" option.
-// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp). Optional until the scripts and
-// the interactive objects land: resume_script, has_animation, layer_plays, start_talk and
-// stop_talk. By default no script resumes, no object talks, no object is found and every
-// switch is off. Main thread only.
+// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp). By default no script resumes,
+// no object talks, no object is found and every switch is off. Main thread only.
 #pragma once
 
 #include "app/base/hook_table.h"
@@ -28,6 +26,3 @@ struct SPEECH_HOOKS {
   bool (*hide_speech)() = [] { return false; };
 };
 SPEECH_HOOKS& ORV_SPEECH_Hooks();
-inline constexpr size_t SPEECH_HOOKS_OPTIONAL[] = {
-    offsetof(SPEECH_HOOKS, resume_script), offsetof(SPEECH_HOOKS, has_animation),
-    offsetof(SPEECH_HOOKS, layer_plays), offsetof(SPEECH_HOOKS, start_talk), offsetof(SPEECH_HOOKS, stop_talk)};

@@ -6,8 +6,20 @@
 
 #include "app/text/text.h"
 #include "app/textures/texture.h"
+#include "platform/strings/strings.h"
 
 SPELL_INFO spell_descriptors[SPELL_DESCRIPTOR_COUNT];
+
+const char* const RUNE_NAMES[RUNE_COUNT] = {"AAM",   "NHI",     "MEGA",  "YOK",         "TAAR",  "KAOM",   "VITAE",
+                                           "VISTA", "STREGUM", "MORTE", "COSUM",       "COMUNICATUM", "MOVIS", "TEMPUS",
+                                           "FOLGORA", "SPACIUM", "TERA", "CETRIUS", "RHAA", "FRIDD"};
+
+s32 ORV_SPELLS_RuneFromName(const char* name) {
+  if (!name) return -1;
+  for (s32 i = 0; i < RUNE_COUNT; ++i)
+    if (platform::strings::EqualsNoCase(name, RUNE_NAMES[i])) return i;
+  return -1;
+}
 
 namespace {
 

@@ -13,8 +13,12 @@ struct TEXTURE_ENTRY;
 enum : s8 {
   RUNE_AAM = 0, RUNE_NHI, RUNE_MEGA, RUNE_YOK, RUNE_TAAR, RUNE_KAOM, RUNE_VITAE, RUNE_VISTA, RUNE_STREGUM,
   RUNE_MORTE, RUNE_COSUM, RUNE_COMUNICATUM, RUNE_MOVIS, RUNE_TEMPUS, RUNE_FOLGORA, RUNE_SPACIUM, RUNE_TERA,
-  RUNE_CETRIUS, RUNE_RHAA, RUNE_FRIDD
+  RUNE_CETRIUS, RUNE_RHAA, RUNE_FRIDD, RUNE_COUNT
 };
+// The runes' names by number ("AAM" ... "FRIDD"), upper case.
+extern const char* const RUNE_NAMES[RUNE_COUNT];
+// The number of a rune name compared without regard to case; -1 for none.
+s32 ORV_SPELLS_RuneFromName(const char* name);
 
 constexpr int SPELL_DESCRIPTOR_COUNT = 50;
 constexpr int SPELL_RUNE_SLOTS = 6;  // -1 ends the sequence; at most four are used

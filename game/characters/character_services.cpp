@@ -1,6 +1,9 @@
 // Stand-ins of the player, character, combat and inventory services.
 #include "game/characters/character_services.h"
 
+#include "app/base/frame_times.h"
+#include "game/characters/torch.h"
+
 float player_push[3] = {0, 0, 0};
 bool player_paralysed = false;
 bool game_exiting = false;
@@ -12,7 +15,7 @@ void ORV_PLAYER_AnimateBody(float) {}
 void ORV_PLAYER_DrawBody(float) {}
 void ORV_PLAYER_RestartWaitAnimation() {}
 
-bool ORV_PLAYER_HasLitTorch() { return false; }
+bool ORV_PLAYER_HasLitTorch() { return torch_lit; }
 void ORV_PLAYER_PlayTorchSound() {}
 void ORV_PLAYER_DrawTimedOverlay() {}
 void ORV_PLAYER_DrawWaveText() {}
@@ -23,11 +26,5 @@ void ORV_DAMAGE_ClearAuxTable() {}
 void ORV_DAMAGE_ResetZones() {}
 void ORV_MISSILE_UpdateAll() {}
 void ORV_MISSILE_ClearAll() {}
-void ORV_PATHS_FreeAll() {}
 void ORV_EQUIPMENT_Init() {}
-void ORV_INVENTORY_ClearPlayerBags() {}
-bool ORV_INVENTORY_IsMouseOverContainer(const POINT&) { return false; }
-bool ORV_INVENTORY_IsMouseOverPlayerBags(const POINT&) { return false; }
-bool ORV_INVENTORY_IsMouseOverInventory(const POINT&) { return false; }
-IO_RECORD* ORV_INVENTORY_GetIOAtPos(const POINT&) { return nullptr; }
 

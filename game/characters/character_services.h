@@ -7,6 +7,7 @@
 #include "game/characters/attractors.h"
 #include "game/characters/player.h"
 #include "game/characters/player_movement.h"
+#include "game/characters/inventory.h"
 #include "platform/base/types.h"
 
 // The player's eyes above its position (y grows downwards).
@@ -67,10 +68,5 @@ void ORV_MISSILE_UpdateAll();
 void ORV_MISSILE_ClearAll();
 
 void ORV_PATHS_FreeAll();
+void ORV_PATHS_ManageZones();
 void ORV_EQUIPMENT_Init();
-void ORV_INVENTORY_ClearPlayerBags();
-bool ORV_INVENTORY_IsMouseOverContainer(const POINT& p);
-bool ORV_INVENTORY_IsMouseOverInventory(const POINT& p);
-struct IO_RECORD;
-IO_RECORD* ORV_INVENTORY_GetIOAtPos(const POINT& p);  // the object shown in a bag or container cell
-bool ORV_INVENTORY_IsMouseOverPlayerBags(const POINT& p);

@@ -19,3 +19,11 @@ constexpr s32 DAMAGE_TYPE_GENERIC = 0, DAMAGE_TYPE_FIRE = 1, DAMAGE_TYPE_POISON 
 void ORV_DAMAGE_DamagePlayer(float amount, s32 type, s32 source, const HOLVA_VEC3* position);
 // The equipment's wear from damage to the player; nothing wears yet.
 void ORV_DAMAGE_DamageEquipment(float amount);
+// Death (the least of it until combat lands): nothing for an object whose main event is
+// already "DEAD"; with the killer as sender it stops being dragged, its open container
+// closes, it receives ON DIE, and (when its script kept it) its main event becomes "DEAD" and
+// a character's life 0.
+void ORV_DAMAGE_ForceDeath(IO_RECORD* io, IO_RECORD* killer);
+// REPAIR: durability back by skill percent of what is missing; skill 100 or more repairs
+// fully. The maximum wears by 1 (and the price by price / maximum) at each repair below 100.
+void ORV_DAMAGE_Repair(IO_RECORD* io, float skill);

@@ -1,6 +1,7 @@
 // The level's named paths and zones (a zone is a path with a height: a vertical prism), the
-// zone the player stands in, and the tests on them. Until the level loader hands its paths
-// over the list is empty. Main thread only.
+// zone the player stands in, the tests on them, and the path an object follows (USE_PATH)
+// with the position on it at a time. The level loader fills the list at level entry; the
+// level change and exit free it. Main thread only.
 #pragma once
 
 #include "platform/base/types.h"
@@ -32,6 +33,7 @@ struct PATH_ZONE {
 // The path an object follows (its use_path; SETPATH makes it): the path, its start and the
 // time reached on it, and how it is followed.
 constexpr s32 USE_PATH_HOLD = 0x1;       // holds the forward motion
+constexpr s32 USE_PATH_PAST_END = USE_PATH_HOLD;  // set by the interpolation at the end
 constexpr s32 USE_PATH_FORWARD = 0x8;
 constexpr s32 USE_PATH_BACKWARD = 0x10;
 constexpr s32 USE_PATH_STILL = 0x20;     // stands still on the path
@@ -49,5 +51,23 @@ extern s32 path_count;
 
 // The path of that name (any case); null for a null or empty name or when absent.
 PATH_ZONE* ORV_PATHS_FindByName(const char* name);
+// A new zeroed path of the name (cut to 63 characters) with both positions set; the caller
+// appends it (ORV_PATHS_Append). Its pathways are the caller's to fill.
+PATH_ZONE* ORV_PATHS_Create(const char* name, const float position[3]);
+void ORV_PATHS_Append(PATH_ZONE* path);
+// Frees every object's use path, then every path with its pathways, and the list.
+void ORV_PATHS_FreeAll();
+void ORV_PATHS_FreeUsePaths();
+void ORV_PATHS_ClearControllers();  // every path's controller name emptied
+// x and z from the origin plus each pathway's offset; y from the origin less the height up to
+// the origin for a zone, -1e8 to 1e8 for a plain path.
+void ORV_PATHS_ComputeBounds(PATH_ZONE* path);
+void ORV_PATHS_ComputeAllBounds();
+// The position on the followed path at its path time, into out: -1 not started or no path
+// (out untouched except at time 0: the origin, answer 0), -2 past the end (the last
+// pathway's position, USE_PATH_PAST_END set), else the segment reached (exactly at a point,
+// that point's index + 1). A curve whose end point is missing (a curve flag on the last
+// segment) is run straight to the last pathway, where the path ends.
+s32 ORV_PATHS_Interpolate(USE_PATH* use, float out[3]);
 // 1 when the point lies inside the zone.
 s32 ORV_PATHS_IsPointInZone(const PATH_ZONE* path, float x, float y, float z);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
 #include "app/base/player_record.h"
 #include "app/base/root_directory.h"
@@ -18,6 +19,7 @@
 #include "game/characters/player.h"
 #include "game/characters/player_avatar.h"
 #include "game/characters/player_movement.h"
+#include "game/characters/torch.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/objects.h"
@@ -146,6 +148,7 @@ void ORV_PLAYER_PrepareFrame() {
   player_move.target = {player.pos[0], player.pos[1], player.pos[2]};
   player.move_flags = 0;
   ORV_PLAYER_ComputeFullStats();
+  ORV_PLAYER_BurnTorch(FrameDelta);  // the held torch burns by the frame's step
 }
 
 void ORV_PLAYER_ManageAnimations() {

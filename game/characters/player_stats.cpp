@@ -187,7 +187,7 @@ void ORV_PLAYER_ComputeFullStats() {
     for (s32 m = 0; m <= PLAYER_MOD_DAMAGES; ++m) t[m] = ORV_EQUIPMENT_SumModifier(self, m, 0.0f);
 
   // Aim time from the equipment's absolute aim time and the previous full dexterity.
-  s32 aim = self ? static_cast<s32>(ORV_EQUIPMENT_SumModifier(self, EQUIPMENT_MOD_AIM_TIME, 0.0f)) : 0;
+  s32 aim = self ? static_cast<s32>(ORV_EQUIPMENT_SumModifier(self, EQUIP_AIM_TIME, 0.0f)) : 0;
   if (aim <= 0) aim = b.aim_time;
   aim -= static_cast<s32>((f.dexterity - 10) * 20);
   f.aim_time = std::max(aim, kBaseAimTime);

@@ -11,7 +11,8 @@ void ORV_SPELLS_Init() {}
 void ORV_SPELLS_ClearAll() {}
 void ORV_SPELLS_Update() {}
 void ORV_SPELLS_ClearPrecast() {}
-void ORV_SPELLS_ClearPendingTarget() {}
+bool spell_waiting_for_target = false;
+void ORV_SPELLS_ClearPendingTarget() { spell_waiting_for_target = false; }
 void ORV_SPELLS_LaunchPrecast() {}
 void ORV_RUNES_ManageMagicMode() {}
 void ORV_RUNES_UpdateSymbolDraws() {}

@@ -18,6 +18,8 @@ void ORV_SPELLS_Init();
 void ORV_SPELLS_ClearAll();  // ends every active spell
 void ORV_SPELLS_Update();
 void ORV_SPELLS_ClearPrecast();
+// A spell waits for the player to pick its target; cleared by ClearPendingTarget.
+extern bool spell_waiting_for_target;
 void ORV_SPELLS_ClearPendingTarget();
 void ORV_SPELLS_LaunchPrecast();
 void ORV_RUNES_ManageMagicMode();

@@ -10,6 +10,9 @@
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "engine/scene/physics/physics.h"
+#include "game/characters/paths.h"
+#include "game/characters/equipment.h"
+#include "game/characters/inventory.h"
 #include "game/magic/active_spells.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/script_run.h"
@@ -31,7 +34,8 @@ void FreeKindData(IO_RECORD* io) {
     std::free(npc->path_nodes);
     delete npc;
   } else if (ITEM_DATA* item = IO_Item(io)) {
-    delete item;  // (no equipment record is ever made yet)
+    delete item->equipment;
+    delete item;
   } else if (FIX_DATA* fix = IO_Fix(io)) {
     delete fix;
   } else if (CAMERA_DATA* camera = IO_Camera(io)) {
@@ -137,6 +141,9 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   IO_FreeLight(&io->ignition_light);
   io->ignition_sound = -1;
   ORV_INTERACTIVE_Detach(io);
+  // No bag or container cell keeps the record, and its own container goes with it.
+  ORV_INVENTORY_RemoveIO(io);
+  ORV_INVENTORY_FreeContainer(io);
   ORV_INTERACTIVE_DropLinkedObjects(io);
   ORV_INTERACTIVE_ReleaseTweaks(io);
   ORV_SCRIPT_DropQueuedEventsOf(io);
@@ -162,6 +169,8 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   std::free(io->vertex_cache);
   io->vertex_cache = nullptr;
   FreeKindData(io);
+  delete io->use_path;  // the path it followed
+  io->use_path = nullptr;
   if (index >= 0) interactive_table.io[index] = nullptr;
   delete io;
   ++io_release_count;

@@ -48,6 +48,9 @@ void ORV_INTERACTIVE_StampTime(IO_RECORD* io);  // stamp_set 1, stamp_time the g
 extern IO_RECORD* dragged_object;
 extern float drag_reference_yaw;
 void ORV_INTERACTIVE_SetDragIO(IO_RECORD* io);
+// Raised by the level restore while a saved level's objects are made again: the script
+// commands that create or move items read their words and add nothing.
+extern bool script_level_restoring;
 
 // ---- names ------------------------------------------------------------------------------
 constexpr s32 IO_LOOKUP_SELF = -2;  // "self" / "me": the object running the script

@@ -11,6 +11,9 @@ void SCRIPT_InstallFlowCommands();      // control flow, conditions, arithmetic,
 void SCRIPT_InstallVariableCommands();  // S: variables, events, timers and the listings
 void SCRIPT_InstallPropertyCommands();  // S: object properties
 void SCRIPT_InstallItemCommands();      // an item's modifiers and stack size
+void SCRIPT_InstallAnimationCommands(); // PLAYANIM, LOADANIM, FORCEANIM, FORCEANGLE
+void SCRIPT_InstallSpeechCommands();    // SPEAK, SETPLAYERCONTROLS
+void SCRIPT_InstallInventoryCommands(); // the player, items used up, equipping, INVENTORY
 void SCRIPT_InstallObjectCommands();    // objects: existence, position, links
 void SCRIPT_InstallModelCommands();     // objects: mesh, tweaks, halo
 void SCRIPT_InstallWorldCommands();     // teleports, collisions, physics, blocking, attractors, paths

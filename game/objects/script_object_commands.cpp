@@ -7,6 +7,7 @@
 
 #include "app/base/player_record.h"
 #include "engine/mesh/objects/object.h"
+#include "game/characters/inventory.h"
 #include "game/magic/active_spells.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_lifecycle.h"
@@ -112,10 +113,12 @@ s32 ReplaceMe(SCRIPT_RUN& run) {
   if (dragged_object == old) ORV_INTERACTIVE_SetDragIO(made);
 
   if (ITEM_DATA* item = IO_Item(old); item && item->count > 1) {
-    // One of a stack: the stack keeps the rest, the new object lies beside it (the bags
-    // that would take it in come with the inventories).
+    // One of a stack: the stack keeps the rest, the new object goes into the inventory that
+    // holds the stack (before the player when that one is full; where it is when none does).
     --item->count;
     ORV_SCRIPT_SendInitEvents(made);
+    if (ORV_INTERACTIVE_StillInTable(made, made_serial) && ORV_INTERACTIVE_StillInTable(old, old_serial))
+      ORV_INVENTORY_InsertNextTo(made, old);
     return SCRIPT_GO_ON;
   }
 
@@ -123,6 +126,7 @@ s32 ReplaceMe(SCRIPT_RUN& run) {
   for (ACTIVE_SPELL& spell : active_spells)
     if (spell.exist && spell.caster == old_index) spell.caster = made_index;
   old->presence = IO_USED_UP;
+  ORV_INVENTORY_ReplaceIO(old, made);
   const HOLVA_VEC3 angles = old->angles;
   ORV_SCRIPT_SendInitEvents(made);
   const bool old_here = ORV_INTERACTIVE_StillInTable(old, old_serial);

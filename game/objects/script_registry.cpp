@@ -15,6 +15,9 @@ void InstallAll() {
   SCRIPT_InstallVariableCommands();
   SCRIPT_InstallPropertyCommands();
   SCRIPT_InstallItemCommands();
+  SCRIPT_InstallAnimationCommands();
+  SCRIPT_InstallSpeechCommands();
+  SCRIPT_InstallInventoryCommands();
   SCRIPT_InstallObjectCommands();
   SCRIPT_InstallModelCommands();
   SCRIPT_InstallWorldCommands();

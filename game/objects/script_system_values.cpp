@@ -10,6 +10,7 @@
 #include "app/base/config_values.h"
 #include "app/base/game_clock.h"
 #include "app/base/player_record.h"
+#include "app/spells/spell_table.h"
 #include "app/sound/speech.h"
 #include "engine/mesh/drawing/scene_objects.h"
 #include "engine/scene/background/rooms.h"
@@ -338,12 +339,9 @@ bool Random(const SYSVAR_CALL& c) {
   return true;
 }
 bool Rune(const SYSVAR_CALL& c) {
-  static constexpr const char* kRunes[] = {"AAM",    "NHI",   "MEGA",   "YOK",     "TAAR",        "KAOM",  "VITAE",
-                                           "VISTA",  "STREGUM", "MORTE", "COSUM", "COMUNICATUM", "MOVIS", "TEMPUS",
-                                           "FOLGORA", "SPACIUM", "TERA",  "CETRIUS", "RHAA",       "FRIDD"};
   s32 v = 0;
-  for (s32 i = 0; i < 20; ++i)
-    if (std::strcmp(c.arg, kRunes[i]) == 0) v = player.runes & (1 << i);
+  for (s32 i = 0; i < RUNE_COUNT; ++i)
+    if (std::strcmp(c.arg, RUNE_NAMES[i]) == 0) v = player.runes & (1 << i);
   c.out->Whole(v);
   return true;
 }

@@ -1,9 +1,10 @@
 // The treat zone: the list of objects the game treats this frame (the characters that run
 // their behaviour, the objects drawn, collided with and picked), rebuilt by
-// ORV_TREATZONE_Update (object_services.h). Its entries stay valid until the next rebuild;
+// ORV_TREATZONE_Update (object_services.h) every third call. Its entries stay valid until the next rebuild;
 // an object released leaves it at once. Main thread only.
 #pragma once
 
+#include "app/math/vector.h"
 #include "platform/base/types.h"
 
 struct IO_RECORD;
@@ -30,3 +31,13 @@ void ORV_TREATZONE_AddIO(IO_RECORD* io, s32 index, bool neighbour);
 // Blanks every entry of the object (index, object and flags 0).
 void ORV_TREATZONE_RemoveIO(const IO_RECORD* io);
 void ORV_TREATZONE_Empty();  // count 0, buffer kept
+
+// The rebuild's state: the treat radius, the objects found in the zone, the call counter
+// (-1 before the first call) and the camera position saved when it was last reset.
+struct TREAT_ZONE_STATE {
+  float radius = 3200.0f;
+  s32 in_zone = 0;
+  s32 calls = -1;
+  HOLVA_VEC3 camera{0, 0, 0};
+};
+extern TREAT_ZONE_STATE treat_zone_state;

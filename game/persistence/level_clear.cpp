@@ -4,6 +4,7 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/render/fog_emitters.h"
+#include "game/characters/paths.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/path_nodes.h"
 #include "game/persistence/level_content.h"
@@ -15,6 +16,7 @@ void ORV_LEVELFILE_ClearLevel(int) {
   ORV_NODES_ClearAll();
   HOLVA_InitLights();
   ORV_FOG_Clear();
+  ORV_PATHS_FreeAll();
   ORV_INTERACTIVE_FreeAll();
   HOLVA_ResetDynLights();
   io_level_clearing = false;

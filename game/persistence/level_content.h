@@ -1,9 +1,9 @@
-// The running level as its files placed it: the scene and its anchor and the paths, in world
-// positions (anchor added), the background's vertex colours waiting for the first frame, and
+// The running level as its files placed it: the scene and its anchor, the background's vertex colours waiting for the first frame, and
 // the level-entry switches of the level and save code. The placed objects go into the object
 // table and the nodes into the path-node table (game/objects), the static lights into the
 // light table (engine/scene/lights) and the fog emitters into the fog table
-// (engine/scene/render/fog_emitters.h); the paths stay here until their owner exists.
+// (engine/scene/render/fog_emitters.h) and the paths into the path list
+// (game/characters/paths.h), in world positions (anchor added).
 // ORV_LEVELFILE_Load replaces all of it only once both files have been read and checked, so a
 // refused file leaves the previous level as it was. Main thread only.
 #pragma once
@@ -15,6 +15,7 @@
 
 struct HV3DOBJ;
 struct IO_RECORD;
+struct PATH_ZONE;
 
 struct LEVEL_CONTENT {
   std::string klf_path;  // the level file loaded, empty when none
@@ -25,7 +26,6 @@ struct LEVEL_CONTENT {
   float edit_pos[3] = {};
   float angles[3] = {};
   float start_pos[3] = {};  // the player's start position
-  std::vector<KLF_PATH> paths;  // world positions (pathways stay relative to their path)
   // The background's vertex colours from the level files, written into the background by
   // the first frame (ORV_LEVELFILE_ApplyVertexColours), which empties them.
   std::vector<u32> pending_colours;
@@ -92,6 +92,10 @@ extern bool level_save_compatible;  // the editor's compatibility switch: versio
 // Writes the running level to the path's ".KLF" and ".LLF" (with backups of files of the
 // same name): 1 written, 0 when a body was not written whole, -1 after a message.
 int ORV_LEVELFILE_Save(const char* path);
+// A level file's path as the path list keeps it: the anchor added to its positions, its
+// bounds computed; and back (the anchor taken off).
+PATH_ZONE* ORV_LEVELFILE_MakePath(const KLF_PATH& entry, const float anchor[3]);
+KLF_PATH ORV_LEVELFILE_PathEntry(const PATH_ZONE& path, const float anchor[3]);
 // Reads the level file of the path and its lighting file and makes them the running level:
 // 1 loaded, -1 failed (the previous level stays).
 int ORV_LEVELFILE_Load(const char* path);

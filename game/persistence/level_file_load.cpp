@@ -18,6 +18,7 @@
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "game/characters/character_services.h"
+#include "game/characters/paths.h"
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/path_nodes.h"
@@ -275,12 +276,8 @@ int ORV_LEVELFILE_Load(const char* path_in) {
       platform::strings::CopyBounded(node.link_names[l], sizeof node.link_names[l], n.links[l]);
   }
   ORV_NODES_ResolveLinks();
-  for (const KLF_PATH& p : level.paths) {
-    KLF_PATH path = p;
-    Add(path.pos, p.pos, level_content.anchor);
-    Add(path.initial_pos, p.initial_pos, level_content.anchor);
-    level_content.paths.push_back(std::move(path));
-  }
+  ORV_PATHS_FreeAll();
+  for (const KLF_PATH& p : level.paths) ORV_PATHS_Append(ORV_LEVELFILE_MakePath(p, level_content.anchor));
   Progress(5);
   if (have_lighting) {
     Progress(4);

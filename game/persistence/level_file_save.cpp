@@ -11,6 +11,7 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/render/fog_emitters.h"
+#include "game/characters/paths.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/objects.h"
@@ -175,12 +176,8 @@ int ORV_LEVELFILE_Save(const char* path_in) {
     }
     level.nodes.push_back(e);
   }
-  for (const KLF_PATH& p : c.paths) {
-    KLF_PATH e = p;
-    Sub(e.pos, p.pos, c.anchor);
-    Sub(e.initial_pos, p.initial_pos, c.anchor);
-    level.paths.push_back(e);
-  }
+  for (s32 i = 0; i < path_count; ++i)
+    if (path_list[i]) level.paths.push_back(ORV_LEVELFILE_PathEntry(*path_list[i], c.anchor));
   const std::vector<u8> klf_bytes = KLF_Write(level);
   if (klf_bytes.empty()) return Fail("Unable to allocate Buffer for save...", klf);
   const int written = WriteParts(klf, klf_bytes, KLF_HEADER_SIZE);

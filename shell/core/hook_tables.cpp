@@ -1,10 +1,10 @@
 // Every hook table filled, slot by slot, from the bottom layer up. Each owner's header says
 // what its slots are for; the optional slots, whose fillers are subsystems not built yet,
 // keep their defaults here (each owner's <OWNER>_HOOKS_OPTIONAL):
-//   the interactive objects' drawing and the characters' animations: OBJECT_DRAW_HOOKS
-//     whole, ANIMATION_HOOKS' walks, runs and footsteps; SPEECH_HOOKS' scripts and talk animations;
-//     LIGHT_HOOKS::notify_markers; BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS'
-//     thrown, interactive and dragged objects;
+//   the interactive objects' drawing and the characters' animations: OBJECT_DRAW_HOOKS'
+//     skills, body yaw, particles, dissolves, pushes, body turn, fire, player halos and water,
+//     ANIMATION_HOOKS' walks, runs and footsteps; LIGHT_HOOKS::notify_markers;
+//     BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS' thrown and dragged objects;
 //   the characters: PATH_QUEUE_HOOKS whole; SOUND_HOOKS' audible sounds;
 //   the particles: SOUND_HOOKS::water_splash;
 //   the spells: LIGHT_HOOKS::special_vision; the game's physics: PHYSICS_HOOKS::box_advance;
@@ -23,6 +23,7 @@
 #include "app/sound/speech_hooks.h"
 #include "editor/editor_services.h"
 #include "engine/mesh/animation/animation.h"
+#include "engine/mesh/drawing/object_drawing.h"
 #include "engine/mesh/drawing/scene_objects.h"
 #include "engine/mesh/drawing/texture_batches.h"
 #include "engine/mesh/drawing/vertex_lighting.h"
@@ -119,6 +120,21 @@ void KREPA_FillHookTables() {
   speech.cinemascope_opening = [] { return cinemascope_opening; };
   speech.player_controls_off = [] { return script_requests.player_controls_off; };
   speech.hide_speech = [] { return editor_switches.hide_speech; };
+  speech.resume_script = ORV_SCRIPT_ResumeAfterSpeech;
+  // The talk animation plays on the fourth layer.
+  speech.has_animation = [](IO_RECORD* io, int index) {
+    return io && index >= 0 && index < IO_ANIMATION_COUNT && io->animations[index] != nullptr;
+  };
+  speech.layer_plays = [](IO_RECORD* io, int index) {
+    return io && index >= 0 && index < IO_ANIMATION_COUNT && io->animations[index] &&
+           io->layers[3].cur_anim == io->animations[index] && !(io->layers[3].flags & ANIM_ENDED);
+  };
+  speech.start_talk = [](IO_RECORD* io, int index) { ORV_SCRIPT_SetLayerAnim(io, index, 3, false, false); };
+  speech.stop_talk = [](IO_RECORD* io) {
+    if (!io || !io->layers[3].cur_anim) return;
+    HOLVA_StampActiveAnimation(io);
+    io->layers[3].cur_anim = nullptr;
+  };
 
   // engine/mesh/drawing, the scene objects: the object records, the player and the particle
   // pool's marker points.
@@ -220,6 +236,30 @@ void KREPA_FillHookTables() {
   fog.spawn_particle = ORV_PARTICLES_SpawnFog;
   RENDER_HOOKS& render = HOLVA_RenderHooks();
   render.edit_mode = [] { return frame_step.edit_mode; };
+  render.interactive_objects = [](platform::d3d::IDirect3DDevice7* device) {
+    ORV_INTERACTIVE_RenderAll(device, 0, 3200);
+  };
+
+  // engine/mesh/drawing, the objects' drawing: the object records, the player, the frame's
+  // camera choice, the portals and the level renderer's halo quads.
+  OBJECT_DRAW_HOOKS& object_draw = HOLVA_ObjectDrawHooks();
+  object_draw.describe = ORV_INTERACTIVE_DescribeForDrawing;
+  object_draw.external_camera = [] { return frame_step.external_camera; };
+  object_draw.player_position = [](HOLVA_VEC3* out) {
+    if (!ORV_INTERACTIVE_Get(0)) return false;
+    *out = HOLVA_VEC3{player.pos[0], player.pos[1], player.pos[2]};
+    return true;
+  };
+  object_draw.portal_cull = [](IO_RECORD* io, HV3DOBJ*, const HOLVA_VEC3* position, const float*) -> s32 {
+    if (!io) return HOLVA_PortalCullObject(nullptr, position);
+    const PORTAL_CULL_OBJECT o = ORV_INTERACTIVE_PortalCullRecord(io);
+    return HOLVA_PortalCullObject(&o, position);
+  };
+  object_draw.halo_quad = [](const D3DTLVERTEX quad[4]) {
+    if (halo_quad_count >= MAX_HALO_QUADS) return;
+    for (int k = 0; k < 4; ++k) halo_quads[halo_quad_count].v[k] = quad[k];
+    ++halo_quad_count;
+  };
 
   // engine/scene/level: the interface's loading bar and the background's normals.
   LEVEL_SCENE_HOOKS& level_scene_hooks = HOLVA_LevelSceneHooks();

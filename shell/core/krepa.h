@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/display/d3d_application.h"
+#include "app/spells/spell_table.h"  // RUNE_COUNT
 
 struct TEXTURE_ENTRY;
 
@@ -54,7 +55,6 @@ extern s32 CinematicState;  // 0 none, 1 started and waiting for its first frame
 void KREPA_StartCinematic();
 
 // The icons loaded before the first frame, in the texture list for the program's life.
-constexpr int RUNE_COUNT = 20;
 struct SYSTEM_ICONS {
   TEXTURE_ENTRY* runes[RUNE_COUNT];  // the runes' icons in the spells' numbering, with halos
 };

@@ -43,6 +43,7 @@
 #include "engine/scene/level/scene_load.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "game/characters/character_services.h"
+#include "game/characters/paths.h"
 #include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_config.h"

@@ -241,6 +241,8 @@ const SCRIPT_SOURCE kScripts[] = {
      "\n"
      "ON INITEND {\n"
      "  BEHAVIOR FRIENDLY\n"
+     "  LOADANIM WAIT human_wait\n"
+     "  PLAYANIM -l WAIT\n"
      "  ACCEPT\n"
      "}\n"
      "\n"

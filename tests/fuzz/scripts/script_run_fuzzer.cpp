@@ -2,9 +2,10 @@
 // object with an instance script of its own) with an arbitrary event and parameters: the
 // first byte picks the event (or, past the numbered ones, a custom event named by the next
 // word), the bytes up to the first line feed are the parameters, the rest is the text. The
-// event goes to each object and to all; then posted events are delivered, timers run over a
-// few frames (the last ones late enough for a wandering object to come back) and main events
-// are sent. Nothing may crash, hang, leak or read outside the text.
+// event goes to each object and to all; then posted events are delivered, timers, the object
+// update and the treat zone run over a few frames (the last ones late enough for a wandering
+// object to come back) and main events are sent. Nothing may crash, hang, leak or read
+// outside the text. Every object holds two animations, so that the animation commands act.
 // A small game directory of its own holds models (without meshes) of the objects' names, so
 // that REPLACEME, USEMESH and DESTROY make, replace and release objects; the item is one a
 // script made, so destroying it releases it while its handler runs.
@@ -27,9 +28,14 @@
 #include "game/objects/script.h"
 #include "game/objects/script_run.h"
 #include "game/objects/script_timers.h"
+#include "game/objects/treat_zone.h"
 #include "platform/base/log.h"
 
 namespace {
+
+// Two animations every object holds (WAIT and ACTION), so that the animation commands act.
+HVAnim g_anims[2];
+ANIM_CACHE_SLOT g_slots[2];
 
 // A temporary game directory with a model for each kind, removed at exit.
 struct GAME_DIR {
@@ -66,6 +72,8 @@ IO_RECORD* MakeObject(const char* path, u32 kind, const std::string& text, s32 i
   ORV_SCRIPT_FromBytes(&io->class_script, text.data(), static_cast<s32>(text.size()));
   io->state_flags |= IO_STATE_IN_ZONE;
   io->position = {static_cast<float>(ident * 100), 0, 0};
+  io->animations[0] = &g_slots[0];
+  io->animations[8] = &g_slots[1];
   return io;
 }
 
@@ -77,6 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plog::SetMinLevel(plog::Level::Error);
     ORV_TIMER_InitTable(512);
     ORV_SCRIPT_ClearEventQueue();
+    for (int k = 0; k < 2; ++k) {
+      g_anims[k].anim_time = k == 0 ? 600.0f : 1500.0f;
+      g_slots[k].anims = {&g_anims[k]};
+      g_slots[k].alt_nb = 1;
+    }
     return true;
   }();
   static const GAME_DIR game_dir;
@@ -122,11 +135,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int frame = 1; frame <= 6; ++frame) {
     GameClock.game_time = frame <= 4 ? 1000.0f + 700.0f * static_cast<float>(frame) : 7500.0f + 100.0f * static_cast<float>(frame);
     ORV_SCRIPT_RunTimers();
+    ORV_INTERACTIVE_UpdateAll();
+    ORV_TREATZONE_Update(frame == 1);
     ORV_SCRIPT_SendMainEvents();
     ORV_SCRIPT_DeliverQueuedEvents();
   }
 
+  for (s32 i = 0; i < interactive_table.count; ++i)
+    if (IO_RECORD* io = interactive_table.io[i]) {
+      for (ANIM_CACHE_SLOT*& a : io->animations) a = nullptr;
+      for (ANIM_LAYER& l : io->layers) l = ANIM_LAYER{};
+    }
   for (s32 i = 0; i < interactive_table.count; ++i) ORV_INTERACTIVE_ReleaseIO(interactive_table.io[i]);
+  ORV_TREATZONE_Empty();
   std::free(interactive_table.io);
   interactive_table = {};
   ORV_INTERACTIVE_NamesChanged();

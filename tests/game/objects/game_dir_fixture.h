@@ -12,6 +12,7 @@
 #include "app/base/build_config.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
+#include "engine/mesh/objects/ftl.h"
 #include "game/objects/object_creation.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
@@ -42,6 +43,7 @@ template <class Base> class WithGameDir : public Base {
   }
   void TearDown() override {
     Base::TearDown();
+    ORV_FTL_ClearCache();  // the object images the loads kept belong to this directory
     KREPA_SetBuildConfiguration(true);
     KREPA_RootDirectory = saved_root_;
     PAK_ResetLookup();

@@ -278,12 +278,12 @@ TEST_F(ObjectCommands, UseMeshRecordsATweakAndLoadsEvenTheModelInUse) {
   EXPECT_STREQ(io->tweaks[0].text, "crate\\crate.pxo");
   ASSERT_NE(io->mesh_override_path, nullptr);
   EXPECT_TRUE(StringContainsNoCase(io->mesh_override_path, "CRATE.PXO"));
-  const HV3DOBJ* first = io->mesh;
-  HOLVA_ReplaceObjectTexture(io->mesh, "none", "none");  // (any change of the first mesh)
+  // The model in use is loaded again: a change made to the mesh goes.
+  io->mesh->vertexlist[1].pos.x = 999.0f;
   RunLine(io, "USEMESH crate\\crate.pxo");
   EXPECT_EQ(io->tweak_count, 2);
-  EXPECT_NE(io->mesh, nullptr);
-  (void)first;
+  ASSERT_NE(io->mesh, nullptr);
+  EXPECT_NE(io->mesh->vertexlist[1].pos.x, 999.0f);
   RunLine(io, "USEMESH ..\\..\\..\\crate");
   EXPECT_EQ(io->tweak_count, 2) << "a word leaving the folder does nothing";
 }

@@ -223,6 +223,7 @@ TEST_F(WorldCommands, TheWanderReappearsBeyondItsTarget) {
   IO_RECORD* goal = Make(IO_MARKER, {800, 0, 800});
   IO_RECORD* io = Character(446.4f, 446.4f);
   IO_Npc(io)->life = 10;
+  IO_Npc(io)->behavior = BEHAVIOUR_MOVE_TO;  // heads for its target (one standing still aims at its own place)
   io->target = Index(goal);
   Run(io, "TELEPORT behind");
   EXPECT_EQ(io->presence, IO_HIDDEN_WANDER);

@@ -13,6 +13,7 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/render/fog_emitters.h"
+#include "game/characters/paths.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
 #include "game/objects/path_nodes.h"
@@ -459,7 +460,7 @@ TEST_F(LevelOnDisk, ADamagedFileLeavesThePreviousLevel) {
   ASSERT_EQ(Objects().size(), 3u);
   EXPECT_EQ(Links(0), (std::vector<s32>{1}));
   EXPECT_EQ(Links(1), (std::vector<s32>{0}));
-  EXPECT_FLOAT_EQ(level_content.paths[0].ambiance_max_volume, 80);
+  EXPECT_FLOAT_EQ(path_list[0]->ambiance_volume, 80);
   EXPECT_EQ(ORV_FOG_Count(), 1);
   std::vector<u8> bad = KLF_Write(Sample());
   bad.resize(bad.size() - 10);
@@ -505,7 +506,7 @@ TEST_F(LevelOnDisk, PathsAreRebasedAndMayNotLeaveTheGameDirectory) {
   Put("Graph/Levels/Level1/level1.klf", KLF_Write(l));
   ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
   EXPECT_EQ(Objects().size(), 1u) << "the escaping objects are not placed";
-  EXPECT_FLOAT_EQ(level_content.paths[0].ambiance_max_volume, 100);
+  EXPECT_FLOAT_EQ(path_list[0]->ambiance_volume, 100);
 }
 
 // A light of the table with every field the files keep.
@@ -561,6 +562,19 @@ TEST_F(LevelOnDisk, SavedLevelsKeepTheirLightsAndFogsAndSavesInOneMinuteKeepOneB
     EXPECT_EQ(after[i]->instance_number, std::get<2>(before[i]));
   }
   EXPECT_EQ(Links(0), (std::vector<s32>{1})) << "the nodes' links are written by name and read back";
+  // The path list, written from its records and read back into them.
+  ASSERT_EQ(path_count, 1);
+  const PATH_ZONE& zone = *path_list[0];
+  EXPECT_STREQ(zone.name, "zone_fog");
+  EXPECT_EQ(std::make_tuple(zone.index, zone.flags, zone.height), std::make_tuple(s16(-3), 0x6, 150));
+  EXPECT_EQ(std::make_tuple(zone.far_clip, zone.reverb, zone.ambiance_volume), std::make_tuple(2000.0f, 3.0f, 80.0f));
+  EXPECT_STREQ(zone.ambiance, "ambient_cave");
+  EXPECT_FLOAT_EQ(zone.fog_colour[0], 0.25f);
+  ASSERT_EQ(zone.pathway_count, 2);
+  EXPECT_EQ(std::make_tuple(zone.pathways[1].offset[0], zone.pathways[1].offset[2], zone.pathways[1].flags,
+                            zone.pathways[1].time),
+            std::make_tuple(-1.0f, 9.0f, 0, 1200.0f));
+  EXPECT_FLOAT_EQ(zone.origin[1] - zone.bounds_low[1], 150) << "bounds computed at load";
   const std::vector<const LIGHT_RECORD*> lights = Lights();
   ASSERT_EQ(lights.size(), 2u);
   const LIGHT_RECORD& a = *lights[0];

@@ -72,7 +72,7 @@ std::vector<TABLE> EveryTable() {
       Table("CHOOSER_HOOKS", KREPA_ChooserHooks(), CHOOSER_HOOKS_OPTIONAL),
       Table("VIDEO_HOOKS", ORV_VIDEO_Hooks()),
       Table("SOUND_HOOKS", ORV_SOUND_Hooks(), SOUND_HOOKS_OPTIONAL),
-      Table("SPEECH_HOOKS", ORV_SPEECH_Hooks(), SPEECH_HOOKS_OPTIONAL),
+      Table("SPEECH_HOOKS", ORV_SPEECH_Hooks()),
       Table("TWEAK_HOOKS", HOLVA_TweakHooks()),
       Table("SCENE_READER_HOOKS", HOLVA_SceneReaderHooks()),
       Table("BACKGROUND_HOOKS", HOLVA_BackgroundHooks()),

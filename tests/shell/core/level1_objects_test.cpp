@@ -11,15 +11,18 @@
 #include <set>
 #include <string>
 
+#include "app/base/build_config.h"
 #include "app/base/config_values.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "app/sys/paths.h"
 #include "app/textures/texture.h"
+#include "engine/mesh/animation/animation.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/objects.h"
+#include "game/objects/script_events.h"
 #include "game/persistence/level_content.h"
 #include "game/persistence/level_file.h"
 #include "platform/fs/fs.h"
@@ -57,12 +60,14 @@ class Level1Objects : public ::testing::Test {
     KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
     PAK_ResetLookup();
     ASSERT_TRUE(KREPA_MountArchives());
+    KREPA_SetBuildConfiguration(true);  // the game: it never makes folders
     KREPA_FillHookTables();
     HOLVA_InitLights();
     KREPA_LoadSystemMeshes();
   }
   void TearDown() override {
     ORV_LEVELFILE_ClearLevel(0);
+    HOLVA_FreeAllAnimations();  // what the objects' scripts loaded, as the program does at exit
     ORV_INTERACTIVE_FreeSharedModels();
     HOLVA_ReleaseAllTextureSurfaces();
     KREPA_RootDirectory = saved_root_;
@@ -106,6 +111,14 @@ TEST_F(Level1Objects, TheLevelFilePlacesItsObjectsWithTheirInstanceScriptsAndThe
   EXPECT_TRUE(ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("camera_0001"))->object_flags & IO_CAMERA);
   EXPECT_TRUE(ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("marker_0001"))->object_flags & IO_MARKER);
   EXPECT_EQ(Folders(game_), folders) << "the game makes no folder";
+  // The humanoid loads its wait animation and loops it (a character without one is drawn
+  // only in the editor).
+  IO_RECORD* human = ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("human_base_0001"));
+  ASSERT_NE(human, nullptr);
+  if (!human->layers[0].cur_anim) ORV_SCRIPT_SendInitEvents(human);
+  ASSERT_NE(human->animations[0], nullptr);
+  EXPECT_EQ(human->layers[0].cur_anim, human->animations[0]);
+  EXPECT_TRUE(human->layers[0].flags & ANIM_LOOP);
 
   // Written back from the table (into a folder of its own inside the game directory, where
   // the writer writes, removed afterwards) and read again, the level file holds the same

@@ -1,0 +1,140 @@
+// The drawing of the treat zone's objects and what the engine's object drawing reads of an
+// object.
+#include <cmath>
+#include <cstddef>
+
+#include "app/base/frame_times.h"
+#include "engine/mesh/drawing/scene_objects.h"
+#include "engine/scene/render/portal_visibility.h"
+#include "game/characters/paths.h"
+#include "game/objects/object_creation.h"
+#include "game/objects/object_draw.h"
+#include "game/objects/object_hooks.h"
+#include "game/objects/objects.h"
+#include "game/objects/treat_zone.h"
+
+using platform::d3d::IDirect3DDevice7;
+
+namespace {
+
+bool IsPlayer(const IO_RECORD* io) { return interactive_table.count > 0 && interactive_table.io[0] == io; }
+
+float Wrap360(float a) {
+  a = std::fmod(a, 360.0f);
+  return a < 0 ? a + 360.0f : a;
+}
+
+// Hidden by the rooms seen this frame (never in the editor).
+bool CulledByRooms(IO_RECORD* io, bool editing) {
+  if (editing) return false;
+  PORTAL_CULL_OBJECT o = ORV_INTERACTIVE_PortalCullRecord(io);
+  if (io->room_update & 1) o.room = -1;  // found afresh by the test
+  return HOLVA_PortalCullIOSphere(&o) != 0;
+}
+
+void DrawOne(IDirect3DDevice7* device, IO_RECORD* io, bool editing) {
+  ORV_INTERACTIVE_UpdateInvisibility(io);
+  io->screen_bounds[0] = 9999;
+  io->screen_bounds[2] = -1;
+  const bool character = (io->object_flags & IO_NPC) != 0;
+  const float heading = Wrap360(io->angles.y);
+  const HOLVA_VEC3 angles{io->angles.x, (character ? 180.0f : 270.0f) - heading, io->angles.z};
+  if (io->layers[0].cur_anim) {
+    const s32 step = (io->layers[0].flags & ANIM_PAUSED) ? 0 : static_cast<s32>(FrameDelta);
+    HOLVA_VEC3 at = io->position;
+    if (const NPC_DATA* npc = IO_Npc(io)) at.y = npc->visual_y;
+    const u32 flags = CulledByRooms(io, editing) ? DRAW_ANIMATE_ONLY : 0;
+    HOLVA_AnimateAndDraw(device, io->mesh, io->layers, &angles, &at, static_cast<float>(step), io, flags);
+    return;
+  }
+  if (CulledByRooms(io, editing)) return;
+  HV3DOBJ* mesh = io->mesh;
+  if (io->object_flags & IO_GOLD) {
+    const ITEM_DATA* item = IO_Item(io);
+    const s32 k = ORV_INTERACTIVE_GoldMeshIndex(item ? item->price : 1);
+    if (shared_object_models.gold_coin[k]) {
+      mesh = io->mesh = shared_object_models.gold_coin[k];
+      if (shared_object_models.gold_coin_icon[k]) io->icon = shared_object_models.gold_coin_icon[k];
+    }
+  }
+  if (character && !editing) return;
+  if (mesh) HOLVA_DrawObject(device, mesh, &angles, &io->position, io, nullptr);
+}
+
+}  // namespace
+
+PORTAL_CULL_OBJECT ORV_INTERACTIVE_PortalCullRecord(IO_RECORD* io) {
+  PORTAL_CULL_OBJECT o;
+  o.is_player = IsPlayer(io);
+  o.flags = io->object_flags;
+  o.room = io->room;
+  o.pos = io->position;
+  o.box_min = io->bounds_low;
+  o.box_max = io->bounds_high;
+  o.screen_rect = io->screen_bounds;
+  return o;
+}
+
+s32 ORV_INTERACTIVE_GoldMeshIndex(s32 amount) {
+  if (amount <= 3) return amount < 1 ? 0 : amount - 1;
+  if (amount <= 8) return 3;
+  if (amount <= 20) return 4;
+  if (amount <= 50) return 5;
+  return 6;
+}
+
+void ORV_INTERACTIVE_RenderAll(IDirect3DDevice7* device, float near, float far) {
+  using namespace platform::d3d;
+  if (device) {
+    device->SetTextureStageState(0, D3DTSS_ADDRESS, 3);
+    device->SetTextureStageState(0, D3DTSS_MIPMAPLODBIAS, F2DW(-0.6f));
+  }
+  holva_drawn_objects = holva_drawn_animated = 0;
+  const bool editing = ORV_OBJECTS_Hooks().editing_mode();
+  const HOLVA_VEC3 camera = active_camera->transform.pos;
+  for (s32 i = 1; i < interactive_table.count; ++i) {
+    IO_RECORD* io = interactive_table.io[i];
+    if (!io || !(io->state_flags & IO_STATE_IN_ZONE) || io == dragged_object || io->presence != IO_IN_SCENE) continue;
+    if (io->object_flags & (IO_CAMERA | IO_MARKER)) continue;
+    const float d = HOLVA_FastDistance(&camera, &io->position);
+    const NPC_DATA* npc = IO_Npc(io);
+    if (!(d >= near && d < far) && !(npc && (npc->path_flags & 1))) continue;
+    DrawOne(device, io, editing);
+  }
+  if (device) {
+    device->SetTextureStageState(0, D3DTSS_ADDRESS, 1);
+    device->SetTextureStageState(0, D3DTSS_MIPMAPLODBIAS, F2DW(-0.3f));
+  }
+}
+
+static_assert(offsetof(IO_RECORD, bounds_high) == offsetof(IO_RECORD, bounds_low) + 3 * sizeof(float),
+              "the drawing reads the world box as six floats");
+
+bool ORV_INTERACTIVE_DescribeForDrawing(IO_RECORD* io, DRAW_IO_STATE* out) {
+  if (!io) return false;
+  DRAW_IO_STATE s;
+  s.flags = io->object_flags;
+  s.game_flags = io->state_flags;
+  s.player = IsPlayer(io);
+  s.invisibility = io->invisibility;
+  s.scale = io->scale;
+  s.angles = io->angles;
+  s.halo.flags = static_cast<u32>(io->halo.flags);
+  for (int k = 0; k < 3; ++k) s.halo.rgb[k] = io->halo.rgb[k];
+  s.halo.radius = io->halo.radius;
+  if (const NPC_DATA* npc = IO_Npc(io)) s.poison = npc->poison;
+  s.poisonous = io->poison_amount;
+  s.poisonous_count = io->poison_count;
+  if (const FIX_DATA* fix = IO_Fix(io)) s.trap = fix->trap_value;
+  s.secret = io->secret_value;
+  s.show_state = io->presence;
+  s.bbox = &io->bounds_low.x;
+  s.screen_rect = io->screen_bounds;
+  s.effect_flags = &io->effect_flags;
+  s.dissolve_start = &io->dissolve_start;
+  s.movement = &io->move;
+  s.last_movement = &io->previous_move;
+  s.invisibility_field = &io->invisibility;
+  *out = s;
+  return true;
+}
