@@ -15,17 +15,8 @@ void ORV_PLAYER_AnimateBody(float) {}
 void ORV_PLAYER_DrawBody(float) {}
 void ORV_PLAYER_RestartWaitAnimation() {}
 
-void ORV_PLAYER_Init() { player = PLAYER_STATE{}; }
-void ORV_PLAYER_ResetAttributes() { player.life = PLAYER_STATE{}.life; }
-void ORV_PLAYER_MakeLevel10Hero() {}
 bool ORV_PLAYER_HasLitTorch() { return torch_lit; }
 void ORV_PLAYER_PlayTorchSound() {}
-// Until the player's frame preparation lands: the held torch burns by the frame's step.
-void ORV_PLAYER_PrepareFrame() { ORV_PLAYER_BurnTorch(FrameDelta); }
-void ORV_PLAYER_FrameMovement() {}
-void ORV_PLAYER_ManageAnimations() {}
-void ORV_PLAYER_ManageHungerAndRegen(float) {}
-void ORV_PLAYER_ResetState(int) {}
 void ORV_PLAYER_DrawTimedOverlay() {}
 void ORV_PLAYER_DrawWaveText() {}
 void ORV_NPC_ManageAll() {}
@@ -35,8 +26,5 @@ void ORV_DAMAGE_ClearAuxTable() {}
 void ORV_DAMAGE_ResetZones() {}
 void ORV_MISSILE_UpdateAll() {}
 void ORV_MISSILE_ClearAll() {}
-void ORV_PATHS_ManageZones() {}
 void ORV_EQUIPMENT_Init() {}
 
-// No player object exists before the first level: nothing to choose yet.
-void ORV_PLAYER_UpdateHeroHead() {}

@@ -5,6 +5,8 @@
 
 #include "app/base/player_record.h"
 #include "game/characters/attractors.h"
+#include "game/characters/player.h"
+#include "game/characters/player_movement.h"
 #include "game/characters/inventory.h"
 #include "platform/base/types.h"
 
@@ -36,11 +38,6 @@ extern float player_push[3];
 extern bool player_paralysed;
 extern bool game_exiting;  // set by the exit handler; read by the equipment code
 
-void ORV_PLAYER_Init();
-// The player's attributes back to their start at the game configuration's level entry (until
-// the character sheet exists: full life).
-void ORV_PLAYER_ResetAttributes();
-void ORV_PLAYER_MakeLevel10Hero();   // the editing configuration's preset hero
 bool ORV_PLAYER_HasLitTorch();       // the player carries a lit torch
 void ORV_PLAYER_PlayTorchSound();    // the carried torch's sample
 // The full reset of the world (game_reset.cpp). GAME_RESET_KEEP_MIXER (switching between
@@ -51,10 +48,14 @@ constexpr u32 GAME_RESET_KEEP_LINKS = 0x2;
 void ORV_GAME_ResetAll(u32 flags);
 // Chooses the player's head texture again (after the textures were rebuilt on a new device).
 void ORV_PLAYER_UpdateHeroHead();
+// The player's object at start-up: the human body, no name, a character (player_body.cpp).
+void ORV_PLAYER_CreateObject();
+// The frame's start: the move target on the position, no requests, the full values. Input
+// turns the view by writing the record's angles directly.
 void ORV_PLAYER_PrepareFrame();
-void ORV_PLAYER_FrameMovement();
+// The body's animation and the jump states after the movement.
 void ORV_PLAYER_ManageAnimations();
-void ORV_PLAYER_ManageHungerAndRegen(float elapsed_ms);
+// Ends the requests of the frame and a jump or fall (fitted to the floor).
 void ORV_PLAYER_ResetState(int keep_spells);
 void ORV_PLAYER_DrawTimedOverlay();
 void ORV_PLAYER_DrawWaveText();
@@ -65,5 +66,7 @@ void ORV_DAMAGE_ClearAuxTable();
 void ORV_DAMAGE_ResetZones();
 void ORV_MISSILE_UpdateAll();
 void ORV_MISSILE_ClearAll();
+
+void ORV_PATHS_FreeAll();
 void ORV_PATHS_ManageZones();
 void ORV_EQUIPMENT_Init();

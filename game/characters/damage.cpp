@@ -1,5 +1,7 @@
 #include "game/characters/damage.h"
 
+#include "app/base/player_record.h"
+#include "game/characters/player.h"
 #include "game/characters/inventory.h"
 #include "game/objects/objects.h"
 #include "game/objects/script_events.h"
@@ -18,6 +20,16 @@ float ORV_DAMAGE_GetRepairPrice(const IO_RECORD* item, const IO_RECORD* repairer
   return price;
 }
 
+void ORV_DAMAGE_DamagePlayer(float amount, s32, s32, const HOLVA_VEC3*) {
+  if (player_dead || amount <= 0 || (player.flags & PLAYER_FLAG_INVULNERABLE)) return;
+  player.life -= amount;
+  if (player.life <= 0) {
+    player.life = 0;
+    ORV_PLAYER_OnDeath();
+  }
+}
+
+void ORV_DAMAGE_DamageEquipment(float) {}
 void ORV_DAMAGE_ForceDeath(IO_RECORD* io, IO_RECORD* killer) {
   if (!io || ps::EqualsNoCase(io->main_event, "DEAD")) return;
   IO_RECORD* previous = event_sender;

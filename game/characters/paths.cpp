@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/base/player_record.h"
 #include "game/objects/objects.h"
 #include "platform/strings/strings.h"
 
@@ -13,7 +14,6 @@ const float kZero[3] = {0, 0, 0};
 
 PATH_ZONE** path_list = nullptr;
 s32 path_count = 0;
-PATH_ZONE* player_zone = nullptr;
 
 PATH_ZONE* ORV_PATHS_FindByName(const char* name) {
   if (!name || !*name) return nullptr;
@@ -74,7 +74,7 @@ void ORV_PATHS_FreeAll() {
   std::free(path_list);
   path_list = nullptr;
   path_count = 0;
-  player_zone = nullptr;
+  player.current_zone = nullptr;
 }
 
 void ORV_PATHS_ClearControllers() {

@@ -48,7 +48,6 @@ struct USE_PATH {
 
 extern PATH_ZONE** path_list;
 extern s32 path_count;
-extern PATH_ZONE* player_zone;  // the zone the player stands in, null when none
 
 // The path of that name (any case); null for a null or empty name or when absent.
 PATH_ZONE* ORV_PATHS_FindByName(const char* name);

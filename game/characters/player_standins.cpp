@@ -1,72 +1,28 @@
-// The least of the player's progression: what the bags, the equipment and the script
-// commands read of it, kept beside the player's record until its own operations land.
+// The least of the player's operations that the bags and the script commands need, over the
+// player's record, until the player's own code has them.
 #include "game/characters/player_standins.h"
 
 #include <cmath>
-#include <string>
-#include <vector>
 
 #include "app/base/player_record.h"
 #include "game/objects/io_record.h"
 #include "platform/strings/strings.h"
 
-namespace {
+s32 ORV_PLAYER_BagCount() { return player.bag_count; }
+void ORV_PLAYER_SetBagCount(s32 count) { player.bag_count = static_cast<s16>(count < 1 ? 1 : count > 3 ? 3 : count); }
 
-constexpr s32 kRuneCount = 20;
-s32 bag_count = 1;
-std::vector<std::string> keyring;
-std::vector<std::string> quests;
-
-}  // namespace
-
-s32 player_gold_notices = 0;
-s32 player_experience = 0;
-s32 player_flags = 0;
-
-void ORV_PLAYER_AddGold(s32 amount) {
-  player.gold += amount;
-  ++player_gold_notices;
-}
-
-s32 ORV_PLAYER_BagCount() { return bag_count; }
-void ORV_PLAYER_SetBagCount(s32 count) { bag_count = count < 1 ? 1 : count > 3 ? 3 : count; }
-void ORV_PLAYER_AddBag() { ORV_PLAYER_SetBagCount(bag_count + 1); }
-
-bool ORV_PLAYER_CanSteal(const IO_RECORD* item) {
-  const ITEM_DATA* data = IO_Item(item);
-  if (!data) return false;
-  return data->steal_value > 0 && data->steal_value < 100 &&
-         static_cast<float>(data->steal_value) <= player.full.skills[PLAYER_SKILL_STEALTH];
-}
-
-void ORV_PLAYER_AddXP(s32 amount) { player_experience += amount; }
-
-void ORV_PLAYER_AddKey(const char* name) { keyring.emplace_back(name ? std::string(name).substr(0, 63) : ""); }
 bool ORV_PLAYER_HasKey(const char* name) {
-  for (const std::string& k : keyring)
-    if (name && platform::strings::EqualsNoCase(k, name)) return true;
+  if (!name) return false;
+  for (const PLAYER_KEY& k : ORV_PLAYER_Keyring())
+    if (platform::strings::EqualsNoCase(k.name, name)) return true;
   return false;
 }
-void ORV_PLAYER_ClearKeyring() { keyring.clear(); }
 
-void ORV_PLAYER_AddQuest(const char* key, bool) {
-  if (key) quests.emplace_back(key);
-}
 bool ORV_PLAYER_HasQuest(const char* key) {
-  for (const std::string& q : quests)
-    if (key && q == key) return true;
+  if (!key) return false;
+  for (const PLAYER_QUEST& q : ORV_PLAYER_Quests())
+    if (q.key == key) return true;
   return false;
-}
-void ORV_PLAYER_ClearQuests() { quests.clear(); }
-
-void ORV_PLAYER_AddRunes(s32 bits) { player.runes |= bits; }
-void ORV_PLAYER_RemoveRunes(s32 bits) { player.runes &= ~bits; }
-void ORV_PLAYER_AddAllRunes() {
-  for (s32 i = 0; i < kRuneCount; ++i) ORV_PLAYER_AddRunes(1 << i);
-}
-
-void ORV_PLAYER_Poison(float amount) {
-  if (amount > 0) player.poison += amount;
 }
 
 void ORV_PLAYER_LookAt(const IO_RECORD* io) {

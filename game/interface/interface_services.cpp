@@ -20,9 +20,6 @@ void ORV_INTERFACE_DrawNote() {}
 void ORV_INTERFACE_DrawHaloQueue() {}
 void ORV_INTERFACE_DrawCursor(int) {}
 bool ORV_INTERFACE_MouseOverBook() { return false; }
-void ORV_INTERFACE_HandleWorldMouse() {}
-int ORV_INTERFACE_ProcessFrameInput() { return 0; }
-void ORV_INTERFACE_ProcessGameKeys() {}
 void ORV_INTERFACE_DrawActiveSpellIcons() {}
 void ORV_MINIMAP_Init() {}
 void ORV_MINIMAP_FreeAll() {}

@@ -192,6 +192,7 @@ struct IO_RECORD {
   s16 light = 0;               // dynamic light owned, -1 none
   s16 speech_variant = 0;
   PATH_ZONE* zone = nullptr;
+  s16 zone_presence = 0;       // the presence at the last zone test
   OBJECT_HALO halo{};
   OBJECT_HALO halo_native{};
   u32 effect_flags = 0;        // 0x1 dissolve running, 0x2 the dissolve came from a spell

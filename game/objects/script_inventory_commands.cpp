@@ -111,8 +111,8 @@ s32 PlayerLookAt(SCRIPT_RUN& run) {
 s32 PlayerManaDrain(SCRIPT_RUN& run) {
   char w[SCRIPT_WORD_SIZE];
   run.Next(w);
-  if (SCRIPT_IsOn(w)) player_flags &= ~PLAYER_FLAG_NO_MANA_DRAIN;
-  else player_flags |= PLAYER_FLAG_NO_MANA_DRAIN;
+  if (SCRIPT_IsOn(w)) player.flags &= ~PLAYER_FLAG_NO_MANA_DRAIN;
+  else player.flags |= PLAYER_FLAG_NO_MANA_DRAIN;
   return SCRIPT_GO_ON;
 }
 

@@ -373,7 +373,7 @@ bool Poisoned(const SYSVAR_CALL& c) {
 
 // ---- the player -----------------------------------------------------------------------------
 bool PlayerZone(const SYSVAR_CALL& c) {
-  c.out->Text(player_zone ? player_zone->name : "NONE");
+  c.out->Text(player.current_zone ? player.current_zone->name : "NONE");
   return true;
 }
 template <float PLAYER_STATE::*FIELD> bool PlayerReal(const SYSVAR_CALL& c) {

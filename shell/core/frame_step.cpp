@@ -31,6 +31,7 @@
 #include "engine/scene/render/level_renderer.h"
 #include "engine/scene/render/room_buffers.h"
 #include "game/characters/character_services.h"
+#include "game/characters/zones.h"
 #include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_services.h"
@@ -82,7 +83,7 @@ HRESULT AfterRendering() {
     ORV_SCRIPT_DeliverQueuedEvents();
     ORV_DAMAGE_UpdateAllZones();
     ORV_MISSILE_UpdateAll();
-    if (!first_frame_pending) ORV_PATHS_ManageZones();
+    if (!first_frame_pending && !frame_step.edit_mode) ORV_PATHS_ManageZones();
   }
   ProfileSlot(5);
   LastFrameTime = FrameTime;

@@ -164,6 +164,7 @@ HRESULT Krepa::InitBeforeFirstFrame() {
     if (system_icons.runes[i]) HOLVA_EnsureTextureHalo(system_icons.runes[i], device);
   }
   KREPA_LoadSystemMeshes();
+  ORV_PLAYER_CreateObject();
   RefreshSurfaceInfo();
   ORV_ATMOSPHERE_Init();
   return 0;
@@ -286,8 +287,9 @@ void KREPA_SwitchPlayMode(int edit, int stop_game_sound) {
   } else {
     HOLVA_FreeUnusedAnimations();
   }
+  // The player starts again (its defaults, then fresh attributes) unless a level load keeps it.
   if (!level_entry.level_loading) {
-    if (KREPA_IsGameConfiguration()) ORV_PLAYER_ResetAttributes();
+    if (KREPA_IsGameConfiguration()) ORV_PLAYER_Init();
     else ORV_PLAYER_MakeLevel10Hero();
   }
 }

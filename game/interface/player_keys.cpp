@@ -1,0 +1,98 @@
+// The player's keys: turning and looking (the world mouse's key part), and the walking,
+// crouching, leaning, stealth and jump requests of the frame. Walking only sets the wished
+// movement; the player's mover carries it out.
+#include <cmath>
+
+#include "app/base/game_clock.h"
+#include "app/base/player_record.h"
+#include "app/input/input_object.h"
+#include "app/math/angle.h"
+#include "app/math/vector.h"
+#include "game/characters/player_movement.h"
+#include "game/interface/interface_services.h"
+#include "game/interface/player_keys.h"
+
+PLAYER_KEYS player_keys;
+
+namespace {
+
+// The actions of the key bindings, by number.
+enum : int {
+  kJump = 0, kStealth = 2, kForward = 3, kBackward = 4, kStrafeLeft = 5, kStrafeRight = 6, kLeanLeft = 7,
+  kLeanRight = 8, kCrouch = 9, kTurnLeft = 27, kTurnRight = 28, kLookUp = 29, kLookDown = 30, kStrafe = 31,
+  kCenterView = 32, kCrouchToggle = 36
+};
+constexpr u16 kCombatMode = 0x40;
+
+// The speed the keys of a pair give: -10 for the first, +10 for the second, the key pressed
+// last winning; 0 when both are up.
+float PairSpeed(int first, int second, u32* first_time, u32* second_time) {
+  const u32 now = ORV_TIME_GetUInt() | 1;  // never 0 while held
+  const bool a = ORV_INPUT_ActionPressed(first), b = ORV_INPUT_ActionPressed(second);
+  *first_time = a ? (*first_time ? *first_time : now) : 0;
+  *second_time = b ? (*second_time ? *second_time : now) : 0;
+  if (!a && !b) return 0;
+  if (a && b) return *first_time > *second_time ? -10.0f : 10.0f;
+  return a ? -10.0f : 10.0f;
+}
+
+// One walking direction: its request bit, its last-move-key value, and the offset added.
+void Walk(bool held, bool now_pressed, u32 bit, s32 key, float dx, float dz, float speed, HOLVA_VEC3* offset) {
+  if (now_pressed) player_move.last_move_key = key;
+  if (!held) {
+    if (player_move.last_move_key == key) player_move.last_move_key = 0;
+    return;
+  }
+  offset->x += dx * speed, offset->z += dz * speed;
+  player.move_flags |= bit;
+}
+
+}  // namespace
+
+void ORV_INTERFACE_HandleWorldMouse() {
+  PLAYER_KEYS& k = player_keys;
+  float horizontal = 0, vertical = 0;
+  if (!ORV_INPUT_ActionPressed(kStrafe)) horizontal = PairSpeed(kTurnLeft, kTurnRight, &k.turn_left, &k.turn_right);
+  vertical = PairSpeed(kLookUp, kLookDown, &k.look_up, &k.look_down);
+  if (ORV_INPUT_ActionPressed(kCenterView)) player.pitch = player.roll = 0;
+  if (horizontal == 0 && vertical == 0) return;
+  float pitch = HOLVA_AngleMod360(player.pitch + vertical * 0.2f);
+  if (pitch > 74.9f && pitch < 301.0f) pitch = player.pitch < 75.0f ? 74.9f : 301.0f;
+  player.pitch = pitch;
+  player.yaw = HOLVA_AngleMod360(player.yaw - horizontal * 0.2f);
+  player.move_flags |= PLAYER_MOVE_TURN;
+}
+
+int ORV_INTERFACE_ProcessFrameInput() { return 0; }
+
+void ORV_INTERFACE_ProcessGameKeys() {
+  const bool stealth = ORV_INPUT_ActionPressed(kStealth);
+  if (stealth) player.move_flags |= PLAYER_MOVE_STEALTH;
+  const float factor = stealth ? 0.02f : 1.0f / 30.0f;
+  const bool strafe = ORV_INPUT_ActionPressed(kStrafe);
+  const bool left = ORV_INPUT_ActionPressed(kStrafeLeft) || (strafe && ORV_INPUT_ActionPressed(kTurnLeft));
+  const bool right = ORV_INPUT_ActionPressed(kStrafeRight) || (strafe && ORV_INPUT_ActionPressed(kTurnRight));
+  const bool left_now = ORV_INPUT_ActionNowPressed(kStrafeLeft) || (strafe && ORV_INPUT_ActionNowPressed(kTurnLeft));
+  const bool right_now =
+      ORV_INPUT_ActionNowPressed(kStrafeRight) || (strafe && ORV_INPUT_ActionNowPressed(kTurnRight));
+  const float a = player.yaw * HOLVA_DEG2RAD, side = (player.yaw + 90.0f) * HOLVA_DEG2RAD,
+              other = (player.yaw - 90.0f) * HOLVA_DEG2RAD;
+  const float sideways = (left || right) ? 0.8f : 1.0f;
+  HOLVA_VEC3 offset{0, 0, 0};
+  Walk(ORV_INPUT_ActionPressed(kBackward), ORV_INPUT_ActionNowPressed(kBackward), PLAYER_MOVE_BACKWARD, 2,
+       std::sin(a), -std::cos(a), 5 * factor * sideways, &offset);
+  Walk(ORV_INPUT_ActionPressed(kForward), ORV_INPUT_ActionNowPressed(kForward), PLAYER_MOVE_FORWARD, 1,
+       -std::sin(a), std::cos(a), 10 * factor * sideways, &offset);
+  Walk(left, left_now, PLAYER_MOVE_LEFT, 4, -std::sin(side), std::cos(side), 6 * factor, &offset);
+  Walk(right, right_now, PLAYER_MOVE_RIGHT, 8, -std::sin(other), std::cos(other), 6 * factor, &offset);
+  player_move.target = {player.pos[0] + offset.x, player.pos[1], player.pos[2] + offset.z};
+
+  if (ORV_INPUT_ActionNowPressed(kCrouchToggle)) player_keys.crouch_toggle = !player_keys.crouch_toggle;
+  if (ORV_INPUT_ActionPressed(kCrouch) || player_keys.crouch_toggle) player.move_flags |= PLAYER_MOVE_CROUCH;
+  if (!(player.interface_flags & kCombatMode)) {
+    if (ORV_INPUT_ActionPressed(kLeanLeft)) player.move_flags |= PLAYER_MOVE_LEAN_LEFT;
+    if (ORV_INPUT_ActionPressed(kLeanRight)) player.move_flags |= PLAYER_MOVE_LEAN_RIGHT;
+  }
+  if (ORV_INPUT_ActionNowPressed(kJump) && player.jump_state == 0)
+    player_move.jump_request = static_cast<u32>(std::lround(GameClock.game_time)) | 1;
+}
