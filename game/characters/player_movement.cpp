@@ -17,6 +17,7 @@
 #include "game/characters/character_services.h"
 #include "game/characters/collision.h"
 #include "game/characters/damage.h"
+#include "game/characters/material_sounds.h"
 #include "game/characters/player.h"
 #include "game/magic/active_spells.h"
 #include "game/objects/io_record.h"
@@ -428,7 +429,15 @@ bool ORV_PLAYER_CanJump() {
 
 void ORV_PLAYER_FootstepCheck() {
   if (SpellOnPlayer(SPELL_LEVITATE)) return;
-  if (player_move.physics) ++player_move.footsteps;
+  if (player_move.physics) {
+    // A stealthy step is quieter and carries less far.
+    const float stealth = player.full.skills[PLAYER_SKILL_STEALTH] * 0.01f;
+    const bool sneaking = player.move_flags & PLAYER_MOVE_STEALTH;
+    const HOLVA_VEC3 feet{player.pos[0], player.pos[1] + 170.0f, player.pos[2]};
+    ORV_NPC_PlayStepSound(ORV_INTERACTIVE_Get(0), &feet, sneaking ? 1.0f - stealth * 0.06f : 1.0f,
+                          sneaking ? 1.0f + 3.5f * stealth : 1.0f);
+    ++player_move.footsteps;
+  }
   while (player_move.step_distance >= PLAYER_STEP_LENGTH) player_move.step_distance -= PLAYER_STEP_LENGTH;
 }
 

@@ -21,6 +21,7 @@ void InstallAll() {
   SCRIPT_InstallObjectCommands();
   SCRIPT_InstallModelCommands();
   SCRIPT_InstallWorldCommands();
+  SCRIPT_InstallEffectCommands();
 }
 
 u32 Hash(const char* s) {

@@ -6,6 +6,7 @@
 #include "game/objects/script_events.h"
 #include "platform/strings/strings.h"
 #include "tools/make-sample-game/image_writers.h"
+#include "tools/make-sample-game/sample_fire.h"
 
 namespace {
 
@@ -190,6 +191,7 @@ std::vector<SAMPLE_OBJECT> SAMPLE_BuildLevel1Models() {
   v.push_back(Note());
   v.push_back(SystemShape("camera", true));
   v.push_back(SystemShape("marker", false));
+  for (SAMPLE_OBJECT& o : SAMPLE_BuildFireModels()) v.push_back(std::move(o));
   return v;
 }
 
@@ -202,6 +204,7 @@ std::vector<SAMPLE_SCRIPT> SAMPLE_BuildLevel1Scripts() {
   std::vector<SAMPLE_SCRIPT> v;
   for (const CLASS_SCRIPT& s : kClassScripts) v.push_back(Script(s));
   for (const CLASS_SCRIPT& s : kInstanceScripts) v.push_back(Script(s));
+  for (SAMPLE_SCRIPT& s : SAMPLE_BuildFireScripts()) v.push_back(std::move(s));
   return v;
 }
 
@@ -261,5 +264,6 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
     e.ident = p.ident;
     v.push_back(e);
   }
+  for (const KLF_OBJECT& e : SAMPLE_FireObjects()) v.push_back(e);
   return v;
 }

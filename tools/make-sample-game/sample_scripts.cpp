@@ -225,8 +225,9 @@ const SCRIPT_SOURCE kScripts[] = {
      "  ACCEPT\n"
      "}\n"},
     {"npc\\human_base\\human_base",
-     {SM_INIT, SM_INITEND, SM_CHAT, SM_DETECTPLAYER, SM_HIT, SM_DIE, SM_MAIN},
-     "// The humanoid: a guard who greets the player, talks and fights back, at times from behind.\n"
+     {SM_INIT, SM_INITEND, SM_CHAT, SM_DETECTPLAYER, SM_HEAR, SM_HIT, SM_DIE, SM_MAIN},
+     "// The humanoid: a guard who turns to the steps it hears, speaks when it sees the player,\n"
+     "// greets, talks and fights back, at times from behind.\n"
      "ON INIT {\n"
      "  SETNAME [description_guard]\n"
      "  SETLIFE 30\n"
@@ -257,6 +258,13 @@ const SCRIPT_SOURCE kScripts[] = {
      "}\n"
      "\n"
      "ON DETECTPLAYER {\n"
+     "  SETTARGET PLAYER\n"
+     "  SPEAK [guard_spotted]\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "// A step it hears: it turns towards the player.\n"
+     "ON HEAR {\n"
      "  SETTARGET PLAYER\n"
      "  ACCEPT\n"
      "}\n"
