@@ -15,11 +15,7 @@ using authoring::Object;
 constexpr const char* kInteractive = "graph\\obj3d\\interactive\\";
 constexpr const char* kGoldFolder = "graph\\obj3d\\interactive\\items\\jewelry\\gold_coin\\";
 
-std::vector<s32> All(const Object& o) {
-  std::vector<s32> r;
-  for (s32 i = 0; i < static_cast<s32>(o.vertices.size()); ++i) r.push_back(i);
-  return r;
-}
+std::vector<s32> All(const Object& o) { return SAMPLE_AllVertices(o); }
 
 // A gold-coin mesh: n coins (a pile of wider, lower layers beyond three).
 SAMPLE_OBJECT GoldCoins(int size) {
@@ -157,13 +153,7 @@ const CLASS_SCRIPT kInstanceScripts[] = {
     {"items\\jewelry\\gold_coin\\gold_coin_0003\\gold_coin", {SM_INIT}, "ON INIT {\n  SETPRICE 60\n  ACCEPT\n}\n"},
 };
 
-SAMPLE_SCRIPT Script(const CLASS_SCRIPT& s) {
-  SAMPLE_SCRIPT script;
-  script.path = std::string(kInteractive) + s.model + ".osl";
-  script.bytes.assign(s.text, s.text + std::strlen(s.text));
-  script.handlers = s.handlers;
-  return script;
-}
+SAMPLE_SCRIPT Script(const CLASS_SCRIPT& s) { return SAMPLE_MakeScript(s.model, s.handlers, s.text); }
 
 // An icon: a framed tile of the pattern, tinted, w x h pixels.
 std::vector<u8> Icon(int w, int h, u32 tint) {

@@ -323,14 +323,16 @@ bool RunsItsInitialisation(const SCRIPT_SAMPLE_VIEW& view, std::string* error) {
 
 std::vector<SAMPLE_SCRIPT> SAMPLE_BuildScripts() {
   std::vector<SAMPLE_SCRIPT> out;
-  for (const SCRIPT_SOURCE& s : kScripts) {
-    SAMPLE_SCRIPT script;
-    script.path = std::string("graph\\obj3d\\interactive\\") + s.model + ".osl";
-    script.bytes.assign(s.text, s.text + std::strlen(s.text));
-    script.handlers = s.handlers;
-    out.push_back(std::move(script));
-  }
+  for (const SCRIPT_SOURCE& s : kScripts) out.push_back(SAMPLE_MakeScript(s.model, s.handlers, s.text));
   return out;
+}
+
+SAMPLE_SCRIPT SAMPLE_MakeScript(const std::string& model, std::vector<s32> handlers, const char* text) {
+  SAMPLE_SCRIPT script;
+  script.path = "graph\\obj3d\\interactive\\" + model + ".osl";
+  script.bytes.assign(text, text + std::strlen(text));
+  script.handlers = std::move(handlers);
+  return script;
 }
 
 bool SAMPLE_CheckScript(const SAMPLE_SCRIPT& script, std::string* error) {
