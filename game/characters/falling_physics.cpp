@@ -9,16 +9,14 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/physics/physics.h"
 #include "game/characters/collision.h"
-#include "game/characters/physics_standins.h"
+#include "game/characters/material_sounds.h"
 #include "game/magic/active_spells.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_collision.h"
 #include "game/objects/objects.h"
 
 const BKG_POLY* physics_hit_poly = nullptr;
-s32 physics_hit_material = PHYS_DEFAULT_MATERIAL;
 float physics_max_velocity = PHYS_MAX_VELOCITY;
-IO_RECORD* physics_moving_object = nullptr;
 
 namespace {
 

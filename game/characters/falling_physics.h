@@ -26,15 +26,11 @@ constexpr s16 PHYS_REST_COUNT = 15;       // a counter above it puts the box at 
 constexpr float PHYS_MAX_VELOCITY = 400;  // per component, clamped before every step
 constexpr s32 PHYS_DEFAULT_MATERIAL = 11;  // stone
 
-// What the last step hit: the background polygon (null when none or not the background) and
-// the collision material code (PHYS_DEFAULT_MATERIAL unless a polygon said otherwise). The
-// collision sound reads both.
+// What the last step hit: the background polygon (null when none or not the background); the
+// collision material code goes to physics_hit_material (game/characters/material_sounds.h),
+// PHYS_DEFAULT_MATERIAL unless a polygon said otherwise.
 extern const BKG_POLY* physics_hit_poly;
-extern s32 physics_hit_material;
 extern float physics_max_velocity;
-// The object whose box the object update is advancing (null between advances): the collision
-// sound plays for it.
-extern IO_RECORD* physics_moving_object;
 
 // Sets the object's falling bit and launches the mesh's box from the position along the
 // launch vector (HOLVA_PhysBoxLaunch with the mode and angles).

@@ -1,5 +1,7 @@
-// A character's life state.
+// A character's life state and headings.
 #include "game/characters/npc.h"
+
+#include <cmath>
 
 #include "game/objects/io_record.h"
 #include "platform/strings/strings.h"
@@ -11,3 +13,8 @@ bool ORV_NPC_IsDead(const IO_RECORD* io) {
 }
 
 void ORV_NPC_TurnToTarget(IO_RECORD*) {}
+
+float ORV_NPC_AngleDifference(float a, float b) {
+  float d = std::fmod(std::fabs(a - b), 360.0f);
+  return d > 180.0f ? 360.0f - d : d;
+}

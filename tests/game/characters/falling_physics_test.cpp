@@ -7,7 +7,9 @@
 #include "app/base/frame_times.h"
 #include "engine/scene/physics/physics.h"
 #include "game/characters/character_services.h"
+#include "game/characters/damage_zones.h"
 #include "game/characters/falling_physics.h"
+#include "game/characters/material_sounds.h"
 #include "tests/game/characters/collision_fixture.h"
 
 namespace {
@@ -206,12 +208,16 @@ TEST_F(FallingBox, TheObjectUpdateFollowsTheBoxAndFiresTheZoneOnImpact) {
   IO_RECORD* high = Crate(500, 500, -400);
   IO_RECORD* low = Crate(600, 600, 5);
   high->damage_zone = low->damage_zone = 7;
+  damage_zones[7] = DAMAGE_ZONE{};
+  damage_zones[7].exists = 1;
+  damage_zones[7].spared[0] = -1;
   const float saved = FrameDelta;
   FrameDelta = 22;
   ORV_NPC_ManageAll();
   FrameDelta = saved;
   EXPECT_EQ(high->damage_zone, 7);
   EXPECT_EQ(low->damage_zone, -1);
+  EXPECT_EQ(damage_zones[7].exists, 0);  // fired once and freed
   EXPECT_FLOAT_EQ(high->position.y, Box(high).points[0].pos.y);
   EXPECT_EQ(high->room_update, 1);
   EXPECT_EQ(physics_moving_object, nullptr);
