@@ -1,6 +1,7 @@
 // The per-frame driver of the treat zone's items and characters: for now the falling of
-// objects whose physics box is launched and, in turn, one character a frame looking for the
+// objects whose physics box is launched, the burst of severed parts and, in turn, one character a frame looking for the
 // player (the rest of the characters' behaviour is still to come).
+#include <algorithm>
 #include <cmath>
 
 #include "app/base/frame_times.h"
@@ -11,6 +12,9 @@
 #include "game/characters/damage_zones.h"
 #include "game/characters/material_sounds.h"
 #include "game/characters/perception.h"
+#include "game/characters/damage_standins.h"
+#include "game/objects/object_lifecycle.h"
+#include "platform/random/random.h"
 #include "game/objects/io_record.h"
 #include "game/objects/treat_zone.h"
 
@@ -46,6 +50,28 @@ bool AdvanceFall(IO_RECORD* io, s32 index) {
   return true;
 }
 
+constexpr float kSeveredLifeMs = 300;  // a severed part bursts this long after it was cut
+
+// A severed part bursts in blood from ten of its vertices and goes, once its time is over;
+// false while it lives on (or for another object).
+bool BurstSeveredPart(IO_RECORD* io) {
+  if (!(io->object_flags & IO_ITEM) || !(io->state_flags & IO_STATE_SEVERED) || io->presence == IO_DESTROYED ||
+      !io->mesh || io->mesh->vertexlist3.empty() || !(GameClock.game_time - static_cast<float>(io->anim_stamp) > kSeveredLifeMs))
+    return false;
+  const std::vector<OBJ_VERTEX>& v = io->mesh->vertexlist3;
+  const s32 n = static_cast<s32>(v.size());
+  auto r = [] { return platform::random::RandUnit(); };
+  for (int k = 0; k < 10; ++k) {
+    const s32 i = std::min(n - 1, static_cast<s32>(std::lround(r() * static_cast<float>(n))));
+    HOLVA_VEC3 dir{v[i].pos.x - v[0].pos.x + 3 * (r() - r()), v[i].pos.y - v[0].pos.y + 3 * (r() - r()),
+                   v[i].pos.z - v[0].pos.z + 3 * (r() - r())};
+    HOLVA_Normalize(&dir);
+    ORV_PARTICLES_SpawnBloodOnMesh(io, &v[i].pos, &dir, 20, -1);
+  }
+  ORV_INTERACTIVE_DestroyIO(io);
+  return true;
+}
+
 // The next character of the treat zone, one a frame in turn, looks for the player.
 void CheckOneCharacterForThePlayer() {
   static s32 cursor = 0;
@@ -67,6 +93,7 @@ void ORV_NPC_ManageAll() {
     const TREAT_ZONE_ENTRY& e = treat_zone.entries[i];
     IO_RECORD* io = e.io;
     if (!io || e.presence != IO_IN_SCENE || (e.flags & (IO_FIX | TREATZONE_NEIGHBOUR))) continue;
+    if (BurstSeveredPart(io)) continue;
     AdvanceFall(io, e.index);
   }
   CheckOneCharacterForThePlayer();
