@@ -21,7 +21,11 @@
 #include "engine/scene/render/level_renderer.h"
 #include "game/characters/collision.h"
 #include "game/characters/equipment.h"
+#include "game/characters/damage_standins.h"
 #include "game/characters/fight_standins.h"
+#include "game/characters/fire.h"
+#include "game/characters/material_sounds.h"
+#include "game/characters/perception.h"
 #include "game/magic/active_spells.h"
 #include "game/magic/fight_effect_standins.h"
 #include "game/magic/particle_pool.h"
@@ -252,7 +256,7 @@ void ManageSlot(s32 i, platform::d3d::IDirect3DDevice7* device, s32 elapsed) {
   s.position.x += f * s.direction.x;
   s.position.y += f * s.direction.y + t * drop;
   s.position.z += f * s.direction.z;
-  ORV_DAMAGE_IgniteInSphere(&old, 10, 0, 0x2);
+  ORV_DAMAGE_IgniteInSphere(&old, 10, false, IGNITE_SKIP_LARGE_FLARES);
   const HOLVA_VEC3 below{s.position.x, s.position.y + 20, s.position.z};
   const bool in_water = HOLVA_GetWaterPoly(&below) != nullptr;
   if (in_water != ((s.flags & PROJECTILE_IN_WATER) != 0)) {
