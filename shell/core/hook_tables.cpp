@@ -4,7 +4,7 @@
 //   the interactive objects' drawing and the characters' animations: OBJECT_DRAW_HOOKS'
 //     skills, body yaw, particles, dissolves, pushes, body turn, fire, player halos and water,
 //     ANIMATION_HOOKS' walks, runs and footsteps; LIGHT_HOOKS::notify_markers;
-//     BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS' thrown and dragged objects;
+//     BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS' dragged object;
 //   the characters: PATH_QUEUE_HOOKS whole; SOUND_HOOKS' audible sounds;
 //   the particles: SOUND_HOOKS::water_splash;
 //   the spells: LIGHT_HOOKS::special_vision; the game's physics: PHYSICS_HOOKS::box_advance;
@@ -54,6 +54,7 @@
 #include "game/characters/inventory.h"
 #include "game/characters/perception.h"
 #include "game/characters/player.h"
+#include "game/characters/thrown_objects.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_hooks.h"
@@ -244,6 +245,7 @@ void KREPA_FillHookTables() {
   fog.spawn_particle = ORV_PARTICLES_SpawnFog;
   RENDER_HOOKS& render = HOLVA_RenderHooks();
   render.edit_mode = [] { return frame_step.edit_mode; };
+  render.thrown_objects = ORV_PROJECTILE_ManageAll;
   render.interactive_objects = [](platform::d3d::IDirect3DDevice7* device) {
     ORV_INTERACTIVE_RenderAll(device, 0, 3200);
   };
