@@ -44,14 +44,40 @@ HOLVA_VEC3 Mid(const HOLVA_VEC3& a, const HOLVA_VEC3& b) {
 
 HOLVA_VEC3 Vertex(const BKG_POLY* poly, int i) { return {poly->v[i].sx, poly->v[i].sy, poly->v[i].sz}; }
 
+struct Bounds {
+  HOLVA_VEC3 lo, hi;
+  bool Holds(const HOLVA_VEC3& p, float margin) const {
+    return p.x >= lo.x - margin && p.x <= hi.x + margin && p.y >= lo.y - margin && p.y <= hi.y + margin &&
+           p.z >= lo.z - margin && p.z <= hi.z + margin;
+  }
+};
+
+Bounds PointBounds(const PHYS_BOX* box) {
+  Bounds b{box->points[0].pos, box->points[0].pos};
+  const s32 n = PointCount(box);
+  for (s32 k = 1; k < n; ++k) {
+    const HOLVA_VEC3& p = box->points[k].pos;
+    b.lo = {std::min(b.lo.x, p.x), std::min(b.lo.y, p.y), std::min(b.lo.z, p.z)};
+    b.hi = {std::max(b.hi.x, p.x), std::max(b.hi.y, p.y), std::max(b.hi.z, p.z)};
+  }
+  return b;
+}
+
 // Any box point, or the midpoint of any two of them, within the touch distance of one of the
 // polygon's points of interest (centre, three vertices and the midpoints of their edges).
-bool TouchesPolygon(const PHYS_BOX* box, const BKG_POLY* poly) {
+// Points and midpoints all lie in the points' bounds: a mark beyond them (and the touch
+// distance) cannot be near any.
+bool TouchesPolygon(const PHYS_BOX* box, const Bounds& bounds, const BKG_POLY* poly) {
   const HOLVA_VEC3 P = Vertex(poly, 0), Q = Vertex(poly, 1), R = Vertex(poly, 2);
-  const HOLVA_VEC3 marks[7] = {poly->center, P, Q, R, Mid(P, Q), Mid(Q, R), Mid(R, P)};
+  const HOLVA_VEC3 all[7] = {poly->center, P, Q, R, Mid(P, Q), Mid(Q, R), Mid(R, P)};
+  HOLVA_VEC3 marks[7];
+  int count = 0;
+  for (const HOLVA_VEC3& m : all)
+    if (bounds.Holds(m, kTouchDistance)) marks[count++] = m;
+  if (count == 0) return false;
   auto near = [&](const HOLVA_VEC3& p) {
-    for (const HOLVA_VEC3& m : marks)
-      if (HOLVA_FastDistance(&p, &m) <= kTouchDistance) return true;
+    for (int i = 0; i < count; ++i)
+      if (HOLVA_FastDistance(&p, &marks[i]) <= kTouchDistance) return true;
     return false;
   };
   const s32 n = PointCount(box);
@@ -124,10 +150,11 @@ void ORV_PHYSICS_ComputeForces(PHYS_POINT* points, s32 count) {
     if (p.mass > 0) p.force.y += kGravity / p.mass;
     p.force.x -= kDrag * p.velocity.x, p.force.y -= kDrag * p.velocity.y, p.force.z -= kDrag * p.velocity.z;
   }
-  // Every ordered pair: each spring acts twice, as the tuning of the stiffness expects.
+  // Every ordered pair: each spring acts twice, as the tuning of the stiffness expects. The
+  // pair (b, a) gives the force of (a, b) again, so each unordered pair is evaluated once at
+  // twice the stiffness and damping.
   for (s32 a = 0; a < count; ++a)
-    for (s32 b = 0; b < count; ++b)
-      if (a != b) ORV_PHYSICS_SpringForce(points, a, b, kStiffness, kDamping);
+    for (s32 b = a + 1; b < count; ++b) ORV_PHYSICS_SpringForce(points, a, b, 2 * kStiffness, 2 * kDamping);
 }
 
 void ORV_PHYSICS_Integrate(HV3DOBJ* mesh, float dt) {
@@ -170,6 +197,7 @@ s32 ORV_PHYSICS_BoxCollidesBackground(HV3DOBJ* mesh) {
   const s32 x0 = std::max(0, tx - 1), x1 = std::min(g->size_x - 1, tx + 1);
   const s32 z0 = std::max(0, tz - 1), z1 = std::min(g->size_z - 1, tz + 1);
   const float reach = box->radius + kPolygonReach;
+  const Bounds bounds = PointBounds(box);
   for (s32 z = z0; z <= z1; ++z)
     for (s32 x = x0; x <= x1; ++x) {
       const BKG_TILE* t = BKG_Tile(g, x, z);
@@ -177,7 +205,7 @@ s32 ORV_PHYSICS_BoxCollidesBackground(HV3DOBJ* mesh) {
         const BKG_POLY* poly = &t->polys[i];
         if (poly->area <= kMinPolygonArea || (poly->type & kSkippedPolygons)) continue;
         if (HOLVA_FastDistance(&poly->center, &p0) > reach) continue;
-        if (!TouchesPolygon(box, poly) && !ORV_PHYSICS_BoxHitsPolygon(mesh, poly)) continue;
+        if (!TouchesPolygon(box, bounds, poly) && !ORV_PHYSICS_BoxHitsPolygon(mesh, poly)) continue;
         physics_hit_poly = poly;
         physics_hit_material = ORV_PHYSICS_MaterialOfPolygon(poly->type);
         return 0;
