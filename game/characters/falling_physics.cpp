@@ -96,6 +96,13 @@ bool OutOfLevel(const PHYS_BOX* box) {
   return false;
 }
 
+// Each velocity component held to the maximum velocity; the comparisons turn NaN into the
+// lower limit.
+void ClampVelocity(PHYS_POINT* p) {
+  for (float* c : {&p->velocity.x, &p->velocity.y, &p->velocity.z})
+    *c = *c > physics_max_velocity ? physics_max_velocity : *c >= -physics_max_velocity ? *c : -physics_max_velocity;
+}
+
 void Bounce(PHYS_BOX* box) {
   const s32 n = PointCount(box);
   for (s32 k = 0; k < n; ++k) {
@@ -239,12 +246,13 @@ s32 ORV_PHYSICS_StepBox(HV3DOBJ* mesh, float dt, float, s32, s32 index) {
     PHYS_POINT& p = box->points[k];
     p.temp = p.pos;
     p.force2 = {0, 0, 0};
-    // The comparisons also turn a NaN component into the limit of its sign bit's side.
-    for (float* c : {&p.velocity.x, &p.velocity.y, &p.velocity.z})
-      *c = *c > physics_max_velocity ? physics_max_velocity : *c >= -physics_max_velocity ? *c : -physics_max_velocity;
+    ClampVelocity(&p);
   }
   physics_hit_material = PHYS_DEFAULT_MATERIAL;
   ORV_PHYSICS_Integrate(mesh, dt);
+  // Held again after the update: a box too stiff for its masses would otherwise gain without
+  // bound until the next step's forces turned infinite into NaN.
+  for (s32 k = 0; k < n; ++k) ClampVelocity(&box->points[k]);
   const bool collided = ORV_PHYSICS_BoxCollidesBackground(mesh) == 0 || ORV_INTERACTIVE_PhysicsBoxHitsIO(mesh, index) ||
                         OutOfLevel(box) || ORV_PHYSICS_BoxInForceField(mesh);
   if (!collided) {

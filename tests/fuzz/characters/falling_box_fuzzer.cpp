@@ -17,16 +17,9 @@
 #include "engine/scene/background/rooms.h"
 #include "game/characters/falling_physics.h"
 #include "game/objects/objects.h"
+#include "tests/fuzz/characters/input_bytes.h"
 
 namespace {
-
-struct Bytes {
-  const uint8_t* data;
-  size_t size, at = 0;
-  bool More() const { return at < size; }
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-  float Signed(float scale) { return static_cast<float>(static_cast<int8_t>(Byte())) * scale; }
-};
 
 platform::d3d::D3DTLVERTEX At(float x, float y, float z) {
   platform::d3d::D3DTLVERTEX t{};
