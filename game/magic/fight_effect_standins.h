@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/math/vector.h"
+#include "game/magic/spell_services.h"
 #include "platform/base/types.h"
 
 struct IO_RECORD;
@@ -14,5 +15,3 @@ void ORV_PARTICLES_SpawnBlood(const HOLVA_VEC3* point, float damage, u32 colour,
 // A puff of fire of the strength; velocity and colour may be null.
 void ORV_PARTICLES_FirePuff(const HOLVA_VEC3* point, float strength, const HOLVA_VEC3* velocity,
                             const HOLVA_VEC3* colour);
-// An explosion: kind 1 the blue magic one, any other the fire one.
-void ORV_BOOM_AddExplosion(const HOLVA_VEC3* point, s32 kind);
