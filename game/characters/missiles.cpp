@@ -10,7 +10,6 @@
 #include "engine/scene/lights/lights.h"
 #include "game/characters/character_services.h"
 #include "game/characters/fight_standins.h"
-#include "game/magic/fight_effect_standins.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 #include "game/objects/object_collision.h"
