@@ -34,3 +34,5 @@ void ORV_DAMAGE_HealIO(IO_RECORD* io, float amount) {
 float ORV_SPELLS_ApplyFireProtection(IO_RECORD*, float amount) { return amount; }
 float ORV_SPELLS_ApplyColdProtection(IO_RECORD*, float amount) { return amount; }
 void ORV_PARTICLES_SpawnBloodOnMesh(IO_RECORD*, const HOLVA_VEC3*, const HOLVA_VEC3*, float, s32) {}
+
+bool ORV_DAMAGE_DamageInSphere(const HOLVA_VEC3*, float, float, s32, u32, s32) { return false; }

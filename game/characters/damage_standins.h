@@ -14,6 +14,10 @@ float ORV_DAMAGE_DamagePlayer(float damage, u32 kinds, s32 source);
 float ORV_DAMAGE_DamageNPC(IO_RECORD* io, float damage, s32 source, s32 spell, const HOLVA_VEC3* hit_point);
 // A fixed object takes no hits yet: 0.
 s32 ORV_DAMAGE_DamageFix(IO_RECORD* io, float damage, s32 source, s32 spell);
+// Damage to everything about the centre by fall-off mode and kind bits, from the source
+// index (-1 none): nobody is hurt yet, so false.
+bool ORV_DAMAGE_DamageInSphere(const HOLVA_VEC3* centre, float damage, float radius, s32 mode, u32 kinds,
+                               s32 source);
 // A living character's life grows by a positive amount, up to its maximum.
 void ORV_DAMAGE_HealIO(IO_RECORD* io, float amount);
 float ORV_SPELLS_ApplyFireProtection(IO_RECORD* io, float amount);

@@ -9,6 +9,7 @@
 #include "engine/scene/background/queries.h"
 #include "engine/scene/lights/lights.h"
 #include "game/characters/character_services.h"
+#include "game/characters/damage_standins.h"
 #include "game/characters/fight_standins.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"

@@ -29,6 +29,7 @@
 #include "game/magic/active_spells.h"
 #include "game/magic/fight_effect_standins.h"
 #include "game/magic/particle_pool.h"
+#include "game/magic/spell_services.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/objects.h"
