@@ -106,8 +106,7 @@ struct Range {
     player_fight_state.last_kind = 4;
     FrameDelta = RealFrameDelta = 16;
     // 100 arrows in a fan about the camera, flown until their trails are full.
-    ORV_TIME_SetTo(now);
-    ORV_TIME_Hold();
+    GameClock.game_time = now;
     for (int i = 0; i < ARROWS; ++i) {
       const float a = static_cast<float>(i) * 0.0628f;
       const HOLVA_VEC3 start{800 + std::cos(a) * 150, -100, 800 + std::sin(a) * 150};
@@ -120,6 +119,8 @@ struct Range {
     for (int i = 0; i < 20; ++i) Frame();
   }
   void Frame() {
+    now += 16;
+    GameClock.game_time = now;  // running: the trails grow
     KREPA_UpdatePlayerShield();
     KREPA_ManagePlayerFight();
     KREPA_ManageWeaponReady();

@@ -3,8 +3,6 @@
 
 #include "game/objects/io_record.h"
 
-bool ORV_DAMAGE_DamageInSphere(const HOLVA_VEC3*, float, float, s32, u32, s32) { return false; }
-
 void ORV_DAMAGE_DurabilityLoss(IO_RECORD* io, float amount) {
   if (io) io->durability -= amount;
 }

@@ -1,6 +1,6 @@
 // The least of the strike and damage services that the thrown objects and the player's
 // fighting call, until the combat code that owns them lands: an item's durability falls by
-// its loss; strikes touch nothing and sphere damage hurts nothing. Main thread only.
+// its loss; strikes touch nothing. Main thread only.
 #pragma once
 
 #include "app/math/vector.h"
@@ -8,9 +8,6 @@
 
 struct IO_RECORD;
 
-// Nothing is hurt yet: false.
-bool ORV_DAMAGE_DamageInSphere(const HOLVA_VEC3* centre, float damage, float radius, s32 mode, u32 kinds,
-                               s32 source);
 // Durability down by the amount.
 void ORV_DAMAGE_DurabilityLoss(IO_RECORD* io, float amount);
 // A strike at a point touches nothing yet: false.

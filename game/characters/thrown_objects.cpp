@@ -26,9 +26,11 @@
 #include "game/characters/fire.h"
 #include "game/characters/material_sounds.h"
 #include "game/characters/perception.h"
+#include "game/characters/physics_standins.h"
 #include "game/magic/active_spells.h"
 #include "game/magic/fight_effect_standins.h"
 #include "game/magic/particle_pool.h"
+#include "game/magic/spell_services.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/objects.h"
@@ -199,13 +201,17 @@ bool HitObjects(s32 slot, const HOLVA_VEC3& v, float half, const HOLVA_VEC3& old
 bool Hits(s32 slot, const HOLVA_VEC3& old, const HOLVA_MATRIX& m) {
   PROJECTILE_SLOT& s = projectiles[slot];
   bool free_after = false;
+  // The background segment depends on the slot's flight only: tested once for all points.
+  const HOLVA_VEC3 from = Add(old, s.direction, -25), to = Add(old, s.direction, 95);
+  bool wall_tested = false;
+  BKG_POLY* wall = nullptr;
   for (const OBJ_ACTION_POINT& ap : s.object->actionlist) {
     const float n = ORV_EQUIPMENT_GetActionPointRadius(ap.name);
     if (n < 0) continue;
     const HOLVA_VEC3 v = PlacedVertex(s.object, ap.vertex, m, old);
     IO_RECORD* shooter = Shooter(s);
-    const HOLVA_VEC3 from = Add(old, s.direction, -25), to = Add(old, s.direction, 95);
-    if (BKG_POLY* poly = ORV_PROJECTILE_SegmentHitsBackground(&from, &to)) {
+    if (!wall_tested) wall = ORV_PROJECTILE_SegmentHitsBackground(&from, &to), wall_tested = true;
+    if (BKG_POLY* poly = wall) {
       ORV_PARTICLES_SpawnSparks(&v, 14, 0);
       ORV_PROJECTILE_FireImpact(slot);
       Noise(v, shooter);
@@ -386,6 +392,12 @@ BKG_POLY* ORV_PROJECTILE_SegmentHitsBackground(const HOLVA_VEC3* from, const HOL
   BKG_GRID* g = active_background;
   if (!g || !g->exists || !g->tiles || g->size_x <= 0 || g->size_z <= 0) return nullptr;
   const HOLVA_TRIANGLE seg{{*from, *to, {to->x - 2, to->y - 15, to->z - 2}}};
+  // The segment triangle's box: polygons whose own box lies apart cannot meet it.
+  HOLVA_VEC3 lo = seg.v[0], hi = seg.v[0];
+  for (const HOLVA_VEC3& v : seg.v) {
+    lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+    hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+  }
   const float fx = to->x * g->inv_tile_size_x, fz = to->z * g->inv_tile_size_z;
   if (!std::isfinite(fx) || !std::isfinite(fz)) return nullptr;
   const s32 tx = static_cast<s32>(std::clamp(fx, -4.0f, 32000.0f)), tz = static_cast<s32>(std::clamp(fz, -4.0f, 32000.0f));
@@ -397,6 +409,9 @@ BKG_POLY* ORV_PROJECTILE_SegmentHitsBackground(const HOLVA_VEC3* from, const HOL
       for (s16 r = 0; r < tile->ref_count; ++r) {
         BKG_POLY* p = tile->refs[r];
         if (p->type & (BKG_TRANSPARENT | BKG_WATER | BKG_NO_COLLISION)) continue;
+        if (p->max.x < lo.x || p->min.x > hi.x || p->max.y < lo.y || p->min.y > hi.y || p->max.z < lo.z ||
+            p->min.z > hi.z)
+          continue;
         const auto V = [p](int k) { return HOLVA_VEC3{p->v[k].sx, p->v[k].sy, p->v[k].sz}; };
         const HOLVA_TRIANGLE first{{V(0), V(1), V(2)}};
         if (HOLVA_TrianglesIntersect(&seg, &first)) return p;

@@ -1,4 +1,4 @@
-// The least of the particle spawners and explosions that strikes and thrown objects call,
+// The least of the particle spawners that strikes and thrown objects call,
 // until the spawners land: nothing is spawned. Main thread only.
 #pragma once
 
@@ -14,5 +14,3 @@ void ORV_PARTICLES_SpawnBlood(const HOLVA_VEC3* point, float damage, u32 colour,
 // A puff of fire of the strength; velocity and colour may be null.
 void ORV_PARTICLES_FirePuff(const HOLVA_VEC3* point, float strength, const HOLVA_VEC3* velocity,
                             const HOLVA_VEC3* colour);
-// An explosion: kind 1 the blue magic one, any other the fire one.
-void ORV_BOOM_AddExplosion(const HOLVA_VEC3* point, s32 kind);
