@@ -61,7 +61,6 @@ void ORV_PLAYER_DrawTimedOverlay();
 void ORV_PLAYER_DrawWaveText();
 void ORV_NPC_ManageAll();
 void ORV_DAMAGE_UpdateAllZones();
-void ORV_DAMAGE_DrawFlash();
 void ORV_DAMAGE_ClearAuxTable();
 void ORV_DAMAGE_ResetZones();
 void ORV_MISSILE_UpdateAll();

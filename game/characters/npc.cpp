@@ -11,3 +11,10 @@ bool ORV_NPC_IsDead(const IO_RECORD* io) {
 }
 
 void ORV_NPC_TurnToTarget(IO_RECORD*) {}
+
+void ORV_NPC_ResetBehaviour(IO_RECORD* io) {
+  if (NPC_DATA* npc = IO_Npc(io)) {
+    npc->behavior = BEHAVIOUR_NONE;
+    npc->behavior_param = 0;
+  }
+}

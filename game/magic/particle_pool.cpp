@@ -62,6 +62,13 @@ PARTICLE_SLOT& Live(s32 slot) {
 
 }  // namespace
 
+PARTICLE_SLOT* ORV_PARTICLES_Spawn() {
+  const s32 slot = ORV_PARTICLES_GetFreeSlot();
+  if (slot < 0 || GameClock.held) return nullptr;
+  ORV_TIME_Get(true);
+  return &Live(slot);
+}
+
 void ORV_PARTICLES_SpawnFog(s32 slot, const FOG_PUFF* f) {
   if (slot < 0 || slot >= MAX_PARTICLES) return;
   PARTICLE_SLOT& p = Live(slot);

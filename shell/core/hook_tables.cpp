@@ -8,7 +8,7 @@
 //   the characters: PATH_QUEUE_HOOKS whole; SOUND_HOOKS' audible sounds;
 //   the particles: SOUND_HOOKS::water_splash;
 //   the spells: LIGHT_HOOKS::special_vision; the game's physics: PHYSICS_HOOKS::box_advance;
-//   the in-game interface: RENDER_HOOKS::book_open; the editor: CHOOSER_HOOKS whole (its
+//   the in-game interface: RENDER_HOOKS::book_open, DAMAGE_HOOKS::hud_slide_in; the editor: CHOOSER_HOOKS whole (its
 //     dialogs), LIGHT_HOOKS::start_precalc, FOG_HOOKS::draw_marker.
 #include "shell/core/hook_tables.h"
 
@@ -42,6 +42,7 @@
 #include "engine/scene/render/portal_visibility.h"
 #include "game/characters/background_normals.h"
 #include "game/characters/collision.h"
+#include "game/characters/damage_hooks.h"
 #include "game/interface/interface_services.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
@@ -61,6 +62,7 @@
 #include "game/persistence/level_content.h"
 #include "shell/core/frame_step.h"
 #include "shell/core/level_entry.h"
+#include "shell/core/screen_effects.h"
 #include "shell/core/startup_videos.h"
 
 void KREPA_FillHookTables() {
@@ -287,4 +289,7 @@ void KREPA_FillHookTables() {
   // The frame step's editing mode and the interface's cinemascope time.
   objects.editing_mode = [] { return frame_step.edit_mode; };
   objects.cinemascope_since = [] { return cinemascope_since; };
+
+  // game/characters' damage: the shell's screen shake.
+  ORV_DAMAGE_Hooks().add_screen_shake = KREPA_AddScreenShake;
 }

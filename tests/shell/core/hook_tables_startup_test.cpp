@@ -33,6 +33,7 @@
 #include "engine/scene/render/background_passes.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "engine/scene/render/level_renderer.h"
+#include "game/characters/damage_hooks.h"
 #include "game/objects/object_hooks.h"
 #include "platform/fs/fs.h"
 #include "shell/core/startup.h"
@@ -89,6 +90,7 @@ std::vector<TABLE> EveryTable() {
       Table("RENDER_HOOKS", HOLVA_RenderHooks(), RENDER_HOOKS_OPTIONAL),
       Table("LEVEL_SCENE_HOOKS", HOLVA_LevelSceneHooks()),
       Table("OBJECTS_HOOKS", ORV_OBJECTS_Hooks()),
+      Table("DAMAGE_HOOKS", ORV_DAMAGE_Hooks(), DAMAGE_HOOKS_OPTIONAL),
   };
 }
 
