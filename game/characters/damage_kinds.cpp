@@ -143,7 +143,7 @@ bool ORV_DAMAGE_DamageInSphere(const HOLVA_VEC3* centre, float damage, float rad
       if (amount > 0.2f) result = true;
     }
   }
-  if (kinds & DAMAGE_KIND_FIRE) ORV_DAMAGE_IgniteInSphere(&at, damage, 1, 0);
+  if (kinds & DAMAGE_KIND_FIRE) ORV_DAMAGE_IgniteInSphere(&at, damage, true, 0);
   return result;
 }
 

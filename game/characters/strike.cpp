@@ -15,6 +15,7 @@
 #include "game/characters/damage.h"
 #include "game/characters/damage_internal.h"
 #include "game/characters/equipment.h"
+#include "game/characters/material_sounds.h"
 #include "game/characters/perception.h"
 #include "game/magic/active_spells.h"
 #include "game/magic/combat_effects.h"
@@ -208,8 +209,7 @@ s32 ORV_EQUIPMENT_StrikeCheck(IO_RECORD* attacker, IO_RECORD* weapon, float stre
     if (const BKG_POLY* poly = ORV_COLLISION_FindPolyTouchingSphere(&sphere)) {
       IO_RECORD* striker = held_attacker.Alive() ? attacker : nullptr;
       if (source == 0) {
-        char material[32] = "EARTH";
-        if (poly->tex) ORV_NPC_MaterialFromTextureName(poly->tex->name, material);
+        const char* material = poly->tex ? ORV_NPC_MaterialFromTextureName(poly->tex->name) : "EARTH";
         WeaponSound(striker, held_weapon, material, sphere.origin, striker);
       }
       ORV_PARTICLES_SpawnSparks(&sphere.origin, static_cast<s32>(R() * 10), 0);

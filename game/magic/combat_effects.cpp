@@ -61,6 +61,8 @@ void ORV_PARTICLES_SpawnSparks(const HOLVA_VEC3* point, s32 count, s32) {
   }
 }
 
+void ORV_PARTICLES_SpawnBloodOnMesh(IO_RECORD*, const HOLVA_VEC3*, const HOLVA_VEC3*, float, s32) {}
+
 void ORV_BOOM_AddDecal(const HOLVA_VEC3*, const float*, float, s32) {}
 
 s32 ORV_SPELLS_Launch(s32 type, s32 caster, s32 flags, s32 level, s32 target, s32 duration) {

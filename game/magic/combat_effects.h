@@ -15,6 +15,10 @@ void ORV_PARTICLES_BloodBurst(const HOLVA_VEC3* point, float damage, u32 colour,
 void ORV_PARTICLES_SpawnBlood(const HOLVA_VEC3* point, float damage, u32 colour, s32 vertex, IO_RECORD* io);
 // Count sparks of a kind (0 the strike's) at the point.
 void ORV_PARTICLES_SpawnSparks(const HOLVA_VEC3* point, s32 count, s32 kind);
+// Blood on the object's mesh where a flow of that amount from the source comes from the point
+// along the direction (the damage zones' wounds).
+void ORV_PARTICLES_SpawnBloodOnMesh(IO_RECORD* io, const HOLVA_VEC3* from, const HOLVA_VEC3* direction, float amount,
+                                    s32 source);
 // A floor decal at the point, colour r, g, b in 0..1 (not laid yet).
 void ORV_BOOM_AddDecal(const HOLVA_VEC3* point, const float colour[3], float size, s32 kind);
 

@@ -63,10 +63,9 @@ PARTICLE_SLOT& Live(s32 slot) {
 }  // namespace
 
 PARTICLE_SLOT* ORV_PARTICLES_Spawn() {
+  if (GameClock.held) return nullptr;
   const s32 slot = ORV_PARTICLES_GetFreeSlot();
-  if (slot < 0 || GameClock.held) return nullptr;
-  ORV_TIME_Get(true);
-  return &Live(slot);
+  return slot < 0 ? nullptr : &Live(slot);
 }
 
 void ORV_PARTICLES_SpawnFog(s32 slot, const FOG_PUFF* f) {

@@ -134,6 +134,7 @@ struct NPC_DATA {
   float climb_accumulator = 0;   // the climb of recent steps, up to its cap; decays over time
   s16 blood_step = 0;            // the blood trail's step counter; every strike on it resets it
   s32 weapon_state = 0;          // -1 drawing, 1 drawn, 2 putting away, 0 away
+  s32 detected = 0;              // 1 between ON DETECTPLAYER and ON UNDETECTPLAYER
 };
 
 // ---- the record -------------------------------------------------------------------------
