@@ -156,9 +156,12 @@ TEST_F(Damage, SphereCoverageOfAOneVertexMeshAndASphereOfRadiusZero) {
   EXPECT_NEAR(100 - IO_Npc(inside)->life, 2 * 8, 0.6f);  // coverage 2 x share 8
   EXPECT_FLOAT_EQ(IO_Npc(beyond)->life, 100);
   GameClock.game_time += 1000;
-  EXPECT_FALSE(ORV_DAMAGE_DamageInSphere(&centre, 10, 0, 0, DAMAGE_KIND_GENERIC, -1));
-  EXPECT_FALSE(ORV_DAMAGE_DamageInSphere(&centre, 10, 0, 1, DAMAGE_KIND_GENERIC, -1));
-  EXPECT_TRUE(std::isfinite(IO_Npc(inside)->life));
+  IO_RECORD* at_centre = Named(Make(IO_NPC, {500, 0, 400}), "goblin", 3);
+  OneVertexMesh(at_centre, centre);
+  for (const s32 mode : {0, 1, 2}) {
+    EXPECT_FALSE(ORV_DAMAGE_DamageInSphere(&centre, 10, 0, mode, DAMAGE_KIND_GENERIC, -1)) << mode;
+    EXPECT_FLOAT_EQ(IO_Npc(at_centre)->life, 20) << mode;
+  }
   EXPECT_NEAR(100 - IO_Npc(inside)->life, 16, 0.6f);
 }
 
