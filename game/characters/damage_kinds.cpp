@@ -80,10 +80,11 @@ void ORV_DAMAGE_DealDamage(s32 target, float amount, s32 source, u32 kinds, cons
     } else {
       if (kinds & DAMAGE_KIND_FIRE) {
         if (npc->resist_fire >= Roll()) amount = 0;
-        ORV_DAMAGE_BurnIO(io, amount);
+        ORV_DAMAGE_BurnIO(io, amount);  // may run the target's scripts
+        if (!held_target.Alive()) return;
       }
       if (kinds & DAMAGE_KIND_DRAIN_MANA) amount = ORV_DAMAGE_DrainIOMana(io, amount);
-      else if (held_target.Alive()) amount = ORV_DAMAGE_DamageNPC(io, amount, source, 1, hit_point);
+      else amount = ORV_DAMAGE_DamageNPC(io, amount, source, 1, hit_point);
     }
   } else {
     return;
@@ -99,15 +100,15 @@ bool ORV_DAMAGE_DamageInSphere(const HOLVA_VEC3* centre, float damage, float rad
   // A sphere of no size has no fall-off to divide by and touches nothing.
   if (!centre || !(damage > 0) || !std::isfinite(damage) || !(radius > 0) || !std::isfinite(radius)) return false;
   const HOLVA_VEC3 at = *centre;
-  IO_RECORD* const src = At(source);
+  const HELD src(At(source));
   const float reach = radius + kSphereReachBeyond;
   bool result = false;
   // Scripts run by the damage may add or release objects: the table is read afresh each time.
   for (s32 i = 0; i < interactive_table.count; ++i) {
     IO_RECORD* io = interactive_table.io[i];
     if (!io || !io->mesh || i == source || (io->object_flags & (IO_CAMERA | IO_MARKER))) continue;
-    if (i != 0 && source != 0 && src && ORV_INTERACTIVE_ValidIOAddress(src) && ORV_INTERACTIVE_GroupsIntersect(io, src))
-      continue;
+    if (i != 0 && source != 0 && src.Alive() && ORV_INTERACTIVE_GroupsIntersect(io, src.io)) continue;
+    const HELD held(io);  // burning may run its scripts
     const COVERAGE c = Coverage(io->mesh, at, radius);
     if (c.nearest > reach) continue;
     const float a = c.share;
@@ -121,16 +122,17 @@ bool ORV_DAMAGE_DamageInSphere(const HOLVA_VEC3* centre, float damage, float rad
         if (kinds & DAMAGE_KIND_FIRE) {
           amount = ORV_SPELLS_ApplyFireProtection(io, amount * a);
           ORV_DAMAGE_BurnIO(io, amount);
+          if (!held.Alive()) continue;
         }
         if (kinds & DAMAGE_KIND_COLD) amount = ORV_SPELLS_ApplyColdProtection(io, amount * a);
         amount *= a;
-        if (ORV_INTERACTIVE_ValidIOAddress(io)) ORV_DAMAGE_DamageNPC(io, amount, source, 1, &at);
+        ORV_DAMAGE_DamageNPC(io, amount, source, 1, &at);
       } else {
         if (kinds & DAMAGE_KIND_FIRE) {
           amount = ORV_SPELLS_ApplyFireProtection(io, amount);
           ORV_DAMAGE_BurnIO(io, amount);
         }
-        if (kinds & DAMAGE_KIND_COLD) amount = ORV_SPELLS_ApplyColdProtection(io, amount);
+        if ((kinds & DAMAGE_KIND_COLD) && held.Alive()) amount = ORV_SPELLS_ApplyColdProtection(io, amount);
         ORV_DAMAGE_DamagePlayer(amount, kinds, source);
         ORV_DAMAGE_DamageEquipment(amount);
       }

@@ -88,10 +88,11 @@ void WeaponSound(IO_RECORD* attacker, const HELD& weapon, const char* material, 
 }
 
 // Sparks and a noise where a touch glanced off: 30 for the first touch, up to 2 afterwards.
+// The noise may run hearers' scripts: the target is marked first.
 void Glance(IO_RECORD* target, IO_RECORD* attacker, const HOLVA_VEC3& at, s32 count) {
+  target->bleed_state = 1;
   ORV_PARTICLES_SpawnSparks(&at, count, 0);
   ORV_NPC_EmitAudibleSound(&at, attacker, 1.0f, 1.0f);
-  target->bleed_state = 1;
 }
 s32 GlanceCount(const IO_RECORD* target) { return target->bleed_state == 1 ? static_cast<s32>(R() * 3) : 30; }
 
@@ -160,6 +161,7 @@ bool ResolveTouch(const HELD& striker, s32 source, const HELD& weapon, s32 weapo
   }
   std::string material;
   const bool named = ORV_SOUND_MaterialName(static_cast<int>(target->material), &material);
+  const char* sound = named ? material.c_str() : nullptr;
   if (character) {
     Glance(target, attacker, hit, GlanceCount(target));
   } else if (target->object_flags & (IO_ITEM | IO_FIX)) {
@@ -167,10 +169,10 @@ bool ResolveTouch(const HELD& striker, s32 source, const HELD& weapon, s32 weapo
     if (damage > 0) {
       ORV_PARTICLES_SpawnSparks(&hit, static_cast<s32>(R() * (item ? 3.0f : 30.0f)), 0);
       ORV_NPC_EmitAudibleSound(&hit, attacker, 1.0f, 1.0f);
-      if (source == 0) WeaponSound(attacker, weapon, named ? material.c_str() : nullptr, sphere.origin, nullptr);
+      if (source == 0) WeaponSound(attacker_now(), weapon, sound, sphere.origin, nullptr);
     } else {
       Glance(target, attacker, hit, item ? 1 : GlanceCount(target));
-      WeaponSound(attacker, weapon, named ? material.c_str() : nullptr, sphere.origin, nullptr);
+      WeaponSound(attacker_now(), weapon, sound, sphere.origin, nullptr);
     }
   }
   return resolved;

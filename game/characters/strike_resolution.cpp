@@ -108,9 +108,12 @@ float ORV_EQUIPMENT_ComputeStrikeDamage(IO_RECORD* attacker, IO_RECORD*, IO_RECO
   const float volume = 0.9f + 0.1f * std::min(1.0f, damage * 0.05f);
   const HOLVA_VEC3 at = target->position;
   // The armour sounds on every strike, hit or miss; the flesh only on a hit.
+  // (Their noise may run the hearers' scripts.)
   StrikeSound(armor_material.c_str(), weapon_material.c_str(), volume, at, attacker);
   if (100.0f - (armor_class - to_hit) < Roll()) return 0;
+  if (!held_attacker.Alive() || !held_target.Alive()) return 0;
   StrikeSound("FLESH", weapon_material.c_str(), volume, at, attacker);
+  if (!held_attacker.Alive() || !held_target.Alive()) return 0;
   if (damage <= 0) return damage;
   if (critical) damage *= kCriticalFactor;
   if (IsPlayer(target)) {
