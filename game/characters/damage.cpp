@@ -14,7 +14,6 @@
 #include "app/sound/speech.h"
 #include "engine/mesh/animation/animation.h"
 #include "engine/mesh/objects/object.h"
-#include "game/characters/damage_hooks.h"
 #include "game/characters/damage_internal.h"
 #include "game/characters/dismemberment.h"
 #include "game/characters/equipment.h"
@@ -25,6 +24,7 @@
 #include "game/magic/combat_effects.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_free.h"
+#include "game/objects/object_hooks.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/script_events.h"
 #include "game/objects/script_timers.h"
@@ -35,11 +35,6 @@ namespace ps = platform::strings;
 
 DAMAGE_LAST_TARGET damage_last_target;
 bool damage_life_frozen = false;
-
-DAMAGE_HOOKS& ORV_DAMAGE_Hooks() {
-  static DAMAGE_HOOKS hooks;
-  return hooks;
-}
 
 namespace {
 
@@ -115,7 +110,6 @@ void StartFlash(float damage) {
       damage_flash.hold = Ms(static_cast<double>(damage_flash.hold) + ratio * 800);
     }
   }
-  ORV_DAMAGE_Hooks().hud_slide_in();
 }
 
 // The player's death: the death state, the sample of a death by fire or lava, ON DIE, and the
@@ -170,8 +164,8 @@ float ORV_DAMAGE_DamagePlayer(float damage, u32 kinds, s32 source) {
     if (Report(body, damage, At(source), nullptr, &sum, &answer)) {
       const float max_life = player.full.max_life;
       const float v = max_life > 0 ? sum / max_life * 220.0f : 0.0f;
-      ORV_DAMAGE_Hooks().add_screen_shake(v * 3.5f, static_cast<s32>(std::clamp(3.0f * v + 500.0f, 0.0f, 1.0e6f)),
-                                          Roll() + v + 200.0f, 0);
+      ORV_OBJECTS_Hooks().add_screen_shake(v * 3.5f, static_cast<s32>(std::clamp(3.0f * v + 500.0f, 0.0f, 1.0e6f)),
+                                           Roll() + v + 200.0f, 0);
     }
     event_sender = ORV_INTERACTIVE_ValidIOAddress(previous) ? previous : nullptr;
     if (!ORV_INTERACTIVE_ValidIOAddress(body)) body = nullptr;

@@ -11,11 +11,11 @@
 #include "app/base/build_config.h"
 #include "app/base/frame_times.h"
 #include "game/characters/damage.h"
-#include "game/characters/damage_hooks.h"
 #include "game/characters/player.h"
 #include "game/characters/strike.h"
 #include "game/magic/active_spells.h"
 #include "game/magic/particle_pool.h"
+#include "game/objects/object_hooks.h"
 #include "game/objects/script.h"
 #include "game/objects/script_events.h"
 #include "game/objects/script_run.h"
@@ -50,8 +50,8 @@ class CombatWorld : public CollisionWorld {
     for (ACTIVE_SPELL& s : active_spells) s = ACTIVE_SPELL{};
     strike_sounds = STRIKE_SOUND_TRACE{};
     RecordedShakes().clear();
-    ORV_DAMAGE_Hooks() = DAMAGE_HOOKS{};
-    ORV_DAMAGE_Hooks().add_screen_shake = [](float intensity, s32 duration, float, s32) {
+    saved_hooks_ = ORV_OBJECTS_Hooks();
+    ORV_OBJECTS_Hooks().add_screen_shake = [](float intensity, s32 duration, float, s32) {
       RecordedShakes().push_back({intensity, duration});
     };
     KREPA_SetBuildConfiguration(false);
@@ -64,7 +64,7 @@ class CombatWorld : public CollisionWorld {
     ORV_SCRIPT_FreeGlobals();
     ORV_PARTICLES_ClearAll();
     for (ACTIVE_SPELL& s : active_spells) s = ACTIVE_SPELL{};
-    ORV_DAMAGE_Hooks() = DAMAGE_HOOKS{};
+    ORV_OBJECTS_Hooks() = saved_hooks_;
     ORV_DAMAGE_ResetFlash();
     KREPA_SetBuildConfiguration(true);
     FrameDelta = saved_delta_;
@@ -123,4 +123,5 @@ class CombatWorld : public CollisionWorld {
 
  private:
   float saved_delta_ = 0;
+  OBJECTS_HOOKS saved_hooks_;
 };

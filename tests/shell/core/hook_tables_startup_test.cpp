@@ -33,7 +33,6 @@
 #include "engine/scene/render/background_passes.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "engine/scene/render/level_renderer.h"
-#include "game/characters/damage_hooks.h"
 #include "game/objects/object_hooks.h"
 #include "platform/fs/fs.h"
 #include "shell/core/startup.h"
@@ -78,7 +77,7 @@ std::vector<TABLE> EveryTable() {
       Table("SCENE_READER_HOOKS", HOLVA_SceneReaderHooks()),
       Table("BACKGROUND_HOOKS", HOLVA_BackgroundHooks()),
       Table("LIGHT_HOOKS", HOLVA_LightHooks(), LIGHT_HOOKS_OPTIONAL),
-      Table("PHYSICS_HOOKS", HOLVA_PhysicsHooks(), PHYSICS_HOOKS_OPTIONAL),
+      Table("PHYSICS_HOOKS", HOLVA_PhysicsHooks()),
       Table("COLLISION_HOOKS", HOLVA_CollisionHooks()),
       Table("PATH_QUEUE_HOOKS", HOLVA_PathQueueHooks(), PATH_QUEUE_HOOKS_OPTIONAL),
       Table("ANIMATION_HOOKS", HOLVA_AnimationHooks(), ANIMATION_HOOKS_OPTIONAL),
@@ -90,7 +89,6 @@ std::vector<TABLE> EveryTable() {
       Table("RENDER_HOOKS", HOLVA_RenderHooks(), RENDER_HOOKS_OPTIONAL),
       Table("LEVEL_SCENE_HOOKS", HOLVA_LevelSceneHooks()),
       Table("OBJECTS_HOOKS", ORV_OBJECTS_Hooks()),
-      Table("DAMAGE_HOOKS", ORV_DAMAGE_Hooks(), DAMAGE_HOOKS_OPTIONAL),
   };
 }
 
