@@ -6,6 +6,7 @@
 #include "game/objects/script_events.h"
 #include "platform/strings/strings.h"
 #include "tools/make-sample-game/image_writers.h"
+#include "tools/make-sample-game/sample_combat.h"
 
 namespace {
 
@@ -261,5 +262,6 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
     e.ident = p.ident;
     v.push_back(e);
   }
+  for (KLF_OBJECT& e : SAMPLE_CombatObjects()) v.push_back(std::move(e));
   return v;
 }
