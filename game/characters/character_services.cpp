@@ -19,7 +19,6 @@ bool ORV_PLAYER_HasLitTorch() { return torch_lit; }
 void ORV_PLAYER_PlayTorchSound() {}
 void ORV_PLAYER_DrawTimedOverlay() {}
 void ORV_PLAYER_DrawWaveText() {}
-void ORV_DAMAGE_DrawFlash() {}
 void ORV_DAMAGE_ClearAuxTable() {}
 void ORV_EQUIPMENT_Init() {}
 

@@ -26,8 +26,8 @@ constexpr const char* kModifierNames[EQUIP_MODIFIER_COUNT] = {
     "maxmana",    "special1",     "special2",      "special3",      "special4"};
 
 // Equipment slots.
-constexpr s32 kSlotRing0 = 0, kSlotRing1 = 1, kSlotWeapon = EQUIP_SLOT_WEAPON, kSlotShield = 3, kSlotArmor = 5, kSlotHelmet = 6,
-              kSlotLeggings = EQUIP_SLOT_LEGGINGS;
+constexpr s32 kSlotRing0 = 0, kSlotRing1 = 1, kSlotWeapon = EQUIP_SLOT_WEAPON, kSlotShield = 3,
+              kSlotArmor = EQUIP_SLOT_ARMOR, kSlotHelmet = 6, kSlotLeggings = EQUIP_SLOT_LEGGINGS;
 constexpr u32 kWeaponKinds = ITEM_TYPE_DAGGER | ITEM_TYPE_1H | ITEM_TYPE_2H | ITEM_TYPE_BOW;
 constexpr u32 kBodyPieces = ITEM_TYPE_ARMOR | ITEM_TYPE_HELMET | ITEM_TYPE_LEGGINGS;
 
@@ -194,6 +194,10 @@ float ORV_EQUIPMENT_GetActionPointRadius(const char* name) {
       name[3] != '_')
     return -1.0f;
   return static_cast<float>(std::atoi(name + 4));
+}
+
+IO_RECORD* ORV_EQUIPMENT_GetSlotItem(s32 slot) {
+  return slot >= 0 && slot < PLAYER_EQUIPMENT_SLOTS ? SlotItem(slot) : nullptr;
 }
 
 s32 ORV_EQUIPMENT_GetPlayerWeaponKind() {

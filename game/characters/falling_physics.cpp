@@ -44,14 +44,40 @@ HOLVA_VEC3 Mid(const HOLVA_VEC3& a, const HOLVA_VEC3& b) {
 
 HOLVA_VEC3 Vertex(const BKG_POLY* poly, int i) { return {poly->v[i].sx, poly->v[i].sy, poly->v[i].sz}; }
 
+struct Bounds {
+  HOLVA_VEC3 lo, hi;
+  bool Holds(const HOLVA_VEC3& p, float margin) const {
+    return p.x >= lo.x - margin && p.x <= hi.x + margin && p.y >= lo.y - margin && p.y <= hi.y + margin &&
+           p.z >= lo.z - margin && p.z <= hi.z + margin;
+  }
+};
+
+Bounds PointBounds(const PHYS_BOX* box) {
+  Bounds b{box->points[0].pos, box->points[0].pos};
+  const s32 n = PointCount(box);
+  for (s32 k = 1; k < n; ++k) {
+    const HOLVA_VEC3& p = box->points[k].pos;
+    b.lo = {std::min(b.lo.x, p.x), std::min(b.lo.y, p.y), std::min(b.lo.z, p.z)};
+    b.hi = {std::max(b.hi.x, p.x), std::max(b.hi.y, p.y), std::max(b.hi.z, p.z)};
+  }
+  return b;
+}
+
 // Any box point, or the midpoint of any two of them, within the touch distance of one of the
 // polygon's points of interest (centre, three vertices and the midpoints of their edges).
-bool TouchesPolygon(const PHYS_BOX* box, const BKG_POLY* poly) {
+// Points and midpoints all lie in the points' bounds: a mark beyond them (and the touch
+// distance) cannot be near any.
+bool TouchesPolygon(const PHYS_BOX* box, const Bounds& bounds, const BKG_POLY* poly) {
   const HOLVA_VEC3 P = Vertex(poly, 0), Q = Vertex(poly, 1), R = Vertex(poly, 2);
-  const HOLVA_VEC3 marks[7] = {poly->center, P, Q, R, Mid(P, Q), Mid(Q, R), Mid(R, P)};
+  const HOLVA_VEC3 all[7] = {poly->center, P, Q, R, Mid(P, Q), Mid(Q, R), Mid(R, P)};
+  HOLVA_VEC3 marks[7];
+  int count = 0;
+  for (const HOLVA_VEC3& m : all)
+    if (bounds.Holds(m, kTouchDistance)) marks[count++] = m;
+  if (count == 0) return false;
   auto near = [&](const HOLVA_VEC3& p) {
-    for (const HOLVA_VEC3& m : marks)
-      if (HOLVA_FastDistance(&p, &m) <= kTouchDistance) return true;
+    for (int i = 0; i < count; ++i)
+      if (HOLVA_FastDistance(&p, &marks[i]) <= kTouchDistance) return true;
     return false;
   };
   const s32 n = PointCount(box);
@@ -68,6 +94,13 @@ bool OutOfLevel(const PHYS_BOX* box) {
   for (s32 k = 0; k < n; k += 2)
     if (!HOLVA_PointAboveTileFloor(&box->points[k].pos)) return true;
   return false;
+}
+
+// Each velocity component held to the maximum velocity; the comparisons turn NaN into the
+// lower limit.
+void ClampVelocity(PHYS_POINT* p) {
+  for (float* c : {&p->velocity.x, &p->velocity.y, &p->velocity.z})
+    *c = *c > physics_max_velocity ? physics_max_velocity : *c >= -physics_max_velocity ? *c : -physics_max_velocity;
 }
 
 void Bounce(PHYS_BOX* box) {
@@ -124,10 +157,11 @@ void ORV_PHYSICS_ComputeForces(PHYS_POINT* points, s32 count) {
     if (p.mass > 0) p.force.y += kGravity / p.mass;
     p.force.x -= kDrag * p.velocity.x, p.force.y -= kDrag * p.velocity.y, p.force.z -= kDrag * p.velocity.z;
   }
-  // Every ordered pair: each spring acts twice, as the tuning of the stiffness expects.
+  // Every ordered pair: each spring acts twice, as the tuning of the stiffness expects. The
+  // pair (b, a) gives the force of (a, b) again, so each unordered pair is evaluated once at
+  // twice the stiffness and damping.
   for (s32 a = 0; a < count; ++a)
-    for (s32 b = 0; b < count; ++b)
-      if (a != b) ORV_PHYSICS_SpringForce(points, a, b, kStiffness, kDamping);
+    for (s32 b = a + 1; b < count; ++b) ORV_PHYSICS_SpringForce(points, a, b, 2 * kStiffness, 2 * kDamping);
 }
 
 void ORV_PHYSICS_Integrate(HV3DOBJ* mesh, float dt) {
@@ -170,6 +204,7 @@ s32 ORV_PHYSICS_BoxCollidesBackground(HV3DOBJ* mesh) {
   const s32 x0 = std::max(0, tx - 1), x1 = std::min(g->size_x - 1, tx + 1);
   const s32 z0 = std::max(0, tz - 1), z1 = std::min(g->size_z - 1, tz + 1);
   const float reach = box->radius + kPolygonReach;
+  const Bounds bounds = PointBounds(box);
   for (s32 z = z0; z <= z1; ++z)
     for (s32 x = x0; x <= x1; ++x) {
       const BKG_TILE* t = BKG_Tile(g, x, z);
@@ -177,7 +212,7 @@ s32 ORV_PHYSICS_BoxCollidesBackground(HV3DOBJ* mesh) {
         const BKG_POLY* poly = &t->polys[i];
         if (poly->area <= kMinPolygonArea || (poly->type & kSkippedPolygons)) continue;
         if (HOLVA_FastDistance(&poly->center, &p0) > reach) continue;
-        if (!TouchesPolygon(box, poly) && !ORV_PHYSICS_BoxHitsPolygon(mesh, poly)) continue;
+        if (!TouchesPolygon(box, bounds, poly) && !ORV_PHYSICS_BoxHitsPolygon(mesh, poly)) continue;
         physics_hit_poly = poly;
         physics_hit_material = ORV_PHYSICS_MaterialOfPolygon(poly->type);
         return 0;
@@ -211,12 +246,13 @@ s32 ORV_PHYSICS_StepBox(HV3DOBJ* mesh, float dt, float, s32, s32 index) {
     PHYS_POINT& p = box->points[k];
     p.temp = p.pos;
     p.force2 = {0, 0, 0};
-    // The comparisons also turn a NaN component into the limit of its sign bit's side.
-    for (float* c : {&p.velocity.x, &p.velocity.y, &p.velocity.z})
-      *c = *c > physics_max_velocity ? physics_max_velocity : *c >= -physics_max_velocity ? *c : -physics_max_velocity;
+    ClampVelocity(&p);
   }
   physics_hit_material = PHYS_DEFAULT_MATERIAL;
   ORV_PHYSICS_Integrate(mesh, dt);
+  // Held again after the update: a box too stiff for its masses would otherwise gain without
+  // bound until the next step's forces turned infinite into NaN.
+  for (s32 k = 0; k < n; ++k) ClampVelocity(&box->points[k]);
   const bool collided = ORV_PHYSICS_BoxCollidesBackground(mesh) == 0 || ORV_INTERACTIVE_PhysicsBoxHitsIO(mesh, index) ||
                         OutOfLevel(box) || ORV_PHYSICS_BoxInForceField(mesh);
   if (!collided) {

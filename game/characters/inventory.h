@@ -88,8 +88,18 @@ void ORV_INVENTORY_UseItemByTexture(const char* texture_name, s32 event);
 IO_RECORD* ORV_INVENTORY_FindWeakestTorch();
 void ORV_INVENTORY_IdentifyItem(IO_RECORD* io);
 void ORV_INVENTORY_IdentifyBagItems();
-// A weapon broke: chooses the weapon from the player's bags that the action keys equip next.
+// A weapon broke: chooses the weapon from the player's bags that the action keys equip next
+// (an equally strong one at once, else the weakest of the weaker, else the strongest of the
+// stronger by their "damages", else the first one without that comparison). Nothing for an
+// object that is not a weapon or when the bags hold none.
 void ORV_INVENTORY_FindBreakReplacement(IO_RECORD* item);
+// The weapon the interface equips next (state 2: asked for by a broken weapon); the
+// interface reads and clears it.
+struct WEAPON_REQUEST {
+  IO_RECORD* io = nullptr;
+  s32 state = 0;
+};
+extern WEAPON_REQUEST pending_weapon;
 
 // What a shop pays for the item (its whole count) and what it asks for one piece; a
 // purchase never costs less than the sale value of one piece, nor less than 1.

@@ -61,7 +61,7 @@ void FallDamage(float new_start) {
   if (damage <= 0) return;
   player_move.fall_start_height = new_start;
   player_move.fall_start_time = 0;
-  ORV_DAMAGE_DamagePlayer(damage, DAMAGE_TYPE_GENERIC, -1, nullptr);
+  ORV_DAMAGE_DamagePlayer(damage, DAMAGE_KIND_GENERIC, -1);
   ORV_DAMAGE_DamageEquipment(damage);
 }
 
@@ -140,7 +140,7 @@ void Lava(const HOLVA_VEC3& feet) {
   const float distance = std::fabs(height - feet.y);
   if (distance > 30) return;
   const float damage = FrameDelta * 10 * 0.01f * (1 - distance * 0.033333335f);
-  ORV_DAMAGE_DamagePlayer(damage, DAMAGE_TYPE_FIRE, 0, &feet);
+  ORV_DAMAGE_DamagePlayer(damage, DAMAGE_KIND_FIRE, 0);
   ORV_DAMAGE_DamageEquipment(damage);
 }
 

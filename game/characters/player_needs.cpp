@@ -88,7 +88,7 @@ void ORV_PLAYER_ManageHungerAndRegen(float ms) {
       if (player.life - bite > 0)
         player.life -= bite;
       else
-        ORV_DAMAGE_DamagePlayer(bite, DAMAGE_TYPE_POISON, -1, nullptr);
+        ORV_DAMAGE_DamagePlayer(bite, DAMAGE_KIND_POISON, -1);
       player.poison -= 0.1f * cure;
     } else {
       player.poison -= cure;

@@ -31,6 +31,7 @@
 #include "engine/scene/render/level_renderer.h"
 #include "engine/scene/render/room_buffers.h"
 #include "game/characters/character_services.h"
+#include "game/characters/damage.h"
 #include "game/characters/zones.h"
 #include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
@@ -356,7 +357,7 @@ HRESULT KREPA_FrameStep() {
     ORV_LIGHT_UpdateTorch();
   }
   ScreenEffects();
-  ORV_DAMAGE_DrawFlash();
+  ORV_DAMAGE_DrawFlash(HOLVA_CurrentDevice());
   ORV_INTERFACE_DrawNote();
   ORV_SPELLS_Update();
   if (player_death_time > kDeathOverlayMs) ORV_PLAYER_DrawTimedOverlay();

@@ -25,17 +25,10 @@
 #include "game/objects/object_services.h"
 #include "game/objects/objects.h"
 #include "game/objects/treat_zone.h"
+#include "tests/fuzz/characters/input_bytes.h"
 #include "tests/game/characters/box_mesh.h"
 
 namespace {
-
-struct Bytes {
-  const uint8_t* data;
-  size_t size, at = 0;
-  bool More() const { return at < size; }
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-  float Signed() { return static_cast<float>(static_cast<int8_t>(Byte())) * 8.0f; }
-};
 
 platform::d3d::D3DTLVERTEX V(float x, float y, float z) {
   platform::d3d::D3DTLVERTEX t{};

@@ -201,6 +201,26 @@ TEST_F(FallingBox, TheAdvanceAnswersACollisionAndIsBounded) {
   }
 }
 
+// A box far too stiff for its light points (inverse mass 4) swings ever harder; its
+// velocities stay held to 400 and nothing turns to NaN.
+TEST_F(FallingBox, AnUnstableBoxStaysFinite) {
+  IO_RECORD* io = Crate(500, 500, -150);
+  PHYS_BOX& b = Box(io);
+  for (size_t k = 0; k < b.points.size(); ++k) {
+    b.points[k].mass = 4;
+    b.points[k].initpos = {b.points[k].initpos.x * 6, b.points[k].initpos.y * 6, b.points[k].initpos.z * 6};
+    b.points[k].velocity = {k % 2 ? 300.0f : -300.0f, 0, 0};
+  }
+  for (int frame = 0; frame < 64; ++frame) {
+    ORV_PHYSICS_AdvanceBox(io->mesh, 100, 1.5f, 1, Index(io));
+    for (const PHYS_POINT& p : b.points) {
+      ASSERT_TRUE(std::isfinite(p.velocity.x) && std::isfinite(p.velocity.y) && std::isfinite(p.velocity.z));
+      ASSERT_LE(std::fabs(p.velocity.x), PHYS_MAX_VELOCITY);
+      ASSERT_TRUE(std::isfinite(p.pos.x) && std::isfinite(p.pos.y));
+    }
+  }
+}
+
 // The object update advances every falling box of the treat zone, places the object at the
 // box's first point, and fires the damage zone the object carries on an impact only.
 TEST_F(FallingBox, TheObjectUpdateFollowsTheBoxAndFiresTheZoneOnImpact) {
