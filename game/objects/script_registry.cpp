@@ -21,6 +21,7 @@ void InstallAll() {
   SCRIPT_InstallObjectCommands();
   SCRIPT_InstallModelCommands();
   SCRIPT_InstallWorldCommands();
+  SCRIPT_InstallZoneCommands();
 }
 
 u32 Hash(const char* s) {
