@@ -87,11 +87,17 @@ void Run(benchmark::State& state, bool walk, bool zones) {
     return;
   }
   Start();
+  const float y = player.pos[1];
+  double walked = 0;
   for (auto _ : state) {
+    const float x = player.pos[0], z = player.pos[2];
     if (walk) PlayerFrame();
     if (zones) ORV_PATHS_ManageZones();
+    walked += std::hypot(player.pos[0] - x, player.pos[2] - z);
   }
-  state.counters["x"] = player.pos[0];
+  // How far the player walked a frame, and how far it ended above or below the start.
+  state.counters["walked_per_frame"] = benchmark::Counter(walked, benchmark::Counter::kAvgIterations);
+  state.counters["height_change"] = player.pos[1] - y;
 }
 
 void BM_PlayerFrameAndZones(benchmark::State& state) { Run(state, true, true); }

@@ -95,7 +95,10 @@ void PLAYER_Start(IO_RECORD* io, s32 layer_index, const char* name, u32 flags) {
 
 void ORV_PLAYER_CreateObject() {
   if (ORV_INTERACTIVE_Get(0)) return;
-  if (!base_mesh) base_mesh = ORV_INTERACTIVE_LoadObject(kTextureFolder, kBaseModel, kLoadFlags);
+  // The model loader takes paths in the game directory.
+  if (!base_mesh)
+    base_mesh = ORV_INTERACTIVE_LoadObject((KREPA_RootDirectory + kTextureFolder).c_str(),
+                                           (KREPA_RootDirectory + kBaseModel).c_str(), kLoadFlags);
   if (!head_texture) head_texture = HOLVA_LoadTexture(kHeadTexture, 0);
   IO_RECORD* io = ORV_INTERACTIVE_AllocIO(0);
   if (!io) return;
