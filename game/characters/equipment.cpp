@@ -26,8 +26,8 @@ constexpr const char* kModifierNames[EQUIP_MODIFIER_COUNT] = {
     "maxmana",    "special1",     "special2",      "special3",      "special4"};
 
 // Equipment slots.
-constexpr s32 kSlotRing0 = 0, kSlotRing1 = 1, kSlotWeapon = 2, kSlotShield = 3, kSlotArmor = 5, kSlotHelmet = 6,
-              kSlotLeggings = 7;
+constexpr s32 kSlotRing0 = 0, kSlotRing1 = 1, kSlotWeapon = EQUIP_SLOT_WEAPON, kSlotShield = 3, kSlotArmor = 5, kSlotHelmet = 6,
+              kSlotLeggings = EQUIP_SLOT_LEGGINGS;
 constexpr u32 kWeaponKinds = ITEM_TYPE_DAGGER | ITEM_TYPE_1H | ITEM_TYPE_2H | ITEM_TYPE_BOW;
 constexpr u32 kBodyPieces = ITEM_TYPE_ARMOR | ITEM_TYPE_HELMET | ITEM_TYPE_LEGGINGS;
 

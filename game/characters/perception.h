@@ -1,7 +1,7 @@
-// What characters perceive: sight, and the noises the player and items make, with the
-// player's and the characters' footsteps. Until the perception code lands no character sees
-// anything, a noise reaches every living character in the scene within its radius in a
-// straight line, and a footstep's floor is water or earth. Main thread only.
+// What characters notice: the player by sight (one character tested per frame, its scripts
+// told when it starts and stops seeing the player) and noises at a point (every living
+// character within hearing, straight or through the level's rooms, told how far it was);
+// the nearest character an object sees. Main thread only.
 #pragma once
 
 #include "app/math/vector.h"
@@ -9,12 +9,20 @@
 
 struct IO_RECORD;
 
+constexpr float SIGHT_RANGE = 2000.0f;       // beyond it, or farther through the rooms, nobody sees the player
+constexpr float SIGHT_HALF_ANGLE = 110.0f;   // the field of view either side of the yaw, degrees
+constexpr float NOISE_BASE_PLAYER = 600.0f;  // hearing radius of the player's noises at factor 1
+constexpr float NOISE_BASE_ITEM = 800.0f;
+
+// The sight test of one character against the player: ON DETECTPLAYER when it starts seeing
+// the player, ON UNDETECTPLAYER when it stops (its `detected` flag keeps which).
+void ORV_NPC_CheckPlayerDetection(IO_RECORD* io);
+// A noise at the point made by the source (the player or an item; others make none): heard
+// within base x divisor / factor (nothing for a factor of 0 or less), each hearer told the
+// distance ("ON HEAR", "%d"), through the rooms when both rooms are known. The source is the
+// event's sender.
+void ORV_NPC_EmitAudibleSound(const HOLVA_VEC3* point, IO_RECORD* source, float factor, float divisor);
 // The nearest character the object can see, null when none (^NPCINSIGHT).
 IO_RECORD* ORV_NPC_GetNearestNPCInSight(IO_RECORD* io);
-// A noise at the point: only the player (600 units) or an item (800) makes one, of radius
-// base x factor / divisor; each living character in the scene within it but the source hears
-// it ("ON HEAR" with the whole distance).
-void ORV_NPC_EmitAudibleSound(const HOLVA_VEC3& at, IO_RECORD* source, float factor, float divisor);
-// The object's footstep at the point: its step material (bare feet without one) against the
-// floor's; the material sound's result.
-s32 ORV_NPC_PlayStepSound(IO_RECORD* io, const HOLVA_VEC3& at, float volume, float noise_divisor);
+// The player's room is found again at its next use (the level code, after a level change).
+void ORV_NPC_ForgetPlayerRoom();

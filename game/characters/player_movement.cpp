@@ -17,6 +17,7 @@
 #include "game/characters/character_services.h"
 #include "game/characters/collision.h"
 #include "game/characters/damage.h"
+#include "game/characters/material_sounds.h"
 #include "game/characters/perception.h"
 #include "game/characters/player.h"
 #include "game/magic/active_spells.h"
@@ -81,7 +82,8 @@ void TakeOffRequest(IO_RECORD* io) {
   const u32 now = Now();
   if (now >= m.jump_request && now - m.jump_request <= kJumpWindowMs) {
     m.jump_request = 0;
-    ORV_NPC_EmitAudibleSound(Eye(), io, 1.0f, 1.0f);
+    const HOLVA_VEC3 eye = Eye();
+    ORV_NPC_EmitAudibleSound(&eye, io, 1.0f, 1.0f);
     ORV_SPEECH_Speak(io, "[Player_Jump]", 0, 0, 0);
     player.firm_ground = 0;
     player.jump_state = 1;
@@ -444,7 +446,8 @@ void ORV_PLAYER_FootstepCheck() {
       volume = 1.0f - stealth * 0.06f;
       divisor = 1.0f + 3.5f * stealth;
     }
-    ORV_NPC_PlayStepSound(io, Feet(), volume, divisor);
+    const HOLVA_VEC3 feet = Feet();
+    ORV_NPC_PlayStepSound(io, &feet, volume, divisor);
     ++player_move.footsteps;
     player_move.last_step_volume = volume, player_move.last_step_divisor = divisor;
   }

@@ -51,6 +51,7 @@
 #include "app/base/player_record.h"
 #include "app/sys/paths.h"
 #include "game/characters/inventory.h"
+#include "game/characters/perception.h"
 #include "game/characters/player.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_creation.h"
@@ -111,6 +112,10 @@ void KREPA_FillHookTables() {
     return at;
   };
   sound.for_each_animation_sample = HOLVA_ForEachAnimationSample;
+  // Noises: heard within the base times the sample's presence over the caller's divisor.
+  sound.emit_audible_sound = [](const SOUND_VEC& at, IO_RECORD* source, float divisor, float presence) {
+    ORV_NPC_EmitAudibleSound(&at, source, divisor, presence);
+  };
 
   // app/sound, the speech: the object table, the interface's cinemascope, the scripts'
   // controls switch and the editor's "Hide Speech" option.

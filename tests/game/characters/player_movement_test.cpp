@@ -289,7 +289,9 @@ TEST_F(PlayerMoves, TheContainerPanelSlidesAndAHiddenPanelEndsStealing) {
     EXPECT_FLOAT_EQ(inventory_state.panel_direction, c.direction_after) << c.what;
     EXPECT_EQ(inventory_state.shown_container != nullptr, c.containers_kept) << c.what;
     EXPECT_EQ(inventory_state.steal_target != nullptr, c.containers_kept) << c.what;
-    if (!c.containers_kept) EXPECT_EQ(player.interface_flags & 0x100, 0) << c.what;
+    if (!c.containers_kept) {
+      EXPECT_EQ(player.interface_flags & 0x100, 0) << c.what;
+    }
   }
   inventory_state = INVENTORY_STATE{};
   inventory_screen = INVENTORY_SCREEN{};
