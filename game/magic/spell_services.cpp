@@ -24,7 +24,9 @@ void ORV_PARTICLES_SmokeAheadOfPlayer() {}
 void ORV_PARTICLES_DeleteManager() {}
 void ORV_PARTICLES_SpawnOnObject(IO_RECORD*, s32) {}
 void ORV_PARTICLES_SpawnSmokeAt(const HOLVA_VEC3*, s32, s32, const HOLVA_VEC3*) {}
-void ORV_BOOM_AddDefaultExplosion(const HOLVA_VEC3*) {}
+void ORV_BOOM_AddDefaultExplosion(const HOLVA_VEC3* point) { ORV_BOOM_AddExplosion(point, 1); }
+void ORV_BOOM_AddExplosion(const HOLVA_VEC3*, s32) {}
+void ORV_BOOM_PushFromExplosion(const HOLVA_VEC3*) {}
 void ORV_FLARES_Init() {}
 void ORV_LIGHT_UpdateTorch() {}
 

@@ -21,6 +21,8 @@ void InstallAll() {
   SCRIPT_InstallObjectCommands();
   SCRIPT_InstallModelCommands();
   SCRIPT_InstallWorldCommands();
+  SCRIPT_InstallStagingCommands();
+  SCRIPT_InstallSoundCommands();
   SCRIPT_InstallZoneCommands();
 }
 

@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +10,6 @@
 
 #include "platform/base/log.h"
 #include "platform/clock/clock.h"
-#include "platform/dinput/input_feed.h"
 
 namespace platform::capture {
 namespace {
@@ -23,8 +21,6 @@ struct Settings {
   std::string dir = ".";
   u64 presented = 0;
   void (*observer)(u64) = nullptr;
-  std::vector<INJECTED_KEY> keys;  // in frame order
-  size_t next_key = 0;
 };
 Settings g;
 
@@ -64,36 +60,6 @@ bool ParseFrameList(const std::string& text, std::vector<u64>* out) {
   return true;
 }
 
-bool ParseKeyList(const std::string& text, std::vector<INJECTED_KEY>* out) {
-  out->clear();
-  size_t i = 0;
-  auto number = [&](u64 limit, u64* v) {
-    if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
-    *v = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-      *v = *v * 10 + static_cast<u64>(text[i++] - '0');
-      if (*v > limit) return false;
-    }
-    return true;
-  };
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i;
-    if (i >= text.size()) break;
-    INJECTED_KEY k;
-    u64 code = 0;
-    if (!number(1'000'000'000ull, &k.frame) || i >= text.size() || text[i++] != ':') return false;
-    if (!number(255, &code) || i >= text.size() || text[i++] != ':') return false;
-    if (i >= text.size() || (text[i] != 'd' && text[i] != 'u')) return false;
-    k.code = static_cast<u8>(code);
-    k.down = text[i++] == 'd';
-    if (i < text.size() && text[i] != ',' && text[i] != ' ') return false;
-    out->push_back(k);
-  }
-  std::stable_sort(out->begin(), out->end(),
-                   [](const INJECTED_KEY& a, const INJECTED_KEY& b) { return a.frame < b.frame; });
-  return true;
-}
-
 void StartFromEnvironment() {
   if (g.read) return;
   g.read = true;
@@ -104,12 +70,6 @@ void StartFromEnvironment() {
       g.frames.insert(list.begin(), list.end());
     } else {
       plog::Printf(plog::Level::Warn, "capture: ORV_CAPTURE_FRAMES is not a list of frame numbers; ignored");
-    }
-  }
-  if (const char* v = std::getenv("ORV_INJECT_KEYS"); v && *v) {
-    if (!ParseKeyList(v, &g.keys)) {
-      g.keys.clear();
-      plog::Printf(plog::Level::Warn, "capture: ORV_INJECT_KEYS is not a list of frame:key:d|u; ignored");
     }
   }
   if (const char* v = std::getenv("ORV_FIXED_FRAME_MS"); v && *v) {
@@ -144,9 +104,6 @@ void FramePresented(u32 width, u32 height, const u32* pixels) {
       plog::Printf(plog::Level::Warn, "capture: cannot write %s", path.c_str());
   }
   if (g.step_ms > 0) clock::AdvanceManualTime(g.step_ms);
-  // The keys of this frame go down or up before the next frame reads its input.
-  for (; g.next_key < g.keys.size() && g.keys[g.next_key].frame <= g.presented; ++g.next_key)
-    dinput::InjectKey(g.keys[g.next_key].code, g.keys[g.next_key].down, static_cast<u32>(clock::NowMsDouble()));
   if (g.observer) g.observer(g.presented);
 }
 

@@ -3,10 +3,7 @@
 //                          frame (manual time from start-up on), so game time is the frame
 //                          count times N whatever the machine's speed;
 //   ORV_CAPTURE_FRAMES=a,b,...  the presented frames of those numbers (1 is the first) are
-//   ORV_CAPTURE_DIR=folder      written to folder/frame_NNNNN.png (default: the current one);
-//   ORV_INJECT_KEYS=frame:key:d,frame:key:u,...  once the frame of that number is presented
-//                          the key (its scan code, decimal) goes down (d) or up (u), as the
-//                          keyboard would: the next frame reads it.
+//   ORV_CAPTURE_DIR=folder      written to folder/frame_NNNNN.png (default: the current one).
 // Main thread only (the display presents there).
 #pragma once
 
@@ -33,15 +30,6 @@ void SetFrameObserver(void (*observer)(u64 presented));
 
 // Parses "3,40,90" (blanks allowed); false on anything else.
 bool ParseFrameList(const std::string& text, std::vector<u64>* out);
-// A key injected after a presented frame.
-struct INJECTED_KEY {
-  u64 frame = 0;
-  u8 code = 0;
-  bool down = false;
-};
-// Parses "12:17:d,80:17:u" (blanks allowed; scan codes 0..255) into frame order; false on
-// anything else.
-bool ParseKeyList(const std::string& text, std::vector<INJECTED_KEY>* out);
 
 // An 8-bit RGB PNG of the pixels: the same pixels always give the same bytes.
 std::vector<u8> EncodePng(u32 width, u32 height, const u32* pixels);

@@ -56,7 +56,6 @@ constexpr int kKeyEscape = 1, kKeyF10 = 0x44, kKeyF12 = 0x58;
 constexpr int kActionQuickLoad = 25, kActionQuickSave = 26;
 constexpr int kKeyPortalView = 0x19;  // P, editing configuration only
 constexpr u16 kCombatMode = 0x40;
-constexpr s32 kInterfaceOwnsCursor = 11;
 constexpr float kDeathOverlayMs = 2000;
 
 bool MenuShown() { return menu_state.menu_mode != 0; }
@@ -177,7 +176,7 @@ void LookUpObjectUnderCursor(u32 zone_flags) {
     return;
   }
   if (dragged_object || script_requests.script_camera > 0) return;
-  if (ControlsOn() && !mouse_look && !(zone_flags & 1) && interface_state != kInterfaceOwnsCursor && direct_input) {
+  if (ControlsOn() && !mouse_look && !(zone_flags & 1) && interface_state != INTERFACE_OWNS_CURSOR && direct_input) {
     object_under_cursor = KREPA_GetObjectUnderCursor(POINT{direct_input->mouse_x, direct_input->mouse_y}, 0);
   } else {
     object_under_cursor = nullptr;

@@ -4,10 +4,10 @@
 //   the interactive objects' drawing and the characters' animations: OBJECT_DRAW_HOOKS'
 //     skills, body yaw, particles, dissolves, pushes, body turn, fire, player halos and water,
 //     ANIMATION_HOOKS' walks, runs and footsteps; LIGHT_HOOKS::notify_markers;
-//     BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS' thrown and dragged objects;
+//     BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS' dragged object;
 //   the characters: PATH_QUEUE_HOOKS whole; SOUND_HOOKS' audible sounds;
 //   the particles: SOUND_HOOKS::water_splash;
-//   the spells: LIGHT_HOOKS::special_vision; the game's physics: PHYSICS_HOOKS::box_advance;
+//   the spells: LIGHT_HOOKS::special_vision;
 //   the in-game interface: RENDER_HOOKS::book_open; the editor: CHOOSER_HOOKS whole (its
 //     dialogs), LIGHT_HOOKS::start_precalc, FOG_HOOKS::draw_marker.
 #include "shell/core/hook_tables.h"
@@ -20,6 +20,7 @@
 #include "app/math/camera.h"
 #include "app/movie/movie_player.h"
 #include "app/sound/sound_hooks.h"
+#include "app/sound/sound_layer.h"
 #include "app/sound/speech_hooks.h"
 #include "editor/editor_services.h"
 #include "engine/mesh/animation/animation.h"
@@ -42,6 +43,7 @@
 #include "engine/scene/render/portal_visibility.h"
 #include "game/characters/background_normals.h"
 #include "game/characters/collision.h"
+#include "game/characters/falling_physics.h"
 #include "game/interface/interface_services.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
@@ -53,6 +55,7 @@
 #include "game/characters/inventory.h"
 #include "game/characters/perception.h"
 #include "game/characters/player.h"
+#include "game/characters/thrown_objects.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_hooks.h"
@@ -61,6 +64,8 @@
 #include "game/persistence/level_change.h"
 #include "game/persistence/level_content.h"
 #include "shell/core/frame_step.h"
+#include "shell/core/krepa.h"
+#include "shell/core/screen_effects.h"
 #include "shell/core/level_entry.h"
 #include "shell/core/startup_videos.h"
 
@@ -226,6 +231,7 @@ void KREPA_FillHookTables() {
   // engine/scene/physics: the debug view's markers through the scene objects.
   PHYSICS_HOOKS& physics = HOLVA_PhysicsHooks();
   physics.marker = HOLVA_SpawnMarkerParticle;
+  physics.box_advance = ORV_PHYSICS_AdvanceBox;
 
   // engine/mesh/drawing: the texture batches' world draws go through the level renderer.
   MESH_BATCH_HOOKS& batches = HOLVA_MeshBatchHooks();
@@ -241,6 +247,7 @@ void KREPA_FillHookTables() {
   fog.spawn_particle = ORV_PARTICLES_SpawnFog;
   RENDER_HOOKS& render = HOLVA_RenderHooks();
   render.edit_mode = [] { return frame_step.edit_mode; };
+  render.thrown_objects = ORV_PROJECTILE_ManageAll;
   render.interactive_objects = [](platform::d3d::IDirect3DDevice7* device) {
     ORV_INTERACTIVE_RenderAll(device, 0, 3200);
   };
@@ -292,4 +299,29 @@ void KREPA_FillHookTables() {
   // The frame step's editing mode and the interface's cinemascope time.
   objects.editing_mode = [] { return frame_step.edit_mode; };
   objects.cinemascope_since = [] { return cinemascope_since; };
+  // The staging commands: the application serves the cinematic, the screen effects shake and
+  // fade, the interface and the menus show the rest.
+  objects.play_cinematic = [](const char* name, bool preload) {
+    CinematicRequest.name = name;
+    CinematicRequest.preload = preload;
+  };
+  objects.stop_cinematic = KREPA_StopCinematic;
+  objects.set_cinemascope = [](bool on, bool slide) { ORV_INTERFACE_SetCinemascope(on, slide); };
+  objects.add_screen_shake = KREPA_AddScreenShake;
+  objects.start_world_fade = KREPA_StartFade;
+  objects.set_interface_visible = [](bool show, bool slide) { ORV_INTERFACE_SetVisible(show, !slide); };
+  objects.note_open = [] { return interface_note.open; };
+  objects.open_note = ORV_INTERFACE_OpenNote;
+  objects.close_note = ORV_INTERFACE_CloseNote;
+  objects.book_open_close = ORV_INTERFACE_BookOpenClose;
+  objects.popup_allowed = [] { return interface_state != INTERFACE_OWNS_CURSOR && !interface_book.open; };
+  objects.set_map_marker = ORV_MINIMAP_SetMarker;
+  objects.remove_map_marker = ORV_MINIMAP_RemoveMarker;
+  objects.return_to_main_menu = ORV_INTERFACE_ReturnToMainMenu;
+  objects.end_game = [] {
+    menu_state.game_finished = true;
+    ORV_SOUND_StopMixer(ORV_SOUND_MixerGame);
+    ORV_MENU_Start();
+    ORV_MENU_StartCredits();
+  };
 }

@@ -1,9 +1,6 @@
 // PNG files of frames, and the frame list setting.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 #include "platform/capture/capture.h"
 
 namespace cap = platform::capture;
@@ -44,32 +41,6 @@ TEST(Capture, FrameLists) {
     if (c.ok) {
       EXPECT_EQ(out, c.frames) << c.text;
     }
-  }
-}
-
-TEST(Capture, KeyListsInFrameOrder) {
-  struct Case {
-    const char* text;
-    bool ok;
-    std::vector<std::string> keys;  // "frame code d|u"
-  } cases[] = {
-      {"12:17:d,80:17:u", true, {"12 17 d", "80 17 u"}},
-      {" 90:28:u , 5:205:d", true, {"5 205 d", "90 28 u"}},
-      {"", true, {}},
-      {"12:256:d", false, {}},
-      {"12:17", false, {}},
-      {"12:17:x", false, {}},
-      {"12:17:dd", false, {}},
-      {"a:17:d", false, {}},
-  };
-  for (const Case& c : cases) {
-    std::vector<cap::INJECTED_KEY> out;
-    EXPECT_EQ(cap::ParseKeyList(c.text, &out), c.ok) << c.text;
-    if (!c.ok) continue;
-    std::vector<std::string> got;
-    for (const cap::INJECTED_KEY& k : out)
-      got.push_back(std::to_string(k.frame) + " " + std::to_string(k.code) + (k.down ? " d" : " u"));
-    EXPECT_EQ(got, c.keys) << c.text;
   }
 }
 
