@@ -23,6 +23,7 @@ void InstallAll() {
   SCRIPT_InstallWorldCommands();
   SCRIPT_InstallStagingCommands();
   SCRIPT_InstallSoundCommands();
+  SCRIPT_InstallZoneCommands();
 }
 
 u32 Hash(const char* s) {
