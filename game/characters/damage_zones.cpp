@@ -2,10 +2,12 @@
 #include "game/characters/damage_zones.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
 #include "app/base/player_record.h"
+#include "engine/mesh/objects/object.h"
 #include "game/characters/character_services.h"
 #include "game/characters/collision.h"
 #include "game/characters/collision_events.h"
@@ -20,6 +22,46 @@
 DAMAGE_ZONE damage_zones[MAX_DAMAGE_ZONES];
 
 namespace {
+
+// The box of each object's mesh (its world vertices), found once per pass over the zones: a
+// sphere that misses it by more than the mesh test's widest reach (its radius + 42) cannot
+// touch the mesh, so the test is not run. A box is found again when the object's mesh or
+// its vertices changed, and at every pass.
+struct MESH_BOX {
+  const void* vertices = nullptr;
+  size_t count = 0;
+  u32 pass = 0;
+  HOLVA_VEC3 lo{}, hi{};
+};
+std::vector<MESH_BOX> mesh_boxes;
+u32 zone_pass = 0;
+
+const MESH_BOX& BoxOf(s32 index, const HV3DOBJ* mesh) {
+  if (mesh_boxes.size() <= static_cast<size_t>(index)) mesh_boxes.resize(static_cast<size_t>(index) + 1);
+  MESH_BOX& b = mesh_boxes[static_cast<size_t>(index)];
+  const std::vector<OBJ_VERTEX>& v = mesh->vertexlist3;
+  if (b.pass == zone_pass && b.vertices == v.data() && b.count == v.size()) return b;
+  b.vertices = v.data(), b.count = v.size(), b.pass = zone_pass;
+  b.lo = b.hi = v.empty() ? HOLVA_VEC3{} : v[0].pos;
+  for (const OBJ_VERTEX& p : v) {
+    b.lo = {std::min(b.lo.x, p.pos.x), std::min(b.lo.y, p.pos.y), std::min(b.lo.z, p.pos.z)};
+    b.hi = {std::max(b.hi.x, p.pos.x), std::max(b.hi.y, p.pos.y), std::max(b.hi.z, p.pos.z)};
+  }
+  return b;
+}
+
+// The sphere touches the object's mesh (ORV_COLLISION_SphereTouchesIOMesh), its box tried first.
+bool TouchesMesh(const HOLVA_SPHERE& sphere, s32 index, const IO_RECORD* io) {
+  if (!io->mesh) return false;
+  const MESH_BOX& b = BoxOf(index, io->mesh);
+  if (b.count == 0) return false;
+  const HOLVA_VEC3& c = sphere.origin;
+  const float dx = std::max({b.lo.x - c.x, c.x - b.hi.x, 0.0f}), dy = std::max({b.lo.y - c.y, c.y - b.hi.y, 0.0f});
+  const float dz = std::max({b.lo.z - c.z, c.z - b.hi.z, 0.0f});
+  const float reach = std::max(sphere.radius + 42.0f, 1.0f) * 1.01f + 0.01f;
+  if (dx * dx + dy * dy + dz * dz > reach * reach) return false;
+  return ORV_COLLISION_SphereTouchesIOMesh(&sphere, index, 0);
+}
 
 float Roll() { return platform::random::RandUnit() * 100.0f; }
 
@@ -120,7 +162,7 @@ void TouchCharacter(DAMAGE_ZONE& z, s32 index, IO_RECORD* io, float amount, u32 
       ORV_INTERACTIVE_GroupsIntersect(io, ORV_INTERACTIVE_Get(z.source)))
     return;
   const HOLVA_SPHERE sphere{z.position, z.radius - 10.0f};
-  if (!ORV_COLLISION_SphereTouchesIOMesh(&sphere, index, 0)) return;
+  if (!TouchesMesh(sphere, index, io)) return;
   const HOLVA_VEC3 chest{io->position.x, io->position.y - 60.0f, io->position.z};
   const float dist = HOLVA_FastDistance(&z.position, &chest);
   if ((z.kind_flags & ZONE_KIND_FIELD_REPORTS) && static_cast<s64>(now) > static_cast<s64>(io->collide_door_time) + 500) {
@@ -148,6 +190,31 @@ void TouchCharacter(DAMAGE_ZONE& z, s32 index, IO_RECORD* io, float amount, u32 
   }
   if ((z.kind_flags & ZONE_KIND_DRAIN_LIFE) && ORV_INTERACTIVE_ValidIONum(z.source))
     ORV_DAMAGE_HealIO(ORV_INTERACTIVE_Get(z.source), taken);
+}
+
+void UpdateZoneInPass(s32 zone, u32 now) {
+  if (zone < 0 || zone >= MAX_DAMAGE_ZONES) return;
+  DAMAGE_ZONE& z = damage_zones[zone];
+  if (!z.exists || !z.active) return;
+  if (z.zone_flags & ZONE_FOLLOW_SOURCE) {
+    if (IsPlayerIndex(z.source) && ORV_INTERACTIVE_ValidIONum(0)) z.position = {player.pos[0], player.pos[1], player.pos[2]};
+    else if (ORV_INTERACTIVE_ValidIONum(z.source)) z.position = ORV_INTERACTIVE_Get(z.source)->position;
+  }
+  const float d = UpdateDamage(z, now);
+  // Scripts run on the way may add objects: the count is read afresh at every step.
+  for (s32 i = 0; i < interactive_table.count; ++i) {
+    IO_RECORD* io = interactive_table.io[i];
+    if (!io || !(io->state_flags & IO_STATE_IN_ZONE) || io->presence != IO_IN_SCENE) continue;
+    if (ORV_DAMAGE_ZoneSparesIO(zone, i) || ((z.zone_flags & ZONE_SPARE_SOURCE) && i == z.source)) continue;
+    if (io->object_flags & IO_NPC) {
+      TouchCharacter(z, i, io, d, now);
+    } else if ((io->object_flags & IO_FIX) && !(z.kind_flags & ZONE_KIND_SPARE_FIXED)) {
+      const HOLVA_SPHERE sphere{z.position, z.radius + 15.0f};
+      if (TouchesMesh(sphere, i, io)) ORV_DAMAGE_DamageFix(io, d, z.source, 1);
+    }
+  }
+  if (z.duration == ZONE_ONE_UPDATE || static_cast<s64>(now) > static_cast<s64>(z.start_time) + z.duration)
+    z.exists = 0;
 }
 
 }  // namespace
@@ -181,31 +248,12 @@ bool ORV_DAMAGE_ZoneSparesIO(s32 zone, s32 io_index) {
 }
 
 void ORV_DAMAGE_UpdateZone(s32 zone, u32 now) {
-  if (zone < 0 || zone >= MAX_DAMAGE_ZONES) return;
-  DAMAGE_ZONE& z = damage_zones[zone];
-  if (!z.exists || !z.active) return;
-  if (z.zone_flags & ZONE_FOLLOW_SOURCE) {
-    if (IsPlayerIndex(z.source) && ORV_INTERACTIVE_ValidIONum(0)) z.position = {player.pos[0], player.pos[1], player.pos[2]};
-    else if (ORV_INTERACTIVE_ValidIONum(z.source)) z.position = ORV_INTERACTIVE_Get(z.source)->position;
-  }
-  const float d = UpdateDamage(z, now);
-  // Scripts run on the way may add objects: the count is read afresh at every step.
-  for (s32 i = 0; i < interactive_table.count; ++i) {
-    IO_RECORD* io = interactive_table.io[i];
-    if (!io || !(io->state_flags & IO_STATE_IN_ZONE) || io->presence != IO_IN_SCENE) continue;
-    if (ORV_DAMAGE_ZoneSparesIO(zone, i) || ((z.zone_flags & ZONE_SPARE_SOURCE) && i == z.source)) continue;
-    if (io->object_flags & IO_NPC) {
-      TouchCharacter(z, i, io, d, now);
-    } else if ((io->object_flags & IO_FIX) && !(z.kind_flags & ZONE_KIND_SPARE_FIXED)) {
-      const HOLVA_SPHERE sphere{z.position, z.radius + 15.0f};
-      if (ORV_COLLISION_SphereTouchesIOMesh(&sphere, i, 0)) ORV_DAMAGE_DamageFix(io, d, z.source, 1);
-    }
-  }
-  if (z.duration == ZONE_ONE_UPDATE || static_cast<s64>(now) > static_cast<s64>(z.start_time) + z.duration)
-    z.exists = 0;
+  ++zone_pass;
+  UpdateZoneInPass(zone, now);
 }
 
 void ORV_DAMAGE_UpdateAllZones() {
   const u32 now = ORV_TIME_GetUInt();
-  for (s32 i = 0; i < MAX_DAMAGE_ZONES; ++i) ORV_DAMAGE_UpdateZone(i, now);
+  ++zone_pass;
+  for (s32 i = 0; i < MAX_DAMAGE_ZONES; ++i) UpdateZoneInPass(i, now);
 }

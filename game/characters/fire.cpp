@@ -205,12 +205,12 @@ void ORV_DAMAGE_ManageFireLightSound(IO_RECORD* io) {
     l.extras = LIGHT_FLARE;
     l.pos = {at.x, at.y - 30.0f, at.z};
   }
-  if (io->ignition_sound < 0) {
-    const s32 loop = ORV_SOUND_LoadSample("fire_place");
-    io->ignition_sound = ORV_SOUND_PlayAtPoint(loop, &at, 0.95f + 0.1f * R(), 0);
-    if (io->ignition_sound < 0) ORV_SOUND_FreeSample(loop);
-  } else {
+  // The fire's own loop, loaded once; started again whenever it is not playing (it was
+  // beyond the sound's cut-off).
+  if (io->ignition_sound < 0) io->ignition_sound = ORV_SOUND_LoadSample("fire_place");
+  if (io->ignition_sound >= 0 && !ORV_SOUND_IsSamplePlaying(io->ignition_sound))
+    ORV_SOUND_PlayAtPoint(io->ignition_sound, &at, 0.95f + 0.1f * R(), 0);
+  else
     ORV_SOUND_MoveSample(io->ignition_sound, &at);
-  }
   if (R() > 0.9f) ORV_DAMAGE_IgniteInSphere(&at, io->ignition, true, 0);
 }

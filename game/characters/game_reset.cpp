@@ -46,6 +46,7 @@ void ORV_GAME_ResetAll(u32 flags) {
   ORV_FOG_Init();
   ORV_FOG_Update(1);
   ORV_ATTRACTOR_ClearAll();
+  ORV_DAMAGE_ResetZones();
   spell_slowdown = 1.0f;
   // Atmosphere, missiles; the clock from 0 and the per-tile light lists freed.
   ORV_ATMOSPHERE_Reset();

@@ -10,6 +10,7 @@
 #include "app/sound/sound_layer.h"
 #include "engine/mesh/objects/object.h"
 #include "engine/scene/physics/physics.h"
+#include "game/characters/fire.h"
 #include "game/characters/inventory_internal.h"
 #include "game/characters/player.h"
 #include "game/characters/player_standins.h"
@@ -335,9 +336,7 @@ bool ORV_INVENTORY_InsertNextTo(IO_RECORD* io, IO_RECORD* other) {
 void ORV_INVENTORY_NotifyInventoryIn(IO_RECORD* io) {
   if (!io) return;
   if (io->ignition > 0) {
-    IO_FreeLight(&io->ignition_light);
-    if (io->ignition_sound >= 0) ORV_SOUND_StopSample(io->ignition_sound);
-    io->ignition_sound = -1;
+    ORV_DAMAGE_ReleaseFire(io);
     io->ignition = 0;
   }
   IO_RECORD* body = ORV_INTERACTIVE_Get(0);

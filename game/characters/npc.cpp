@@ -1,8 +1,11 @@
 // A character's life state and headings.
 #include "game/characters/npc.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "app/base/frame_times.h"
+#include "app/math/angle.h"
 #include "game/objects/io_record.h"
 #include "platform/strings/strings.h"
 
@@ -12,7 +15,16 @@ bool ORV_NPC_IsDead(const IO_RECORD* io) {
   return npc->life <= 0 || platform::strings::EqualsNoCase(io->main_event, "DEAD");
 }
 
-void ORV_NPC_TurnToTarget(IO_RECORD*) {}
+void ORV_NPC_TurnToTarget(IO_RECORD* io) {
+  if (!IO_Npc(io) || io->presence == IO_NOWHERE || ORV_NPC_IsDead(io)) return;
+  const float dx = io->target_position.x - io->position.x, dz = io->target_position.z - io->position.z;
+  if (dx * dx + dz * dz <= 25.0f) return;
+  const float wanted = HOLVA_AngleMod360(
+      HOLVA_AngleOf2D(io->target_position.x, io->target_position.z, io->position.x, io->position.z) * HOLVA_RAD2DEG + 180.0f);
+  const float turn = HOLVA_AngleDiff(HOLVA_AngleMod360(io->angles.y), wanted);
+  const float step = FrameDelta * 0.33f;
+  io->angles.y = HOLVA_AngleMod360(io->angles.y + std::clamp(turn, -step, step));
+}
 
 float ORV_NPC_AngleDifference(float a, float b) {
   float d = std::fmod(std::fabs(a - b), 360.0f);

@@ -1,6 +1,7 @@
 // The per-frame driver of the treat zone's items and characters: for now the falling of
-// objects whose physics box is launched, the burst of severed parts and, in turn, one character a frame looking for the
-// player (the rest of the characters' behaviour is still to come).
+// objects whose physics box is launched, the burst of severed parts, characters turning to their
+// target and, in turn, one character a frame looking for the player (the rest of the
+// characters' behaviour is still to come).
 #include <algorithm>
 #include <cmath>
 
@@ -11,12 +12,14 @@
 #include "game/characters/falling_physics.h"
 #include "game/characters/damage_zones.h"
 #include "game/characters/material_sounds.h"
+#include "game/characters/npc.h"
 #include "game/characters/perception.h"
 #include "game/characters/damage.h"
 #include "game/magic/combat_effects.h"
 #include "game/objects/object_lifecycle.h"
 #include "platform/random/random.h"
 #include "game/objects/io_record.h"
+#include "game/objects/objects.h"
 #include "game/objects/treat_zone.h"
 
 namespace {
@@ -73,6 +76,19 @@ bool BurstSeveredPart(IO_RECORD* io) {
   return true;
 }
 
+// The treat zone's characters that have a target turn towards it.
+void TurnCharactersToTargets() {
+  for (s32 k = 0; k < treat_zone.count; ++k) {
+    const TREAT_ZONE_ENTRY& e = treat_zone.entries[k];
+    IO_RECORD* io = e.io;
+    if (e.index <= 0 || !io || !IO_Npc(io)) continue;
+    const IO_RECORD* target = ORV_INTERACTIVE_Get(io->target);
+    if (!target || target == io) continue;
+    io->target_position = target->position;
+    ORV_NPC_TurnToTarget(io);
+  }
+}
+
 // The next character of the treat zone, one a frame in turn, looks for the player.
 void CheckOneCharacterForThePlayer() {
   static s32 cursor = 0;
@@ -97,5 +113,6 @@ void ORV_NPC_ManageAll() {
     if (BurstSeveredPart(io)) continue;
     AdvanceFall(io, e.index);
   }
+  TurnCharactersToTargets();
   CheckOneCharacterForThePlayer();
 }

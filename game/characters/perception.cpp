@@ -23,7 +23,6 @@ namespace {
 constexpr float kFeetBelowEye = 170.0f;
 constexpr float kChestBelowEye = 90.0f;
 constexpr float kEyeAboveFeet = 90.0f, kHeadEyeAboveFeet = 120.0f;
-constexpr float kRadToDeg = 57.29578f;
 
 // The player's room, found for the place the player stood at when it was looked up: the
 // player moving on finds it again, so the rooms' distances never run from a room left behind.
@@ -65,7 +64,7 @@ HOLVA_VEC3 EyeOf(const IO_RECORD* io) {
 }
 
 bool InFieldOfView(const HOLVA_VEC3& eye, float yaw, const HOLVA_VEC3& target) {
-  const float angle = HOLVA_AngleOf2D(eye.x, eye.z, target.x, target.z) * kRadToDeg;
+  const float angle = HOLVA_AngleOf2D(eye.x, eye.z, target.x, target.z) * HOLVA_RAD2DEG;
   return ORV_NPC_AngleDifference(angle, yaw) < SIGHT_HALF_ANGLE;
 }
 

@@ -4,6 +4,7 @@
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech.h"
 #include "engine/scene/lights/lights.h"
+#include "game/characters/fire.h"
 #include "game/characters/inventory.h"
 #include "game/objects/object_free.h"
 #include "game/objects/object_lifecycle.h"
@@ -42,9 +43,7 @@ void ORV_PLAYER_TakeTorch(IO_RECORD* io) {
   }
   if (io->durability <= 0.0f) return;
   if (io->ignition > 0) {
-    IO_FreeLight(&io->ignition_light);
-    if (io->ignition_sound >= 0) ORV_SOUND_StopSample(io->ignition_sound);
-    io->ignition_sound = -1;
+    ORV_DAMAGE_ReleaseFire(io);
     io->ignition = 0;
   }
   torch_lit = true;

@@ -13,6 +13,7 @@
 #include "game/characters/body_look.h"
 #include "game/characters/paths.h"
 #include "game/characters/equipment.h"
+#include "game/characters/fire.h"
 #include "game/characters/inventory.h"
 #include "game/magic/active_spells.h"
 #include "game/objects/object_creation.h"
@@ -142,8 +143,7 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   const s32 index = ORV_INTERACTIVE_GetIndex(io);
   ForgetReferences(io);
   ORV_TREATZONE_RemoveIO(io);
-  IO_FreeLight(&io->ignition_light);
-  io->ignition_sound = -1;
+  ORV_DAMAGE_ReleaseFire(io);
   ORV_INTERACTIVE_Detach(io);
   // No bag or container cell keeps the record, and its own container goes with it.
   ORV_INVENTORY_RemoveIO(io);

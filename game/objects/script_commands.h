@@ -20,6 +20,7 @@ void SCRIPT_InstallWorldCommands();     // teleports, collisions, physics, block
 void SCRIPT_InstallStagingCommands();   // cameras, conversation, cinematics, shake, fade, atmosphere
 void SCRIPT_InstallSoundCommands();     // ambiances, samples, spoken lines, the interface, endings
 void SCRIPT_InstallZoneCommands();      // SETCONTROLLEDZONE
+void SCRIPT_InstallEffectCommands();    // SPECIALFX
 
 // Reads IF's operands and operator and answers whether the condition holds.
 bool SCRIPT_Condition(SCRIPT_RUN& run);

@@ -24,6 +24,7 @@ void InstallAll() {
   SCRIPT_InstallStagingCommands();
   SCRIPT_InstallSoundCommands();
   SCRIPT_InstallZoneCommands();
+  SCRIPT_InstallEffectCommands();
 }
 
 u32 Hash(const char* s) {

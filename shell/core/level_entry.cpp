@@ -19,6 +19,7 @@
 #include "engine/scene/render/atmosphere.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "game/characters/character_services.h"
+#include "game/characters/perception.h"
 #include "game/interface/interface_services.h"
 #include "game/magic/decal_pool.h"
 #include "game/magic/particle_pool.h"
@@ -114,6 +115,7 @@ int KREPA_ResetForLevel(int) {
   if (!restoring) ORV_TIME_Reset();
   ORV_BOOM_ClearAll();
   ORV_DAMAGE_ResetZones();
+  ORV_NPC_ForgetPlayerRoom();
   ORV_MISSILE_ClearAll();
   ORV_SPELLS_ClearAll();
   ORV_RUNES_ClearAllSymbolDraws();

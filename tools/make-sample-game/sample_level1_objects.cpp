@@ -7,6 +7,7 @@
 #include "platform/strings/strings.h"
 #include "tools/make-sample-game/image_writers.h"
 #include "tools/make-sample-game/sample_combat.h"
+#include "tools/make-sample-game/sample_fire.h"
 
 namespace {
 
@@ -15,11 +16,7 @@ using authoring::Object;
 constexpr const char* kInteractive = "graph\\obj3d\\interactive\\";
 constexpr const char* kGoldFolder = "graph\\obj3d\\interactive\\items\\jewelry\\gold_coin\\";
 
-std::vector<s32> All(const Object& o) {
-  std::vector<s32> r;
-  for (s32 i = 0; i < static_cast<s32>(o.vertices.size()); ++i) r.push_back(i);
-  return r;
-}
+std::vector<s32> All(const Object& o) { return SAMPLE_AllVertices(o); }
 
 // A gold-coin mesh: n coins (a pile of wider, lower layers beyond three).
 SAMPLE_OBJECT GoldCoins(int size) {
@@ -157,13 +154,7 @@ const CLASS_SCRIPT kInstanceScripts[] = {
     {"items\\jewelry\\gold_coin\\gold_coin_0003\\gold_coin", {SM_INIT}, "ON INIT {\n  SETPRICE 60\n  ACCEPT\n}\n"},
 };
 
-SAMPLE_SCRIPT Script(const CLASS_SCRIPT& s) {
-  SAMPLE_SCRIPT script;
-  script.path = std::string(kInteractive) + s.model + ".osl";
-  script.bytes.assign(s.text, s.text + std::strlen(s.text));
-  script.handlers = s.handlers;
-  return script;
-}
+SAMPLE_SCRIPT Script(const CLASS_SCRIPT& s) { return SAMPLE_MakeScript(s.model, s.handlers, s.text); }
 
 // An icon: a framed tile of the pattern, tinted, w x h pixels.
 std::vector<u8> Icon(int w, int h, u32 tint) {
@@ -191,6 +182,7 @@ std::vector<SAMPLE_OBJECT> SAMPLE_BuildLevel1Models() {
   v.push_back(Note());
   v.push_back(SystemShape("camera", true));
   v.push_back(SystemShape("marker", false));
+  for (SAMPLE_OBJECT& o : SAMPLE_BuildFireModels()) v.push_back(std::move(o));
   return v;
 }
 
@@ -203,6 +195,7 @@ std::vector<SAMPLE_SCRIPT> SAMPLE_BuildLevel1Scripts() {
   std::vector<SAMPLE_SCRIPT> v;
   for (const CLASS_SCRIPT& s : kClassScripts) v.push_back(Script(s));
   for (const CLASS_SCRIPT& s : kInstanceScripts) v.push_back(Script(s));
+  for (SAMPLE_SCRIPT& s : SAMPLE_BuildFireScripts()) v.push_back(std::move(s));
   return v;
 }
 
@@ -263,5 +256,6 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
     v.push_back(e);
   }
   for (KLF_OBJECT& e : SAMPLE_CombatObjects()) v.push_back(std::move(e));
+  for (const KLF_OBJECT& e : SAMPLE_FireObjects()) v.push_back(e);
   return v;
 }

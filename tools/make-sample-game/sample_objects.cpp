@@ -126,6 +126,7 @@ s32 SAMPLE_Box(authoring::Object& o, float x0, float y0, float z0, float x1, flo
   return Box(o, x0, y0, z0, x1, y1, z1, texture);
 }
 s32 SAMPLE_Point(authoring::Object& o, float x, float y, float z) { return Point(o, x, y, z); }
+std::vector<s32> SAMPLE_AllVertices(const authoring::Object& o) { return All(o); }
 
 // A body 180 units tall standing on its origin (feet centre, y grows downwards), groups in
 // skeleton order: each joint vertex is listed by the parent group, so the bone parents follow.

@@ -20,6 +20,8 @@ std::vector<SAMPLE_OBJECT> SAMPLE_BuildObjects();
 // first vertex's index answered) and a lone vertex (its index).
 s32 SAMPLE_Box(authoring::Object& o, float x0, float y0, float z0, float x1, float y1, float z1, s32 texture = 0);
 s32 SAMPLE_Point(authoring::Object& o, float x, float y, float z);
+// The indices of every vertex of the object, in order.
+std::vector<s32> SAMPLE_AllVertices(const authoring::Object& o);
 // The humanoid alone (the benchmarks load it).
 SAMPLE_OBJECT SAMPLE_Humanoid();
 constexpr u32 SAMPLE_PXO_VERSION = 3011;

@@ -226,8 +226,9 @@ const SCRIPT_SOURCE kScripts[] = {
      "  ACCEPT\n"
      "}\n"},
     {"npc\\human_base\\human_base",
-     {SM_INIT, SM_INITEND, SM_CHAT, SM_DETECTPLAYER, SM_HIT, SM_DIE, SM_MAIN},
-     "// The humanoid: a guard who greets the player, talks and fights back, at times from behind.\n"
+     {SM_INIT, SM_INITEND, SM_CHAT, SM_DETECTPLAYER, SM_HEAR, SM_HIT, SM_DIE, SM_MAIN},
+     "// The humanoid: a guard who turns to the steps it hears, speaks when it sees the player,\n"
+     "// greets, talks and fights back, at times from behind.\n"
      "ON INIT {\n"
      "  SETNAME [description_guard]\n"
      "  SETLIFE 30\n"
@@ -258,6 +259,13 @@ const SCRIPT_SOURCE kScripts[] = {
      "}\n"
      "\n"
      "ON DETECTPLAYER {\n"
+     "  SETTARGET PLAYER\n"
+     "  SPEAK [guard_spotted]\n"
+     "  ACCEPT\n"
+     "}\n"
+     "\n"
+     "// A step it hears: it turns towards the player.\n"
+     "ON HEAR {\n"
      "  SETTARGET PLAYER\n"
      "  ACCEPT\n"
      "}\n"
@@ -316,14 +324,16 @@ bool RunsItsInitialisation(const SCRIPT_SAMPLE_VIEW& view, std::string* error) {
 
 std::vector<SAMPLE_SCRIPT> SAMPLE_BuildScripts() {
   std::vector<SAMPLE_SCRIPT> out;
-  for (const SCRIPT_SOURCE& s : kScripts) {
-    SAMPLE_SCRIPT script;
-    script.path = std::string("graph\\obj3d\\interactive\\") + s.model + ".osl";
-    script.bytes.assign(s.text, s.text + std::strlen(s.text));
-    script.handlers = s.handlers;
-    out.push_back(std::move(script));
-  }
+  for (const SCRIPT_SOURCE& s : kScripts) out.push_back(SAMPLE_MakeScript(s.model, s.handlers, s.text));
   return out;
+}
+
+SAMPLE_SCRIPT SAMPLE_MakeScript(const std::string& model, std::vector<s32> handlers, const char* text) {
+  SAMPLE_SCRIPT script;
+  script.path = "graph\\obj3d\\interactive\\" + model + ".osl";
+  script.bytes.assign(text, text + std::strlen(text));
+  script.handlers = std::move(handlers);
+  return script;
 }
 
 bool SAMPLE_CheckScript(const SAMPLE_SCRIPT& script, std::string* error) {

@@ -5,8 +5,10 @@
 
 #include <functional>
 
+#include "app/base/frame_times.h"
 #include "app/math/camera.h"
 #include "engine/scene/background/rooms.h"
+#include "game/characters/character_services.h"
 #include "game/characters/perception.h"
 #include "game/characters/player.h"
 #include "game/characters/torch.h"
@@ -226,6 +228,28 @@ TEST_F(Perception, TheNearestCharacterInSight) {
   camera.transform.pos = {800, -100, 3000};
   EXPECT_EQ(ORV_NPC_GetNearestNPCInSight(looker), nullptr);
   active_camera = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Perception, CharactersTurnToTheirTargetAndLookForThePlayerInTurn) {
+  const float saved_delta = FrameDelta;
+  FrameDelta = 100;  // 33 degrees a frame
+  IO_RECORD* io = Character(800, 300);  // facing +z
+  io->target = 0;
+  IO_RECORD* idle = Character(300, 300);
+  PlayerAt(1300, 300);  // along +x: heading 270
+  for (const float yaw : {327.0f, 294.0f, 270.0f, 270.0f}) {
+    ORV_NPC_ManageAll();
+    EXPECT_NEAR(io->angles.y, yaw, 1e-3);
+  }
+  EXPECT_EQ(idle->angles.y, 0);          // no target: it keeps its heading
+  // Both had their turn to look: the player is within 110 degrees of either heading.
+  EXPECT_EQ(IO_Npc(io)->detected, 1);
+  EXPECT_EQ(IO_Npc(idle)->detected, 1);
+  FrameDelta = saved_delta;
 }
 
 }  // namespace
