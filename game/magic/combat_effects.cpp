@@ -94,6 +94,12 @@ s32 ORV_SPELLS_GetSpellOn(const IO_RECORD* io, s32 type) {
   return -1;
 }
 
+bool ORV_SPELLS_ExistAnyInstance(s32 type) {
+  for (const ACTIVE_SPELL& s : active_spells)
+    if (s.exist && s.type == type) return true;
+  return false;
+}
+
 float ORV_SPELLS_ApplyFireProtection(const IO_RECORD* io, float amount) {
   if (!io) return amount;
   const float level = SpellLevel(io, SPELL_FIRE_PROTECTION);

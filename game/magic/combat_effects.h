@@ -27,6 +27,8 @@ void ORV_BOOM_AddDecal(const HOLVA_VEC3* point, const float colour[3], float siz
 s32 ORV_SPELLS_Launch(s32 type, s32 caster, s32 flags, s32 level, s32 target, s32 duration);
 // The first running spell of the type acting on the object, -1 when none (or a null object).
 s32 ORV_SPELLS_GetSpellOn(const IO_RECORD* io, s32 type);
+// Whether a spell of the type runs anywhere.
+bool ORV_SPELLS_ExistAnyInstance(s32 type);
 // The amount less an active FIRE_PROTECTION on the object (x (1 - 0.1 level), held to 0..1)
 // and a character's fire resistance percentage; cold: COLD_PROTECTION alone.
 float ORV_SPELLS_ApplyFireProtection(const IO_RECORD* io, float amount);

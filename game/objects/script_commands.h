@@ -19,6 +19,7 @@ void SCRIPT_InstallModelCommands();     // objects: mesh, tweaks, halo
 void SCRIPT_InstallWorldCommands();     // teleports, collisions, physics, blocking, attractors, paths
 void SCRIPT_InstallStagingCommands();   // cameras, conversation, cinematics, shake, fade, atmosphere
 void SCRIPT_InstallSoundCommands();     // ambiances, samples, spoken lines, the interface, endings
+void SCRIPT_InstallZoneCommands();      // SETCONTROLLEDZONE
 void SCRIPT_InstallEffectCommands();    // SPECIALFX
 
 // Reads IF's operands and operator and answers whether the condition holds.

@@ -23,6 +23,7 @@ void InstallAll() {
   SCRIPT_InstallWorldCommands();
   SCRIPT_InstallStagingCommands();
   SCRIPT_InstallSoundCommands();
+  SCRIPT_InstallZoneCommands();
   SCRIPT_InstallEffectCommands();
 }
 

@@ -32,6 +32,7 @@
 #include "engine/scene/render/room_buffers.h"
 #include "game/characters/character_services.h"
 #include "game/characters/damage.h"
+#include "game/characters/path_editor.h"
 #include "game/characters/zones.h"
 #include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
@@ -341,6 +342,7 @@ HRESULT KREPA_FrameStep() {
     HOLVA_RenderBackground(1, 0);
   }
   ProfileSlot(2);
+  if (editor_switches.path_view) ORV_PATHS_DrawAll(HOLVA_CurrentDevice());
   ORV_FOG_Update();
   ORV_PARTICLES_UpdateAndDraw();
   ORV_PARTICLES_DrawObjectEffects();

@@ -18,9 +18,12 @@
 #include "app/sys/paths.h"
 #include "app/textures/texture.h"
 #include "engine/mesh/animation/animation.h"
+#include "engine/mesh/objects/object.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/navigation/path_queue.h"
+#include "game/characters/character_services.h"
 #include "game/objects/object_creation.h"
+#include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
 #include "game/objects/script_events.h"
 #include "game/persistence/level_content.h"
@@ -81,6 +84,21 @@ class Level1Objects : public ::testing::Test {
   CONFIG_VALUES* saved_config_ = nullptr;
   std::string saved_dir_, saved_root_;
 };
+
+TEST_F(Level1Objects, ThePlayerIsMadeInTheHumanBody) {
+  ASSERT_EQ(ORV_INTERACTIVE_Get(0), nullptr);
+  ORV_PLAYER_CreateObject();
+  IO_RECORD* self = ORV_INTERACTIVE_Get(0);
+  ASSERT_NE(self, nullptr);
+  ASSERT_NE(self->mesh, nullptr) << "the human body is read from the game directory";
+  EXPECT_GT(self->mesh->vertexlist.size(), 8u);
+  PLAYER_BODY body;
+  ASSERT_TRUE(ORV_PLAYER_GetBody(&body));
+  EXPECT_TRUE(body.has_mesh);
+  EXPECT_FALSE(body.has_view_vertex) << "not posed yet";
+  self->mesh = nullptr;  // the shared body stays with the player's code
+  ORV_INTERACTIVE_ReleaseIO(self);
+}
 
 TEST_F(Level1Objects, TheLevelFilePlacesItsObjectsWithTheirInstanceScriptsAndTheyRoundTrip) {
   const std::set<std::string> folders = Folders(game_);
