@@ -108,7 +108,7 @@ void ORV_DAMAGE_ReleaseFire(IO_RECORD* io) {
 }
 
 void ORV_DAMAGE_BurnIO(IO_RECORD* io, float amount) {
-  if (!io || (io->object_flags & IO_INVULNERABLE)) return;
+  if (!io || (io->object_flags & IO_INVULNERABLE) || std::isnan(amount)) return;
   const float factor = (io->object_flags & IO_FIX) ? 0.1f : (io->object_flags & IO_ITEM) ? 0.125f
                        : (io->object_flags & IO_NPC) ? 0.25f : 0.0f;
   if (factor == 0.0f) return;

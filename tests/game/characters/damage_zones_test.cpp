@@ -8,6 +8,7 @@
 #include "app/base/frame_times.h"
 #include "game/characters/character_services.h"
 #include "game/characters/damage_zones.h"
+#include "game/characters/fire.h"
 #include "game/magic/particle_pool.h"
 #include "tests/game/characters/collision_fixture.h"
 
@@ -185,6 +186,21 @@ TEST_F(DamageZones, KindsDrainManaPoisonAndFeedTheSource) {
   EXPECT_FLOAT_EQ(Lost(victim), 8);
   EXPECT_FLOAT_EQ(IO_Npc(caster)->life, 108);
   EXPECT_FLOAT_EQ(victim->ignition, 2);  // a character burns by a quarter of the amount
+}
+
+TEST_F(DamageZones, FireThatIsNoNumberBurnsNothing) {
+  // 3e38 a second over a frame of 2 s overflows; a full fire resistance then leaves no number
+  // of it: the character neither burns nor loses life.
+  IO_RECORD* io = Target(500, 500);
+  IO_Npc(io)->resist_fire = 100;
+  FrameDelta = 2000;
+  DAMAGE_ZONE& z = Zone({500, -60, 500}, 3e38f, 200, 1, 0, ZONE_KIND_FIRE);
+  z.duration = 100000;
+  ORV_DAMAGE_UpdateZone(IndexOf(z), 20000);
+  EXPECT_EQ(Lost(io), 0);
+  EXPECT_EQ(io->ignition, 0);
+  ORV_DAMAGE_BurnIO(io, std::nanf(""));
+  EXPECT_EQ(io->ignition, 0);
 }
 
 TEST_F(DamageZones, FieldReportsNameTheKindAtMostEveryHalfSecond) {
