@@ -107,9 +107,16 @@ bool JumpStates(IO_RECORD* io) {
 
 }  // namespace
 
+HV3DOBJ* ORV_PLAYER_SharedBaseMesh() { return base_mesh; }
+
+HV3DOBJ* ORV_PLAYER_LoadHumanBase() {
+  return ORV_INTERACTIVE_LoadObject((KREPA_RootDirectory + kTextureFolder).c_str(),
+                                    (KREPA_RootDirectory + kBaseModel).c_str(), kLoadFlags);
+}
+
 void ORV_PLAYER_CreateObject() {
   if (ORV_INTERACTIVE_Get(0)) return;
-  if (!base_mesh) base_mesh = ORV_INTERACTIVE_LoadObject(kTextureFolder, kBaseModel, kLoadFlags);
+  if (!base_mesh) base_mesh = ORV_PLAYER_LoadHumanBase();
   if (!head_texture) head_texture = HOLVA_LoadTexture(kHeadTexture, 0);
   IO_RECORD* io = ORV_INTERACTIVE_AllocIO(0);
   if (!io) return;

@@ -95,4 +95,5 @@ void ORV_INTERFACE_ProcessGameKeys() {
   }
   if (ORV_INPUT_ActionNowPressed(kJump) && player.jump_state == 0)
     player_move.jump_request = static_cast<u32>(std::lround(GameClock.game_time)) | 1;
+  ORV_INTERFACE_ProcessItemKeys();
 }

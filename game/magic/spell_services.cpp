@@ -26,7 +26,6 @@ void ORV_PARTICLES_SpawnOnObject(IO_RECORD*, s32) {}
 void ORV_PARTICLES_SpawnSmokeAt(const HOLVA_VEC3*, s32, s32, const HOLVA_VEC3*) {}
 void ORV_BOOM_AddDefaultExplosion(const HOLVA_VEC3*) {}
 void ORV_FLARES_Init() {}
-void ORV_LIGHT_UpdateTorch() {}
 
 void ORV_LIGHT_ResetStaticLights() {
   for (LIGHT_RECORD* l : static_lights) {

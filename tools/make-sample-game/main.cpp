@@ -24,6 +24,7 @@
 #include "tools/make-sample-game/sample_textures.h"
 #include "tools/orv-pak/pak_writer.h"
 #include "tools/make-sample-game/sample_animations.h"
+#include "tools/make-sample-game/sample_items.h"
 #include "tools/make-sample-game/sample_level1_objects.h"
 #include "tools/make-sample-game/sample_levels.h"
 #include "tools/make-sample-game/sample_objects.h"
@@ -292,6 +293,7 @@ int main(int argc, char** argv) {
   // their ".FTL" caches.
   std::vector<SAMPLE_OBJECT> objects = SAMPLE_BuildObjects();
   for (SAMPLE_OBJECT& o : SAMPLE_BuildLevel1Models()) objects.push_back(std::move(o));
+  for (SAMPLE_OBJECT& o : SAMPLE_BuildItemModels()) objects.push_back(std::move(o));
   for (auto& icon : SAMPLE_BuildItemIcons(objects)) data.push_back(std::move(icon));
   for (const SAMPLE_OBJECT& o : objects) {
     std::vector<u8> pxo = authoring::WritePxo(o.obj, SAMPLE_PXO_VERSION, o.textures);
@@ -307,10 +309,11 @@ int main(int argc, char** argv) {
   // handler positions first: a script the game would misread fails the build.
   std::vector<SAMPLE_SCRIPT> scripts = SAMPLE_BuildScripts();
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildLevel1Scripts()) scripts.push_back(std::move(s));
+  for (SAMPLE_SCRIPT& s : SAMPLE_BuildItemScripts()) scripts.push_back(std::move(s));
   for (const SAMPLE_OBJECT& o : objects) {
     std::string path = o.path;
     path.replace(path.size() - 4, 4, ".osl");
-    bool found = SAMPLE_SharesClassScript(o.path);
+    bool found = SAMPLE_SharesClassScript(o.path) || SAMPLE_IsTweakDonor(o.path);
     for (const SAMPLE_SCRIPT& s : scripts) found = found || s.path == path;
     if (!found) {
       std::fprintf(stderr, "make-sample-game: no class script for %s\n", o.path.c_str());

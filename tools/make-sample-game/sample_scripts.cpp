@@ -27,9 +27,9 @@ struct SCRIPT_SAMPLE_VIEW {
 const SCRIPT_SOURCE kScripts[] = {
     {"fix_inter\\chest\\chest",
      {SM_INIT, SM_ACTION, SM_INVENTORY2_OPEN, SM_INVENTORY2_CLOSE, SM_COMBINE},
-     "// Chest: a locked container that the key opens.\n"
+     "// Chest: a container; a key unlocks it when it is locked.\n"
      "ON INIT {\n"
-     "  SET \xA7" "locked 1\n"
+     "  SET \xA7" "locked 0\n"
      "  SET \xA7" "open 0\n"
      "  SETNAME [description_chest]\n"
      "  SETMATERIAL WOOD\n"
