@@ -6,6 +6,7 @@
 #include "platform/base/types.h"
 
 // ---- object_flags -----------------------------------------------------------------------
+constexpr u32 IO_IN_WATER = 0x1;            // under water: it does not burn
 constexpr u32 IO_SCRIPT_STOPPED = 0x2;      // a script error stopped its scripts (also: paralysed)
 constexpr u32 IO_ITEM = 0x4;
 constexpr u32 IO_NPC = 0x8;                 // a character

@@ -19,5 +19,6 @@ struct MENU_STATE {
   bool rebuild_request = false;  // the display mode changed: surfaces are rebuilt
   s32 game_in_progress = 0;
   s32 quick_saves = 0;           // quick saves made (tests, diagnostics)
+  bool game_finished = false;    // the game's ending was reached (ENDGAME)
 };
 extern MENU_STATE menu_state;

@@ -2,10 +2,10 @@
 // the frame's camera choice, the interactive objects, the player, the particles and the
 // characters, and the animation cache across a restart (the frame's conversation camera reads
 // the objects' places through them too). Filled by KREPA_FillHookTables
-// (shell/core/hook_tables.cpp), the objects' questions from the object records. Optional
-// until the particles and the characters' perception land: water_splash and
-// emit_audible_sound. By default no settings key is set, an object has no place and no voice
-// of its own, and nothing hears.
+// (shell/core/hook_tables.cpp), the objects' questions from the object records, the noises
+// from the characters' perception. Optional until the particles land: water_splash. By
+// default no settings key is set, an object has no place and no voice of its own, and
+// nothing hears.
 //
 // Main thread only (filled before ORV_SOUND_Startup; read by the sound code).
 #pragma once
@@ -42,6 +42,8 @@ struct SOUND_HOOKS {
   // The player, the particles, the characters.
   SOUND_VEC (*player_front_point)() = [] { return SOUND_VEC{}; };
   void (*water_splash)(const SOUND_VEC& at) = [](const SOUND_VEC&) {};
+  // A material sound at the point, made by the source: the caller's noise divisor and the
+  // sample's presence, as the sound was played.
   void (*emit_audible_sound)(const SOUND_VEC& at, IO_RECORD* source, float divisor, float presence) =
       [](const SOUND_VEC&, IO_RECORD*, float, float) {};
 
@@ -51,8 +53,7 @@ struct SOUND_HOOKS {
                                                                                            void*) {};
 };
 SOUND_HOOKS& ORV_SOUND_Hooks();
-inline constexpr size_t SOUND_HOOKS_OPTIONAL[] = {offsetof(SOUND_HOOKS, water_splash),
-                                                  offsetof(SOUND_HOOKS, emit_audible_sound)};
+inline constexpr size_t SOUND_HOOKS_OPTIONAL[] = {offsetof(SOUND_HOOKS, water_splash)};
 
 // The player's object (slot 0 of the object table, app/base/interactive_table.h), or null.
 IO_RECORD* ORV_SOUND_PlayerObject();

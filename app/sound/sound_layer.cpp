@@ -48,6 +48,19 @@ std::string SampleName(s32 sample) {
 
 namespace {
 
+// The samples PlayFileNow made: each is loaded for its one play, so it is freed once it no
+// longer sounds (looping ones while they loop, paused ones while paused are kept).
+std::vector<s32> g_file_samples;
+
+void FreeFinishedFileSamples() {
+  size_t kept = 0;
+  for (s32 id : g_file_samples) {
+    if (sklIsSamplePlaying(id)) g_file_samples[kept++] = id;
+    else sklDeleteSample(id);
+  }
+  g_file_samples.resize(kept);
+}
+
 // Channel flags of the play operations.
 constexpr u32 kAtPoint = SKL_CHANNEL_VOLUME | SKL_CHANNEL_POSITION |       // 0x624
                          SKL_CHANNEL_MIN_DISTANCE | SKL_CHANNEL_MAX_DISTANCE;
@@ -217,6 +230,7 @@ void ORV_SOUND_Shutdown() {
   ORV_SOUND_FreePresenceTable();
   ORV_SOUND_StopUpdateThread();  // returns only once the thread has ended
   sklClean();
+  g_file_samples.clear();  // the library freed them
   ForgetMixers();
   g_switch_ambiance = g_menu_ambiance = -1;
   g_reverb_bit = false;
@@ -364,6 +378,7 @@ s32 ORV_SOUND_PlayObjectSample(s32 sample, const SOUND_VEC* position) {
 
 s32 ORV_SOUND_PlayFileNow(const char* file, IO_RECORD* io, float pitch, u32 play_count) {
   if (!g_initialised || !file) return -1;
+  FreeFinishedFileSamples();
   sklChannel ch = Channel(kSpeechAtPoint, ORV_SOUND_MixerGameEffects);
   if (io) {
     SOUND_VEC at = Hooks().object_sound_position(io);
@@ -378,7 +393,12 @@ s32 ORV_SOUND_PlayFileNow(const char* file, IO_RECORD* io, float pitch, u32 play
   ch.min_distance = kMinFallOff * PresenceOf(sample);
   ch.max_distance = kMaxFallOff;  // not scaled by the presence
   WithPitch(&ch, pitch);
-  return sklSamplePlay(sample, &ch, play_count) == SKL_OK ? sample : -1;
+  if (sklSamplePlay(sample, &ch, play_count) != SKL_OK) {
+    sklDeleteSample(sample);
+    return -1;
+  }
+  g_file_samples.push_back(sample);
+  return sample;
 }
 
 s32 ORV_SOUND_PlayVoiceLine(const char* name, IO_RECORD* io) {

@@ -56,6 +56,9 @@ s32 ORV_SOUND_PlayGameSample(s32 sample, float pitch, u32 play_count);
 s32 ORV_SOUND_PlayMenuSample(s32 sample, float pitch, u32 play_count);
 s32 ORV_SOUND_PlayAtPoint(s32 sample, const SOUND_VEC* position, float pitch, u32 play_count);
 s32 ORV_SOUND_PlayObjectSample(s32 sample, const SOUND_VEC* position);
+// Loads the file as a sample of its own and plays it (at the object, or unplaced without one;
+// play_count 0 loops); the sample is freed by a later call once it no longer sounds, so the
+// identifier answered is good for stopping it only while it plays.
 s32 ORV_SOUND_PlayFileNow(const char* file, IO_RECORD* io, float pitch, u32 play_count);
 s32 ORV_SOUND_PlayVoiceLine(const char* name, IO_RECORD* io);
 s32 ORV_SOUND_PlayVoiceFile(const char* path);

@@ -19,11 +19,8 @@ bool ORV_PLAYER_HasLitTorch() { return torch_lit; }
 void ORV_PLAYER_PlayTorchSound() {}
 void ORV_PLAYER_DrawTimedOverlay() {}
 void ORV_PLAYER_DrawWaveText() {}
-void ORV_NPC_ManageAll() {}
-void ORV_DAMAGE_UpdateAllZones() {}
 void ORV_DAMAGE_DrawFlash() {}
 void ORV_DAMAGE_ClearAuxTable() {}
-void ORV_DAMAGE_ResetZones() {}
 void ORV_MISSILE_UpdateAll() {}
 void ORV_MISSILE_ClearAll() {}
 void ORV_EQUIPMENT_Init() {}

@@ -26,9 +26,9 @@ constexpr const char* kModifierNames[EQUIP_MODIFIER_COUNT] = {
     "duration",   "aim_time",     "identify_value", "life",         "mana",           "maxlife",
     "maxmana",    "special1",     "special2",      "special3",      "special4"};
 
-constexpr s32 kSlotRing0 = EQUIPMENT_SLOT_RING0, kSlotRing1 = EQUIPMENT_SLOT_RING1, kSlotWeapon = EQUIPMENT_SLOT_WEAPON,
+constexpr s32 kSlotRing0 = EQUIPMENT_SLOT_RING0, kSlotRing1 = EQUIPMENT_SLOT_RING1, kSlotWeapon = EQUIP_SLOT_WEAPON,
               kSlotShield = EQUIPMENT_SLOT_SHIELD, kSlotArmor = EQUIPMENT_SLOT_ARMOR,
-              kSlotHelmet = EQUIPMENT_SLOT_HELMET, kSlotLeggings = EQUIPMENT_SLOT_LEGGINGS;
+              kSlotHelmet = EQUIPMENT_SLOT_HELMET, kSlotLeggings = EQUIP_SLOT_LEGGINGS;
 constexpr u32 kWeaponKinds = EQUIPMENT_WEAPON_KINDS;
 static_assert(kWeaponKinds == (ITEM_TYPE_DAGGER | ITEM_TYPE_1H | ITEM_TYPE_2H | ITEM_TYPE_BOW));
 constexpr u32 kBodyPieces = ITEM_TYPE_ARMOR | ITEM_TYPE_HELMET | ITEM_TYPE_LEGGINGS;

@@ -58,6 +58,7 @@ void ORV_EQUIPMENT_FreeInfo(IO_RECORD* item);
 // ---- the player's equipment -------------------------------------------------------------
 // Slots of player.equipment hold object indices (0 empty): rings 0 and 1, weapon 2, shield 3,
 // armour 5, helmet 6, leggings 7.
+constexpr s32 EQUIP_SLOT_WEAPON = 2, EQUIP_SLOT_LEGGINGS = 7;
 bool ORV_EQUIPMENT_IsEquipped(const IO_RECORD* io);
 // For the player: the sum of the modifier over the equipped items, without the percentage
 // ones (base not added), or those as a percentage of base; base for anyone else.

@@ -8,3 +8,5 @@ bool ORV_NPC_IsDead(const IO_RECORD* io);
 // Turns the character one step towards its target position (nothing until the behaviour
 // lands).
 void ORV_NPC_TurnToTarget(IO_RECORD* io);
+// The unsigned difference of two headings in degrees, the short way round: 0 to 180.
+float ORV_NPC_AngleDifference(float a, float b);

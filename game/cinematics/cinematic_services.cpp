@@ -4,4 +4,5 @@
 void ORV_CINEMATIC_CreatePlayer() {}
 void ORV_CINEMATIC_DeletePlayer() {}
 bool ORV_CINEMATIC_IsActive() { return false; }
+void ORV_CINEMATIC_Stop() {}
 void ORV_CINEMATIC_RestoreBitmaps() {}

@@ -5,4 +5,6 @@
 void ORV_CINEMATIC_CreatePlayer();
 void ORV_CINEMATIC_DeletePlayer();
 bool ORV_CINEMATIC_IsActive();
+// Closes the cinematic being shown; nothing when none is.
+void ORV_CINEMATIC_Stop();
 void ORV_CINEMATIC_RestoreBitmaps();

@@ -10,7 +10,6 @@ bool mouse_look = false;
 s32 interface_state = 0;
 IO_RECORD* object_under_cursor = nullptr;
 bool inventory_drag_starting = false;
-void ORV_INTERFACE_SetVisible(int, int) {}
 
 void ORV_INTERFACE_ResetNote() {}
 void ORV_INTERFACE_LoadBitmaps() {}
@@ -23,7 +22,6 @@ bool ORV_INTERFACE_MouseOverBook() { return false; }
 void ORV_INTERFACE_DrawActiveSpellIcons() {}
 void ORV_MINIMAP_Init() {}
 void ORV_MINIMAP_FreeAll() {}
-void ORV_MINIMAP_ClearMarkers() {}
 void ORV_MINIMAP_CheckPlayerMoved() {}
 
 LOADING_BAR loading_bar;

@@ -1,7 +1,6 @@
-// The game keys that use things: a double click on an object in the world (a container
-// opens, anything else is acted on, a character is talked to), the potion keys, the torch
-// key, putting the weapon away, and the take-all key of an open container (Return stands
-// for the container's take-all button until the bags are drawn).
+// The game keys that use things: the potion keys, the torch key, putting the weapon away,
+// and the take-all key of an open container (Return stands for the container's take-all
+// button until the bags are drawn).
 #include "app/base/interactive_flags.h"
 #include "app/base/interface_values.h"
 #include "app/base/player_record.h"
@@ -19,33 +18,6 @@ namespace {
 
 enum : int { kDrinkLife = 18, kDrinkMana = 19, kTorch = 20, kUnequipWeapon = 37 };
 constexpr s32 kReturnKey = 0x1C;
-constexpr u16 kCombatMode = 0x40;
-
-// The primary button's double click, once: it is used up here.
-bool TakeDoubleClick() {
-  if (!direct_input) return false;
-  INPUT_MOUSE_BUTTON& b = direct_input->buttons[0];
-  if (b.click_stage != 2) return false;
-  b.click_stage = 0;
-  b.click_time = 0;
-  return true;
-}
-
-void UseObjectUnderCursor() {
-  IO_RECORD* io = object_under_cursor;
-  if (!ORV_INTERACTIVE_ValidIOAddress(io)) return;
-  const bool scripted = io->class_script.text || io->instance_script.text;
-  if (const NPC_DATA* npc = IO_Npc(io)) {
-    if (npc->life > 0) {
-      if (scripted) ORV_SCRIPT_SendObjectEvent(io, SM_CHAT, "", nullptr);
-    } else if (io->container) {
-      ORV_INVENTORY_OpenSecondary(io);
-    }
-    return;
-  }
-  if (io->container) ORV_INVENTORY_OpenSecondary(io);
-  else if (scripted) ORV_SCRIPT_SendObjectEvent(io, SM_ACTION, "", nullptr);
-}
 
 // The torch key: the held torch is put away, else the weakest in the bags is taken (one of a
 // stack).
@@ -82,8 +54,6 @@ void TakeAllKey() {
 }  // namespace
 
 void ORV_INTERFACE_ProcessItemKeys() {
-  if (TakeDoubleClick() && !(player.interface_flags & kCombatMode) && !ORV_INTERFACE_MouseOverBook())
-    UseObjectUnderCursor();
   if (ORV_INPUT_ActionNowPressed(kUnequipWeapon)) ORV_EQUIPMENT_UnequipWeapon();
   if (ORV_INPUT_ActionNowPressed(kDrinkLife))
     ORV_INVENTORY_UseItemByTexture("GRAPH\\OBJ3D\\TEXTURES\\ITEM_POTION_LIFE.BMP", SM_INVENTORYUSE);

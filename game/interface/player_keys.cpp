@@ -1,5 +1,5 @@
-// The player's keys: turning and looking (the world mouse's key part), and the walking,
-// crouching, leaning, stealth and jump requests of the frame. Walking only sets the wished
+// The player's keys: turning and looking (the world mouse's key part), using an object by
+// double click, and the walking, crouching, leaning, stealth and jump requests of the frame. Walking only sets the wished
 // movement; the player's mover carries it out.
 #include <cmath>
 
@@ -8,7 +8,11 @@
 #include "app/input/input_object.h"
 #include "app/math/angle.h"
 #include "app/math/vector.h"
+#include "game/characters/inventory.h"
 #include "game/characters/player_movement.h"
+#include "game/objects/object_hooks.h"
+#include "game/objects/object_services.h"
+#include "game/objects/script_events.h"
 #include "game/interface/interface_services.h"
 #include "game/interface/player_keys.h"
 
@@ -47,6 +51,29 @@ void Walk(bool held, bool now_pressed, u32 bit, s32 key, float dx, float dz, flo
   player.move_flags |= bit;
 }
 
+// A double click of the left button uses the object under the pointer: a container opens, an
+// object with a script hears ON ACTION, a living character ON CHAT, a dead one with bags
+// opens them. The click is spent either way.
+void UseByDoubleClick() {
+  if (!direct_input) return;
+  INPUT_MOUSE_BUTTON& left = direct_input->buttons[0];
+  if (left.click_stage != 2) return;
+  left.click_stage = 0;
+  left.click_time = 0;
+  if (ORV_OBJECTS_Hooks().editing_mode() || (player.interface_flags & kCombatMode) || interface_note.open) return;
+  IO_RECORD* io = ORV_INTERACTIVE_GetIOUnderCursor(POINT{direct_input->mouse_x, direct_input->mouse_y}, 0);
+  if (!io) return;
+  const bool scripted = io->class_script.text != nullptr || io->instance_script.text != nullptr;
+  if (const NPC_DATA* npc = IO_Npc(io)) {
+    if (!scripted) return;
+    if (npc->life > 0) ORV_SCRIPT_SendObjectEvent(io, SM_CHAT, "", nullptr);
+    else if (io->container) ORV_INVENTORY_OpenSecondary(io);
+    return;
+  }
+  if (io->container) ORV_INVENTORY_OpenSecondary(io);
+  else if (scripted) ORV_SCRIPT_SendObjectEvent(io, SM_ACTION, "", nullptr);
+}
+
 }  // namespace
 
 void ORV_INTERFACE_HandleWorldMouse() {
@@ -66,6 +93,7 @@ void ORV_INTERFACE_HandleWorldMouse() {
 int ORV_INTERFACE_ProcessFrameInput() { return 0; }
 
 void ORV_INTERFACE_ProcessGameKeys() {
+  UseByDoubleClick();
   const bool stealth = ORV_INPUT_ActionPressed(kStealth);
   if (stealth) player.move_flags |= PLAYER_MOVE_STEALTH;
   const float factor = stealth ? 0.02f : 1.0f / 30.0f;

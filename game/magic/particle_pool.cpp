@@ -62,6 +62,12 @@ PARTICLE_SLOT& Live(s32 slot) {
 
 }  // namespace
 
+PARTICLE_SLOT* ORV_PARTICLES_Spawn() {
+  if (GameClock.held) return nullptr;
+  const s32 slot = ORV_PARTICLES_GetFreeSlot();
+  return slot < 0 ? nullptr : &Live(slot);
+}
+
 void ORV_PARTICLES_SpawnFog(s32 slot, const FOG_PUFF* f) {
   if (slot < 0 || slot >= MAX_PARTICLES) return;
   PARTICLE_SLOT& p = Live(slot);

@@ -79,6 +79,9 @@ void ORV_PARTICLES_ClearAll();
 // The first free slot with its kind, texture, colour (1, 1, 1), special bits, source vertex
 // and delay reset (not yet live: the caller sets exist and counts it); -1 when all are live.
 s32 ORV_PARTICLES_GetFreeSlot();
+// A free slot made live (exists, counted, created now) for the caller to fill; null when the
+// pool is full or the game clock is held.
+PARTICLE_SLOT* ORV_PARTICLES_Spawn();
 // The particle textures of the table above (the texture list hands back those already loaded).
 void ORV_PARTICLES_LoadTextures();
 // One still point of the marker image at (x, y, z) in the colour 0xRRGGBB, of the size, for

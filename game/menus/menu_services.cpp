@@ -6,6 +6,7 @@
 #include "platform/dinput/dik.h"
 
 void ORV_MENU_Start() { menu_state.menu_mode = 1; }
+void ORV_MENU_StartCredits() { menu_state.menu_mode = 2; }
 // The stand-in main menu has no pages to draw, so it never takes the frame: the world (the
 // start-up level) is drawn where the menu will be. It stands while the menu mode asks for it
 // and while no game runs (the start-up level, before any new game). Enter does what its "new

@@ -7,6 +7,7 @@
 #include "platform/base/types.h"
 
 void ORV_MENU_Start();
+void ORV_MENU_StartCredits();  // the credits take the menu (menu mode 2)
 int ORV_MENU_Render();  // 1 when the menu took the whole frame
 void ORV_MENU_Release(int restore_mixers);
 void ORV_MENU_QuickSave();

@@ -132,6 +132,7 @@ struct NPC_DATA {
   float poison = 0;              // poison in the body, drained by the poison tick
   float stuck_counter = 0;       // grows while the character is blocked: higher steps are climbed
   float climb_accumulator = 0;   // the climb of recent steps, up to its cap; decays over time
+  s32 detected = 0;              // 1 between ON DETECTPLAYER and ON UNDETECTPLAYER
 };
 
 // ---- the record -------------------------------------------------------------------------

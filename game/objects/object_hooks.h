@@ -32,5 +32,31 @@ struct OBJECTS_HOOKS {
   // The editor made the object's instance folder: the level files' folder log and the
   // object's information file (game/persistence).
   void (*instance_folder_made)(IO_RECORD* io, const char* folder) = [](IO_RECORD*, const char*) {};
+
+  // The staging commands (script_staging.h): the cinematic player (game/cinematics, served by
+  // the application), the interface and the level maps (game/interface) and the menus
+  // (game/menus). By default nothing is shown, no note is open and popups are allowed.
+  // Starts the prepared cinematic (its file name with ".cin", whether to preload it).
+  void (*play_cinematic)(const char* name, bool preload) = [](const char*, bool) {};
+  // Closes the cinematic being shown and drops one requested but not started.
+  void (*stop_cinematic)() = [] {};
+  void (*set_cinemascope)(bool on, bool slide) = [](bool, bool) {};
+  // The screen shake and the world fade the frame draws (shell/core).
+  void (*add_screen_shake)(float intensity, s32 duration, float period, s32 flags) = [](float, s32, float, s32) {};
+  // direction -1 out toward the colour (0..1 each), 1 back in; duration ms from now.
+  void (*start_world_fade)(s32 direction, float duration, const float colour[3]) = [](s32, float, const float*) {};
+  void (*set_interface_visible)(bool show, bool slide) = [](bool, bool) {};
+  bool (*note_open)() = [] { return false; };
+  void (*open_note)(s32 kind, const char* key) = [](s32, const char*) {};
+  void (*close_note)() = [] {};
+  // The book: page 0 keeps the current one; open 1 opens, 2 closes.
+  void (*book_open_close)(s32 open, s32 page) = [](s32, s32) {};
+  // Neither of the interface states that refuse the information popup is active.
+  bool (*popup_allowed)() = [] { return true; };
+  void (*set_map_marker)(float x, float y, s32 level, const char* name) = [](float, float, s32, const char*) {};
+  void (*remove_map_marker)(const char* name) = [](const char*) {};
+  void (*return_to_main_menu)() = [] {};
+  // Marks the game finished, stops the game's sounds, opens the main menu and the credits.
+  void (*end_game)() = [] {};
 };
 OBJECTS_HOOKS& ORV_OBJECTS_Hooks();

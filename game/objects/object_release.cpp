@@ -23,6 +23,7 @@
 #include "game/objects/path_nodes.h"
 #include "game/objects/script.h"
 #include "game/objects/treat_zone.h"
+#include "game/objects/script_staging.h"
 #include "platform/random/random.h"
 
 bool io_level_clearing = false;
@@ -51,6 +52,7 @@ void ForgetReferences(IO_RECORD* io) {
   if (event_sender == io) event_sender = nullptr;
   if (running_object == io) running_object = nullptr;
   if (last_spawned_object == io) last_spawned_object = nullptr;
+  ORV_SCRIPT_ForgetStagedObject(io);
 }
 
 // An object linked to a mesh that is going falls off at its point.

@@ -6,6 +6,7 @@
 #include "app/base/frame_times.h"
 #include "engine/mesh/drawing/scene_objects.h"
 #include "engine/scene/render/portal_visibility.h"
+#include "game/characters/fire.h"
 #include "game/characters/paths.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_draw.h"
@@ -91,6 +92,7 @@ void ORV_INTERACTIVE_RenderAll(IDirect3DDevice7* device, float near, float far) 
   }
   holva_drawn_objects = holva_drawn_animated = 0;
   const bool editing = ORV_OBJECTS_Hooks().editing_mode();
+  if (IO_RECORD* hero = ORV_INTERACTIVE_Get(0); hero && hero->ignition > 0 && !editing) ORV_DAMAGE_ManageIgnition(hero);
   const HOLVA_VEC3 camera = active_camera->transform.pos;
   for (s32 i = 1; i < interactive_table.count; ++i) {
     IO_RECORD* io = interactive_table.io[i];
@@ -100,6 +102,8 @@ void ORV_INTERACTIVE_RenderAll(IDirect3DDevice7* device, float near, float far) 
     const NPC_DATA* npc = IO_Npc(io);
     if (!(d >= near && d < far) && !(npc && (npc->path_flags & 1))) continue;
     DrawOne(device, io, editing);
+    // A burning object's fire is upheld as it is drawn (a torch may burn out and leave).
+    if (!editing && (io->ignition > 0 || (io->object_flags & IO_FIERY))) ORV_DAMAGE_ManageIgnition(io);
   }
   if (device) {
     device->SetTextureStageState(0, D3DTSS_ADDRESS, 1);

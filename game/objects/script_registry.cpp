@@ -21,6 +21,9 @@ void InstallAll() {
   SCRIPT_InstallObjectCommands();
   SCRIPT_InstallModelCommands();
   SCRIPT_InstallWorldCommands();
+  SCRIPT_InstallPathCommands();
+  SCRIPT_InstallStagingCommands();
+  SCRIPT_InstallSoundCommands();
 }
 
 u32 Hash(const char* s) {

@@ -125,6 +125,7 @@ void SetFrameMapping(HWND window, s32 frame_width, s32 frame_height, const RECT&
 void NotifyFramePresented(HWND window) {
   if (!Valid(window)) return;
   ++window->presented;
+  RunInputSchedule(*window);
   if (window->close_after > 0 && window->presented >= window->close_after && !window->close_posted) {
     window->close_posted = true;
     plog::Printf(plog::Level::Info, "window: %llu frames presented; closing",
@@ -146,6 +147,7 @@ HWND CreateWindow(const WindowRequest& request) {
   w->double_clicks = request.double_clicks;
   w->parent = request.parent;
   w->close_after = CloseAfterFromEnvironment();
+  w->input_schedule = InputScheduleFromEnvironment();
   if (EnsureVideo()) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (!Decorated(request.style)) flags |= SDL_WINDOW_BORDERLESS;

@@ -18,7 +18,9 @@
 // from posts and from the layer's own notices. With a display named (DISPLAY, WAYLAND_DISPLAY)
 // and no driver named, only that display's drivers are tried (x11, then wayland), and when
 // none opens CreateWindow fails: nobody would see the window. ORV_CLOSE_AFTER_FRAMES=N posts
-// WM_CLOSE to the window once N frames have been presented (automated runs). When the system
+// WM_CLOSE to the window once N frames have been presented (automated runs);
+// ORV_INPUT_AT_FRAMES injects keys, pointer moves and clicks after chosen presented frames
+// (window_state.h gives the form). When the system
 // asks the program to end (SIGTERM, SIGINT), the window gets WM_CLOSE with CLOSE_FROM_SYSTEM.
 //
 // Main thread only, except PostMessage and PostQuitMessage.

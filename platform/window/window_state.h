@@ -13,6 +13,14 @@
 
 #include "platform/window/window.h"
 
+// One input event of ORV_INPUT_AT_FRAMES, pushed once the frame of that number was presented:
+// a key by its SDL scancode (a), the pointer to a client point (a, b), the left button.
+struct ScheduledInput {
+  u64 frame = 0;
+  enum Kind { KEY_DOWN, KEY_UP, MOVE, BUTTON_DOWN, BUTTON_UP } kind = KEY_DOWN;
+  s32 a = 0, b = 0;
+};
+
 struct PlatformWindow {
   SDL_Window* sdl = nullptr;  // null: the window lives in memory only
   platform::window::WNDPROC proc = nullptr;
@@ -31,6 +39,7 @@ struct PlatformWindow {
   u64 presented = 0;
   u64 close_after = 0;  // ORV_CLOSE_AFTER_FRAMES, 0 when not set
   bool close_posted = false;
+  std::vector<ScheduledInput> input_schedule;  // ORV_INPUT_AT_FRAMES
   s32 cursor_x = 0, cursor_y = 0;  // last pointer position in client (frame) pixels
 };
 
@@ -48,6 +57,14 @@ Queue& GetQueue();
 // The one window (null when none); main thread.
 extern PlatformWindow* g_window;
 bool Valid(HWND window);
+
+// ORV_INPUT_AT_FRAMES: "frame:key:NAME" (an SDL key name; released at the next frame),
+// "frame:move:X:Y" (client pixels), "frame:click" (the left button at the pointer, released at
+// the next frame), separated by commas. False, with nothing kept, for a malformed list.
+bool ParseInputSchedule(const char* text, std::vector<ScheduledInput>* out);
+std::vector<ScheduledInput> InputScheduleFromEnvironment();
+// Pushes the events due at the window's presented-frame count.
+void RunInputSchedule(PlatformWindow& w);
 
 // Milliseconds for message time stamps.
 DWORD Now();

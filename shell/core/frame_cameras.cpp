@@ -19,6 +19,7 @@
 #include "game/magic/spell_services.h"
 #include "app/base/interactive_table.h"
 #include "game/objects/object_services.h"
+#include "game/objects/script_staging.h"
 #include "game/objects/script_timers.h"
 
 FRAME_CAMERAS frame_cameras;
@@ -342,7 +343,13 @@ void KREPA_UpdatePlayerAndCameras() {
   // H12 to H15: the objects, then the camera of this frame.
   ORV_INTERACTIVE_UpdateAll();
   ORV_PLAYER_ManageHungerAndRegen(RealFrameDelta);
-  HOLVA_SetActiveCamera(cam);  // a followed script camera object takes over here once cameras are objects
+  // A camera object a script activated takes the view while it is in the table.
+  if ((camera_control.flags & CAMERA_CONTROL_SCRIPTED) && ORV_INTERACTIVE_ValidIOAddress(camera_control.camera) &&
+      IO_Camera(camera_control.camera) == camera_control.data && camera_control.data) {
+    cam = &camera_control.data->cam;
+    external = true;
+  }
+  HOLVA_SetActiveCamera(cam);
   atmosphere_edit_mode = frame_step.edit_mode;
   ORV_ATMOSPHERE_Apply();
   KREPA_ApplyScreenShake();

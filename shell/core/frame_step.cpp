@@ -55,7 +55,6 @@ constexpr int kKeyEscape = 1, kKeyF10 = 0x44, kKeyF12 = 0x58;
 constexpr int kActionQuickLoad = 25, kActionQuickSave = 26;
 constexpr int kKeyPortalView = 0x19;  // P, editing configuration only
 constexpr u16 kCombatMode = 0x40;
-constexpr s32 kInterfaceOwnsCursor = 11;
 constexpr float kDeathOverlayMs = 2000;
 
 bool MenuShown() { return menu_state.menu_mode != 0; }
@@ -176,7 +175,7 @@ void LookUpObjectUnderCursor(u32 zone_flags) {
     return;
   }
   if (dragged_object || script_requests.script_camera > 0) return;
-  if (ControlsOn() && !mouse_look && !(zone_flags & 1) && interface_state != kInterfaceOwnsCursor && direct_input) {
+  if (ControlsOn() && !mouse_look && !(zone_flags & 1) && interface_state != INTERFACE_OWNS_CURSOR && direct_input) {
     object_under_cursor = KREPA_GetObjectUnderCursor(POINT{direct_input->mouse_x, direct_input->mouse_y}, 0);
   } else {
     object_under_cursor = nullptr;
@@ -257,10 +256,14 @@ HRESULT KREPA_FrameStep() {
     ORV_CINEMATIC_RestoreBitmaps();
     menu_state.texture_reload_request = false;
   }
+  // A level change with a fade waits while the world fades out.
+  script_requests.level_change_trigger = ORV_SCRIPT_AdvanceLevelChangeTrigger(script_requests.level_change_trigger, FrameDelta);
   if (script_requests.level_change_name[0] && script_requests.level_change_trigger == 200) {
     script_requests.level_change_trigger = -1;
     ORV_CHANGELEVEL_Change(script_requests.level_change_name, script_requests.level_change_target,
                            script_requests.level_change_angle, 0);
+    // The new level fades in from the black the change faded out to.
+    if (screen_fade.direction < 0) KREPA_StartFade(1, LEVEL_CHANGE_FADE_MS, screen_fade.colour);
     script_requests.level_change_name[0] = script_requests.level_change_target[0] = 0;
   }
   if (menu_state.idle_demo_request) {

@@ -20,6 +20,7 @@
 #include "app/math/camera.h"
 #include "app/movie/movie_player.h"
 #include "app/sound/sound_hooks.h"
+#include "app/sound/sound_layer.h"
 #include "app/sound/speech_hooks.h"
 #include "editor/editor_services.h"
 #include "engine/mesh/animation/animation.h"
@@ -51,6 +52,7 @@
 #include "app/base/player_record.h"
 #include "app/sys/paths.h"
 #include "game/characters/inventory.h"
+#include "game/characters/perception.h"
 #include "game/characters/player.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_creation.h"
@@ -60,6 +62,8 @@
 #include "game/persistence/level_change.h"
 #include "game/persistence/level_content.h"
 #include "shell/core/frame_step.h"
+#include "shell/core/krepa.h"
+#include "shell/core/screen_effects.h"
 #include "shell/core/level_entry.h"
 #include "shell/core/startup_videos.h"
 
@@ -111,6 +115,10 @@ void KREPA_FillHookTables() {
     return at;
   };
   sound.for_each_animation_sample = HOLVA_ForEachAnimationSample;
+  // Noises: heard within the base times the sample's presence over the caller's divisor.
+  sound.emit_audible_sound = [](const SOUND_VEC& at, IO_RECORD* source, float divisor, float presence) {
+    ORV_NPC_EmitAudibleSound(&at, source, divisor, presence);
+  };
 
   // app/sound, the speech: the object table, the interface's cinemascope, the scripts'
   // controls switch and the editor's "Hide Speech" option.
@@ -287,4 +295,29 @@ void KREPA_FillHookTables() {
   // The frame step's editing mode and the interface's cinemascope time.
   objects.editing_mode = [] { return frame_step.edit_mode; };
   objects.cinemascope_since = [] { return cinemascope_since; };
+  // The staging commands: the application serves the cinematic, the screen effects shake and
+  // fade, the interface and the menus show the rest.
+  objects.play_cinematic = [](const char* name, bool preload) {
+    CinematicRequest.name = name;
+    CinematicRequest.preload = preload;
+  };
+  objects.stop_cinematic = KREPA_StopCinematic;
+  objects.set_cinemascope = [](bool on, bool slide) { ORV_INTERFACE_SetCinemascope(on, slide); };
+  objects.add_screen_shake = KREPA_AddScreenShake;
+  objects.start_world_fade = KREPA_StartFade;
+  objects.set_interface_visible = [](bool show, bool slide) { ORV_INTERFACE_SetVisible(show, !slide); };
+  objects.note_open = [] { return interface_note.open; };
+  objects.open_note = ORV_INTERFACE_OpenNote;
+  objects.close_note = ORV_INTERFACE_CloseNote;
+  objects.book_open_close = ORV_INTERFACE_BookOpenClose;
+  objects.popup_allowed = [] { return interface_state != INTERFACE_OWNS_CURSOR && !interface_book.open; };
+  objects.set_map_marker = ORV_MINIMAP_SetMarker;
+  objects.remove_map_marker = ORV_MINIMAP_RemoveMarker;
+  objects.return_to_main_menu = ORV_INTERFACE_ReturnToMainMenu;
+  objects.end_game = [] {
+    menu_state.game_finished = true;
+    ORV_SOUND_StopMixer(ORV_SOUND_MixerGame);
+    ORV_MENU_Start();
+    ORV_MENU_StartCredits();
+  };
 }

@@ -10,6 +10,7 @@
 #include "shell/core/frame_step.h"
 #include "app/draw/draw.h"
 #include "app/base/game_clock.h"
+#include "game/cinematics/cinematic_services.h"
 #include "app/input/devices.h"
 #include "app/input/input_object.h"
 #include "app/localisation/localisation.h"
@@ -141,6 +142,15 @@ void KREPA_StartCinematic() {
   }
   CinematicRequest.name.clear();
   CinematicRequest.preload = false;
+  ORV_TIME_Resume();
+}
+
+void KREPA_StopCinematic() {
+  const bool pending = !CinematicRequest.name.empty();
+  CinematicRequest = CINEMATIC_REQUEST{};
+  if (CinematicState != 0 || ORV_CINEMATIC_IsActive()) ORV_CINEMATIC_Stop();
+  if (pending || CinematicState != 0) ORV_TIME_Resume();
+  CinematicState = 0;
 }
 
 HRESULT Krepa::Cleanup() {

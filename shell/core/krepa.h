@@ -52,7 +52,11 @@ struct CINEMATIC_REQUEST {
 };
 extern CINEMATIC_REQUEST CinematicRequest;
 extern s32 CinematicState;  // 0 none, 1 started and waiting for its first frame, 2 playing
+// Starts the requested cinematic. Until the cinematic player exists the request is dropped
+// as if the cinematic had ended at once: the game clock CINE PLAY held runs again.
 void KREPA_StartCinematic();
+// Drops a request not started yet and closes the cinematic being shown.
+void KREPA_StopCinematic();
 
 // The icons loaded before the first frame, in the texture list for the program's life.
 struct SYSTEM_ICONS {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/base/game_clock.h"
 #include "app/draw/draw.h"
 #include "shell/core/frame_services.h"
 #include "shell/core/frame_step.h"
@@ -66,6 +67,14 @@ TEXTURE_ENTRY* Ready(TEXTURE_ENTRY* t) { return t && t->surface ? t : nullptr; }
 }  // namespace
 
 float KREPA_RumbleVolume(float intensity) { return std::clamp(1.0f - 0.5f * intensity, 0.0f, 1.0f); }
+
+void KREPA_StartFade(s32 direction, float duration, const float colour[3]) {
+  screen_fade.direction = direction;
+  screen_fade.duration = duration;
+  screen_fade.start = static_cast<s32>(ORV_TIME_Get(true));
+  if (direction < 0)
+    for (int k = 0; k < 3; ++k) screen_fade.colour[k] = colour[k];
+}
 
 void KREPA_AddScreenShake(float intensity, s32 duration, float frequency, s32 flags) {
   if (screen_shake.intensity > 0) {

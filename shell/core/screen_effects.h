@@ -37,6 +37,9 @@ extern FLYING_EYE flying_eye;
 constexpr float FLARE_MAX_INTENSITY = 0.8f;
 constexpr float FLARE_FAST_DISTANCE = 2200;
 
+// A fade of the world from now (game time) over the duration in ms: direction -1 out toward
+// the colour (0..1 each), 1 back in from it.
+void KREPA_StartFade(s32 direction, float duration, const float colour[3]);
 void KREPA_AddScreenShake(float intensity, s32 duration, float frequency, s32 flags);
 // The rumble's volume for a total intensity: 1 - 0.5 x intensity, kept within 0..1.
 float KREPA_RumbleVolume(float intensity);

@@ -80,6 +80,10 @@ std::vector<SAMPLE_ANIMATION> SAMPLE_BuildAnimations() {
   };
   out.push_back({fix + "door_open.pxa", door(true)});
   out.push_back({fix + "door_close.pxa", door(false)});
+  // The lever: its handle (group 1) swings down 60 degrees about the pivot and back.
+  out.push_back({fix + "lever_pull.pxa", Cycle(2, 24, 4, [](int g, float p) {
+                   return g == 1 ? -60.0f * std::sin(p * kPi) : 0.0f;
+                 })});
   return out;
 }
 

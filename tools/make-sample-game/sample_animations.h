@@ -1,6 +1,6 @@
 // The sample game's procedurally keyed animations: the humanoid's idle, walk, run and
-// strike (footstep events on the walks, one sound event on the strike) and the door's
-// open and close. Deterministic.
+// strike (footstep events on the walks, one sound event on the strike), the door's open
+// and close and the lever's pull. Deterministic.
 #pragma once
 
 #include <string>

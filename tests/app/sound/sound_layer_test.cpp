@@ -287,6 +287,27 @@ TEST_F(SoundLayer, VoiceLinesComeFromTheLanguageFolder) {
   EXPECT_NE(ORV_SOUND_PlayFileNow("long.wav", nullptr, 1.2f, 1), -1);
 }
 
+// Each file played loads a sample of its own: once it has sounded it is freed by the next
+// play, while a looping one is kept for as long as it loops.
+TEST_F(SoundLayer, AFilesSampleIsFreedOnceItHasPlayed) {
+  ASSERT_EQ(Startup(), 0);
+  const s32 once = ORV_SOUND_PlayFileNow("menu_click.wav", nullptr, 1.0f, 1);
+  const s32 loop = ORV_SOUND_PlayFileNow("menu_click.wav", nullptr, 1.0f, 0);
+  ASSERT_NE(once, -1);
+  ASSERT_NE(loop, -1);
+  char name[64];
+  EXPECT_EQ(SELTIK::sklGetSampleName(once, name, sizeof name), SELTIK::SKL_OK) << "still sounding";
+  Heard(400);  // the 200 ms sample has ended
+  const s32 next = ORV_SOUND_PlayFileNow("long.wav", nullptr, 1.0f, 1);
+  ASSERT_NE(next, -1);
+  EXPECT_NE(SELTIK::sklGetSampleName(once, name, sizeof name), SELTIK::SKL_OK) << "the played sample was freed";
+  EXPECT_EQ(SELTIK::sklGetSampleName(loop, name, sizeof name), SELTIK::SKL_OK) << "the looping one is kept";
+  EXPECT_TRUE(ORV_SOUND_IsSamplePlaying(loop));
+  ORV_SOUND_StopSample(loop);
+  ORV_SOUND_PlayFileNow("long.wav", nullptr, 1.0f, 1);
+  EXPECT_NE(SELTIK::sklGetSampleName(loop, name, sizeof name), SELTIK::SKL_OK) << "stopped, it goes too";
+}
+
 TEST(SoundThread, StartsOnceStopsAtOnceAndStopWithoutThreadDoesNothing) {
   ORV_SOUND_StopUpdateThread();  // none: nothing happens
   ORV_SOUND_StartUpdateThread();

@@ -7,6 +7,7 @@
 
 #include "platform/window/window.h"
 #include "platform/window/window_internal.h"
+#include "platform/window/window_state.h"
 
 using namespace platform::window;
 
@@ -213,3 +214,45 @@ TEST_F(WindowTest, DroppedFilesAreListedUntilFinished) {
   DragFinish(drop->wParam);
   EXPECT_EQ(DragQueryFile(drop->wParam, 0xFFFFFFFFu, nullptr, 0), 0u);
 }
+
+namespace {
+
+// Input injected after chosen presented frames arrives as the window's messages, in the
+// order given; a click at the frame of a move lands on the moved-to point.
+TEST_F(WindowTest, InputAtFramesArrivesAfterItsFrame) {
+  setenv("ORV_INPUT_AT_FRAMES", "2:move:40:30, 2:click,3:key:Return", 1);
+  HWND w = Open();
+  unsetenv("ORV_INPUT_AT_FRAMES");
+  NotifyFramePresented(w);
+  Drain();
+  EXPECT_EQ(Count(WM_MOUSEMOVE) + Count(WM_LBUTTONDOWN) + Count(WM_KEYDOWN), 0);
+  NotifyFramePresented(w);
+  Drain();
+  ASSERT_EQ(Count(WM_LBUTTONDOWN), 1);
+  EXPECT_EQ(Last(WM_LBUTTONDOWN)->lParam, MAKELPARAM(40, 30));
+  EXPECT_EQ(Last(WM_MOUSEMOVE)->lParam, MAKELPARAM(40, 30));
+  EXPECT_EQ(Count(WM_LBUTTONUP), 0);
+  NotifyFramePresented(w);
+  Drain();
+  EXPECT_EQ(Count(WM_LBUTTONUP), 1);
+  EXPECT_EQ(Count(WM_KEYDOWN), 1);
+  NotifyFramePresented(w);
+  Drain();
+  EXPECT_EQ(Count(WM_KEYUP), 1);
+}
+
+TEST(InputSchedule, AMalformedListIsRefusedWhole) {
+  std::vector<ScheduledInput> got;
+  for (const char* bad : {"x:click", "0:click", "5:key:NoSuchKey", "5:move:1", "5:move:-1:2", "5:tap", "5:click:2",
+                          "5:click,7"}) {
+    EXPECT_FALSE(detail::ParseInputSchedule(bad, &got)) << bad;
+    EXPECT_TRUE(got.empty()) << bad;
+  }
+  ASSERT_TRUE(detail::ParseInputSchedule("300:key:Return,421:click", &got));
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[1].frame, 301u);
+  EXPECT_EQ(got[1].kind, ScheduledInput::KEY_UP);
+  EXPECT_EQ(got[3].kind, ScheduledInput::BUTTON_UP);
+}
+
+}  // namespace
