@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/base/player_record.h"
+#include "bench/characters/level1.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "app/sys/paths.h"
@@ -32,24 +33,6 @@ namespace {
 
 constexpr int kCharacters = 100;
 
-// Level1 loaded once; false when the sample game directory is not there.
-bool LoadLevel1() {
-  static const bool loaded = [] {
-    platform::fs::SetGameDirectory(std::string(ORV_BINARY_DIR) + "/sample-game");
-    platform::fs::InvalidateCache();
-    if (!platform::fs::FileExists("data.pak")) return false;
-    KREPA_RootDirectory = PathStandardize(platform::fs::CurrentDirectoryGamePath());
-    PAK_AddArchive(KREPA_RootDirectory + "data.pak", nullptr);
-    PAK_AddArchive(KREPA_RootDirectory + "data2.pak", KREPA_RootDirectory.c_str());
-    active_background = &level_background;
-    level_scene = LEVEL_SCENE{};
-    level_scene.path = "Graph\\Levels\\Level1\\level1.scn";
-    HOLVA_LoadScene(nullptr);
-    HOLVA_PathQueueStop();
-    return level_background.tiles != nullptr;
-  }();
-  return loaded;
-}
 
 struct Walker {
   IO_RECORD* io;
@@ -105,7 +88,7 @@ void Frame(std::vector<Walker>& walkers, bool game_mover, s64* blocked) {
 }
 
 void MoveFrame(benchmark::State& state, bool game_mover) {
-  if (!LoadLevel1()) {
+  if (!BENCH_LoadLevel1()) {
     state.SkipWithError("no sample game directory (build the sample-game target)");
     return;
   }

@@ -21,7 +21,5 @@ void ORV_PLAYER_DrawTimedOverlay() {}
 void ORV_PLAYER_DrawWaveText() {}
 void ORV_DAMAGE_DrawFlash() {}
 void ORV_DAMAGE_ClearAuxTable() {}
-void ORV_MISSILE_UpdateAll() {}
-void ORV_MISSILE_ClearAll() {}
 void ORV_EQUIPMENT_Init() {}
 

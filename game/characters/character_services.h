@@ -59,11 +59,13 @@ void ORV_PLAYER_ManageAnimations();
 void ORV_PLAYER_ResetState(int keep_spells);
 void ORV_PLAYER_DrawTimedOverlay();
 void ORV_PLAYER_DrawWaveText();
+// The per-frame driver of the treat zone's items and characters (npc_manage.cpp).
 void ORV_NPC_ManageAll();
 void ORV_DAMAGE_UpdateAllZones();
 void ORV_DAMAGE_DrawFlash();
 void ORV_DAMAGE_ClearAuxTable();
 void ORV_DAMAGE_ResetZones();
+// The fireballs' flight each frame, and every missile ended (missiles.h).
 void ORV_MISSILE_UpdateAll();
 void ORV_MISSILE_ClearAll();
 

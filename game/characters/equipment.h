@@ -82,11 +82,9 @@ void ORV_EQUIPMENT_UnequipAll();
 // the game directory), the weapon (in the hand in combat mode) and shield linked again, the
 // head chosen again, gore hidden. Nothing changes when the base model does not load.
 void ORV_EQUIPMENT_RebuildPlayerMesh();
-// The first equipped weapon linked to the hand, or on the body (a bow by its TEST point).
-void ORV_EQUIPMENT_AttachWeaponToHand();
-void ORV_EQUIPMENT_AttachWeaponToBody();
 // The body's layer 1 starts the weapon kind's ready (or unready) animation, after stamping
 // the active one; a two-handed weapon or bow beside a shield starts none. Unready takes a
-// nocked arrow off the body first.
+// nocked arrow off the body first. (The weapon's links to the hand and the body, and the
+// fight's own ready and wait animations: equipment_fight.h.)
 void ORV_EQUIPMENT_StartWeaponReady();
 void ORV_EQUIPMENT_StartWeaponUnready();

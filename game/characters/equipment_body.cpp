@@ -12,6 +12,7 @@
 #include "engine/mesh/objects/object.h"
 #include "game/characters/character_services.h"
 #include "game/characters/equipment.h"
+#include "game/characters/equipment_fight.h"
 #include "game/characters/equipment_internal.h"
 #include "game/characters/player_avatar.h"
 #include "game/objects/io_record.h"

@@ -13,6 +13,7 @@
 #include "game/objects/object_hooks.h"
 #include "game/objects/object_services.h"
 #include "game/objects/script_events.h"
+#include "game/interface/combat_mode.h"
 #include "game/interface/interface_services.h"
 #include "game/interface/player_keys.h"
 
@@ -24,7 +25,7 @@ namespace {
 enum : int {
   kJump = 0, kStealth = 2, kForward = 3, kBackward = 4, kStrafeLeft = 5, kStrafeRight = 6, kLeanLeft = 7,
   kLeanRight = 8, kCrouch = 9, kTurnLeft = 27, kTurnRight = 28, kLookUp = 29, kLookDown = 30, kStrafe = 31,
-  kCenterView = 32, kCrouchToggle = 36
+  kCenterView = 32, kDrawWeapon = 24, kCrouchToggle = 36
 };
 constexpr u16 kCombatMode = 0x40;
 
@@ -123,5 +124,9 @@ void ORV_INTERFACE_ProcessGameKeys() {
   }
   if (ORV_INPUT_ActionNowPressed(kJump) && player.jump_state == 0)
     player_move.jump_request = static_cast<u32>(std::lround(GameClock.game_time)) | 1;
+  // The weapon: drawn (entering combat as from mouse look: ready, not striking) or put away.
+  if (ORV_INPUT_ActionNowPressed(kDrawWeapon))
+    ORV_INTERFACE_SetCombatMode((player.interface_flags & kCombatMode) ? COMBAT_MODE_LEAVE
+                                                                        : COMBAT_MODE_ENTER_FROM_MOUSE_LOOK);
   ORV_INTERFACE_ProcessItemKeys();
 }

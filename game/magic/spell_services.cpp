@@ -1,6 +1,7 @@
 // Stand-ins of the spell, rune and particle services.
 #include "game/magic/spell_services.h"
 
+#include "game/magic/fight_effect_standins.h"
 #include "engine/scene/lights/lights.h"
 
 bool magic_sight = false;
@@ -24,7 +25,8 @@ void ORV_PARTICLES_SmokeAheadOfPlayer() {}
 void ORV_PARTICLES_DeleteManager() {}
 void ORV_PARTICLES_SpawnOnObject(IO_RECORD*, s32) {}
 void ORV_PARTICLES_SpawnSmokeAt(const HOLVA_VEC3*, s32, s32, const HOLVA_VEC3*) {}
-void ORV_BOOM_AddDefaultExplosion(const HOLVA_VEC3*) {}
+void ORV_BOOM_AddDefaultExplosion(const HOLVA_VEC3* point) { ORV_BOOM_AddExplosion(point, 1); }
+void ORV_BOOM_PushFromExplosion(const HOLVA_VEC3*) {}
 void ORV_FLARES_Init() {}
 
 void ORV_LIGHT_ResetStaticLights() {

@@ -128,7 +128,8 @@ struct NPC_DATA {
   float visual_y = 0;            // -99999 snaps the next easing
   float stare_factor = 1.0f;
   float detect_value = 0;        // -1 never detects; -1 after reset
-  s16 cut_bits = 0;
+  s16 cut_bits = 0;             // the parts cut off (game/characters/dismemberment.h)
+  s32 mesh_changed = 0;          // set once the cut faces were processed
   float poison = 0;              // poison in the body, drained by the poison tick
   float stuck_counter = 0;       // grows while the character is blocked: higher steps are climbed
   float climb_accumulator = 0;   // the climb of recent steps, up to its cap; decays over time

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/base/log.h"
+#include "platform/dinput/hub.h"
+#include "platform/dinput/input_feed.h"
 #include "platform/window/window_state.h"
 
 namespace platform::window::detail {
@@ -39,11 +41,12 @@ bool ParseEntry(const std::string& entry, std::vector<ScheduledInput>* out) {
   s32 frame = 0;
   if (f.size() < 2 || !Number(f[0], 1, 1 << 30, &frame)) return false;
   const u64 at = static_cast<u64>(frame);
-  if (f[1] == "key" && f.size() == 3) {
+  if (f[1] == "key" && (f.size() == 3 || f.size() == 4)) {
     const SDL_Scancode code = SDL_GetScancodeFromName(f[2].c_str());
-    if (code == SDL_SCANCODE_UNKNOWN) return false;
+    s32 held = 1;
+    if (code == SDL_SCANCODE_UNKNOWN || (f.size() == 4 && !Number(f[3], 1, 1 << 20, &held))) return false;
     out->push_back({at, ScheduledInput::KEY_DOWN, code, 0});
-    out->push_back({at + 1, ScheduledInput::KEY_UP, code, 0});
+    out->push_back({at + static_cast<u64>(held), ScheduledInput::KEY_UP, code, 0});
     return true;
   }
   if (f[1] == "move" && f.size() == 4) {
@@ -99,7 +102,26 @@ void Push(const PlatformWindow& w, const ScheduledInput& in, POINT* at) {
     }
   }
   e.common.timestamp = SDL_GetTicks();
-  SDL_PushEvent(&e);
+  if (SDL_WasInit(SDL_INIT_EVENTS)) {
+    SDL_PushEvent(&e);
+    return;
+  }
+  // No SDL queue (a window in memory): the window's messages and the devices directly.
+  DeliverEvent(e);
+  const u32 t = e.common.timestamp;
+  switch (in.kind) {
+    case ScheduledInput::KEY_DOWN:
+    case ScheduledInput::KEY_UP:
+      dinput::InjectKey(dinput::ScanCodeOfSdl(in.a), in.kind == ScheduledInput::KEY_DOWN, t);
+      break;
+    case ScheduledInput::MOVE:
+      dinput::InjectMouseMotion(e.motion.xrel, e.motion.yrel, t);
+      break;
+    case ScheduledInput::BUTTON_DOWN:
+    case ScheduledInput::BUTTON_UP:
+      dinput::InjectMouseButton(0, in.kind == ScheduledInput::BUTTON_DOWN, t);
+      break;
+  }
 }
 
 }  // namespace
@@ -133,7 +155,6 @@ std::vector<ScheduledInput> InputScheduleFromEnvironment() {
 }
 
 void RunInputSchedule(PlatformWindow& w) {
-  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
   POINT at{w.cursor_x, w.cursor_y};
   for (const ScheduledInput& in : w.input_schedule)
     if (in.frame == w.presented) Push(w, in, &at);

@@ -212,6 +212,8 @@ bool Take(MSG* out, bool remove) {
 
 }  // namespace
 
+void DeliverEvent(const SDL_Event& e) { Translate(e); }
+
 void PumpSdlEvents() {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event e;

@@ -58,12 +58,16 @@ Queue& GetQueue();
 extern PlatformWindow* g_window;
 bool Valid(HWND window);
 
-// ORV_INPUT_AT_FRAMES: "frame:key:NAME" (an SDL key name; released at the next frame),
+// ORV_INPUT_AT_FRAMES: "frame:key:NAME[:FRAMES]" (an SDL key name; released that many
+// frames later, 1 when not given),
 // "frame:move:X:Y" (client pixels), "frame:click" (the left button at the pointer, released at
 // the next frame), separated by commas. False, with nothing kept, for a malformed list.
 bool ParseInputSchedule(const char* text, std::vector<ScheduledInput>* out);
 std::vector<ScheduledInput> InputScheduleFromEnvironment();
-// Pushes the events due at the window's presented-frame count.
+// An SDL event translated into the window's messages at once, as the pump would.
+void DeliverEvent(const SDL_Event& e);
+// Pushes the events due at the window's presented-frame count: through SDL's queue when it
+// runs, else straight to the window's messages and the input devices.
 void RunInputSchedule(PlatformWindow& w);
 
 // Milliseconds for message time stamps.

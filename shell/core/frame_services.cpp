@@ -8,11 +8,6 @@ s32 startup_movie_state = 0;
 bool first_frame_pending = true;
 
 void KREPA_PlayCinematicFrame() {}
-void KREPA_UpdatePlayerShield() {}
-void KREPA_ManagePlayerFight() {}
-void KREPA_ManageWeaponReady() {}
-bool KREPA_StrikeWindowWasOpen() { return false; }
-void KREPA_MapActionButtons() {}
 
 IO_RECORD* KREPA_GetObjectUnderCursor(const POINT& position, int flags) {
   if (IO_RECORD* shown = ORV_INVENTORY_GetIOAtPos(position)) return shown;

@@ -23,7 +23,7 @@ void KREPA_ApplyScreenShake();
 // renderer treats this frame: their intensity steps by what the frame saw, then each with a
 // positive intensity is drawn additively at its light, over everything, fading with a fade.
 void KREPA_DrawLightFlares();
-// Player combat.
+// Player combat (player_fight.cpp, player_weapon_ready.cpp; player_fight.h).
 void KREPA_UpdatePlayerShield();
 void KREPA_ManagePlayerFight();
 void KREPA_ManageWeaponReady();

@@ -4,10 +4,10 @@
 //   the interactive objects' drawing and the characters' animations: OBJECT_DRAW_HOOKS'
 //     skills, body yaw, particles, dissolves, pushes, body turn, fire, player halos and water,
 //     ANIMATION_HOOKS' walks, runs and footsteps; LIGHT_HOOKS::notify_markers;
-//     BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS' thrown and dragged objects;
+//     BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS' dragged object;
 //   the characters: PATH_QUEUE_HOOKS whole; SOUND_HOOKS' audible sounds;
 //   the particles: SOUND_HOOKS::water_splash;
-//   the spells: LIGHT_HOOKS::special_vision; the game's physics: PHYSICS_HOOKS::box_advance;
+//   the spells: LIGHT_HOOKS::special_vision;
 //   the in-game interface: RENDER_HOOKS::book_open; the editor: CHOOSER_HOOKS whole (its
 //     dialogs), LIGHT_HOOKS::start_precalc, FOG_HOOKS::draw_marker.
 #include "shell/core/hook_tables.h"
@@ -43,6 +43,7 @@
 #include "engine/scene/render/portal_visibility.h"
 #include "game/characters/background_normals.h"
 #include "game/characters/collision.h"
+#include "game/characters/falling_physics.h"
 #include "game/interface/interface_services.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
@@ -54,6 +55,7 @@
 #include "game/characters/inventory.h"
 #include "game/characters/perception.h"
 #include "game/characters/player.h"
+#include "game/characters/thrown_objects.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_hooks.h"
@@ -229,6 +231,7 @@ void KREPA_FillHookTables() {
   // engine/scene/physics: the debug view's markers through the scene objects.
   PHYSICS_HOOKS& physics = HOLVA_PhysicsHooks();
   physics.marker = HOLVA_SpawnMarkerParticle;
+  physics.box_advance = ORV_PHYSICS_AdvanceBox;
 
   // engine/mesh/drawing: the texture batches' world draws go through the level renderer.
   MESH_BATCH_HOOKS& batches = HOLVA_MeshBatchHooks();
@@ -244,6 +247,7 @@ void KREPA_FillHookTables() {
   fog.spawn_particle = ORV_PARTICLES_SpawnFog;
   RENDER_HOOKS& render = HOLVA_RenderHooks();
   render.edit_mode = [] { return frame_step.edit_mode; };
+  render.thrown_objects = ORV_PROJECTILE_ManageAll;
   render.interactive_objects = [](platform::d3d::IDirect3DDevice7* device) {
     ORV_INTERACTIVE_RenderAll(device, 0, 3200);
   };

@@ -1,7 +1,5 @@
 #include "tools/make-sample-game/sample_items.h"
 
-#include <cstring>
-
 #include "game/objects/script_events.h"
 #include "platform/strings/strings.h"
 
@@ -93,12 +91,6 @@ bool SAMPLE_IsTweakDonor(const std::string& model_path) {
 
 std::vector<SAMPLE_SCRIPT> SAMPLE_BuildItemScripts() {
   std::vector<SAMPLE_SCRIPT> out;
-  for (const ITEM_SCRIPT& s : kScripts) {
-    SAMPLE_SCRIPT script;
-    script.path = std::string(kInteractive) + s.model + ".osl";
-    script.bytes.assign(s.text, s.text + std::strlen(s.text));
-    script.handlers = s.handlers;
-    out.push_back(std::move(script));
-  }
+  for (const ITEM_SCRIPT& s : kScripts) out.push_back(SAMPLE_MakeScript(s.model, s.handlers, s.text));
   return out;
 }

@@ -1,6 +1,5 @@
 #include "tools/make-sample-game/sample_movers.h"
 
-#include <cstring>
 #include <string>
 
 #include "game/objects/script_events.h"
@@ -34,66 +33,30 @@ constexpr float kLiftAt[3] = {700, 0, 120};
 constexpr float kPlatformAt[3] = {250, 0, 140};
 constexpr float kWhirlpoolAt[3] = {660, 0, 700};
 
-struct MOVER_SCRIPT {
-  const char* model;  // below graph\obj3d\interactive\, without extension
-  std::vector<s32> handlers;
-  const char* text;
-};
-
-const MOVER_SCRIPT kScripts[] = {
-    {"fix_inter\\lift\\lift",
-     {SM_INIT, SM_MAIN, SM_PATHEND},
-     "// Lift: rises 150, waits, sinks back, waits, and starts again; whoever stands on it rides.\n"
-     "ON INIT {\n"
-     "  SETMATERIAL STONE\n"
-     "  SET \xA7" "moving 0\n"
-     "  ACCEPT\n"
-     "}\n"
-     "\n"
-     "// The level's paths come after its objects: the first main event starts the path.\n"
-     "ON MAIN {\n"
-     "  IF (\xA7" "moving == 0) {\n"
-     "    SET \xA7" "moving 1\n"
-     "    SETPATH path_lift\n"
-     "  }\n"
-     "  ACCEPT\n"
-     "}\n"
-     "\n"
-     "ON PATHEND {\n"
-     "  SETPATH path_lift\n"
-     "  ACCEPT\n"
-     "}\n"},
-    {"fix_inter\\platform\\platform",
-     {SM_INIT, SM_MAIN, SM_PATHEND},
-     "// Platform: slides 300 along the wall and back, again and again.\n"
-     "ON INIT {\n"
-     "  SETMATERIAL WOOD\n"
-     "  SET \xA7" "moving 0\n"
-     "  ACCEPT\n"
-     "}\n"
-     "\n"
-     "// The level's paths come after its objects: the first main event starts the path.\n"
-     "ON MAIN {\n"
-     "  IF (\xA7" "moving == 0) {\n"
-     "    SET \xA7" "moving 1\n"
-     "    SETPATH path_platform\n"
-     "  }\n"
-     "  ACCEPT\n"
-     "}\n"
-     "\n"
-     "ON PATHEND {\n"
-     "  SETPATH path_platform\n"
-     "  ACCEPT\n"
-     "}\n"},
-    {"fix_inter\\whirlpool\\whirlpool",
-     {SM_INIT},
-     "// Whirlpool: pulls whoever comes within 400 towards its eye.\n"
-     "ON INIT {\n"
-     "  SETMATERIAL WATER\n"
-     "  ATTRACTOR SELF 4 400\n"
-     "  ACCEPT\n"
-     "}\n"},
-};
+// A mover's class script: the level's paths come after its objects, so the first main event
+// starts the path; at its end the path starts again.
+std::string FollowerScript(const char* what, const char* material, const char* path) {
+  const std::string p(path);
+  return std::string("// ") + what + "\n"
+         "ON INIT {\n"
+         "  SETMATERIAL " + material + "\n"
+         "  SET \xA7" "moving 0\n"
+         "  ACCEPT\n"
+         "}\n"
+         "\n"
+         "ON MAIN {\n"
+         "  IF (\xA7" "moving == 0) {\n"
+         "    SET \xA7" "moving 1\n"
+         "    SETPATH " + p + "\n"
+         "  }\n"
+         "  ACCEPT\n"
+         "}\n"
+         "\n"
+         "ON PATHEND {\n"
+         "  SETPATH " + p + "\n"
+         "  ACCEPT\n"
+         "}\n";
+}
 
 }  // namespace
 
@@ -103,15 +66,20 @@ std::vector<SAMPLE_OBJECT> SAMPLE_BuildMoverModels() {
 }
 
 std::vector<SAMPLE_SCRIPT> SAMPLE_BuildMoverScripts() {
-  std::vector<SAMPLE_SCRIPT> out;
-  for (const MOVER_SCRIPT& s : kScripts) {
-    SAMPLE_SCRIPT script;
-    script.path = std::string(kInteractive) + s.model + ".osl";
-    script.bytes.assign(s.text, s.text + std::strlen(s.text));
-    script.handlers = s.handlers;
-    out.push_back(std::move(script));
-  }
-  return out;
+  const std::vector<s32> follows = {SM_INIT, SM_MAIN, SM_PATHEND};
+  return {SAMPLE_MakeScript("fix_inter\\lift\\lift", follows,
+                            FollowerScript("Lift: rises 150, waits, sinks back, waits, and starts again; whoever "
+                                           "stands on it rides.", "STONE", "path_lift")),
+          SAMPLE_MakeScript("fix_inter\\platform\\platform", follows,
+                            FollowerScript("Platform: slides 300 along the wall and back, again and again.", "WOOD",
+                                           "path_platform")),
+          SAMPLE_MakeScript("fix_inter\\whirlpool\\whirlpool", {SM_INIT},
+                            "// Whirlpool: pulls whoever comes within 400 towards its eye.\n"
+                            "ON INIT {\n"
+                            "  SETMATERIAL WATER\n"
+                            "  ATTRACTOR SELF 4 400\n"
+                            "  ACCEPT\n"
+                            "}\n")};
 }
 
 std::vector<KLF_PATH> SAMPLE_MoverPaths() {

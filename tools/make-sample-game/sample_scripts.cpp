@@ -314,6 +314,14 @@ bool RunsItsInitialisation(const SCRIPT_SAMPLE_VIEW& view, std::string* error) {
 
 }  // namespace
 
+SAMPLE_SCRIPT SAMPLE_MakeScript(const std::string& model, const std::vector<s32>& handlers, const std::string& text) {
+  SAMPLE_SCRIPT script;
+  script.path = "graph\\obj3d\\interactive\\" + model + ".osl";
+  script.bytes.assign(text.begin(), text.end());
+  script.handlers = handlers;
+  return script;
+}
+
 std::vector<SAMPLE_SCRIPT> SAMPLE_BuildScripts() {
   std::vector<SAMPLE_SCRIPT> out;
   for (const SCRIPT_SOURCE& s : kScripts) {

@@ -88,6 +88,14 @@ s32 HOLVA_FindVertexInSelection(const HV3DOBJ* obj, s32 vertex, s32 selection) {
   return -1;
 }
 
+s32 HOLVA_FindVertexInGroup(const HV3DOBJ* obj, s32 vertex, s32 group) {
+  if (!obj || vertex < 0 || group < 0 || group >= static_cast<s32>(obj->grouplist.size())) return -1;
+  const std::vector<s32>& l = obj->grouplist[group].indices;
+  for (size_t i = 0; i < l.size(); i++)
+    if (l[i] == vertex) return static_cast<s32>(i);
+  return -1;
+}
+
 s32 HOLVA_FindParentGroup(const HV3DOBJ* obj, s32 vertex, s32 start_group) {
   if (!obj) return -1;
   if (start_group >= obj->nbgroups()) start_group = obj->nbgroups() - 1;

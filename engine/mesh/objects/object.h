@@ -186,6 +186,7 @@ s32 HOLVA_GetActionPointVertex(const HV3DOBJ* obj, const char* name);
 s32 HOLVA_GetActionPointVertexB(const HV3DOBJ* obj, const char* name);
 s32 HOLVA_FindSelection(const HV3DOBJ* obj, const char* name);
 s32 HOLVA_FindVertexInSelection(const HV3DOBJ* obj, s32 vertex, s32 selection);
+s32 HOLVA_FindVertexInGroup(const HV3DOBJ* obj, s32 vertex, s32 group);  // its place in the list
 s32 HOLVA_FindGroupOfVertex(const HV3DOBJ* obj, s32 vertex);
 s32 HOLVA_FindParentGroup(const HV3DOBJ* obj, s32 vertex, s32 start_group);
 s32 HOLVA_FindVertexByPosition(const HV3DOBJ* obj, const OBJ_VERTEX* vertex);

@@ -60,22 +60,26 @@ struct COLLISION_SPHERES {
 };
 
 struct PHYS_POINT {
-  HOLVA_VEC3 initpos{0, 0, 0};  // object space
-  HOLVA_VEC3 temp{0, 0, 0};
+  HOLVA_VEC3 initpos{0, 0, 0};  // object space: the rest shape (spring rest lengths)
+  HOLVA_VEC3 temp{0, 0, 0};     // the previous position (restored after a colliding step)
   HOLVA_VEC3 pos{0, 0, 0};      // world
   HOLVA_VEC3 velocity{0, 0, 0};
   HOLVA_VEC3 force{0, 0, 0};
-  HOLVA_VEC3 force2{0, 0, 0};
-  float mass = 0;
+  HOLVA_VEC3 force2{0, 0, 0};   // external force, cleared by every step
+  float mass = 0;               // inverse mass; 0 for a point no force moves
 };
 constexpr int PHYS_BOX_POINTS = 15;
 
+// A box built from a mesh has 15 points; the game's integrator takes up to
+// PHYS_BOX_MAX_POINTS.
+constexpr int PHYS_BOX_MAX_POINTS = 32;
+
 struct PHYS_BOX {
   std::vector<PHYS_POINT> points;  // 15
-  s16 active = 0;                  // 0 at rest, 1 launched, 2 drawn in green by the debug view
-  s16 stopcount = 0;
+  s16 active = 0;                  // 0 never launched, 1 falling, 2 at rest (drawn in green)
+  s16 stopcount = 0;               // collision counter: +1 per colliding step, -2 per free one
   float radius = 0;                // largest distance from point 0 to another point
-  u32 word = 0;                    // cleared at launch
+  float pending = 0;               // time not yet stepped (cleared at launch)
 };
 
 // Per-vertex auxiliary data: four 32-bit words.

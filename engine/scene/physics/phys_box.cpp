@@ -122,7 +122,7 @@ s32 HOLVA_PhysBoxLaunch(HV3DOBJ* obj, const HOLVA_VEC3* position, const HOLVA_VE
   }
   obj->pbox->active = 1;
   obj->pbox->stopcount = 0;
-  obj->pbox->word = 0;
+  obj->pbox->pending = 0;
   return 1;
 }
 
@@ -183,8 +183,8 @@ s32 HOLVA_PhysBoxHitPolygon(HV3DOBJ* obj, const BKG_POLY* poly, s32 selector, s3
   return HOLVA_PhysBoxHitTriangle(obj, &q, selector, contact);
 }
 
-void HOLVA_PhysBoxAdvance(HV3DOBJ* obj, float time) {
-  g_hooks.box_advance(obj, time);
+s32 HOLVA_PhysBoxAdvance(HV3DOBJ* obj, float elapsed, float factor, s32 falling, s32 index) {
+  return g_hooks.box_advance(obj, elapsed, factor, falling, index);
 }
 
 void HOLVA_PhysBoxDraw(const HV3DOBJ* obj) {

@@ -39,18 +39,19 @@ void HOLVA_PhysBoxFree(HV3DOBJ* obj);
 // What the physics box asks of the layers above it. Filled by KREPA_FillHookTables
 // (shell/core/hook_tables.cpp).
 struct PHYSICS_HOOKS {
-  // The game's advance of a physics box (the game's physics code; optional until it lands:
-  // by default a box does not move).
-  void (*box_advance)(HV3DOBJ* obj, float time) = [](HV3DOBJ*, float) {};
+  // The game's advance of a falling box by elapsed ms (ORV_PHYSICS_AdvanceBox, the game's
+  // falling-object physics): 1 when it collided during the advance. By default a box does
+  // not move.
+  s32 (*box_advance)(HV3DOBJ* obj, float elapsed, float factor, s32 falling, s32 index) =
+      [](HV3DOBJ*, float, float, s32, s32) -> s32 { return 0; };
   // The debug view's marker particles (the scene objects' HOLVA_SpawnMarkerParticle); by
   // default none is shown.
   void (*marker)(float x, float y, float z, float size, float duration, u32 colour) =
       [](float, float, float, float, float, u32) {};
 };
 PHYSICS_HOOKS& HOLVA_PhysicsHooks();
-inline constexpr size_t PHYSICS_HOOKS_OPTIONAL[] = {offsetof(PHYSICS_HOOKS, box_advance)};
 extern bool holva_physics_debug;  // the debug view's switch
-void HOLVA_PhysBoxAdvance(HV3DOBJ* obj, float time);
+s32 HOLVA_PhysBoxAdvance(HV3DOBJ* obj, float elapsed, float factor, s32 falling, s32 index);
 void HOLVA_PhysBoxDraw(const HV3DOBJ* obj);
 
 bool HOLVA_PointAboveTileFloor(const HOLVA_VEC3* point);

@@ -14,7 +14,7 @@ constexpr unsigned RENDER_DYNAMIC_LIGHTS = 0x10;  // in holva_render_flags
 
 // What the renderer asks of the frame step, the interface and the interactive objects.
 // Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp). Optional until their fillers
-// land: book_open (the in-game interface), thrown_objects and dragged_object.
+// land: book_open (the in-game interface) and dragged_object.
 struct RENDER_HOOKS {
   // The editing mode is on (the frame step's switch): every frame refreshes everything and
   // the portals hide nothing. Off by default.
@@ -31,7 +31,7 @@ struct RENDER_HOOKS {
 };
 RENDER_HOOKS& HOLVA_RenderHooks();
 inline constexpr size_t RENDER_HOOKS_OPTIONAL[] = {
-    offsetof(RENDER_HOOKS, book_open), offsetof(RENDER_HOOKS, thrown_objects), offsetof(RENDER_HOOKS, dragged_object)};
+    offsetof(RENDER_HOOKS, book_open), offsetof(RENDER_HOOKS, dragged_object)};
 
 // Halo quads filled by the object drawers, drawn and emptied by RenderBackground.
 constexpr s32 MAX_HALO_QUADS = 2000;

@@ -16,6 +16,7 @@
 #include "engine/mesh/objects/object.h"
 #include "game/characters/character_services.h"
 #include "game/characters/equipment.h"
+#include "game/characters/equipment_fight.h"
 #include "game/characters/equipment_internal.h"
 #include "game/characters/player_avatar.h"
 #include "game/objects/script_run.h"
@@ -146,6 +147,33 @@ TEST_F(EquipmentBody, WornArmourTweaksTheChestAndReskinsOnlyItsFaces) {
   ORV_EQUIPMENT_Unequip(body_, ORV_INTERACTIVE_Get(player.equipment[5]), true);
   EXPECT_LE(SelectionX("chest"), 10);
   for (const std::string& t : FaceTextures("chest")) EXPECT_TRUE(platform::strings::EqualsNoCase(t, "body_plain"));
+}
+
+// A bow hangs on the body by its TEST point and is held in the hand by its PRIMARY_ATTACH
+// point.
+TEST_F(EquipmentBody, ABowHangsByItsTestPointAndIsHeldByItsGrip) {
+  ORV_EQUIPMENT_RebuildPlayerMesh();
+  ASSERT_NE(body_->mesh, nullptr);
+  IO_RECORD* bow = Item("bow");
+  bow->object_type_flags = ITEM_TYPE_BOW;
+  bow->mesh = HOLVA_NewObject();
+  bow->mesh->vertexlist.resize(2);
+  bow->mesh->actionlist.resize(2);
+  std::snprintf(bow->mesh->actionlist[0].name, sizeof bow->mesh->actionlist[0].name, "TEST");
+  bow->mesh->actionlist[0].vertex = 0;
+  std::snprintf(bow->mesh->actionlist[1].name, sizeof bow->mesh->actionlist[1].name, "PRIMARY_ATTACH");
+  bow->mesh->actionlist[1].vertex = 1;
+  ORV_EQUIPMENT_Equip(body_, bow);
+  auto held_by = [&]() {
+    for (const OBJ_LINK& l : body_->mesh->linked)
+      if (l.obj == bow->mesh && l.group >= 0) return l.attached_vertex;
+    return -1;
+  };
+  EXPECT_EQ(held_by(), 0);
+  ORV_EQUIPMENT_AttachWeaponToHand();
+  EXPECT_EQ(held_by(), 1);
+  ORV_EQUIPMENT_AttachWeaponToBody();
+  EXPECT_EQ(held_by(), 0);
 }
 
 TEST_F(EquipmentBody, NamesOutsideTheGameDirectoryAreNotUsed) {

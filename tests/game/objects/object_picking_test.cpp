@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/mesh/objects/object.h"
+#include "app/input/input_object.h"
+#include "game/interface/interface_services.h"
 #include "game/magic/spell_services.h"
 #include "tests/game/objects/objects_fixture.h"
 
@@ -134,3 +136,31 @@ TEST_F(Picking, TheCursorsReach) {
 }
 
 }  // namespace
+
+// A double click of the left button uses what the pointer is on: an object with a script hears
+// ON ACTION, a living character ON CHAT; the click is spent.
+TEST_F(Picking, ADoubleClickUsesTheObjectUnderThePointer) {
+  CDirectInput input;
+  CDirectInput* saved = direct_input;
+  direct_input = &input;
+  input.mouse_x = kAt.x, input.mouse_y = kAt.y;
+  IO_RECORD* lever = Drawn(256, true);
+  const std::string text = "ON ACTION {\n INC #used 1\n ACCEPT\n}\nON CHAT {\n INC #chats 1\n ACCEPT\n}\n";
+  ORV_SCRIPT_FromBytes(&lever->class_script, text.data(), static_cast<s32>(text.size()));
+  ORV_INTERFACE_ProcessGameKeys();
+  EXPECT_EQ(ORV_SCRIPT_GetLong(script_globals, script_global_count, "#used"), 0) << "no double click";
+  input.buttons[0].click_stage = 2;
+  ORV_INTERFACE_ProcessGameKeys();
+  EXPECT_EQ(ORV_SCRIPT_GetLong(script_globals, script_global_count, "#used"), 1);
+  EXPECT_EQ(input.buttons[0].click_stage, 0) << "the click is spent";
+  ORV_INTERFACE_ProcessGameKeys();
+  EXPECT_EQ(ORV_SCRIPT_GetLong(script_globals, script_global_count, "#used"), 1);
+
+  IO_RECORD* man = Drawn(200, true, IO_NPC);
+  ORV_SCRIPT_FromBytes(&man->class_script, text.data(), static_cast<s32>(text.size()));
+  lever->position.x = 1000;
+  input.buttons[0].click_stage = 2;
+  ORV_INTERFACE_ProcessGameKeys();
+  EXPECT_EQ(ORV_SCRIPT_GetLong(script_globals, script_global_count, "#chats"), 1);
+  direct_input = saved;
+}

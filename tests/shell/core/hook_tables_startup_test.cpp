@@ -77,7 +77,7 @@ std::vector<TABLE> EveryTable() {
       Table("SCENE_READER_HOOKS", HOLVA_SceneReaderHooks()),
       Table("BACKGROUND_HOOKS", HOLVA_BackgroundHooks()),
       Table("LIGHT_HOOKS", HOLVA_LightHooks(), LIGHT_HOOKS_OPTIONAL),
-      Table("PHYSICS_HOOKS", HOLVA_PhysicsHooks(), PHYSICS_HOOKS_OPTIONAL),
+      Table("PHYSICS_HOOKS", HOLVA_PhysicsHooks()),
       Table("COLLISION_HOOKS", HOLVA_CollisionHooks()),
       Table("PATH_QUEUE_HOOKS", HOLVA_PathQueueHooks(), PATH_QUEUE_HOOKS_OPTIONAL),
       Table("ANIMATION_HOOKS", HOLVA_AnimationHooks(), ANIMATION_HOOKS_OPTIONAL),

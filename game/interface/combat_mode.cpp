@@ -1,0 +1,32 @@
+// Combat mode on and off.
+#include "game/interface/combat_mode.h"
+
+#include "app/base/interface_values.h"
+#include "app/base/player_record.h"
+#include "engine/mesh/objects/links.h"
+#include "game/characters/equipment.h"
+#include "game/characters/equipment_fight.h"
+#include "game/objects/io_record.h"
+#include "game/objects/object_creation.h"
+#include "game/objects/objects.h"
+
+void ORV_INTERFACE_SetCombatMode(s32 mode) {
+  const bool on = (player.interface_flags & INTERFACE_FLAG_COMBAT) != 0;
+  if ((mode != COMBAT_MODE_LEAVE) == on) return;
+  IO_RECORD* io = ORV_INTERACTIVE_Get(0);
+  if (mode == COMBAT_MODE_LEAVE) {
+    if (!io) return;
+    player.interface_flags &= ~(INTERFACE_FLAG_COMBAT | INTERFACE_FLAG_COMBAT_FROM_MOUSE_LOOK);
+    ORV_EQUIPMENT_SetPlayerReadyAnim();
+    if (ORV_EQUIPMENT_GetPlayerWeaponKind() == 4 && io->mesh && shared_object_models.arrow)
+      HOLVA_DetachLinkedObject(io->mesh, shared_object_models.arrow);
+    return;
+  }
+  if (!io) return;
+  const ANIM_CACHE_SLOT* arms = io->layers[1].cur_anim;
+  if (arms && arms != io->animations[0]) return;
+  player.interface_flags &= ~INTERFACE_FLAG_BOOK_OPEN;
+  player.interface_flags |= INTERFACE_FLAG_COMBAT;
+  if (mode == COMBAT_MODE_ENTER_FROM_MOUSE_LOOK) player.interface_flags |= INTERFACE_FLAG_COMBAT_FROM_MOUSE_LOOK;
+  ORV_EQUIPMENT_SetPlayerWaitAnim();
+}
