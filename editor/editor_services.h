@@ -17,5 +17,6 @@ struct EDITOR_SWITCHES {
   bool third_person = false;   // the camera follows behind the player
   s32 portal_view_mode = 0;    // 0 off, 1..4 the portal displays
   s32 selected_objects = 0;
+  bool path_view = false;      // the paths are drawn with their markers
 };
 extern EDITOR_SWITCHES editor_switches;

@@ -21,13 +21,10 @@
 #include "app/sys/paths.h"
 #include "engine/mesh/objects/object.h"
 #include "engine/scene/background/background.h"
-#include "engine/scene/level/scene_load.h"
 #include "engine/scene/navigation/collision.h"
-#include "engine/scene/navigation/path_queue.h"
 #include "game/characters/collision.h"
 #include "game/objects/objects.h"
 #include "game/objects/treat_zone.h"
-#include "platform/fs/fs.h"
 
 namespace {
 

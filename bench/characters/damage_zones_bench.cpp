@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/base/frame_times.h"
+#include "bench/characters/bench_character.h"
 #include "engine/mesh/objects/object.h"
 #include "game/characters/character_services.h"
 #include "game/characters/damage_zones.h"
@@ -20,26 +21,8 @@ constexpr float kSpacing = 150;
 
 void MakeCharacters() {
   ORV_INTERACTIVE_Init(kCharacters + 1);
-  for (int c = 0; c < kCharacters; ++c) {
-    IO_RECORD* io = ORV_INTERACTIVE_AllocIO(1);
-    io->object_flags |= IO_NPC;
-    auto* npc = new NPC_DATA{};
-    npc->life = npc->full_life = 1e30f;
-    io->kind_data = npc;
-    io->presence = IO_IN_SCENE;
-    io->state_flags |= IO_STATE_IN_ZONE;
-    io->scale = 1;
-    io->position = {200 + (c % 10) * kSpacing, 0, 200 + (c / 10) * kSpacing};
-    HV3DOBJ* m = HOLVA_NewObject();
-    m->origin = -1;
-    for (int i = 0; i < kVertices; ++i) {
-      const float t = (i + 0.5f) / kVertices, a = i * 2.39996f;
-      OBJ_VERTEX v;
-      v.pos = {io->position.x + 30 * std::cos(a), -170 * t, io->position.z + 30 * std::sin(a)};
-      m->vertexlist3.push_back(v);
-    }
-    io->mesh = m;
-  }
+  for (int c = 0; c < kCharacters; ++c)
+    BENCH_Character({200 + (c % 10) * kSpacing, 0, 200 + (c / 10) * kSpacing}, kVertices);
 }
 
 void MakeZones() {

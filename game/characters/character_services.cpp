@@ -9,9 +9,6 @@ bool player_paralysed = false;
 bool game_exiting = false;
 float player_death_time = 0;
 
-bool ORV_PLAYER_GetBody(PLAYER_BODY*) { return false; }
-bool ORV_PLAYER_BodyHidden() { return false; }
-void ORV_PLAYER_AnimateBody(float) {}
 void ORV_PLAYER_DrawBody(float) {}
 void ORV_PLAYER_RestartWaitAnimation() {}
 
@@ -19,7 +16,6 @@ bool ORV_PLAYER_HasLitTorch() { return torch_lit; }
 void ORV_PLAYER_PlayTorchSound() {}
 void ORV_PLAYER_DrawTimedOverlay() {}
 void ORV_PLAYER_DrawWaveText() {}
-void ORV_DAMAGE_DrawFlash() {}
 void ORV_DAMAGE_ClearAuxTable() {}
 void ORV_EQUIPMENT_Init() {}
 

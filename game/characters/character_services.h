@@ -62,7 +62,6 @@ void ORV_PLAYER_DrawWaveText();
 // The per-frame driver of the treat zone's items and characters (npc_manage.cpp).
 void ORV_NPC_ManageAll();
 void ORV_DAMAGE_UpdateAllZones();
-void ORV_DAMAGE_DrawFlash();
 void ORV_DAMAGE_ClearAuxTable();
 void ORV_DAMAGE_ResetZones();
 // The fireballs' flight each frame, and every missile ended (missiles.h).

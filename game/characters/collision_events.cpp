@@ -1,8 +1,8 @@
-// The collision events and damage, through one place: events go to the script senders;
-// damage lowers a character's life until the damage by kind lands (ORV_DAMAGE_DealDamage
-// then takes over here).
+// The collision events and damage, through one place: events go to the script senders,
+// damage to the damage by kind.
 #include "game/characters/collision_events.h"
 
+#include "game/characters/damage.h"
 #include "game/objects/io_record.h"
 #include "game/objects/objects.h"
 #include "game/objects/script_events.h"
@@ -42,8 +42,8 @@ s32 ORV_COLLISION_SendEvent(IO_RECORD* sender, IO_RECORD* io, s32 event, const c
   return answer;
 }
 
-void ORV_COLLISION_DealDamage(IO_RECORD* target, float amount, IO_RECORD* source, u32, const HOLVA_VEC3&) {
+void ORV_COLLISION_DealDamage(IO_RECORD* target, float amount, IO_RECORD* source, u32 kinds, const HOLVA_VEC3& at) {
   if (!target || !ORV_INTERACTIVE_ValidIOAddress(target) || !(amount > 0)) return;
   Record(source, target).damage = amount;
-  if (NPC_DATA* npc = IO_Npc(target)) npc->life = npc->life > amount ? npc->life - amount : 0;
+  ORV_DAMAGE_DealDamage(ORV_INTERACTIVE_GetIndex(target), amount, ORV_INTERACTIVE_GetIndex(source), kinds, &at);
 }

@@ -27,7 +27,7 @@ constexpr const char* kModifierNames[EQUIP_MODIFIER_COUNT] = {
     "maxmana",    "special1",     "special2",      "special3",      "special4"};
 
 constexpr s32 kSlotRing0 = EQUIPMENT_SLOT_RING0, kSlotRing1 = EQUIPMENT_SLOT_RING1, kSlotWeapon = EQUIP_SLOT_WEAPON,
-              kSlotShield = EQUIPMENT_SLOT_SHIELD, kSlotArmor = EQUIPMENT_SLOT_ARMOR,
+              kSlotShield = EQUIPMENT_SLOT_SHIELD, kSlotArmor = EQUIP_SLOT_ARMOR,
               kSlotHelmet = EQUIPMENT_SLOT_HELMET, kSlotLeggings = EQUIP_SLOT_LEGGINGS;
 constexpr u32 kWeaponKinds = EQUIPMENT_WEAPON_KINDS;
 static_assert(kWeaponKinds == (ITEM_TYPE_DAGGER | ITEM_TYPE_1H | ITEM_TYPE_2H | ITEM_TYPE_BOW));
@@ -196,6 +196,10 @@ float ORV_EQUIPMENT_GetActionPointRadius(const char* name) {
       name[3] != '_')
     return -1.0f;
   return static_cast<float>(std::atoi(name + 4));
+}
+
+IO_RECORD* ORV_EQUIPMENT_GetSlotItem(s32 slot) {
+  return slot >= 0 && slot < PLAYER_EQUIPMENT_SLOTS ? SlotItem(slot) : nullptr;
 }
 
 s32 ORV_EQUIPMENT_GetPlayerWeaponKind() {

@@ -58,8 +58,10 @@ void ORV_EQUIPMENT_FreeInfo(IO_RECORD* item);
 // ---- the player's equipment -------------------------------------------------------------
 // Slots of player.equipment hold object indices (0 empty): rings 0 and 1, weapon 2, shield 3,
 // armour 5, helmet 6, leggings 7.
-constexpr s32 EQUIP_SLOT_WEAPON = 2, EQUIP_SLOT_LEGGINGS = 7;
+constexpr s32 EQUIP_SLOT_WEAPON = 2, EQUIP_SLOT_ARMOR = 5, EQUIP_SLOT_LEGGINGS = 7;
 bool ORV_EQUIPMENT_IsEquipped(const IO_RECORD* io);
+// The object in a slot of the player's equipment; null when empty, invalid or no such slot.
+IO_RECORD* ORV_EQUIPMENT_GetSlotItem(s32 slot);
 // For the player: the sum of the modifier over the equipped items, without the percentage
 // ones (base not added), or those as a percentage of base; base for anyone else.
 float ORV_EQUIPMENT_SumModifier(const IO_RECORD* io, s32 modifier, float base);

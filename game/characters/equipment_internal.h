@@ -9,9 +9,8 @@
 
 struct IO_RECORD;
 
-// The weapon's and the leggings' slots are public (EQUIP_SLOT_*, equipment.h).
-constexpr s32 EQUIPMENT_SLOT_RING0 = 0, EQUIPMENT_SLOT_RING1 = 1, EQUIPMENT_SLOT_SHIELD = 3, EQUIPMENT_SLOT_ARMOR = 5,
-              EQUIPMENT_SLOT_HELMET = 6;
+// The weapon's, the armour's and the leggings' slots are public (EQUIP_SLOT_*, equipment.h).
+constexpr s32 EQUIPMENT_SLOT_RING0 = 0, EQUIPMENT_SLOT_RING1 = 1, EQUIPMENT_SLOT_SHIELD = 3, EQUIPMENT_SLOT_HELMET = 6;
 constexpr u32 EQUIPMENT_WEAPON_KINDS = 0x2 | 0x4 | 0x8 | 0x10;  // dagger, one-, two-handed, bow
 
 // The item's mesh linked to the body's point by its own point, after any earlier link of it;

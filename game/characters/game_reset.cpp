@@ -13,6 +13,7 @@
 #include "engine/scene/render/atmosphere.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "game/characters/character_services.h"
+#include "game/characters/damage.h"
 #include "game/characters/thrown_objects.h"
 #include "game/magic/decal_pool.h"
 #include "game/magic/particle_pool.h"
@@ -49,6 +50,7 @@ void ORV_GAME_ResetAll(u32 flags) {
   // Atmosphere, missiles; the clock from 0 and the per-tile light lists freed.
   ORV_ATMOSPHERE_Reset();
   ORV_MISSILE_ClearAll();
+  ORV_DAMAGE_ResetFlash();
   ORV_PROJECTILE_ClearAll();
   ORV_TIME_Reset();
   HOLVA_FreeTileLights();

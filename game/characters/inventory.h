@@ -40,6 +40,7 @@ struct INVENTORY_STATE {
   CONTAINER_GRID* open_container = nullptr;   // the one the player looks into
   CONTAINER_GRID* shown_container = nullptr;  // the one drawn; stays while the panel slides away
   float panel_direction = -1.0f;              // 1 opening, -1 closing
+  IO_RECORD* steal_target = nullptr;          // the object the player steals from (stealing mode)
   s32 pick_source = 0;                        // 0 none, 1 bags, 2 the open container
   s16 drop_kind = DROP_NONE, drop_x = 0, drop_y = 0;
 };
@@ -88,8 +89,18 @@ void ORV_INVENTORY_UseItemByTexture(const char* texture_name, s32 event);
 IO_RECORD* ORV_INVENTORY_FindWeakestTorch();
 void ORV_INVENTORY_IdentifyItem(IO_RECORD* io);
 void ORV_INVENTORY_IdentifyBagItems();
-// A weapon broke: chooses the weapon from the player's bags that the action keys equip next.
+// A weapon broke: chooses the weapon from the player's bags that the action keys equip next
+// (an equally strong one at once, else the weakest of the weaker, else the strongest of the
+// stronger by their "damages", else the first one without that comparison). Nothing for an
+// object that is not a weapon or when the bags hold none.
 void ORV_INVENTORY_FindBreakReplacement(IO_RECORD* item);
+// The weapon the interface equips next (state 2: asked for by a broken weapon); the
+// interface reads and clears it.
+struct WEAPON_REQUEST {
+  IO_RECORD* io = nullptr;
+  s32 state = 0;
+};
+extern WEAPON_REQUEST pending_weapon;
 
 // What a shop pays for the item (its whole count) and what it asks for one piece; a
 // purchase never costs less than the sale value of one piece, nor less than 1.

@@ -435,4 +435,35 @@ void ORV_INVENTORY_IdentifyBagItems() {
         if (IO_RECORD* io = player_bags[b][x][y].object) IdentifyCheck(io);
 }
 
-void ORV_INVENTORY_FindBreakReplacement(IO_RECORD*) {}
+WEAPON_REQUEST pending_weapon;
+
+void ORV_INVENTORY_FindBreakReplacement(IO_RECORD* item) {
+  constexpr u32 kWeaponBits = ITEM_TYPE_DAGGER | ITEM_TYPE_1H | ITEM_TYPE_2H | ITEM_TYPE_BOW;
+  if (!item || !(item->object_type_flags & kWeaponBits)) return;
+  auto damages = [](const IO_RECORD* io) {
+    const ITEM_DATA* data = IO_Item(io);
+    return data && data->equipment ? data->equipment->modifiers[EQUIP_DAMAGES].value : 0.0f;
+  };
+  const float broken = damages(item);
+  IO_RECORD *stronger = nullptr, *weaker = nullptr, *fallback = nullptr, *choice = nullptr;
+  const s32 bags = UsedBags();
+  for (s32 b = 0; b < bags && !choice; ++b)
+    for (s32 x = 0; x < BAG_COLUMNS && !choice; ++x)
+      for (s32 y = 0; y < BAG_ROWS && !choice; ++y) {
+        IO_RECORD* c = player_bags[b][x][y].object;
+        if (!c || c == item || !(c->object_type_flags & kWeaponBits)) continue;
+        const ITEM_DATA* data = IO_Item(c);
+        if (!IO_Item(item) || !data || !data->equipment) {
+          if (!fallback) fallback = c;
+          continue;
+        }
+        const float d = damages(c);
+        if (d == broken) choice = c;
+        else if (d > broken && (!stronger || d > damages(stronger))) stronger = c;
+        else if (d < broken && (!weaker || d < damages(weaker))) weaker = c;
+      }
+  if (!choice) choice = weaker ? weaker : stronger ? stronger : fallback;
+  if (!choice) return;
+  pending_weapon.io = choice;
+  pending_weapon.state = 2;
+}

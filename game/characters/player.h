@@ -92,3 +92,16 @@ void ORV_PLAYER_GetFrontPoint(HOLVA_VEC3* out);
 // In combat mode, or layer 1 of the player's object plays a weapon ready or unready
 // animation (^FIGHTING).
 bool ORV_PLAYER_IsInFightAnim();
+
+// ---- the view and the body's turn (player_look.cpp) ----
+// Turns the view (angles and desired angles) from the eye toward the object's origin vertex,
+// or its position when it has none or the vertex is more than 400 away from it.
+void ORV_PLAYER_LookAt(const IO_RECORD* io);
+// The player and the move target on the centre of the first polygon of the last background
+// tile that has polygons, 170 above it (editor).
+void ORV_PLAYER_PlaceOnBackground();
+// A body look record for the object when its mesh has the "head", "neck", "chest" and "belt"
+// groups; the angles and flags of the player's record zeroed; the pitch's tilt of the four.
+void ORV_PLAYER_MakeBodyLook(IO_RECORD* io);
+void ORV_PLAYER_ResetBodyLookAngles();
+void ORV_PLAYER_TiltBodyLook();

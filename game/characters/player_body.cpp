@@ -1,62 +1,49 @@
 // The player's object: its creation at start-up, the head texture by face, the frame's
-// preparation (move target, requests, full values), the body's animation and jump states
-// each frame, and the reset of the per-frame states.
-#include <cmath>
+// preparation (paralysis, move target, requests, body look, full values, detection values,
+// torch), and the reset of the per-frame states.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "app/base/frame_times.h"
-#include "app/base/game_clock.h"
 #include "app/base/player_record.h"
 #include "app/base/root_directory.h"
+#include "app/files/lookup.h"
+#include "app/sound/sound_layer.h"
+#include "app/sound/sound_tables.h"
 #include "app/textures/texture.h"
 #include "app/textures/texture_entry.h"
-#include "engine/mesh/animation/animation.h"
-#include "engine/scene/background/queries.h"
 #include "game/characters/character_services.h"
 #include "game/characters/collision.h"
 #include "game/characters/player.h"
 #include "game/characters/player_avatar.h"
+#include "game/characters/player_internal.h"
 #include "game/characters/player_movement.h"
 #include "game/characters/torch.h"
+#include "game/magic/active_spells.h"
+#include "game/magic/combat_effects.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_creation.h"
+#include "game/objects/object_services.h"
 #include "game/objects/objects.h"
+#include "game/objects/script.h"
 #include "game/objects/script_run.h"
 #include "platform/strings/strings.h"
+
+PLAYER_AVATAR_STATE player_avatar;
 
 namespace {
 
 constexpr const char* kBaseModel = "graph\\Obj3D\\Interactive\\NPC\\human_base\\human_base.pxo";
+constexpr const char* kPlayerModel = "graph\\obj3D\\Interactive\\Player\\Player.pxo";
 constexpr const char* kHeadTexture = "Graph\\Obj3D\\Textures\\npc_human_base_hero_head.bmp";
 constexpr const char* kTextureFolder = "Graph\\Obj3D\\Textures\\";
 constexpr u32 kLoadFlags = 0x60;
-constexpr float kJumpEndSpeed = 4.0f;
+constexpr u16 kCombatMode = 0x40;
 
 HV3DOBJ* base_mesh = nullptr;
 TEXTURE_ENTRY* head_texture = nullptr;
-
-ANIM_CACHE_SLOT* Anim(IO_RECORD* io, const char* name) {
-  const s32 n = ORV_SCRIPT_GetAnimNumber(name);
-  return n >= 0 && n < IO_ANIMATION_COUNT ? io->animations[n] : nullptr;
-}
-bool Ended(const ANIM_LAYER& layer) { return !layer.cur_anim || (layer.flags & ANIM_ENDED); }
-bool Plays(IO_RECORD* io, const char* name) {
-  const ANIM_CACHE_SLOT* a = Anim(io, name);
-  return a && io->layers[0].cur_anim == a && !Ended(io->layers[0]);
-}
-
-void Start(IO_RECORD* io, s32 layer_index, const char* name, u32 flags) {
-  ANIM_LAYER& layer = io->layers[layer_index];
-  ANIM_CACHE_SLOT* anim = name ? Anim(io, name) : nullptr;
-  if (layer.cur_anim == anim) return;
-  HOLVA_StampActiveAnimation(io);
-  HOLVA_ResetLayerAnimation(&layer);
-  if (!anim) return;
-  HOLVA_SetLayerAnimation(&layer, anim);
-  layer.flags = flags;
-}
 
 // Gives the texture entry the named head of the textures folder and reloads it.
 void Retexture(TEXTURE_ENTRY* entry, const char* name) {
@@ -67,42 +54,18 @@ void Retexture(TEXTURE_ENTRY* entry, const char* name) {
   HOLVA_ReloadTexture(entry);
 }
 
-// The jump states 1, 2, 4 and 5 with their animations; true while a jump animation is chosen.
-bool JumpStates(IO_RECORD* io) {
-  switch (player.jump_state) {
-    case 1:
-      player.jump_state = 2;
-      player_move.jump_rise = 0;
-      player_move.fall_start_time = 0;
-      player.jump_start_time = static_cast<s32>(ORV_TIME_GetUInt());
-      player.jump_progress = -1;
-      Start(io, 0, "JUMP_UP", ANIM_NO_MOVE);
-      return true;
-    case 2:
-      if (player.jump_progress >= 1) {
-        player.jump_state = 4;
-        Start(io, 0, "JUMP_CYCLE", ANIM_NO_MOVE);
-        ORV_PLAYER_RecordFallStart();
-      }
-      return true;
-    case 4:
-      Start(io, 0, "JUMP_END", ANIM_NO_MOVE);
-      player_move.landing_time = GameClock.game_time;
-      if (Ended(io->layers[0]) || player.firm_ground) player.jump_state = 5;
-      return true;
-    case 5: {
-      Start(io, 0, "JUMP_END_PART2", ANIM_NO_MOVE);
-      player_move.landing_time = GameClock.game_time;
-      const HOLVA_VEC3& v = player_physics.block.velocity;
-      const ANIM_LAYER& l0 = io->layers[0];
-      if (Ended(l0) || (std::fabs(v.x) + std::fabs(v.z) > kJumpEndSpeed && l0.ctime > 1)) {
-        player.jump_state = 0;
-        return false;
-      }
-      return true;
-    }
-    default: return false;
-  }
+char* Copy(const char* text) {
+  const size_t n = std::strlen(text) + 1;
+  char* out = static_cast<char*>(std::malloc(n));
+  if (out) std::memcpy(out, text, n);
+  return out;
+}
+
+// The class script beside the player's model, when there is one.
+void LoadClassScript(IO_RECORD* io) {
+  std::string path = io->model_path;
+  path.replace(path.size() - 4, 4, ".osl");
+  if (PAK_FileExists(path)) ORV_INTERACTIVE_LoadClassScript(io, path);
 }
 
 }  // namespace
@@ -114,6 +77,29 @@ HV3DOBJ* ORV_PLAYER_LoadHumanBase() {
                                     (KREPA_RootDirectory + kBaseModel).c_str(), kLoadFlags);
 }
 
+ANIM_CACHE_SLOT* PLAYER_Anim(IO_RECORD* io, const char* name) {
+  const s32 n = ORV_SCRIPT_GetAnimNumber(name);
+  return n >= 0 && n < IO_ANIMATION_COUNT ? io->animations[n] : nullptr;
+}
+
+bool PLAYER_Ended(const ANIM_LAYER& layer) { return !layer.cur_anim || (layer.flags & ANIM_ENDED); }
+
+bool PLAYER_Plays(IO_RECORD* io, const char* name) {
+  const ANIM_CACHE_SLOT* a = PLAYER_Anim(io, name);
+  return a && io->layers[0].cur_anim == a && !PLAYER_Ended(io->layers[0]);
+}
+
+void PLAYER_Start(IO_RECORD* io, s32 layer_index, const char* name, u32 flags) {
+  ANIM_LAYER& layer = io->layers[layer_index];
+  ANIM_CACHE_SLOT* anim = name ? PLAYER_Anim(io, name) : nullptr;
+  if (layer.cur_anim == anim) return;
+  HOLVA_StampActiveAnimation(io);
+  HOLVA_ResetLayerAnimation(&layer);
+  if (!anim) return;
+  HOLVA_SetLayerAnimation(&layer, anim);
+  layer.flags = flags;
+}
+
 void ORV_PLAYER_CreateObject() {
   if (ORV_INTERACTIVE_Get(0)) return;
   if (!base_mesh) base_mesh = ORV_PLAYER_LoadHumanBase();
@@ -123,6 +109,7 @@ void ORV_PLAYER_CreateObject() {
   io->mesh = base_mesh;
   player.skin = 0;
   ORV_PLAYER_UpdateHeroHead();
+  ORV_INTERACTIVE_Hide1stSelection(io, 0);
   ORV_INTERACTIVE_SetIdent(io, -1);  // never found by name
   NPC_DATA* npc = new NPC_DATA{};
   npc->life = npc->full_life = 10;
@@ -130,8 +117,14 @@ void ORV_PLAYER_CreateObject() {
   npc->visual_y = -99999.0f;
   io->kind_data = npc;
   io->object_flags |= IO_NPC;
+  ORV_INTERACTIVE_HideGore(io, 1);
   io->speed_factor = 1.0f;
-  ORV_INTERACTIVE_SetModelPath(io, "graph\\obj3D\\Interactive\\Player\\Player.pxo");
+  std::free(io->armor_material);
+  io->armor_material = Copy("LEATHER");
+  ORV_INTERACTIVE_SetModelPath(io, (KREPA_RootDirectory + kPlayerModel).c_str());
+  LoadClassScript(io);
+  ORV_PLAYER_MakeBodyLook(io);
+  ORV_INTERACTIVE_RemoveGore(io);
   io->position = {player.pos[0], player.pos[1] + 170.0f, player.pos[2]};
   io->physics.cyl = {io->position, 52.0f, player.cylinder_height};
 }
@@ -152,61 +145,38 @@ void ORV_PLAYER_UpdateHeroHead() {
 }
 
 void ORV_PLAYER_PrepareFrame() {
+  IO_RECORD* io = ORV_INTERACTIVE_Get(0);
+  player_avatar.paralysed = ORV_SPELLS_GetSpellOn(io, SPELL_PARALYSE) >= 0;
+  if (io && !player_avatar.paralysed) io->object_flags &= ~IO_SCRIPT_STOPPED;
+  player_paralysed = player_avatar.paralysed;
   player_move.target = {player.pos[0], player.pos[1], player.pos[2]};
   player.move_flags = 0;
+  ORV_PLAYER_TiltBodyLook();
   ORV_PLAYER_ComputeFullStats();
+  player_avatar.trap_detection = ORV_SPELLS_GetSpellOn(io, SPELL_DETECT_TRAP) >= 0
+                                     ? 100
+                                     : static_cast<s32>(player.full.skills[PLAYER_SKILL_MECANISM]);
+  player_avatar.secret_detection = static_cast<s32>(player.full.skills[PLAYER_SKILL_INTUITION]);
   ORV_PLAYER_BurnTorch(FrameDelta);  // the held torch burns by the frame's step
 }
 
-void ORV_PLAYER_ManageAnimations() {
-  IO_RECORD* io = ORV_INTERACTIVE_Get(0);
-  if (!io) return;
-  io->position = {player.pos[0], player.pos[1] + 170.0f, player.pos[2]};
-  float floor = 0;
-  player.firm_ground = player.jump_state == 0 && !player_move.platform_contact &&
-                       HOLVA_GetPolyBelowB(player.pos[0], player.pos[1], player.pos[2], &floor) &&
-                       floor - io->position.y <= 30.0f && floor >= io->position.y - 30.0f;
-  // A crouched cylinder without the crouch request stands up when there is room.
-  if (player.cylinder_height > -150.0f && !(player.move_flags & PLAYER_MOVE_CROUCH)) {
-    const COLLISION_CYLINDER standing{io->position, 52.0f, PLAYER_STANDING_HEIGHT};
-    if (ORV_COLLISION_CylinderCollide(&standing, io, COLLIDE_SILENT) >= 0) player.cylinder_height = PLAYER_STANDING_HEIGHT;
-    else player.move_flags |= PLAYER_MOVE_CROUCH;
-  }
-  const bool alive = player.life > 0;
-  if (alive) io->angles = {0, 180.0f - player.yaw, 0};
-  for (ANIM_LAYER& layer : io->layers) layer.next_anim = nullptr;
-
-  if (!alive) {
-    Start(io, 0, "DIE", ANIM_NO_MOVE | ANIM_HOLD);
-    Start(io, 1, nullptr, 0);
-  } else if (!JumpStates(io)) {
-    PLAYER_ANIM_INPUT in;
-    in.move_flags = player.move_flags;
-    in.previous_move_flags = player.previous_move_flags;
-    in.last_move_key = player_move.last_move_key;
-    in.combat = player.interface_flags & 0x40;
-    in.levitating = player.levitating;
-    in.crouch_start_playing = Plays(io, "CROUCH_START");
-    in.crouch_end_playing = Plays(io, "CROUCH_END");
-    const PLAYER_ANIM_CHOICE c = ORV_PLAYER_ChooseAnimation(in);
-    if (std::strcmp(c.body, "CROUCH_WAIT") == 0 || std::strncmp(c.body, "CROUCH_", 7) == 0)
-      if (std::strcmp(c.body, "CROUCH_END") != 0 && std::strcmp(c.body, "CROUCH_START") != 0)
-        player.cylinder_height = PLAYER_CROUCHED_HEIGHT;
-    Start(io, 0, c.body, ANIM_NO_MOVE | (c.loops ? ANIM_LOOP : 0));
-    Start(io, 3, c.lean, c.lean ? ANIM_NO_MOVE | ANIM_LOOP : 0);
-  }
-  io->physics.cyl = {io->position, 52.0f, player.cylinder_height};
-  io->physics.velocity = player_physics.block.velocity;
-  player.previous_move_flags = player.move_flags;
-}
-
-void ORV_PLAYER_ResetState(int) {
+void ORV_PLAYER_ResetState(int keep_spells) {
   player.move_flags = 0;
+  ORV_PLAYER_ResetBodyLookAngles();
   if (player.jump_state != 0 || player.falling) {
     COLLISION_CYLINDER c{{player.pos[0], player.pos[1] + 170.0f, player.pos[2]}, 52.0f, player.cylinder_height};
     ORV_COLLISION_FitCylinderToFloor(&c, ORV_INTERACTIVE_Get(0), COLLIDE_WRITE_Y);
     player.jump_state = 0;
     player.falling = 0;
     player.pos[1] = c.origin.y - 170.0f;
+  }
+  player.interface_flags &= static_cast<u16>(~kCombatMode);  // combat mode is left
+  ORV_SOUND_StopSample(ORV_SOUND_Fixed[SND_MAGIC_DRAW]);
+  if (keep_spells) return;
+  for (ACTIVE_SPELL& s : active_spells) {
+    const bool mine = s.caster == 0 || s.target == 0;
+    const bool ends = s.type == SPELL_MAGIC_SIGHT || s.type == SPELL_SPEED || s.type == SPELL_LEVITATE ||
+                      s.type == SPELL_FLYING_EYE;
+    if (s.exist && mine && ends) s.ttl = 0;
   }
 }

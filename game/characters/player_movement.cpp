@@ -17,8 +17,13 @@
 #include "game/characters/character_services.h"
 #include "game/characters/collision.h"
 #include "game/characters/damage.h"
+#include "game/characters/material_sounds.h"
+#include "game/characters/perception.h"
 #include "game/characters/player.h"
 #include "game/magic/active_spells.h"
+#include "game/magic/particle_pool.h"
+#include "game/magic/combat_effects.h"
+#include "game/magic/spell_services.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/objects.h"
@@ -42,13 +47,7 @@ COLLISION_CYLINDER Cylinder(const HOLVA_VEC3& at, float radius, float height) { 
 bool EditingMode() { return ORV_OBJECTS_Hooks().editing_mode(); }
 u32 Now() { return ORV_TIME_GetUInt(); }
 
-bool SpellOnPlayer(s32 type) {
-  const IO_RECORD* io = ORV_INTERACTIVE_Get(0);
-  if (!io || !io->spells) return false;
-  for (s16 i = 0; i < io->spell_count; ++i)
-    if (ORV_SPELLS_InUse(io->spells[i]) && active_spells[io->spells[i]].type == type) return true;
-  return false;
-}
+bool SpellOnPlayer(s32 type) { return ORV_SPELLS_GetSpellOn(ORV_INTERACTIVE_Get(0), type) >= 0; }
 void EndLevitation() {
   for (ACTIVE_SPELL& s : active_spells)
     if (s.exist && s.type == SPELL_LEVITATE && (s.caster == 0 || s.target == 0)) s.ttl = 0;
@@ -60,7 +59,7 @@ void FallDamage(float new_start) {
   if (damage <= 0) return;
   player_move.fall_start_height = new_start;
   player_move.fall_start_time = 0;
-  ORV_DAMAGE_DamagePlayer(damage, DAMAGE_TYPE_GENERIC, -1, nullptr);
+  ORV_DAMAGE_DamagePlayer(damage, DAMAGE_KIND_GENERIC, -1);
   ORV_DAMAGE_DamageEquipment(damage);
 }
 
@@ -83,6 +82,8 @@ void TakeOffRequest(IO_RECORD* io) {
   const u32 now = Now();
   if (now >= m.jump_request && now - m.jump_request <= kJumpWindowMs) {
     m.jump_request = 0;
+    const HOLVA_VEC3 eye = Eye();
+    ORV_NPC_EmitAudibleSound(&eye, io, 1.0f, 1.0f);
     ORV_SPEECH_Speak(io, "[Player_Jump]", 0, 0, 0);
     player.firm_ground = 0;
     player.jump_state = 1;
@@ -132,15 +133,16 @@ float PassSpeed(const IO_RECORD* io, bool held, float t) {
   return LandingFactor() * base / period * t;
 }
 
-void Lava(const HOLVA_VEC3& feet) {
+void Lava(IO_RECORD* io, HOLVA_VEC3 feet) {
   float height = 0;
   const BKG_POLY* poly = HOLVA_GetPolyBelow(player.pos[0], player.pos[1] + 150.0f, player.pos[2], &height);
   if (!poly || !(poly->type & BKG_LAVA)) return;
   const float distance = std::fabs(height - feet.y);
   if (distance > 30) return;
-  const float damage = FrameDelta * 10 * 0.01f * (1 - distance * 0.033333335f);
-  ORV_DAMAGE_DamagePlayer(damage, DAMAGE_TYPE_FIRE, 0, &feet);
+  const float damage = ORV_SPELLS_ApplyFireProtection(io, FrameDelta * 10 * 0.01f * (1 - distance * 0.033333335f));
+  ORV_DAMAGE_DamagePlayer(damage, DAMAGE_KIND_FIRE, 0);
   ORV_DAMAGE_DamageEquipment(damage);
+  ORV_PARTICLES_SpawnBodySmoke(&feet, 1.0f, io);
 }
 
 void Integrate(IO_RECORD* io, float t) {
@@ -235,6 +237,12 @@ void LightTail() {
   else s = std::max(player.light, s - FrameDelta * 0.25f);
 }
 
+// The tail of every pass: the light at the player and the container panel's slide.
+void Tail() {
+  LightTail();
+  ORV_PLAYER_SlideContainerPanel(FrameDelta);
+}
+
 void WalkTail(float moved) {
   PLAYER_MOVEMENT& m = player_move;
   if (m.target.x == player.pos[0] && m.target.y == player.pos[1] && m.target.z == player.pos[2]) moved = 0;
@@ -265,7 +273,9 @@ void ORV_PLAYER_AnimationSpeed(const ANIM_LAYER* layer, float* base, float* peri
 void ORV_PLAYER_FrameMovement() {
   IO_RECORD* io = ORV_INTERACTIVE_Get(0);
   if (player_move.locked || player_dead || !io) return;
-  const float speed = std::max(0.0f, io->speed_factor + io->speed_modifier);
+  float speed = std::max(0.0f, io->speed_factor + io->speed_modifier);
+  if (rune_bonus_a) speed += 0.5f;  // the rune recogniser's two hidden speed states
+  if (rune_bonus_b) speed += 1.5f;
   float budget = player_move.leftover + (FrameDelta > 0 ? FrameDelta * speed : 0);
   if (EditingMode()) budget = kPassMs;
   if (player.jump_state != 0) {
@@ -289,7 +299,7 @@ void ORV_PLAYER_ManageMovement(float t) {
 
   if (EditingMode()) {
     player.firm_ground = 0;
-    LightTail();
+    Tail();
     return;
   }
   if (!m.physics) {
@@ -300,7 +310,7 @@ void ORV_PLAYER_ManageMovement(float t) {
                                 player.pos[2] + d.z / length * reach};
     player.firm_ground = 0;
     SetEye(m.target);
-    LightTail();
+    Tail();
     return;
   }
 
@@ -385,7 +395,7 @@ void ORV_PLAYER_ManageMovement(float t) {
   // Gravity and lava.
   if (!held && !rising && !m.platform_contact) {
     player_physics.forces.y += player.falling ? 0.02f : 0.1f;
-    Lava(Feet());
+    Lava(io, Feet());
   }
 
   Integrate(io, t);
@@ -401,7 +411,7 @@ void ORV_PLAYER_ManageMovement(float t) {
   }
   m.on_ground_before = m.on_ground;
   WalkTail(moved);
-  LightTail();
+  Tail();
 }
 
 bool ORV_PLAYER_CanJump() {
@@ -427,8 +437,20 @@ bool ORV_PLAYER_CanJump() {
 }
 
 void ORV_PLAYER_FootstepCheck() {
+  IO_RECORD* io = ORV_INTERACTIVE_Get(0);
   if (SpellOnPlayer(SPELL_LEVITATE)) return;
-  if (player_move.physics) ++player_move.footsteps;
+  if (player_move.physics) {
+    float volume = 1.0f, divisor = 1.0f;
+    if (player.move_flags & PLAYER_MOVE_STEALTH) {
+      const float stealth = player.full.skills[PLAYER_SKILL_STEALTH] / 100.0f;
+      volume = 1.0f - stealth * 0.06f;
+      divisor = 1.0f + 3.5f * stealth;
+    }
+    const HOLVA_VEC3 feet = Feet();
+    ORV_NPC_PlayStepSound(io, &feet, volume, divisor);
+    ++player_move.footsteps;
+    player_move.last_step_volume = volume, player_move.last_step_divisor = divisor;
+  }
   while (player_move.step_distance >= PLAYER_STEP_LENGTH) player_move.step_distance -= PLAYER_STEP_LENGTH;
 }
 

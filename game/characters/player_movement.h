@@ -34,7 +34,9 @@ struct PLAYER_MOVEMENT {
   bool physics = true;         // off: the player flies to its target
   bool locked = false;         // the interface's movement lock
   u32 footsteps = 0;           // footsteps played
+  float last_step_volume = 1, last_step_divisor = 1;  // of the last footstep
   s32 last_move_key = 0;       // the direction whose key went down last and is held: 1, 2, 4, 8
+  float turn_speed = 0;        // the interface's turn this frame (> 0 to the right), 0 none
 };
 extern PLAYER_MOVEMENT player_move;
 
@@ -54,6 +56,9 @@ void ORV_PLAYER_FootstepCheck();
 void ORV_PLAYER_RecordFallStart();
 // After a level change: no fall in progress.
 void ORV_PLAYER_ResetMovementState();
+// The container panel's slide by the frame's milliseconds (run at the end of every movement
+// pass, player_panel.cpp).
+void ORV_PLAYER_SlideContainerPanel(float frame_ms);
 // The walking speed's base (units) and period (ms) of the animation a layer plays: the
 // last frame's translation and the duration; 100 and 1000 without an animation or for one
 // that lasts no time.

@@ -17,6 +17,7 @@
 #include "game/characters/player.h"
 #include "game/magic/active_spells.h"
 #include "game/objects/io_record.h"
+#include "game/objects/object_draw.h"
 #include "game/objects/objects.h"
 #include "game/objects/script_events.h"
 #include "platform/random/random.h"
@@ -60,6 +61,7 @@ void EndPlayerSpells(s32 type) {
 
 void ORV_PLAYER_ManageHungerAndRegen(float ms) {
   if (ms <= 0) return;
+  if (IO_RECORD* self = ORV_INTERACTIVE_Get(0)) ORV_INTERACTIVE_UpdateInvisibility(self);
   const PLAYER_FULL_VALUES& f = player.full;
   const float factor = ms * 0.00008f;
   const float life_gain = factor * (f.skills[PLAYER_SKILL_DEFENSE] + 0.5f * f.strength + f.constitution) * 0.02f;
@@ -88,7 +90,7 @@ void ORV_PLAYER_ManageHungerAndRegen(float ms) {
       if (player.life - bite > 0)
         player.life -= bite;
       else
-        ORV_DAMAGE_DamagePlayer(bite, DAMAGE_TYPE_POISON, -1, nullptr);
+        ORV_DAMAGE_DamagePlayer(bite, DAMAGE_KIND_POISON, -1);
       player.poison -= 0.1f * cure;
     } else {
       player.poison -= cure;

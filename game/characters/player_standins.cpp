@@ -2,8 +2,6 @@
 // player's record, until the player's own code has them.
 #include "game/characters/player_standins.h"
 
-#include <cmath>
-
 #include "app/base/player_record.h"
 #include "game/objects/io_record.h"
 #include "platform/strings/strings.h"
@@ -23,12 +21,4 @@ bool ORV_PLAYER_HasQuest(const char* key) {
   for (const PLAYER_QUEST& q : ORV_PLAYER_Quests())
     if (q.key == key) return true;
   return false;
-}
-
-void ORV_PLAYER_LookAt(const IO_RECORD* io) {
-  if (!io) return;
-  const float dx = io->position.x - player.pos[0], dz = io->position.z - player.pos[2];
-  // Yaw 0 looks along +z; the point ahead is (x - sin(yaw), z + cos(yaw)).
-  player.yaw = std::atan2(-dx, dz) * 57.29578f;
-  if (player.yaw < 0) player.yaw += 360.0f;
 }

@@ -1,5 +1,5 @@
 // The particle pool: its slots, the slot protocol, the textures and the spawners the engine
-// asks for (the fog's puffs, marker points).
+// asks for (the fog's puffs, marker points, a burning body's smoke).
 #include "game/magic/particle_pool.h"
 
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include "app/base/game_clock.h"
 #include "app/textures/texture.h"
 #include "engine/scene/render/fog_emitters.h"
+#include "platform/random/random.h"
 
 PARTICLE_SLOT particles[MAX_PARTICLES];
 s32 live_particles = 0;
@@ -80,6 +81,22 @@ void ORV_PARTICLES_SpawnFog(s32 slot, const FOG_PUFF* f) {
   p.texture = f->texture;
   p.r = f->r, p.g = f->g, p.b = f->b;
   p.spin = f->rotation;
+}
+
+void ORV_PARTICLES_SpawnBodySmoke(const HOLVA_VEC3* at, float, IO_RECORD*) {
+  const s32 slot = at ? ORV_PARTICLES_GetFreeSlot() : -1;
+  if (slot < 0) return;
+  PARTICLE_SLOT& p = Live(slot);
+  const auto r = [] { return platform::random::RandUnit(); };
+  p.on_top = 0;
+  p.start = *at;
+  p.velocity = {2 * r() - 4, -12 * r() - 15, 2 * r() - 4};
+  p.size = 15;
+  const float grow = 5 * r() + 15;
+  p.scale = {grow, grow, grow};
+  p.duration = 800;
+  p.texture = particle_textures.smoke;
+  p.special = PARTICLE_FIRE_TO_SMOKE | (r() > 0.5f ? PARTICLE_SUBTRACTIVE : 0);
 }
 
 void ORV_PARTICLES_SpawnMarker(float x, float y, float z, float size, float duration, u32 colour_rgb) {

@@ -87,6 +87,10 @@ void ORV_PARTICLES_LoadTextures();
 // One still point of the marker image at (x, y, z) in the colour 0xRRGGBB, of the size, for
 // duration ms; nothing when the pool is full or the game clock is held.
 void ORV_PARTICLES_SpawnMarker(float x, float y, float z, float size, float duration, u32 colour_rgb);
+// One smoke puff rising from a burning body at the point (the scale argument and the object
+// are not used); nothing when the pool is full.
+struct IO_RECORD;
+void ORV_PARTICLES_SpawnBodySmoke(const HOLVA_VEC3* at, float scale, IO_RECORD* io);
 // The frame's pass over the pool: moves, ages, turns fire into smoke, kills and draws every
 // live particle on the current device through the active camera. Nothing without a level.
 void ORV_PARTICLES_UpdateAndDraw();

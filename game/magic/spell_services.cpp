@@ -1,8 +1,9 @@
 // Stand-ins of the spell, rune and particle services.
 #include "game/magic/spell_services.h"
 
-#include "game/magic/fight_effect_standins.h"
+#include "app/base/game_clock.h"
 #include "engine/scene/lights/lights.h"
+#include "game/magic/active_spells.h"
 
 bool magic_sight = false;
 bool rune_bonus_a = false, rune_bonus_b = false;
@@ -10,7 +11,11 @@ float spell_slowdown = 1.0f;
 
 void ORV_SPELLS_Init() {}
 void ORV_SPELLS_ClearAll() {}
-void ORV_SPELLS_Update() {}
+// Until the spell update lands: a spell ends when its time to live has run out.
+void ORV_SPELLS_Update() {
+  for (ACTIVE_SPELL& s : active_spells)
+    if (s.exist && GameClock.game_time - static_cast<float>(s.start_time) >= static_cast<float>(s.ttl)) s = ACTIVE_SPELL{};
+}
 void ORV_SPELLS_ClearPrecast() {}
 bool spell_waiting_for_target = false;
 void ORV_SPELLS_ClearPendingTarget() { spell_waiting_for_target = false; }
@@ -26,6 +31,7 @@ void ORV_PARTICLES_DeleteManager() {}
 void ORV_PARTICLES_SpawnOnObject(IO_RECORD*, s32) {}
 void ORV_PARTICLES_SpawnSmokeAt(const HOLVA_VEC3*, s32, s32, const HOLVA_VEC3*) {}
 void ORV_BOOM_AddDefaultExplosion(const HOLVA_VEC3* point) { ORV_BOOM_AddExplosion(point, 1); }
+void ORV_BOOM_AddExplosion(const HOLVA_VEC3*, s32) {}
 void ORV_BOOM_PushFromExplosion(const HOLVA_VEC3*) {}
 void ORV_FLARES_Init() {}
 

@@ -36,7 +36,9 @@ void ORV_PARTICLES_DeleteManager();
 void ORV_PARTICLES_SpawnOnObject(IO_RECORD* io, s32 count);
 void ORV_PARTICLES_SpawnSmokeAt(const HOLVA_VEC3* point, s32 flags, s32 count, const HOLVA_VEC3* colour);
 void ORV_BOOM_AddDefaultExplosion(const HOLVA_VEC3* point);
-// The sound and push of a blast at the point; nothing until the effects land.
+// An explosion at the point (kind 1 the blue magic one, any other the ordinary fire one) and
+// the sound and push of a blast there; neither shows anything until the effects land.
+void ORV_BOOM_AddExplosion(const HOLVA_VEC3* point, s32 kind);
 void ORV_BOOM_PushFromExplosion(const HOLVA_VEC3* point);
 void ORV_FLARES_Init();
 void ORV_LIGHT_UpdateTorch();

@@ -133,6 +133,8 @@ struct NPC_DATA {
   float poison = 0;              // poison in the body, drained by the poison tick
   float stuck_counter = 0;       // grows while the character is blocked: higher steps are climbed
   float climb_accumulator = 0;   // the climb of recent steps, up to its cap; decays over time
+  s16 blood_step = 0;            // the blood trail's step counter; every strike on it resets it
+  s32 weapon_state = 0;          // -1 drawing, 1 drawn, 2 putting away, 0 away
   s32 detected = 0;              // 1 between ON DETECTPLAYER and ON UNDETECTPLAYER
 };
 
@@ -214,7 +216,10 @@ struct IO_RECORD {
   s32 stamp_time = 0;
   s32 collide_door_time = 0;
   s32 ouch_time = 0;
-  float ouch_sum = 0;
+  float ouch_sum = 0;          // damage since the last ON OUCH
+  s32 strike_state = 0;        // 0x1: the current strike made its weapon sound and wore its weapon
+  s32 bleed_state = 0;         // 0 untouched, 1 the last touch made sparks, 2 it drew blood
+  s16 summoner = -1;           // the object whose spell summoned it (0 the player, -1 none)
   s32 cast_state[IO_CAST_STATE_COUNT] = {};  // spell type (-1 none), level, flags, duration, target
   s16 flare_count = 0;
   s16 no_collide_with = 0;     // object index, -1 none

@@ -2,6 +2,7 @@
 // meshes, replacement meshes, tweaks and gore faces.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
@@ -178,6 +179,27 @@ void ORV_INTERACTIVE_HideGore(IO_RECORD* io, int keep) {
     if (gore >= 0 && f.texture == gore) f.flags |= OBJ_FACE_HIDDEN;
     else if (!keep) f.flags &= ~OBJ_FACE_HIDDEN;
   }
+}
+
+void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide) {
+  // Called every frame with the view's state: only a change does the work.
+  static int last = -1;
+  if (!io || !io->mesh || hide == last) return;
+  last = hide;
+  HV3DOBJ* mesh = io->mesh;
+  const s32 selection = HOLVA_FindSelection(mesh, "1st");
+  if (selection < 0) return;
+  std::vector<bool> in_selection(mesh->vertexlist.size(), false);
+  for (s32 v : mesh->selections[selection].indices)
+    if (v >= 0 && static_cast<size_t>(v) < in_selection.size()) in_selection[v] = true;
+  for (OBJ_FACE& f : mesh->facelist) {
+    bool touches = false;
+    for (u16 v : f.vid) touches = touches || (v < in_selection.size() && in_selection[v]);
+    if (!touches) continue;
+    if (hide) f.flags |= OBJ_FACE_HIDDEN;
+    else f.flags &= ~OBJ_FACE_HIDDEN;
+  }
+  ORV_INTERACTIVE_HideGore(io, 1);
 }
 
 void ORV_INTERACTIVE_RemoveGore(IO_RECORD* io) {

@@ -10,6 +10,7 @@
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "engine/scene/physics/physics.h"
+#include "game/characters/body_look.h"
 #include "game/characters/paths.h"
 #include "game/characters/equipment.h"
 #include "game/characters/inventory.h"
@@ -33,6 +34,7 @@ namespace {
 void FreeKindData(IO_RECORD* io) {
   if (NPC_DATA* npc = IO_Npc(io)) {
     std::free(npc->path_nodes);
+    delete npc->body_look;
     delete npc;
   } else if (ITEM_DATA* item = IO_Item(io)) {
     delete item->equipment;

@@ -4,4 +4,3 @@
 
 SCRIPT_REQUESTS script_requests;
 
-void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD*, int) {}

@@ -27,6 +27,8 @@ IO_RECORD* ORV_INTERACTIVE_FindIOAtScreenPos(const POINT& point, int mode, const
 // spell waits). cursor_picked_index gets the index accepted, -1 when none.
 extern s32 cursor_picked_index;
 IO_RECORD* ORV_INTERACTIVE_GetIOUnderCursor(const POINT& point, int flags);
+// Hides (or shows) the faces touching the mesh's vertex selection "1st" (the player's head, seen
+// from inside it), then the gore faces again; only when hide differs from the last call's.
 void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
 // Rebuilds the treat zone on every third call, at once when forced (the first call counts
 // as forced) or when the camera moved more than 100 units since the count restarted; true

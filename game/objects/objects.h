@@ -88,6 +88,11 @@ void ORV_INTERACTIVE_ClearGroups(IO_RECORD* io);
 // The object sees the other: at most 20,000 away, within 90 degrees either side of its
 // heading (IFVISIBLE).
 bool ORV_INTERACTIVE_CanSee(const IO_RECORD* io, const IO_RECORD* other);
+// A character's blow at its target during a fight animation: the segment from 80 above its
+// feet to 90 ahead reaches a character within its reach plus its cylinder's radius (the
+// strike is resolved with that strike value) or another object within 120 (damaged by the
+// share of its vertices reached).
+void ORV_NPC_CheckStrikeHit(IO_RECORD* io, float strike);
 // A character's armour class under its ARMOR and LOWER_ARMOR spells, at least 0; -1 for
 // other objects.
 float ORV_INTERACTIVE_GetArmorClass(const IO_RECORD* io);

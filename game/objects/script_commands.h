@@ -20,6 +20,7 @@ void SCRIPT_InstallWorldCommands();     // teleports, collisions, physics, block
 void SCRIPT_InstallPathCommands();      // SETPATH: an object follows a path of the level
 void SCRIPT_InstallStagingCommands();   // cameras, conversation, cinematics, shake, fade, atmosphere
 void SCRIPT_InstallSoundCommands();     // ambiances, samples, spoken lines, the interface, endings
+void SCRIPT_InstallZoneCommands();      // SETCONTROLLEDZONE
 
 // Reads IF's operands and operator and answers whether the condition holds.
 bool SCRIPT_Condition(SCRIPT_RUN& run);

@@ -24,6 +24,7 @@ void InstallAll() {
   SCRIPT_InstallPathCommands();
   SCRIPT_InstallStagingCommands();
   SCRIPT_InstallSoundCommands();
+  SCRIPT_InstallZoneCommands();
 }
 
 u32 Hash(const char* s) {

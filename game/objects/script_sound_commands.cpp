@@ -55,7 +55,8 @@ s32 Ambiance(SCRIPT_RUN& run) {
     ORV_SOUND_DeleteAllAmbiances();
     return SCRIPT_GO_ON;
   } else {
-    std::strcpy(w, ORV_SCRIPT_ValueAsText(w, run.script, run.io));
+    const std::string value = ORV_SCRIPT_ValueAsText(w, run.script, run.io);  // may be w itself
+    ps::CopyBounded(w, sizeof w, value);
   }
   if (*w && PathStaysBelow(w)) ORV_SOUND_StartAmbiance(w, play_count, volume);
   return SCRIPT_GO_ON;

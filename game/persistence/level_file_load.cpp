@@ -19,6 +19,7 @@
 #include "engine/scene/render/fog_emitters.h"
 #include "game/characters/character_services.h"
 #include "game/characters/paths.h"
+#include "game/characters/zones.h"
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/path_nodes.h"
@@ -278,6 +279,7 @@ int ORV_LEVELFILE_Load(const char* path_in) {
   ORV_NODES_ResolveLinks();
   ORV_PATHS_FreeAll();
   for (const KLF_PATH& p : level.paths) ORV_PATHS_Append(ORV_LEVELFILE_MakePath(p, level_content.anchor));
+  zone_pass.just_loaded = true;  // the first zone pass keeps quiet about some zones
   Progress(5);
   if (have_lighting) {
     Progress(4);

@@ -31,6 +31,8 @@
 #include "engine/scene/render/level_renderer.h"
 #include "engine/scene/render/room_buffers.h"
 #include "game/characters/character_services.h"
+#include "game/characters/damage.h"
+#include "game/characters/path_editor.h"
 #include "game/characters/zones.h"
 #include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
@@ -344,6 +346,7 @@ HRESULT KREPA_FrameStep() {
     HOLVA_RenderBackground(1, 0);
   }
   ProfileSlot(2);
+  if (editor_switches.path_view) ORV_PATHS_DrawAll(HOLVA_CurrentDevice());
   ORV_FOG_Update();
   ORV_PARTICLES_UpdateAndDraw();
   ORV_PARTICLES_DrawObjectEffects();
@@ -360,7 +363,7 @@ HRESULT KREPA_FrameStep() {
     ORV_LIGHT_UpdateTorch();
   }
   ScreenEffects();
-  ORV_DAMAGE_DrawFlash();
+  ORV_DAMAGE_DrawFlash(HOLVA_CurrentDevice());
   ORV_INTERFACE_DrawNote();
   ORV_SPELLS_Update();
   if (player_death_time > kDeathOverlayMs) ORV_PLAYER_DrawTimedOverlay();

@@ -67,6 +67,7 @@
 #include "shell/core/krepa.h"
 #include "shell/core/screen_effects.h"
 #include "shell/core/level_entry.h"
+#include "shell/core/screen_effects.h"
 #include "shell/core/startup_videos.h"
 
 void KREPA_FillHookTables() {

@@ -9,6 +9,7 @@
 #include "engine/scene/render/background_draw.h"
 #include "engine/scene/render/background_passes.h"
 #include "engine/scene/render/fog_emitters.h"
+#include "game/characters/path_editor.h"
 #include "game/magic/particle_pool.h"
 
 SYSTEM_TEXTURES system_textures;
@@ -119,6 +120,7 @@ TEXTURE_ENTRY* KREPA_LoadSpellTable() {
   for (int i = 1; i <= 24; ++i) s.fireball_frames[i - 1] = LoadNumbered("Graph\\Particles\\fireb_%02d.bmp", i);
   s.blood_decal = Load("Graph\\Particles\\new_blood2.bmp");
   s.path_square = Load("Graph\\particles\\square.bmp");
+  path_editor.zone_marker = path_editor.path_marker = s.path_square;
   for (int i = 0; i < 8; ++i) s.cursor_frames[i] = LoadNumbered("graph\\interface\\cursors\\cursor%02d.bmp", i, true);
   s.cross_cursor = LoadOnDevice("graph\\interface\\cursors\\cruz.bmp");
   for (const char* path : kByName) Load(path);

@@ -6,6 +6,7 @@
 #include "game/objects/script_events.h"
 #include "platform/strings/strings.h"
 #include "tools/make-sample-game/image_writers.h"
+#include "tools/make-sample-game/sample_combat.h"
 #include "tools/make-sample-game/sample_movers.h"
 
 namespace {
@@ -267,6 +268,7 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
     e.ident = p.ident;
     v.push_back(e);
   }
+  for (KLF_OBJECT& e : SAMPLE_CombatObjects()) v.push_back(std::move(e));
   for (const KLF_OBJECT& e : SAMPLE_MoverObjects()) v.push_back(e);
   return v;
 }

@@ -126,6 +126,14 @@ std::vector<SAMPLE_MEMBER> SAMPLE_BuildSounds() {
   std::vector<u8> amb;
   WriteAmbiance(menu, &amb);
   add("sfx\\ambiance\\ambient_menu.amb", std::move(amb));
+  // The fog room's ambiance, played while the player stands in its zone: the drone lower.
+  add("sfx\\amb_room_drone.wav", Tone(82.5f, 2000, 0.35f, true));
+  AmbianceDesc room;
+  room.tracks.push_back({"drone", "amb_room_drone.wav", 0.7f, 1.0f, 0});
+  room.tracks.push_back({"air", "amb_air.wav", 0.4f, 1.0f, 0});
+  std::vector<u8> room_amb;
+  WriteAmbiance(room, &room_amb);
+  add("sfx\\ambiance\\ambient_room.amb", std::move(room_amb));
 
   // The environment the start-up selects: a stone alley.
   EnvironmentDesc alley;

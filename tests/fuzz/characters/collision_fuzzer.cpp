@@ -23,16 +23,9 @@
 #include "game/objects/objects.h"
 #include "game/objects/treat_zone.h"
 #include "tests/game/characters/box_mesh.h"
+#include "tests/fuzz/characters/fuzz_reader.h"
 
 namespace {
-
-struct Reader {
-  const uint8_t* data;
-  size_t size, at = 0;
-  bool More() const { return at < size; }
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-  uint16_t Word() { return static_cast<uint16_t>(Byte() | (Byte() << 8)); }
-};
 
 BKG_GRID grid;
 

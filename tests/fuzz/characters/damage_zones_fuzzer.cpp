@@ -20,24 +20,9 @@
 #include "game/magic/particle_pool.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
+#include "tests/fuzz/characters/fuzz_reader.h"
 
 namespace {
-
-struct Reader {
-  const uint8_t* data;
-  size_t size, at = 0;
-  bool More() const { return at < size; }
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-  uint16_t Word() { return static_cast<uint16_t>(Byte() | (Byte() << 8)); }
-  uint32_t Long() { return Word() | (static_cast<uint32_t>(Word()) << 16); }
-  // Any float, NaN and infinities included, from four bytes.
-  float Real() {
-    const uint32_t bits = Long();
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-  }
-};
 
 bool Number(float f) { return !std::isnan(f); }
 

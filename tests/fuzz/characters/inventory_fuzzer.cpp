@@ -33,17 +33,11 @@
 #include "platform/strings/strings.h"
 #include "platform/window/msgbox.h"
 #include "tools/authoring/authoring.h"
+#include "tests/fuzz/characters/fuzz_reader.h"
 
 namespace fs = platform::fs;
 
 namespace {
-
-struct Reader {
-  const uint8_t* data;
-  size_t size, at = 0;
-  bool More() const { return at < size; }
-  uint8_t Byte() { return at < size ? data[at++] : 0; }
-};
 
 constexpr int kKinds = 3;  // two stackable models with files, and gold
 std::string model_paths[kKinds];

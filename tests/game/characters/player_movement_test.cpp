@@ -7,8 +7,12 @@
 
 #include "app/base/frame_times.h"
 #include "engine/mesh/animation/animation.h"
+#include "game/characters/inventory.h"
 #include "game/characters/player.h"
 #include "game/characters/player_movement.h"
+#include "game/magic/active_spells.h"
+#include "game/magic/particle_pool.h"
+#include "game/magic/spell_services.h"
 #include "tests/game/characters/collision_fixture.h"
 
 namespace {
@@ -146,20 +150,32 @@ TEST_F(PlayerMoves, CrouchedUnderALowCeilingTheJumpIsCancelled) {
   EXPECT_TRUE(player.move_flags & PLAYER_MOVE_CROUCH);
 }
 
-TEST_F(PlayerMoves, LavaBurnsByTheFrameAndByTheDistance) {
+TEST_F(PlayerMoves, LavaBurnsByTheFrameAndByTheDistanceLessWithFireProtection) {
   Floor(0, 0, 15, 15, 0, BKG_LAVA);
   HOLVA_ComputeTilePolyLists();
+  s32 slot = 0;
+  self_->spells = &slot;
   struct Case {
     float above;
+    float protection;  // the FIRE_PROTECTION's level, 0 none
     float damage;
-  } cases[] = {{0, 1.6f}, {15, 0.8f}};
+  } cases[] = {{0, 0, 1.6f}, {15, 0, 0.8f}, {0, 5, 0.8f}, {0, 12, 0}};
   for (const Case& c : cases) {
+    active_spells[0] = ACTIVE_SPELL{};
+    active_spells[0].exist = c.protection > 0, active_spells[0].type = SPELL_FIRE_PROTECTION;
+    active_spells[0].level = c.protection;
+    self_->spell_count = 1;
     player.life = 100;
     StandAt(800, -c.above, 800);
     player.firm_ground = 1;
+    const s32 smoke = live_particles;
     ORV_PLAYER_ManageMovement(16);
-    EXPECT_NEAR(100 - player.life, c.damage, 1e-3) << c.above;
+    EXPECT_NEAR(100 - player.life, c.damage, 1e-3) << c.above << " " << c.protection;
+    EXPECT_EQ(live_particles - smoke, 1) << "smoke rises from the body";
   }
+  active_spells[0] = ACTIVE_SPELL{};
+  self_->spells = nullptr, self_->spell_count = 0;
+  ORV_PARTICLES_ClearAll();
 }
 
 TEST_F(PlayerMoves, PhysicsOffFliesAt200UnitsASecond) {
@@ -205,6 +221,80 @@ TEST_F(PlayerMoves, AnAnimationThatLastsNoTimeGivesTheDefaultSpeed) {
   layer.cur_anim = nullptr;
   ORV_PLAYER_AnimationSpeed(&layer, &base, &period);
   EXPECT_FLOAT_EQ(base / period, 0.1f);
+}
+
+TEST_F(PlayerMoves, StealthMakesFootstepsQuieterAndHarderToHear) {
+  Floor(0, 0, 15, 15, 0);
+  HOLVA_ComputeTilePolyLists();
+  struct Case {
+    u32 flags;
+    float stealth;
+    float volume, divisor;
+  } cases[] = {{0, 50, 1, 1}, {PLAYER_MOVE_STEALTH, 0, 1, 1}, {PLAYER_MOVE_STEALTH, 50, 0.97f, 2.75f}};
+  for (const Case& c : cases) {
+    player.full.skills[PLAYER_SKILL_STEALTH] = c.stealth;
+    player.move_flags = c.flags;
+    player_move.step_distance = 130;
+    StandAt(800, 0, 800);
+    ORV_PLAYER_FootstepCheck();
+    EXPECT_FLOAT_EQ(player_move.last_step_volume, c.volume) << c.flags << " " << c.stealth;
+    EXPECT_FLOAT_EQ(player_move.last_step_divisor, c.divisor) << c.flags << " " << c.stealth;
+    EXPECT_FLOAT_EQ(player_move.step_distance, 10);
+  }
+}
+
+TEST_F(PlayerMoves, TheRuneSpeedStatesLengthenTheFramesMovement) {
+  Floor(0, 0, 15, 15, 0);
+  HOLVA_ComputeTilePolyLists();
+  struct Case {
+    bool a, b;
+    float leftover;  // of a 16 ms frame in a jump, after its passes of 25
+  } cases[] = {{false, false, 16}, {true, false, 24}, {false, true, 15}, {true, true, 23}};
+  for (const Case& c : cases) {
+    rune_bonus_a = c.a, rune_bonus_b = c.b;
+    StandAt(800, 0, 800);
+    player.jump_state = 4;
+    player_move.leftover = 0;
+    ORV_PLAYER_FrameMovement();
+    EXPECT_FLOAT_EQ(player_move.leftover, c.leftover) << c.a << c.b;
+  }
+  rune_bonus_a = rune_bonus_b = false;
+}
+
+TEST_F(PlayerMoves, TheContainerPanelSlidesAndAHiddenPanelEndsStealing) {
+  IO_RECORD* chest = Make(IO_FIX, {0, 0, 0});
+  CONTAINER_GRID grid;
+  struct Case {
+    const char* what;
+    float offset, direction;
+    u16 interface_flags;
+    float after, direction_after;
+    bool containers_kept;
+  } cases[] = {
+      {"opening", -160, 1, 0, -160 + 16.0f / 3, 1, true},
+      {"opened", -2, 1, 0, 0, 0, true},
+      {"closing", 0, -1, 0, -16.0f / 3, -1, true},
+      {"combat closes it", -100, 1, 0x40, -100 - 16.0f / 3, 1, true},
+      {"hidden", -158, -1, 0x100, -160, 0, false},
+      {"still", -50, 0, 0, -50, 0, true},
+  };
+  for (const Case& c : cases) {
+    inventory_screen.container_slide = c.offset;
+    inventory_state.panel_direction = c.direction;
+    inventory_state.open_container = inventory_state.shown_container = &grid;
+    inventory_state.steal_target = chest;
+    player.interface_flags = c.interface_flags;
+    ORV_PLAYER_SlideContainerPanel(16);
+    EXPECT_NEAR(inventory_screen.container_slide, c.after, 1e-4) << c.what;
+    EXPECT_FLOAT_EQ(inventory_state.panel_direction, c.direction_after) << c.what;
+    EXPECT_EQ(inventory_state.shown_container != nullptr, c.containers_kept) << c.what;
+    EXPECT_EQ(inventory_state.steal_target != nullptr, c.containers_kept) << c.what;
+    if (!c.containers_kept) {
+      EXPECT_EQ(player.interface_flags & 0x100, 0) << c.what;
+    }
+  }
+  inventory_state = INVENTORY_STATE{};
+  inventory_screen = INVENTORY_SCREEN{};
 }
 
 }  // namespace

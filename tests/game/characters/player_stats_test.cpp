@@ -207,10 +207,10 @@ TEST_F(PlayerRecord, LongKeyNamesAreCutAndBagsStopAtThree) {
 TEST_F(PlayerRecord, InvulnerablePlayerTakesNoDamage) {
   player.life = 5;
   ORV_PLAYER_SetInvulnerable(true);
-  ORV_DAMAGE_DamagePlayer(50, DAMAGE_TYPE_GENERIC, -1, nullptr);
+  ORV_DAMAGE_DamagePlayer(50, DAMAGE_KIND_GENERIC, -1);
   EXPECT_FLOAT_EQ(player.life, 5);
   ORV_PLAYER_SetInvulnerable(false);
-  ORV_DAMAGE_DamagePlayer(50, DAMAGE_TYPE_GENERIC, -1, nullptr);
+  ORV_DAMAGE_DamagePlayer(50, DAMAGE_KIND_GENERIC, -1);
   EXPECT_EQ(player.life, 0.0f);
   EXPECT_TRUE(player_dead);
 }

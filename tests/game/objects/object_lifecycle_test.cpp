@@ -316,4 +316,32 @@ TEST_F(ObjectLifecycle, ACharacterReleasedMidSolveWaitsForThatSolve) {
   HOLVA_FreeAnchors(&grid);
 }
 
+// The player's head, seen from inside: the faces touching the selection "1st" are hidden and
+// shown again, each only when the asked state changes.
+TEST_F(ObjectLifecycle, TheFirstSelectionIsHiddenAndShownOnAChange) {
+  IO_RECORD* io = Make("graph\\obj3d\\interactive\\npc\\human_base\\human_base.teo", 1, IO_NPC);
+  io->mesh = HOLVA_NewObject();
+  io->mesh->vertexlist.resize(5);
+  OBJ_FACE head, body;
+  head.vid[0] = 0, head.vid[1] = 3, head.vid[2] = 4;
+  body.vid[0] = 2, body.vid[1] = 3, body.vid[2] = 4;
+  io->mesh->facelist = {head, body};
+  OBJ_SELECTION first;
+  std::strcpy(first.name, "1st");
+  first.indices = {0, 1};
+  io->mesh->selections.push_back(first);
+  ORV_INTERACTIVE_Hide1stSelection(io, 0);
+  ORV_INTERACTIVE_Hide1stSelection(io, 1);
+  EXPECT_TRUE(io->mesh->facelist[0].flags & OBJ_FACE_HIDDEN);
+  EXPECT_FALSE(io->mesh->facelist[1].flags & OBJ_FACE_HIDDEN);
+  io->mesh->facelist[0].flags = 0;
+  ORV_INTERACTIVE_Hide1stSelection(io, 1);
+  EXPECT_FALSE(io->mesh->facelist[0].flags & OBJ_FACE_HIDDEN) << "the same state again does nothing";
+  io->mesh->facelist[0].flags = OBJ_FACE_HIDDEN;
+  ORV_INTERACTIVE_Hide1stSelection(io, 0);
+  EXPECT_FALSE(io->mesh->facelist[0].flags & OBJ_FACE_HIDDEN);
+  HOLVA_FreeObject(io->mesh);
+  io->mesh = nullptr;
+}
+
 }  // namespace

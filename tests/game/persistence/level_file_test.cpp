@@ -14,6 +14,7 @@
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "game/characters/paths.h"
+#include "game/characters/zones.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
 #include "game/objects/path_nodes.h"
@@ -456,7 +457,10 @@ TEST_F(LevelOnDisk, BodyLightsAndFogsOfALevelWithoutALightingFile) {
 
 TEST_F(LevelOnDisk, ADamagedFileLeavesThePreviousLevel) {
   Put("Graph/Levels/Level1/level1.klf", KLF_Write(Sample()));
+  zone_pass.just_loaded = false;
   ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
+  EXPECT_TRUE(zone_pass.just_loaded) << "the first zone pass after a load knows it";
+  zone_pass.just_loaded = false;
   ASSERT_EQ(Objects().size(), 3u);
   EXPECT_EQ(Links(0), (std::vector<s32>{1}));
   EXPECT_EQ(Links(1), (std::vector<s32>{0}));

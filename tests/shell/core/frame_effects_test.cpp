@@ -9,6 +9,10 @@
 #include "shell/core/krepa.h"
 #include "shell/core/screen_effects.h"
 #include "game/characters/character_services.h"
+#include "game/magic/active_spells.h"
+#include "game/objects/io_record.h"
+#include "game/objects/object_lifecycle.h"
+#include "game/objects/objects.h"
 #include "game/menus/menu_services.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/window/window.h"
@@ -49,9 +53,18 @@ TEST(FrameEffects, TheVeilAndTheFadeCoverTheWorldTheFadeLast) {
                      {"paralysed", true, false, kBlueVeil},
                      {"a full red fade", false, true, 0xFF0000},
                      {"both: the fade covers the veil", true, true, 0xFF0000}};
+  // The player is paralysed while a PARALYSE spell acts on it (the frame's preparation asks).
+  const bool made_player = !ORV_INTERACTIVE_Get(0);
+  IO_RECORD* self = made_player ? ORV_INTERACTIVE_AllocIO(0) : ORV_INTERACTIVE_Get(0);
+  ASSERT_NE(self, nullptr);
+  s32 paralyse_slot = 0;
+  self->spells = &paralyse_slot;
+  active_spells[0] = ACTIVE_SPELL{};
+  active_spells[0].type = SPELL_PARALYSE, active_spells[0].target = 0, active_spells[0].caster = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    player_paralysed = c.paralysed;
+    active_spells[0].exist = c.paralysed;
+    self->spell_count = 1;
     screen_fade = SCREEN_FADE{};
     if (c.fade) {
       // A fade-out long over stays at full cover in its colour.
@@ -70,6 +83,9 @@ TEST(FrameEffects, TheVeilAndTheFadeCoverTheWorldTheFadeLast) {
     }
   }
   player_paralysed = false;
+  active_spells[0] = ACTIVE_SPELL{};
+  self->spells = nullptr, self->spell_count = 0;
+  if (made_player) ORV_INTERACTIVE_ReleaseIO(self);
   screen_fade = SCREEN_FADE{};
   if (win::IsWindow(app.main_window)) win::DestroyWindow(app.main_window);
   win::DiscardMessages();

@@ -18,6 +18,7 @@
 #include "app/sys/paths.h"
 #include "app/textures/texture.h"
 #include "engine/mesh/animation/animation.h"
+#include "engine/mesh/objects/object.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "app/base/game_clock.h"
@@ -26,6 +27,7 @@
 #include "game/characters/paths.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_draw.h"
+#include "game/characters/character_services.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
 #include "game/objects/script_events.h"
@@ -90,6 +92,21 @@ class Level1Objects : public ::testing::Test {
   CONFIG_VALUES* saved_config_ = nullptr;
   std::string saved_dir_, saved_root_;
 };
+
+TEST_F(Level1Objects, ThePlayerIsMadeInTheHumanBody) {
+  ASSERT_EQ(ORV_INTERACTIVE_Get(0), nullptr);
+  ORV_PLAYER_CreateObject();
+  IO_RECORD* self = ORV_INTERACTIVE_Get(0);
+  ASSERT_NE(self, nullptr);
+  ASSERT_NE(self->mesh, nullptr) << "the human body is read from the game directory";
+  EXPECT_GT(self->mesh->vertexlist.size(), 8u);
+  PLAYER_BODY body;
+  ASSERT_TRUE(ORV_PLAYER_GetBody(&body));
+  EXPECT_TRUE(body.has_mesh);
+  EXPECT_FALSE(body.has_view_vertex) << "not posed yet";
+  self->mesh = nullptr;  // the shared body stays with the player's code
+  ORV_INTERACTIVE_ReleaseIO(self);
+}
 
 TEST_F(Level1Objects, TheLevelFilePlacesItsObjectsWithTheirInstanceScriptsAndTheyRoundTrip) {
   const std::set<std::string> folders = Folders(game_);

@@ -31,11 +31,15 @@ TEST(SampleSounds, EveryFileReadsBackAndNamesWhatExists) {
       EXPECT_EQ(w.channels, 1) << path;
     }
   }
-  AmbianceDesc menu;
-  const std::vector<u8>* amb = by_path["sfx\\ambiance\\ambient_menu.amb"];
-  ASSERT_NE(amb, nullptr);
-  ASSERT_TRUE(ReadAmbiance(amb->data(), amb->size(), &menu));
-  for (const AmbianceTrackDesc& t : menu.tracks) EXPECT_TRUE(by_path.count("sfx\\" + t.sample)) << t.sample;
+  // The menu's ambiance and the fog room's (its zone plays it): their tracks' samples are there.
+  for (const char* name : {"sfx\\ambiance\\ambient_menu.amb", "sfx\\ambiance\\ambient_room.amb"}) {
+    AmbianceDesc desc;
+    const std::vector<u8>* amb = by_path[name];
+    ASSERT_NE(amb, nullptr) << name;
+    ASSERT_TRUE(ReadAmbiance(amb->data(), amb->size(), &desc)) << name;
+    EXPECT_FALSE(desc.tracks.empty()) << name;
+    for (const AmbianceTrackDesc& t : desc.tracks) EXPECT_TRUE(by_path.count("sfx\\" + t.sample)) << t.sample;
+  }
   EnvironmentDesc alley;
   const std::vector<u8>* sef = by_path["sfx\\environment\\alley.sef"];
   ASSERT_NE(sef, nullptr);

@@ -1,0 +1,63 @@
+// The player's object as the frame step reads it: whether it has a body, which layers
+// animate, its speed, and where its eyes are once the body has been posed this frame.
+#include <cmath>
+
+#include "app/base/player_record.h"
+#include "app/draw/draw.h"
+#include "engine/mesh/drawing/object_drawing.h"
+#include "engine/mesh/drawing/scene_objects.h"
+#include "engine/mesh/objects/object.h"
+#include "game/characters/character_services.h"
+#include "game/objects/io_record.h"
+#include "game/objects/objects.h"
+
+namespace {
+
+bool posed = false;  // the body was posed since the mesh last changed: its world points hold
+
+bool WorldPoint(const HV3DOBJ* mesh, OBJ_CACHED_INDEX which, float out[3]) {
+  const s32 v = mesh->fastaccess[which];
+  if (v < 0 || v >= static_cast<s32>(mesh->vertexlist3.size())) return false;
+  const HOLVA_VEC3& w = mesh->vertexlist3[v].world;
+  out[0] = w.x, out[1] = w.y, out[2] = w.z;
+  return true;
+}
+
+}  // namespace
+
+bool ORV_PLAYER_GetBody(PLAYER_BODY* body) {
+  IO_RECORD* io = ORV_INTERACTIVE_Get(0);
+  if (!io || !body) return false;
+  *body = PLAYER_BODY{};
+  body->has_mesh = io->mesh != nullptr;
+  body->layer0_animated = io->layers[0].cur_anim != nullptr;
+  body->layer1_animated = io->layers[1].cur_anim != nullptr;
+  body->speed = io->speed_factor + io->speed_modifier;
+  if (io->mesh && posed && body->layer0_animated) {
+    body->has_view_vertex = WorldPoint(io->mesh, OBJ_CACHE_VIEW_ATTACH, body->view_vertex);
+    const s32 chest = HOLVA_GetActionPointVertex(io->mesh, "Chest2Leggings");
+    if (chest >= 0 && chest < static_cast<s32>(io->mesh->vertexlist3.size())) {
+      const HOLVA_VEC3& w = io->mesh->vertexlist3[chest].world;
+      body->chest_vertex[0] = w.x, body->chest_vertex[1] = w.y, body->chest_vertex[2] = w.z;
+      body->has_chest_vertex = true;
+    }
+  }
+  return true;
+}
+
+bool ORV_PLAYER_BodyHidden() {
+  const IO_RECORD* io = ORV_INTERACTIVE_Get(0);
+  return io && (io->object_flags & IO_SCRIPT_STOPPED);
+}
+
+// Poses the body on layer 0's animation (nothing is drawn): its eyes and hands are then where
+// the view and the glowing hands take them from.
+void ORV_PLAYER_AnimateBody(float ms) {
+  IO_RECORD* io = ORV_INTERACTIVE_Get(0);
+  if (!io || !io->mesh || !io->layers[0].cur_anim) return;
+  const HOLVA_VEC3 angles{io->angles.x, 180.0f - io->angles.y, io->angles.z};
+  HOLVA_VEC3 at = io->position;
+  if (const NPC_DATA* npc = IO_Npc(io); npc && npc->visual_y > -99999.0f) at.y = npc->visual_y;
+  HOLVA_AnimateAndDraw(HOLVA_CurrentDevice(), io->mesh, io->layers, &angles, &at, ms, io, DRAW_ANIMATE_ONLY);
+  posed = true;
+}
