@@ -11,7 +11,7 @@ struct ENGINE_SWITCHES {
   u8 mouse_interpolation = 1;
   u8 sound_start = 1;
   s32 level_folder = 0;
-  float torch_colour[3] = {1.0f, 1.0f, 1.0f};
+  float torch_colour[3] = {1.0f, 0.8f, 0.66666f};  // the held torch's light
 };
 extern ENGINE_SWITCHES EngineSwitches;
 

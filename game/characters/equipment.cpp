@@ -8,6 +8,7 @@
 #include "app/base/player_record.h"
 #include "app/sound/sound_layer.h"
 #include "engine/mesh/objects/links.h"
+#include "game/characters/equipment_internal.h"
 #include "game/characters/inventory.h"
 #include "game/objects/io_record.h"
 #include "game/objects/objects.h"
@@ -25,10 +26,11 @@ constexpr const char* kModifierNames[EQUIP_MODIFIER_COUNT] = {
     "duration",   "aim_time",     "identify_value", "life",         "mana",           "maxlife",
     "maxmana",    "special1",     "special2",      "special3",      "special4"};
 
-// Equipment slots.
-constexpr s32 kSlotRing0 = 0, kSlotRing1 = 1, kSlotWeapon = EQUIP_SLOT_WEAPON, kSlotShield = 3,
-              kSlotArmor = EQUIP_SLOT_ARMOR, kSlotHelmet = 6, kSlotLeggings = EQUIP_SLOT_LEGGINGS;
-constexpr u32 kWeaponKinds = ITEM_TYPE_DAGGER | ITEM_TYPE_1H | ITEM_TYPE_2H | ITEM_TYPE_BOW;
+constexpr s32 kSlotRing0 = EQUIPMENT_SLOT_RING0, kSlotRing1 = EQUIPMENT_SLOT_RING1, kSlotWeapon = EQUIP_SLOT_WEAPON,
+              kSlotShield = EQUIPMENT_SLOT_SHIELD, kSlotArmor = EQUIP_SLOT_ARMOR,
+              kSlotHelmet = EQUIPMENT_SLOT_HELMET, kSlotLeggings = EQUIP_SLOT_LEGGINGS;
+constexpr u32 kWeaponKinds = EQUIPMENT_WEAPON_KINDS;
+static_assert(kWeaponKinds == (ITEM_TYPE_DAGGER | ITEM_TYPE_1H | ITEM_TYPE_2H | ITEM_TYPE_BOW));
 constexpr u32 kBodyPieces = ITEM_TYPE_ARMOR | ITEM_TYPE_HELMET | ITEM_TYPE_LEGGINGS;
 
 bool ring_toggle = false;
@@ -43,12 +45,6 @@ bool IsPlayer(const IO_RECORD* io) { return io && ORV_INTERACTIVE_Get(0) == io; 
 IO_RECORD* SlotItem(s32 slot) {
   const s32 index = player.equipment[slot];
   return index > 0 ? ORV_INTERACTIVE_Get(index) : nullptr;
-}
-
-void Link(IO_RECORD* body, IO_RECORD* item, const char* body_point, const char* item_point) {
-  if (!body->mesh || !item->mesh) return;
-  HOLVA_DetachLinkedObject(body->mesh, item->mesh);
-  HOLVA_AttachLinkedObject(body->mesh, item->mesh, body_point, item_point, item);
 }
 
 void UnequipSlot(IO_RECORD* body, s32 slot) {
@@ -68,6 +64,12 @@ void SendEquipOut(IO_RECORD* body, IO_RECORD* item) {
 }
 
 }  // namespace
+
+void ORV_EQUIPMENT_Link(IO_RECORD* body, IO_RECORD* item, const char* body_point, const char* item_point) {
+  if (!body || !item || !body->mesh || !item->mesh) return;
+  HOLVA_DetachLinkedObject(body->mesh, item->mesh);
+  HOLVA_AttachLinkedObject(body->mesh, item->mesh, body_point, item_point, item);
+}
 
 const char* ORV_EQUIPMENT_ModifierName(s32 modifier) {
   return modifier >= 0 && modifier < EQUIP_MODIFIER_COUNT ? kModifierNames[modifier] : "";
@@ -228,12 +230,12 @@ void ORV_EQUIPMENT_Equip(IO_RECORD* body, IO_RECORD* io) {
   if (t & kWeaponKinds) {
     UnequipSlot(body, kSlotWeapon);
     set(kSlotWeapon);
-    Link(body, io, "WEAPON_ATTACH", (t & ITEM_TYPE_BOW) ? "TEST" : "PRIMARY_ATTACH");
+    ORV_EQUIPMENT_Link(body, io, "WEAPON_ATTACH", (t & ITEM_TYPE_BOW) ? "TEST" : "PRIMARY_ATTACH");
     if (t & (ITEM_TYPE_2H | ITEM_TYPE_BOW)) UnequipSlot(body, kSlotShield);
   } else if (t & ITEM_TYPE_SHIELD) {
     UnequipSlot(body, kSlotShield);
     set(kSlotShield);
-    Link(body, io, "SHIELD_ATTACH", "SHIELD_ATTACH");
+    ORV_EQUIPMENT_Link(body, io, "SHIELD_ATTACH", "SHIELD_ATTACH");
     if (const IO_RECORD* weapon = SlotItem(kSlotWeapon); weapon && (weapon->object_type_flags & (ITEM_TYPE_2H | ITEM_TYPE_BOW)))
       UnequipSlot(body, kSlotWeapon);
   } else if (!(t & ITEM_TYPE_RING)) {
@@ -301,5 +303,3 @@ void ORV_EQUIPMENT_UnequipAll() {
   for (s32 s = 0; s < PLAYER_EQUIPMENT_SLOTS; ++s)
     if (IO_RECORD* io = SlotItem(s)) ORV_EQUIPMENT_Unequip(body, io, false);
 }
-
-void ORV_EQUIPMENT_RebuildPlayerMesh() {}

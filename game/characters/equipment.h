@@ -79,6 +79,14 @@ void ORV_EQUIPMENT_Equip(IO_RECORD* body, IO_RECORD* item);
 void ORV_EQUIPMENT_Unequip(IO_RECORD* body, IO_RECORD* item, bool keep);
 void ORV_EQUIPMENT_UnequipWeapon();
 void ORV_EQUIPMENT_UnequipAll();
-// The player's body is made again from the base mesh with the worn pieces' tweaks: nothing
-// yet (the avatar is not built).
+// The player's body made again (not while the program exits): a fresh copy of the human base
+// mesh, the worn helmet's, armour's and leggings' tweak meshes and skins (names that stay in
+// the game directory), the weapon (in the hand in combat mode) and shield linked again, the
+// head chosen again, gore hidden. Nothing changes when the base model does not load.
 void ORV_EQUIPMENT_RebuildPlayerMesh();
+// The body's layer 1 starts the weapon kind's ready (or unready) animation, after stamping
+// the active one; a two-handed weapon or bow beside a shield starts none. Unready takes a
+// nocked arrow off the body first. (The weapon's links to the hand and the body, and the
+// fight's own ready and wait animations: equipment_fight.h.)
+void ORV_EQUIPMENT_StartWeaponReady();
+void ORV_EQUIPMENT_StartWeaponUnready();

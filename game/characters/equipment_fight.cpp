@@ -22,13 +22,15 @@ IO_RECORD* Weapon() {
   return index > 0 ? ORV_INTERACTIVE_Get(index) : nullptr;
 }
 
-void Link(const char* body_point) {
+// In the hand the weapon hangs by its own "PRIMARY_ATTACH" point; on the body a bow hangs by
+// its "TEST" point.
+void Link(const char* body_point, bool on_body) {
   IO_RECORD* body = ORV_INTERACTIVE_Get(0);
   IO_RECORD* weapon = Weapon();
   if (!body || !weapon || !body->mesh || !weapon->mesh) return;
   HOLVA_DetachLinkedObject(body->mesh, weapon->mesh);
-  HOLVA_AttachLinkedObject(body->mesh, weapon->mesh, body_point,
-                           (weapon->object_type_flags & ITEM_TYPE_BOW) ? "TEST" : "PRIMARY_ATTACH", weapon);
+  const bool bow = weapon->object_type_flags & ITEM_TYPE_BOW;
+  HOLVA_AttachLinkedObject(body->mesh, weapon->mesh, body_point, on_body && bow ? "TEST" : "PRIMARY_ATTACH", weapon);
 }
 
 void StartKindAnim(const char* bare, const char* suffix) {
@@ -42,8 +44,8 @@ void StartKindAnim(const char* bare, const char* suffix) {
 
 }  // namespace
 
-void ORV_EQUIPMENT_AttachWeaponToHand() { Link("PRIMARY_ATTACH"); }
-void ORV_EQUIPMENT_AttachWeaponToBody() { Link("WEAPON_ATTACH"); }
+void ORV_EQUIPMENT_AttachWeaponToHand() { Link("PRIMARY_ATTACH", false); }
+void ORV_EQUIPMENT_AttachWeaponToBody() { Link("WEAPON_ATTACH", true); }
 
 const char* ORV_EQUIPMENT_KindPrefix(s32 kind) {
   static const char* const kPrefixes[] = {"BARE", "DAGGER", "1H", "2H", "MISSILE"};

@@ -355,9 +355,6 @@ namespace {
 // Empties the cells holding the object. Most grids do not hold it: a first pass that only
 // compares (and so runs without branches) finds that out before any cell is written.
 void ClearCellsOf(BAG_CELL* cells, size_t count, const IO_RECORD* io) {
-  bool any = false;
-  for (size_t i = 0; i < count; ++i) any |= cells[i].object == io;
-  if (!any) return;
   for (size_t i = 0; i < count; ++i)
     if (cells[i].object == io) ClearCell(&cells[i]);
 }

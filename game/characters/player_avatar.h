@@ -5,6 +5,15 @@
 
 #include "platform/base/types.h"
 
+struct HV3DOBJ;
+
+// The human base mesh every player body starts from, shared (never freed with the body);
+// null until the player's object is made.
+HV3DOBJ* ORV_PLAYER_SharedBaseMesh();
+// A new copy of the human base mesh from the game directory, its textures from the textures
+// folder; null when it does not load.
+HV3DOBJ* ORV_PLAYER_LoadHumanBase();
+
 // What the choice of the body's animation reads.
 struct PLAYER_ANIM_INPUT {
   u32 move_flags = 0;           // PLAYER_MOVE_*

@@ -70,6 +70,13 @@ void LoadClassScript(IO_RECORD* io) {
 
 }  // namespace
 
+HV3DOBJ* ORV_PLAYER_SharedBaseMesh() { return base_mesh; }
+
+HV3DOBJ* ORV_PLAYER_LoadHumanBase() {
+  return ORV_INTERACTIVE_LoadObject((KREPA_RootDirectory + kTextureFolder).c_str(),
+                                    (KREPA_RootDirectory + kBaseModel).c_str(), kLoadFlags);
+}
+
 ANIM_CACHE_SLOT* PLAYER_Anim(IO_RECORD* io, const char* name) {
   const s32 n = ORV_SCRIPT_GetAnimNumber(name);
   return n >= 0 && n < IO_ANIMATION_COUNT ? io->animations[n] : nullptr;
@@ -95,10 +102,7 @@ void PLAYER_Start(IO_RECORD* io, s32 layer_index, const char* name, u32 flags) {
 
 void ORV_PLAYER_CreateObject() {
   if (ORV_INTERACTIVE_Get(0)) return;
-  // The model loader takes paths in the game directory.
-  if (!base_mesh)
-    base_mesh = ORV_INTERACTIVE_LoadObject((KREPA_RootDirectory + kTextureFolder).c_str(),
-                                           (KREPA_RootDirectory + kBaseModel).c_str(), kLoadFlags);
+  if (!base_mesh) base_mesh = ORV_PLAYER_LoadHumanBase();
   if (!head_texture) head_texture = HOLVA_LoadTexture(kHeadTexture, 0);
   IO_RECORD* io = ORV_INTERACTIVE_AllocIO(0);
   if (!io) return;

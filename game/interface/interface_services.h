@@ -80,6 +80,10 @@ bool ORV_INTERFACE_MouseOverBook();
 void ORV_INTERFACE_HandleWorldMouse();     // the application's world-mouse handling
 int ORV_INTERFACE_ProcessFrameInput();     // 1 only after an editor level load
 void ORV_INTERFACE_ProcessGameKeys();
+// The keys that use things (game/interface/item_keys.cpp): the potion, torch and
+// put-weapon-away keys, and Return for the open container's take-all button. Run by
+// ORV_INTERFACE_ProcessGameKeys.
+void ORV_INTERFACE_ProcessItemKeys();
 void ORV_INTERFACE_DrawActiveSpellIcons();
 void ORV_MINIMAP_Init();
 void ORV_MINIMAP_FreeAll();

@@ -129,4 +129,5 @@ void ORV_INTERFACE_ProcessGameKeys() {
   if (ORV_INPUT_ActionNowPressed(kDrawWeapon))
     ORV_INTERFACE_SetCombatMode((player.interface_flags & kCombatMode) ? COMBAT_MODE_LEAVE
                                                                         : COMBAT_MODE_ENTER_FROM_MOUSE_LOOK);
+  ORV_INTERFACE_ProcessItemKeys();
 }

@@ -34,7 +34,6 @@ void ORV_BOOM_AddDefaultExplosion(const HOLVA_VEC3* point) { ORV_BOOM_AddExplosi
 void ORV_BOOM_AddExplosion(const HOLVA_VEC3*, s32) {}
 void ORV_BOOM_PushFromExplosion(const HOLVA_VEC3*) {}
 void ORV_FLARES_Init() {}
-void ORV_LIGHT_UpdateTorch() {}
 
 void ORV_LIGHT_ResetStaticLights() {
   for (LIGHT_RECORD* l : static_lights) {

@@ -29,8 +29,12 @@ namespace {
 
 enum class Kind { kNone, kItem, kNpc, kFix, kCamera, kMarker };
 
+// By the words of the path below the game directory: the directory's own name (a folder
+// called "Items" holding the game) says nothing about the object.
 Kind KindOfPath(const char* path) {
-  std::string upper(path);
+  std::string_view below(path);
+  if (platform::strings::StartsWithNoCase(below, KREPA_RootDirectory)) below.remove_prefix(KREPA_RootDirectory.size());
+  std::string upper(below);
   StrUpper(upper);
   static const struct {
     const char* word;

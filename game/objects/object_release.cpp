@@ -82,9 +82,10 @@ s32 ORV_INTERACTIVE_SendZoneControlEvents(IO_RECORD* io, int) {
   return 1;
 }
 
-void ORV_INTERACTIVE_Detach(IO_RECORD* io) {
-  if (!io) return;
-  const s32 index = ORV_INTERACTIVE_GetIndex(io);
+namespace {
+
+// Detaching an object whose table index the caller has found already.
+void DetachAt(IO_RECORD* io, s32 index) {
   ORV_INTERACTIVE_SendZoneControlEvents(io, 0);
   for (s16& slot : player.equipment)
     if (index > 0 && slot == index) slot = 0;
@@ -111,6 +112,12 @@ void ORV_INTERACTIVE_Detach(IO_RECORD* io) {
   }
 }
 
+}  // namespace
+
+void ORV_INTERACTIVE_Detach(IO_RECORD* io) {
+  if (io) DetachAt(io, ORV_INTERACTIVE_GetIndex(io));
+}
+
 void ORV_INTERACTIVE_DestroyIO(IO_RECORD* io) {
   if (!io || io->presence == IO_DESTROYED) return;
   ORV_INTERACTIVE_SendZoneControlEvents(io, 0);
@@ -134,7 +141,7 @@ void ORV_INTERACTIVE_DestroyIO(IO_RECORD* io) {
       if (link.group >= 0 && ORV_INTERACTIVE_ValidIOAddress(other)) ORV_INTERACTIVE_DestroyIO(other);
     }
   }
-  ORV_INTERACTIVE_Detach(io);
+  DetachAt(io, index);
   if (io->spawned) ORV_INTERACTIVE_ReleaseIO(io);
 }
 
@@ -144,7 +151,7 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   ForgetReferences(io);
   ORV_TREATZONE_RemoveIO(io);
   ORV_DAMAGE_ReleaseFire(io);
-  ORV_INTERACTIVE_Detach(io);
+  DetachAt(io, index);
   // No bag or container cell keeps the record, and its own container goes with it.
   ORV_INVENTORY_RemoveIO(io);
   ORV_INVENTORY_FreeContainer(io);

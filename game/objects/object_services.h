@@ -51,9 +51,17 @@ struct SCRIPT_REQUESTS {
   char level_change_target[64] = {};
   float level_change_angle = 0;
   s32 level_change_trigger = -1;  // the change fires at 200
+  // The start-up mode lets a level change fade to black first (1 counting up to 200 while
+  // the world fades out); off, every change comes at once.
+  bool level_change_fade_allowed = true;
   bool player_controls_off = false;
   // The conversation switch and its actors live with the speech (ORV_SPEECH_Conversation).
   s32 script_camera = -1;  // -1 or 0: none
   // The cinematic request and state live with the application (CinematicRequest, krepa.h).
 };
 extern SCRIPT_REQUESTS script_requests;
+// How long the fade before a level change lasts (ms).
+constexpr float LEVEL_CHANGE_FADE_MS = 1000.0f;
+// The trigger after a frame of elapsed_ms: from 1 up it counts 199 steps over the fade and
+// stops at 200 (the frame step then changes the level); -1, 0 and 200 stay.
+s32 ORV_SCRIPT_AdvanceLevelChangeTrigger(s32 trigger, float elapsed_ms);

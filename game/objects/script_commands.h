@@ -17,6 +17,7 @@ void SCRIPT_InstallInventoryCommands(); // the player, items used up, equipping,
 void SCRIPT_InstallObjectCommands();    // objects: existence, position, links
 void SCRIPT_InstallModelCommands();     // objects: mesh, tweaks, halo
 void SCRIPT_InstallWorldCommands();     // teleports, collisions, physics, blocking, attractors, paths
+void SCRIPT_InstallPathCommands();      // SETPATH: an object follows a path of the level
 void SCRIPT_InstallStagingCommands();   // cameras, conversation, cinematics, shake, fade, atmosphere
 void SCRIPT_InstallSoundCommands();     // ambiances, samples, spoken lines, the interface, endings
 void SCRIPT_InstallZoneCommands();      // SETCONTROLLEDZONE

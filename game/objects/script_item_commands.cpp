@@ -1,9 +1,11 @@
 // The commands that describe an item for the player's equipment and bags: SETEQUIP (its
-// modifiers, kept by the equipment code) and PLAYERSTACKSIZE. The other item and inventory
+// modifiers, kept by the equipment code), SETPLAYERTWEAK (what it changes on the player's
+// body when worn) and PLAYERSTACKSIZE. The other item and inventory
 // commands come with the equipment and the bags, each family in its own file.
 #include <cstring>
 
 #include "game/characters/equipment.h"
+#include "game/objects/io_record.h"
 #include "game/objects/script_commands.h"
 #include "platform/strings/strings.h"
 
@@ -33,6 +35,27 @@ s32 SetEquip(SCRIPT_RUN& run) {
   return SCRIPT_GO_ON;
 }
 
+// SETPLAYERTWEAK SKIN old new, or SETPLAYERTWEAK any-word mesh: kept for the body's rebuild,
+// which checks the names before it uses them.
+s32 SetPlayerTweak(SCRIPT_RUN& run) {
+  char what[SCRIPT_WORD_SIZE], a[SCRIPT_WORD_SIZE], b[SCRIPT_WORD_SIZE] = "";
+  run.Next(what);
+  run.Next(a);
+  const bool skin = ps::EqualsNoCase(what, "SKIN");
+  if (skin) run.Next(b);
+  IO_RECORD* io = run.io;
+  if (!io) return SCRIPT_GO_ON;
+  if (!io->tweak_skin) io->tweak_skin = new IO_TWEAK_SKIN{};
+  IO_TWEAK_SKIN& t = *io->tweak_skin;
+  if (skin) {
+    ps::CopyBounded(t.old_skin, sizeof t.old_skin, a);
+    ps::CopyBounded(t.new_skin, sizeof t.new_skin, b);
+  } else {
+    ps::CopyBounded(t.mesh, sizeof t.mesh, a);
+  }
+  return SCRIPT_GO_ON;
+}
+
 s32 PlayerStackSize(SCRIPT_RUN& run) {
   const s32 v = SCRIPT_Whole(run.NextNumber());
   if (ITEM_DATA* item = SCRIPT_Item(run))
@@ -42,6 +65,7 @@ s32 PlayerStackSize(SCRIPT_RUN& run) {
 
 const SCRIPT_COMMAND kCommands[] = {
     {"SETEQUIP", SetEquip},
+    {"SETPLAYERTWEAK", SetPlayerTweak},
     {"PLAYERSTACKSIZE", PlayerStackSize},
 };
 

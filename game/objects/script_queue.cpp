@@ -15,6 +15,14 @@ namespace {
 constexpr s32 kUsed = 1, kDelivering = 2;
 constexpr s32 kFlushLimit = 9999999;
 
+// Every entry at or past this index is free: the walks stop here. Entries are taken at the
+// lowest free index, so it stays near the number of events waiting.
+s32 queue_end = 0;
+
+void Shrink() {
+  while (queue_end > 0 && !event_queue[queue_end - 1].used) --queue_end;
+}
+
 char* CopyOrNull(const char* text) {
   if (!text || !*text) return nullptr;
   const size_t n = std::strlen(text);
@@ -32,8 +40,10 @@ void FreeEntry(EVENT_QUEUE_ENTRY* e) {
 }  // namespace
 
 void ORV_SCRIPT_PostEvent(IO_RECORD* target, s32 event, const char* params, const char* name) {
-  for (EVENT_QUEUE_ENTRY& e : event_queue) {
+  for (s32 i = 0; i < EVENT_QUEUE_SIZE; ++i) {
+    EVENT_QUEUE_ENTRY& e = event_queue[i];
     if (e.used) continue;
+    if (i >= queue_end) queue_end = i + 1;
     e.sender = event_sender;
     e.used = kUsed;
     e.target = target;
@@ -53,7 +63,8 @@ void ORV_SCRIPT_PostEventToNPCs(s32 event, const char* params) {
 
 void ORV_SCRIPT_DeliverQueuedEvents() {
   s32 delivered = 0;
-  for (s32 i = 0; i < EVENT_QUEUE_SIZE && delivered < queue_limit; ++i) {
+  // Handlers may post meanwhile: the end is read afresh at each entry.
+  for (s32 i = 0; i < queue_end && delivered < queue_limit; ++i) {
     EVENT_QUEUE_ENTRY& e = event_queue[i];
     if (e.used != kUsed) continue;
     ++delivered;
@@ -71,6 +82,7 @@ void ORV_SCRIPT_DeliverQueuedEvents() {
     FreeEntry(&taken);
     e = EVENT_QUEUE_ENTRY{};
   }
+  Shrink();
 }
 
 void ORV_SCRIPT_FlushEventQueue() {
@@ -81,17 +93,21 @@ void ORV_SCRIPT_FlushEventQueue() {
 
 void ORV_SCRIPT_ClearEventQueue() {
   for (EVENT_QUEUE_ENTRY& e : event_queue) e = EVENT_QUEUE_ENTRY{};
+  queue_end = 0;
 }
 
 void ORV_SCRIPT_FreeEventQueue() {
   for (EVENT_QUEUE_ENTRY& e : event_queue) FreeEntry(&e);
+  queue_end = 0;
 }
 
 void ORV_SCRIPT_DropQueuedEventsOf(IO_RECORD* io) {
   if (!io) return;
-  for (EVENT_QUEUE_ENTRY& e : event_queue) {
+  for (s32 i = 0; i < queue_end; ++i) {
+    EVENT_QUEUE_ENTRY& e = event_queue[i];
     if (e.used != kUsed) continue;
     if (e.target == io) FreeEntry(&e);
     else if (e.sender == io) e.sender = nullptr;
   }
+  Shrink();
 }

@@ -21,6 +21,7 @@ void InstallAll() {
   SCRIPT_InstallObjectCommands();
   SCRIPT_InstallModelCommands();
   SCRIPT_InstallWorldCommands();
+  SCRIPT_InstallPathCommands();
   SCRIPT_InstallStagingCommands();
   SCRIPT_InstallSoundCommands();
   SCRIPT_InstallZoneCommands();

@@ -2,6 +2,7 @@
 // wander it starts), COLLISION, PHYSICAL, ACTIVATEPHYSICS, ANCHORBLOCK, VIEWBLOCK,
 // ATTRACTOR, USEPATH and UNSETCONTROLLEDZONE. Unknown names and objects of the wrong kind
 // make a command do nothing once its arguments are read.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "game/characters/collision.h"
 #include "game/characters/inventory.h"
 #include "game/characters/paths.h"
+#include "game/objects/object_hooks.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/object_services.h"
 #include "game/objects/script_commands.h"
@@ -89,7 +91,12 @@ s32 Teleport(SCRIPT_RUN& run) {
     ps::CopyBounded(script_requests.level_change_name, sizeof script_requests.level_change_name, level);
     ps::CopyBounded(script_requests.level_change_target, sizeof script_requests.level_change_target, name);
     if (!angle_given) script_requests.level_change_angle = player.yaw;
-    script_requests.level_change_trigger = fade ? kLevelChangeFade : kLevelChangeNow;
+    const bool fading = fade && script_requests.level_change_fade_allowed;
+    script_requests.level_change_trigger = fading ? kLevelChangeFade : kLevelChangeNow;
+    if (fading) {
+      constexpr float kBlack[3] = {0, 0, 0};
+      ORV_OBJECTS_Hooks().start_world_fade(-1, LEVEL_CHANGE_FADE_MS, kBlack);
+    }
     return SCRIPT_GO_ON;
   }
   IO_RECORD* const mover = player_moves ? ORV_INTERACTIVE_Get(0) : run.io;
@@ -234,3 +241,10 @@ const SCRIPT_COMMAND kCommands[] = {
 }  // namespace
 
 void SCRIPT_InstallWorldCommands() { ORV_SCRIPT_AddCommands(kCommands); }
+
+s32 ORV_SCRIPT_AdvanceLevelChangeTrigger(s32 trigger, float elapsed_ms) {
+  if (trigger < kLevelChangeFade || trigger >= kLevelChangeNow) return trigger;
+  const float step = elapsed_ms * static_cast<float>(kLevelChangeNow - kLevelChangeFade) / LEVEL_CHANGE_FADE_MS;
+  const s32 next = trigger + std::max(1, static_cast<s32>(step));
+  return std::min(next, kLevelChangeNow);
+}

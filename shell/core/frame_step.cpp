@@ -258,10 +258,14 @@ HRESULT KREPA_FrameStep() {
     ORV_CINEMATIC_RestoreBitmaps();
     menu_state.texture_reload_request = false;
   }
+  // A level change with a fade waits while the world fades out.
+  script_requests.level_change_trigger = ORV_SCRIPT_AdvanceLevelChangeTrigger(script_requests.level_change_trigger, FrameDelta);
   if (script_requests.level_change_name[0] && script_requests.level_change_trigger == 200) {
     script_requests.level_change_trigger = -1;
     ORV_CHANGELEVEL_Change(script_requests.level_change_name, script_requests.level_change_target,
                            script_requests.level_change_angle, 0);
+    // The new level fades in from the black the change faded out to.
+    if (screen_fade.direction < 0) KREPA_StartFade(1, LEVEL_CHANGE_FADE_MS, screen_fade.colour);
     script_requests.level_change_name[0] = script_requests.level_change_target[0] = 0;
   }
   if (menu_state.idle_demo_request) {

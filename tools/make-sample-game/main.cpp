@@ -25,6 +25,8 @@
 #include "tools/orv-pak/pak_writer.h"
 #include "tools/make-sample-game/sample_animations.h"
 #include "tools/make-sample-game/sample_combat.h"
+#include "tools/make-sample-game/sample_items.h"
+#include "tools/make-sample-game/sample_movers.h"
 #include "tools/make-sample-game/sample_level1_objects.h"
 #include "tools/make-sample-game/sample_levels.h"
 #include "tools/make-sample-game/sample_objects.h"
@@ -193,6 +195,8 @@ std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(const SAMPLE_LEVEL& sampl
     for (float z : {-200.0f, 200.0f}) zone.pathways.push_back(KLF_PATHWAY{{x, 0, z}, 0, 0});
   level.paths.push_back(zone);
   if (number == 1) level.objects = SAMPLE_Level1Objects();
+  if (number == 1)
+    for (const KLF_PATH& p : SAMPLE_MoverPaths()) level.paths.push_back(p);
   // The lighting file holds the scene's own lights (scene coordinates: the level adds the
   // anchor); the fire light is semi-dynamic, lit each frame through a flickering copy, and
   // carries a flare; the others are baked into the vertex colours that follow them.
@@ -293,6 +297,8 @@ int main(int argc, char** argv) {
   // their ".FTL" caches.
   std::vector<SAMPLE_OBJECT> objects = SAMPLE_BuildObjects();
   for (SAMPLE_OBJECT& o : SAMPLE_BuildLevel1Models()) objects.push_back(std::move(o));
+  for (SAMPLE_OBJECT& o : SAMPLE_BuildItemModels()) objects.push_back(std::move(o));
+  for (SAMPLE_OBJECT& o : SAMPLE_BuildMoverModels()) objects.push_back(std::move(o));
   for (SAMPLE_OBJECT& o : SAMPLE_BuildCombatModels()) objects.push_back(std::move(o));
   for (auto& icon : SAMPLE_BuildItemIcons(objects)) data.push_back(std::move(icon));
   for (const SAMPLE_OBJECT& o : objects) {
@@ -309,11 +315,13 @@ int main(int argc, char** argv) {
   // handler positions first: a script the game would misread fails the build.
   std::vector<SAMPLE_SCRIPT> scripts = SAMPLE_BuildScripts();
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildLevel1Scripts()) scripts.push_back(std::move(s));
+  for (SAMPLE_SCRIPT& s : SAMPLE_BuildItemScripts()) scripts.push_back(std::move(s));
+  for (SAMPLE_SCRIPT& s : SAMPLE_BuildMoverScripts()) scripts.push_back(std::move(s));
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildCombatScripts()) scripts.push_back(std::move(s));
   for (const SAMPLE_OBJECT& o : objects) {
     std::string path = o.path;
     path.replace(path.size() - 4, 4, ".osl");
-    bool found = SAMPLE_SharesClassScript(o.path);
+    bool found = SAMPLE_SharesClassScript(o.path) || SAMPLE_IsTweakDonor(o.path);
     for (const SAMPLE_SCRIPT& s : scripts) found = found || s.path == path;
     if (!found) {
       std::fprintf(stderr, "make-sample-game: no class script for %s\n", o.path.c_str());

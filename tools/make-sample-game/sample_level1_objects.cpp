@@ -8,6 +8,7 @@
 #include "tools/make-sample-game/image_writers.h"
 #include "tools/make-sample-game/sample_combat.h"
 #include "tools/make-sample-game/sample_fire.h"
+#include "tools/make-sample-game/sample_movers.h"
 
 namespace {
 
@@ -140,9 +141,13 @@ const CLASS_SCRIPT kInstanceScripts[] = {
      "}\n"},
     {"fix_inter\\chest\\chest_0001\\chest",
      {SM_INIT},
-     "// The hall's chest glows warm until it is opened.\n"
+     "// The hall's chest glows warm until it is opened; it holds the door's key, a potion and gold.\n"
      "ON INIT {\n"
      "  HALO -ocs 1 0.8 0.3 30\n"
+     "  INVENTORY CREATE\n"
+     "  INVENTORY ADDFROMSCENE key_0001\n"
+     "  INVENTORY ADD magic\\potion\\potion\n"
+     "  INVENTORY ADDMULTI jewelry\\gold_coin\\gold_coin 25\n"
      "  ACCEPT\n"
      "}\n"
      "\n"
@@ -233,16 +238,17 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
       {"fix_inter\\door\\door.pxo", 1, 1600, 0, 350, 270},
       {"fix_inter\\lever\\lever.pxo", 1, 790, -100, 280, 90},
       {"fix_inter\\lever\\lever.pxo", 2, 790, -100, 720, 90},
+      {"items\\misc\\key\\key.pxo", 1, 300, 0, 400, 30},  // before the chest, which takes it in
       {"fix_inter\\chest\\chest.pxo", 1, 520, 0, 160, 0},
       {"npc\\human_base\\human_base.pxo", 1, 640, 0, 480, 90},
       {"items\\jewelry\\gold_coin\\gold_coin.pxo", 1, 330, 0, 470, 0},
       {"items\\jewelry\\gold_coin\\gold_coin.pxo", 2, 360, 0, 560, 0},
       {"items\\jewelry\\gold_coin\\gold_coin.pxo", 3, 390, 0, 650, 0},
-      {"items\\misc\\key\\key.pxo", 1, 300, 0, 400, 30},
       {"items\\magic\\potion\\potion.pxo", 1, 420, 0, 620, 0},
       {"items\\weapons\\sword\\sword.pxo", 1, 450, 0, 500, 80},
       {"items\\armor\\leather_armor\\leather_armor.pxo", 1, 470, 0, 700, 20},
       {"items\\misc\\note\\note.pxo", 1, 280, 0, 520, 10},
+      {"items\\provisions\\torch\\torch.pxo", 1, 240, 0, 620, 40},
       {"system\\camera\\camera.pxo", 1, 700, -250, 650, 225},
       {"system\\marker\\marker.pxo", 1, 560, 0, 600, 0},
   };
@@ -257,5 +263,6 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
   }
   for (KLF_OBJECT& e : SAMPLE_CombatObjects()) v.push_back(std::move(e));
   for (const KLF_OBJECT& e : SAMPLE_FireObjects()) v.push_back(e);
+  for (const KLF_OBJECT& e : SAMPLE_MoverObjects()) v.push_back(e);
   return v;
 }

@@ -27,9 +27,9 @@ struct SCRIPT_SAMPLE_VIEW {
 const SCRIPT_SOURCE kScripts[] = {
     {"fix_inter\\chest\\chest",
      {SM_INIT, SM_ACTION, SM_INVENTORY2_OPEN, SM_INVENTORY2_CLOSE, SM_COMBINE},
-     "// Chest: a locked container that the key opens.\n"
+     "// Chest: a container; a key unlocks it when it is locked.\n"
      "ON INIT {\n"
-     "  SET \xA7" "locked 1\n"
+     "  SET \xA7" "locked 0\n"
      "  SET \xA7" "open 0\n"
      "  SETNAME [description_chest]\n"
      "  SETMATERIAL WOOD\n"
@@ -322,18 +322,18 @@ bool RunsItsInitialisation(const SCRIPT_SAMPLE_VIEW& view, std::string* error) {
 
 }  // namespace
 
+SAMPLE_SCRIPT SAMPLE_MakeScript(const std::string& model, const std::vector<s32>& handlers, const std::string& text) {
+  SAMPLE_SCRIPT script;
+  script.path = "graph\\obj3d\\interactive\\" + model + ".osl";
+  script.bytes.assign(text.begin(), text.end());
+  script.handlers = handlers;
+  return script;
+}
+
 std::vector<SAMPLE_SCRIPT> SAMPLE_BuildScripts() {
   std::vector<SAMPLE_SCRIPT> out;
   for (const SCRIPT_SOURCE& s : kScripts) out.push_back(SAMPLE_MakeScript(s.model, s.handlers, s.text));
   return out;
-}
-
-SAMPLE_SCRIPT SAMPLE_MakeScript(const std::string& model, std::vector<s32> handlers, const char* text) {
-  SAMPLE_SCRIPT script;
-  script.path = "graph\\obj3d\\interactive\\" + model + ".osl";
-  script.bytes.assign(text, text + std::strlen(text));
-  script.handlers = std::move(handlers);
-  return script;
 }
 
 bool SAMPLE_CheckScript(const SAMPLE_SCRIPT& script, std::string* error) {

@@ -17,9 +17,8 @@ struct SAMPLE_SCRIPT {
 };
 
 std::vector<SAMPLE_SCRIPT> SAMPLE_BuildScripts();
-// The script of a model (its path below graph\obj3d\interactive\, without extension): the
-// text's bytes in a ".osl" beside it, with the handlers it must have.
-SAMPLE_SCRIPT SAMPLE_MakeScript(const std::string& model, std::vector<s32> handlers, const char* text);
+// A script beside a model below graph\obj3d\interactive\ (model without extension).
+SAMPLE_SCRIPT SAMPLE_MakeScript(const std::string& model, const std::vector<s32>& handlers, const std::string& text);
 // Reads the script back as the game will: every word up to its last line feed, each handler
 // found where "ON <event>" is followed by "{"; then runs its ON INIT and ON INITEND on a bare
 // object, where a script error (a SCRIPT ERROR line) or a refusal fails. False with a

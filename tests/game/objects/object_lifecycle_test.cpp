@@ -63,6 +63,21 @@ TEST_F(ObjectLifecycle, TheKindComesFromThePathsFolderWords) {
   EXPECT_EQ(IO_Fix(ORV_INTERACTIVE_Get(3))->trap_value, -1);
 }
 
+// The game directory's own name says nothing: a game kept in a folder called "Items" still
+// has doors and characters.
+TEST_F(ObjectLifecycle, TheKindIgnoresTheGameDirectorysName) {
+  const std::filesystem::path inside = dir_.path() / "Items" / "NPC";
+  dir_.Put("Items/NPC/Graph/Obj3D/Interactive/Fix_Inter/door/door.pxo", TriangleModel());
+  platform::fs::SetGameDirectory(inside.string());
+  KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
+  PAK_ResetLookup();
+  IO_RECORD* door =
+      ORV_INTERACTIVE_AddByPath((KREPA_RootDirectory + "Graph\\Obj3D\\Interactive\\Fix_Inter\\door\\door.pxo").c_str(), 1,
+                                IO_CREATE_LEVEL_FILE);
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->object_flags & IO_KIND_MASK, IO_FIX);
+}
+
 TEST_F(ObjectLifecycle, NothingIsMadeForAMissingModelOrIconOrABadPath) {
   const std::string good = Model("Graph/Obj3D/Interactive/Items/key/key");
   const std::string no_icon = Model("Graph/Obj3D/Interactive/Items/ring/ring", false);

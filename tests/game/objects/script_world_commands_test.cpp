@@ -8,6 +8,7 @@
 
 #include "game/characters/attractors.h"
 #include "game/characters/paths.h"
+#include "game/objects/object_hooks.h"
 #include "game/objects/script_events.h"
 #include "game/objects/script_run.h"
 #include "game/objects/script_timers.h"
@@ -174,6 +175,35 @@ TEST_F(WorldCommands, TeleportMovesTheObjectOrThePlayerOrAsksForALevel) {
   EXPECT_FLOAT_EQ(guard->position.x, 600);  // a level change moves nobody
 }
 
+// A level change with a fade starts the world's fade to black and waits for it: the trigger
+// counts from 1 to 200 over the fade's second; without the fade, or when the start-up mode
+// refuses it, the change comes at once and nothing fades.
+TEST_F(WorldCommands, ALevelChangeFadesOutFirst) {
+  IO_RECORD* guard = Make(IO_NPC, {0, 0, 0});
+  static s32 fades, direction;
+  fades = 0, direction = 0;
+  ORV_OBJECTS_Hooks().start_world_fade = [](s32 d, float, const float*) { ++fades, direction = d; };
+  Run(guard, "TELEPORT -l level2 gate_0001");
+  EXPECT_EQ(script_requests.level_change_trigger, 1);
+  EXPECT_EQ(fades, 1);
+  EXPECT_EQ(direction, -1);
+  const struct {
+    s32 trigger;
+    float ms;
+    s32 after;
+  } steps[] = {{1, 16, 4}, {1, 500, 100}, {1, 1000, 200}, {150, 5000, 200}, {1, 0, 2},
+               {200, 16, 200}, {-1, 16, -1}, {0, 16, 0}};
+  for (const auto& c : steps) EXPECT_EQ(ORV_SCRIPT_AdvanceLevelChangeTrigger(c.trigger, c.ms), c.after) << c.trigger << " " << c.ms;
+  Run(guard, "TELEPORT -ln level2 gate_0001");
+  EXPECT_EQ(script_requests.level_change_trigger, 200);
+  script_requests.level_change_fade_allowed = false;
+  Run(guard, "TELEPORT -l level2 gate_0001");
+  EXPECT_EQ(script_requests.level_change_trigger, 200);
+  EXPECT_EQ(fades, 1);
+  script_requests = SCRIPT_REQUESTS{};
+  ORV_OBJECTS_Hooks().start_world_fade = OBJECTS_HOOKS{}.start_world_fade;
+}
+
 TEST_F(WorldCommands, AttractorUsePathAndControlledZone) {
   IO_RECORD* pool = Make(IO_FIX, {500, 0, 500});
   Named(pool, "graph\\obj3d\\interactive\\fix_inter\\pool\\pool.teo", 1);
@@ -207,6 +237,28 @@ TEST_F(WorldCommands, AttractorUsePathAndControlledZone) {
   PATH_ZONE* list[1] = {&hall};
   path_list = list;
   path_count = 1;
+  // SETPATH: a use path of the named path from the object's placement, started now; the
+  // options W and F give its flags; an unknown path changes nothing; NONE frees it.
+  pool->use_path = nullptr;
+  pool->initial_position = {7, 8, 9};
+  const struct {
+    const char* line;
+    s32 flags;
+  } set_cases[] = {{"SETPATH hall", 0x8}, {"SETPATH -w hall", 0x4A}, {"SETPATH -WF hall", 0x4E}, {"SETPATH -f hall", 0xC}};
+  for (const auto& c : set_cases) {
+    Run(pool, c.line);
+    ASSERT_NE(pool->use_path, nullptr) << c.line;
+    EXPECT_EQ(pool->use_path->path, &hall) << c.line;
+    EXPECT_EQ(pool->use_path->flags, c.flags) << c.line;
+    EXPECT_EQ(pool->use_path->last_waypoint, -1) << c.line;
+    EXPECT_FLOAT_EQ(pool->use_path->origin[2], 9) << c.line;
+    EXPECT_FLOAT_EQ(pool->use_path->start_time, pool->use_path->current_time) << c.line;
+  }
+  USE_PATH* kept = pool->use_path;
+  Run(pool, "SETPATH cellar");
+  EXPECT_EQ(pool->use_path, kept);
+  Run(pool, "SETPATH none");
+  EXPECT_EQ(pool->use_path, nullptr);
   Run(pool, "UNSETCONTROLLEDZONE cellar");
   EXPECT_STREQ(hall.controller, "pool_0001");
   Run(pool, "UNSETCONTROLLEDZONE hall");

@@ -21,15 +21,23 @@
 #include "engine/mesh/objects/object.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/navigation/path_queue.h"
-#include "game/characters/character_services.h"
+#include "app/base/game_clock.h"
+#include "game/characters/attractors.h"
+#include "game/characters/inventory.h"
+#include "game/characters/paths.h"
 #include "game/objects/object_creation.h"
+#include "game/objects/object_draw.h"
+#include "game/characters/character_services.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
 #include "game/objects/script_events.h"
+#include "game/objects/script_run.h"
 #include "game/persistence/level_content.h"
 #include "game/persistence/level_file.h"
+#include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
+#include "shell/core/frame_step.h"
 #include "shell/core/hook_tables.h"
 #include "shell/core/startup.h"
 #include "shell/core/system_meshes.h"
@@ -116,7 +124,7 @@ TEST_F(Level1Objects, TheLevelFilePlacesItsObjectsWithTheirInstanceScriptsAndThe
     EXPECT_FLOAT_EQ(io->initial_position.z, e.pos[2] + a[2]) << name;
     EXPECT_FLOAT_EQ(io->angles.y, e.angles[1]) << name;
     const bool instance = name == "lever_0002" || name == "chest_0001" || name == "gold_coin_0002" ||
-                          name == "gold_coin_0003";
+                          name == "gold_coin_0003" || name == "door_0001" || name == "leather_armor_0001";
     EXPECT_EQ(io->instance_script.size > 0, instance) << name;
     if (io->object_flags & IO_ITEM) {
       EXPECT_NE(io->icon, nullptr) << name << " has its icon";
@@ -170,6 +178,81 @@ TEST_F(Level1Objects, TheLevelFilePlacesItsObjectsWithTheirInstanceScriptsAndThe
     }
     EXPECT_TRUE(found) << ScriptName(e);
   }
+}
+
+// The hall's movers: the lift rises on its path and the platform slides on its own as the
+// game time runs; the whirlpool pulls what comes within its radius towards it; the chest
+// holds the key, the potion and the gold, and the door opens only for a player carrying
+// the key.
+TEST_F(Level1Objects, TheMoversFollowTheirPathsTheWhirlpoolPullsAndTheChestHoldsTheKey) {
+  platform::clock::SetManualTime(true);
+  ORV_TIME_SetTo(1000);
+  ASSERT_EQ(ORV_LEVELFILE_Load((KREPA_RootDirectory + "Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
+  HOLVA_PathQueueStop();
+  // As a first visit of the level does: every object hears its initialisation, in table order.
+  for (s32 i = 1; i < interactive_table.count; ++i)
+    if (IO_RECORD* io = interactive_table.io[i]) ORV_SCRIPT_SendInitEvents(io);
+  auto get = [](const char* name) { return ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName(name)); };
+  IO_RECORD* lift = get("lift_0001");
+  IO_RECORD* platform = get("platform_0001");
+  IO_RECORD* pool = get("whirlpool_0001");
+  ASSERT_TRUE(lift && platform && pool);
+  frame_step.edit_mode = false;  // playing: the objects hear their events
+  for (IO_RECORD* io : {lift, platform}) ORV_SCRIPT_SendObjectEvent(io, SM_MAIN, "", nullptr);
+  ASSERT_NE(lift->use_path, nullptr);
+  ASSERT_NE(platform->use_path, nullptr);
+  const HOLVA_VEC3 lift_at = lift->initial_position, platform_at = platform->initial_position;
+  const float start = lift->use_path->start_time;
+  const struct {
+    float after_ms;
+    float lift_rise, platform_slide;
+  } steps[] = {{1500, 75, 90}, {3000, 150, 180}, {4000, 150, 240}, {6500, 75, 300}};
+  for (const auto& c : steps) {
+    ORV_TIME_SetTo(start + c.after_ms);
+    ORV_INTERACTIVE_UpdateAll();
+    EXPECT_NEAR(lift_at.y - lift->position.y, c.lift_rise, 0.5f) << c.after_ms;  // up is -y
+    EXPECT_NEAR(platform->position.x - platform_at.x, c.platform_slide, 0.5f) << c.after_ms;
+    EXPECT_FLOAT_EQ(platform->position.z, platform_at.z);
+  }
+  // At the end of its path the lift starts it again from the bottom.
+  ORV_TIME_SetTo(start + 10001);
+  ORV_INTERACTIVE_UpdateAll();
+  ASSERT_NE(lift->use_path, nullptr);
+  EXPECT_GE(lift->use_path->start_time, start + 10000);
+
+  bool pulls = false;
+  for (const ATTRACTOR_ENTRY& a : attractors)
+    pulls = pulls || (a.object == ORV_INTERACTIVE_GetIndex(pool) && a.power > 0 && a.radius == 400);
+  EXPECT_TRUE(pulls);
+  pool->state_flags |= IO_STATE_IN_ZONE;
+  IO_RECORD* walker = ORV_INTERACTIVE_AllocIO(1);
+  walker->position = {pool->position.x - 200, pool->position.y, pool->position.z};
+  HOLVA_VEC3 pull{0, 0, 0};
+  ORV_ATTRACTOR_ComputePull(walker, &pull);
+  EXPECT_GT(pull.x, 0);  // towards the whirlpool
+  walker->position.x = pool->position.x - 450;
+  ORV_ATTRACTOR_ComputePull(walker, &pull);
+  EXPECT_FLOAT_EQ(pull.x, 0);  // beyond its reach
+  ORV_INTERACTIVE_ReleaseIO(walker);
+
+  IO_RECORD* chest = get("chest_0001");
+  IO_RECORD* key = get("key_0001");
+  ASSERT_TRUE(chest && key && chest->container);
+  std::set<std::string> held;
+  for (s32 x = 0; x < chest->container->size_x; ++x)
+    for (s32 y = 0; y < chest->container->size_y; ++y)
+      if (const IO_RECORD* io = chest->container->cells[x][y].object) held.insert(PathBaseName(io->model_path));
+  EXPECT_TRUE(held.count("KEY") && held.count("POTION") && held.count("GOLD_COIN")) << held.size();
+  EXPECT_EQ(key->presence, IO_IN_INVENTORY);
+  IO_RECORD* door = get("door_0001");
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(ORV_SCRIPT_SendObjectEvent(door, SM_ACTION, "", nullptr), SCRIPT_REFUSED);  // no key yet
+  ORV_INVENTORY_RemoveIO(key);
+  ASSERT_TRUE(ORV_INVENTORY_PlayerInsert(key));
+  EXPECT_NE(ORV_SCRIPT_SendObjectEvent(door, SM_ACTION, "", nullptr), SCRIPT_REFUSED);
+  ORV_INVENTORY_ClearPlayerBags();
+  frame_step.edit_mode = true;
+  platform::clock::SetManualTime(false);
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+// The game keys that use things: the potion keys, the torch key, putting the weapon away,
+// and the take-all key of an open container (Return stands for the container's take-all
+// button until the bags are drawn).
+#include "app/base/interactive_flags.h"
+#include "app/base/interface_values.h"
+#include "app/base/player_record.h"
+#include "app/input/input_object.h"
+#include "game/characters/equipment.h"
+#include "game/characters/inventory.h"
+#include "game/characters/torch.h"
+#include "game/interface/interface_services.h"
+#include "game/objects/io_record.h"
+#include "game/objects/object_creation.h"
+#include "game/objects/objects.h"
+#include "game/objects/script_events.h"
+
+namespace {
+
+enum : int { kDrinkLife = 18, kDrinkMana = 19, kTorch = 20, kUnequipWeapon = 37 };
+constexpr s32 kReturnKey = 0x1C;
+
+// The torch key: the held torch is put away, else the weakest in the bags is taken (one of a
+// stack).
+void TorchKey() {
+  if (player_torch) {
+    ORV_PLAYER_PutAwayTorch();
+    return;
+  }
+  IO_RECORD* torch = ORV_INVENTORY_FindWeakestTorch();
+  if (!torch) return;
+  ITEM_DATA* item = IO_Item(torch);
+  if (item && item->count > 1) {
+    IO_RECORD* one = ORV_INTERACTIVE_CloneItem(torch);
+    if (!one) return;
+    ORV_INTERACTIVE_SetFreeIdent(one);
+    one->presence = IO_NOWHERE;
+    one->spawned = 1;
+    IO_Item(one)->count = 1;
+    --item->count;
+    torch = one;
+  }
+  ORV_PLAYER_TakeTorch(torch);
+}
+
+// The take-all button: only for a container with an owner that is no shop, and not while
+// stealing.
+void TakeAllKey() {
+  const CONTAINER_GRID* grid = inventory_state.shown_container;
+  if (!grid || !grid->owner || (grid->owner->object_flags & IO_SHOP)) return;
+  if (player.interface_flags & INTERFACE_FLAG_STEALING) return;
+  ORV_INVENTORY_TakeAllFromContainer();
+}
+
+}  // namespace
+
+void ORV_INTERFACE_ProcessItemKeys() {
+  if (ORV_INPUT_ActionNowPressed(kUnequipWeapon)) ORV_EQUIPMENT_UnequipWeapon();
+  if (ORV_INPUT_ActionNowPressed(kDrinkLife))
+    ORV_INVENTORY_UseItemByTexture("GRAPH\\OBJ3D\\TEXTURES\\ITEM_POTION_LIFE.BMP", SM_INVENTORYUSE);
+  if (ORV_INPUT_ActionNowPressed(kDrinkMana))
+    ORV_INVENTORY_UseItemByTexture("GRAPH\\OBJ3D\\TEXTURES\\ITEM_POTION_MANA.BMP", SM_INVENTORYUSE);
+  if (ORV_INPUT_ActionNowPressed(kTorch)) TorchKey();
+  if (direct_input && direct_input->IsKeyNowPressed(kReturnKey)) TakeAllKey();
+}
