@@ -155,13 +155,16 @@ s32 HOLVA_PhysBoxHitTriangle(HV3DOBJ* obj, const HOLVA_TRIANGLE* t, s32 selector
       if (HOLVA_FastDistance(&p.pos, &c) <= range) near = true;
     if (!near) return 0;
   } else {
-    if (selector < 0 || selector >= PHYS_BOX_POINTS) return 0;
+    if (selector < 0 || selector >= static_cast<s32>(P.size())) return 0;
     if (HOLVA_FastDistance(&P[selector].pos, &c) > reach) return 0;
   }
   s32 hit = 0;
   for (const BoxTriangle& bt : kBoxTriangles) {
     if (selector != -1 && selector != bt.selectors[0] && selector != bt.selectors[1] && selector != bt.selectors[2])
       continue;
+    // A box of fewer points than the built one (a falling object's own) has no such face.
+    const size_t top = static_cast<size_t>(std::max({bt.points[0], bt.points[1], bt.points[2]}));
+    if (top >= P.size()) continue;
     const HOLVA_TRIANGLE box{{P[bt.points[0]].pos, P[bt.points[1]].pos, P[bt.points[2]].pos}};
     if (!HOLVA_TrianglesIntersect(&box, t)) continue;
     if (!contact) return 1;

@@ -211,6 +211,20 @@ TEST(PhysicsBox, TheSecondTriangleRowIsSelectedByTwelveAndClearsZero) {
   EXPECT_EQ(HOLVA_PhysBoxHitTriangle(o.get(), &far, -1, nullptr), 0);
 }
 
+TEST(PhysicsBox, ABoxOfFewerPointsTestsOnlyTheFacesItHas) {
+  Obj o(HOLVA_NewObject());
+  o->pbox = std::make_unique<PHYS_BOX>();
+  o->pbox->points.resize(4);
+  for (int i = 0; i < 4; i++) o->pbox->points[static_cast<size_t>(i)].pos = {float(i), 0, float(i % 2)};
+  // Every face of the built box but the first reads points past the fourth.
+  const HOLVA_TRIANGLE t{{{-50, -10, 0.5f}, {50, -10, 0.5f}, {0, 10, 0.5f}}};
+  s32 flags[15];
+  std::fill(flags, flags + 15, 1);
+  EXPECT_EQ(HOLVA_PhysBoxHitTriangle(o.get(), &t, -1, flags), 1);
+  EXPECT_EQ(HOLVA_PhysBoxHitTriangle(o.get(), &t, 9, flags), 0);
+  EXPECT_EQ(HOLVA_PhysBoxHitTriangle(o.get(), &t, 4, flags), 0);
+}
+
 TEST(CollisionCylinder, FitsTheMeshAndLimitsShortOnes) {
   Obj o(HOLVA_NewObject());
   o->vertexlist = {V(0, 0, 0), V(20, 0, 0), V(0, -30, 0)};  // radius 20, 30 tall
