@@ -17,7 +17,7 @@
 #include "engine/scene/background/rooms.h"
 #include "game/characters/falling_physics.h"
 #include "game/objects/objects.h"
-#include "tests/fuzz/characters/input_bytes.h"
+#include "tests/fuzz/characters/fuzz_reader.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ bool Finite(const HOLVA_VEC3& v) { return !std::isnan(v.x) && !std::isnan(v.y) &
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Level level;
-  Bytes in{data, size};
+  Reader in{data, size};
   HV3DOBJ mesh;
   mesh.pbox = std::make_unique<PHYS_BOX>();
   PHYS_BOX& box = *mesh.pbox;

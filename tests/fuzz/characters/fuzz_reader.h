@@ -1,5 +1,6 @@
 // The characters' fuzzers read their input in order through this: bytes, little-endian words
-// and longs, and any float (NaN and infinities included); missing bytes read as 0.
+// and longs, any float (NaN and infinities included) and a signed byte scaled; missing bytes
+// read as 0.
 #pragma once
 
 #include <cstddef>
@@ -19,4 +20,6 @@ struct Reader {
     std::memcpy(&f, &bits, sizeof f);
     return f;
   }
+  // A signed byte times the scale.
+  float Signed(float scale = 8.0f) { return static_cast<float>(static_cast<int8_t>(Byte())) * scale; }
 };

@@ -25,7 +25,7 @@
 #include "game/objects/object_services.h"
 #include "game/objects/objects.h"
 #include "game/objects/treat_zone.h"
-#include "tests/fuzz/characters/input_bytes.h"
+#include "tests/fuzz/characters/fuzz_reader.h"
 #include "tests/game/characters/box_mesh.h"
 
 namespace {
@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   IO_Npc(ORV_INTERACTIVE_Get(1))->life = 1e6f;
   ORV_PROJECTILE_ClearAll();
   float now = 1000;
-  Bytes in{data, size};
+  Reader in{data, size};
   for (int steps = 0; in.More() && steps < 400; ++steps) {
     now += 1;
     GameClock.game_time = now;
