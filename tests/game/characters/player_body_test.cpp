@@ -22,27 +22,17 @@
 #include "game/magic/active_spells.h"
 #include "game/magic/particle_pool.h"
 #include "game/objects/script_run.h"
-#include "tests/game/characters/collision_fixture.h"
+#include "tests/game/characters/player_fixture.h"
 
 namespace {
 
 using floor_fixture::Floor;
 
-class PlayerBody : public CollisionWorld {
+class PlayerBody : public PlayerWorld {
  protected:
   void SetUp() override {
-    CollisionWorld::SetUp();
-    saved_delta_ = FrameDelta;
-    FrameDelta = 16;
-    self_ = ORV_INTERACTIVE_AllocIO(0);
-    ASSERT_NE(self_, nullptr);
-    self_->object_flags |= IO_NPC;
-    self_->kind_data = new NPC_DATA{};
-    player_move = PLAYER_MOVEMENT{};
-    player_physics = PLAYER_PHYSICS{};
     player_avatar = PLAYER_AVATAR_STATE{};
-    ORV_PLAYER_Init();
-    ORV_PLAYER_ComputeFullStats();
+    PlayerWorld::SetUp();
     for (ACTIVE_SPELL& s : active_spells) s = ACTIVE_SPELL{};
     HOLVA_ResetDynLights();
   }
@@ -53,13 +43,9 @@ class PlayerBody : public CollisionWorld {
     for (ANIM_LAYER& l : self_->layers) l = ANIM_LAYER{};
     std::free(self_->spells);
     self_->spells = nullptr, self_->spell_count = 0;
-    FrameDelta = saved_delta_;
-    player_move = PLAYER_MOVEMENT{};
-    player_physics = PLAYER_PHYSICS{};
     player_avatar = PLAYER_AVATAR_STATE{};
-    player = PLAYER_STATE{};
     player_paralysed = false;
-    CollisionWorld::TearDown();
+    PlayerWorld::TearDown();
   }
   // A spell of the type in slot 0 acting on the player.
   void SpellOnPlayer(s32 type, float level = 1) {
@@ -91,8 +77,6 @@ class PlayerBody : public CollisionWorld {
     io->mesh = m;
     return m;
   }
-  IO_RECORD* self_ = nullptr;
-  float saved_delta_ = 0;
   std::vector<std::unique_ptr<ANIM_CACHE_SLOT>> slots_;
   std::vector<std::unique_ptr<HVAnim>> anims_;
 };

@@ -13,37 +13,23 @@
 #include "game/magic/active_spells.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
-#include "tests/game/characters/collision_fixture.h"
+#include "tests/game/characters/player_fixture.h"
 
 namespace {
 
 using floor_fixture::Floor;
 
-class PlayerMoves : public CollisionWorld {
+class PlayerMoves : public PlayerWorld {
  protected:
   void SetUp() override {
-    CollisionWorld::SetUp();
-    saved_delta_ = FrameDelta;
-    FrameDelta = 16;
-    self_ = ORV_INTERACTIVE_AllocIO(0);
-    ASSERT_NE(self_, nullptr);
-    self_->object_flags |= IO_NPC;
-    self_->kind_data = new NPC_DATA{};
-    self_->speed_factor = 1;
-    player_move = PLAYER_MOVEMENT{};
-    player_physics = PLAYER_PHYSICS{};
     player_dead = false;
-    ORV_PLAYER_Init();
-    ORV_PLAYER_ComputeFullStats();
+    PlayerWorld::SetUp();
+    self_->speed_factor = 1;
     player.life = 100;
   }
   void TearDown() override {
-    FrameDelta = saved_delta_;
-    player_move = PLAYER_MOVEMENT{};
-    player_physics = PLAYER_PHYSICS{};
     player_dead = false;
-    player = PLAYER_STATE{};
-    CollisionWorld::TearDown();
+    PlayerWorld::TearDown();
   }
   // The player's feet at (x, y, z), standing still and asking to stay there.
   static void StandAt(float x, float y, float z) {
@@ -58,8 +44,6 @@ class PlayerMoves : public CollisionWorld {
     ORV_PLAYER_ManageMovement(t);
     return player.pos[0] - x;
   }
-  IO_RECORD* self_ = nullptr;
-  float saved_delta_ = 0;
 };
 
 TEST_F(PlayerMoves, FallDamageAbove400Units) {
