@@ -114,3 +114,5 @@ float ORV_SPELLS_ApplyColdProtection(const IO_RECORD* io, float amount) {
   if (level >= 0) amount *= std::clamp(1.0f - 0.1f * level, 0.0f, 1.0f);
   return amount;
 }
+
+void ORV_PARTICLES_FirePuff(const HOLVA_VEC3*, float, const HOLVA_VEC3*, const HOLVA_VEC3*) {}

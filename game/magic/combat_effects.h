@@ -13,6 +13,10 @@ struct IO_RECORD;
 // drops that run (one); colour is 0xAARRGGBB, vertex the mesh vertex hit (-1 none).
 void ORV_PARTICLES_BloodBurst(const HOLVA_VEC3* point, float damage, u32 colour, s32 vertex, IO_RECORD* io);
 void ORV_PARTICLES_SpawnBlood(const HOLVA_VEC3* point, float damage, u32 colour, s32 vertex, IO_RECORD* io);
+// A puff of fire of the strength (burning arrows); velocity and colour may be null. Nothing
+// is spawned until the spawners land.
+void ORV_PARTICLES_FirePuff(const HOLVA_VEC3* point, float strength, const HOLVA_VEC3* velocity,
+                            const HOLVA_VEC3* colour);
 // Count sparks of a kind (0 the strike's) at the point.
 void ORV_PARTICLES_SpawnSparks(const HOLVA_VEC3* point, s32 count, s32 kind);
 // Blood on the object's mesh where a flow of that amount from the source comes from the point

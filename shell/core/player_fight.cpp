@@ -19,7 +19,7 @@
 #include "game/characters/damage.h"
 #include "game/characters/strike.h"
 #include "game/characters/player.h"
-#include "game/magic/fight_effect_standins.h"
+#include "game/magic/combat_effects.h"
 #include "game/magic/spell_services.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_creation.h"
