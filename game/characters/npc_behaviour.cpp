@@ -32,6 +32,3 @@ void ORV_NPC_FreePathList(IO_RECORD* io) {
   }
 }
 
-void ORV_NPC_ClearDeadLayers(IO_RECORD*) {}
-void ORV_NPC_ReleaseFlareOwner(IO_RECORD*) {}
-void ORV_NPC_Revive(IO_RECORD*, s32) {}
