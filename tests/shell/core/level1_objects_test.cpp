@@ -13,6 +13,7 @@
 
 #include "app/base/build_config.h"
 #include "app/base/config_values.h"
+#include "app/base/frame_times.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "app/sys/paths.h"
@@ -252,6 +253,36 @@ TEST_F(Level1Objects, TheMoversFollowTheirPathsTheWhirlpoolPullsAndTheChestHolds
   EXPECT_NE(ORV_SCRIPT_SendObjectEvent(door, SM_ACTION, "", nullptr), SCRIPT_REFUSED);
   ORV_INVENTORY_ClearPlayerBags();
   frame_step.edit_mode = true;
+  platform::clock::SetManualTime(false);
+}
+
+TEST_F(Level1Objects, TheBrazierBurnsThePlayerOnTouch) {
+  platform::clock::SetManualTime(true);
+  ORV_TIME_SetTo(1000);
+  ASSERT_EQ(ORV_LEVELFILE_Load((KREPA_RootDirectory + "Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
+  HOLVA_PathQueueStop();
+  for (s32 i = 1; i < interactive_table.count; ++i)
+    if (IO_RECORD* io = interactive_table.io[i]) ORV_SCRIPT_SendInitEvents(io);
+  IO_RECORD* brazier = ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("brazier_0001"));
+  ASSERT_TRUE(brazier && brazier->mesh && !brazier->mesh->vertexlist3.empty());
+  EXPECT_EQ(brazier->contact_damage, 3);
+  EXPECT_EQ(brazier->contact_damage_flags, 0x801u);  // fire, by the second
+  ORV_PLAYER_CreateObject();
+  IO_RECORD* self = ORV_INTERACTIVE_Get(0);
+  ASSERT_TRUE(self && self->mesh);
+  self->presence = IO_IN_SCENE;
+  self->position = brazier->position;
+  // One of the body's posed vertices against the brazier's first.
+  const HOLVA_VEC3 kept = self->mesh->vertexlist3[0].pos;
+  self->mesh->vertexlist3[0].pos = brazier->mesh->vertexlist3[0].pos;
+  const float life = player.life, saved_delta = FrameDelta;
+  FrameDelta = 1000;
+  ORV_INTERACTIVE_ContactDamage(brazier);
+  EXPECT_NEAR(life - player.life, 3, 0.01f);
+  FrameDelta = saved_delta;
+  self->mesh->vertexlist3[0].pos = kept;
+  self->mesh = nullptr;  // the shared body stays with the player's code
+  ORV_INTERACTIVE_ReleaseIO(self);
   platform::clock::SetManualTime(false);
 }
 
