@@ -267,22 +267,30 @@ TEST_F(Level1Objects, TheBrazierBurnsThePlayerOnTouch) {
   ASSERT_TRUE(brazier && brazier->mesh && !brazier->mesh->vertexlist3.empty());
   EXPECT_EQ(brazier->contact_damage, 3);
   EXPECT_EQ(brazier->contact_damage_flags, 0x801u);  // fire, by the second
-  ORV_PLAYER_CreateObject();
+  const bool made = ORV_INTERACTIVE_Get(0) == nullptr;
+  if (made) ORV_PLAYER_CreateObject();
   IO_RECORD* self = ORV_INTERACTIVE_Get(0);
-  ASSERT_TRUE(self && self->mesh);
+  ASSERT_NE(self, nullptr);
   self->presence = IO_IN_SCENE;
   self->position = brazier->position;
-  // One of the body's posed vertices against the brazier's first.
-  const HOLVA_VEC3 kept = self->mesh->vertexlist3[0].pos;
-  self->mesh->vertexlist3[0].pos = brazier->mesh->vertexlist3[0].pos;
+  // A body whose one vertex lies on the brazier's first.
+  HV3DOBJ* const body = self->mesh;
+  self->mesh = HOLVA_NewObject();
+  OBJ_VERTEX v;
+  v.pos = brazier->mesh->vertexlist3[0].pos;
+  self->mesh->vertexlist.push_back(v);
+  self->mesh->vertexlist3.push_back(v);
   const float life = player.life, saved_delta = FrameDelta;
   FrameDelta = 1000;
   ORV_INTERACTIVE_ContactDamage(brazier);
   EXPECT_NEAR(life - player.life, 3, 0.01f);
   FrameDelta = saved_delta;
-  self->mesh->vertexlist3[0].pos = kept;
-  self->mesh = nullptr;  // the shared body stays with the player's code
-  ORV_INTERACTIVE_ReleaseIO(self);
+  HOLVA_FreeObject(self->mesh);
+  self->mesh = body;
+  if (made) {
+    self->mesh = nullptr;  // the shared body stays with the player's code
+    ORV_INTERACTIVE_ReleaseIO(self);
+  }
   platform::clock::SetManualTime(false);
 }
 
