@@ -1,5 +1,8 @@
 // A character brought back to life, its dead animation layers cleared, the flares it owned
 // let go.
+#include <algorithm>
+#include <vector>
+
 #include "app/base/interactive_flags.h"
 #include "game/characters/dismemberment.h"
 #include "game/characters/inventory.h"
@@ -21,7 +24,15 @@ void ORV_NPC_ReleaseFlareOwner(IO_RECORD* io) {
 }
 
 void ORV_NPC_Revive(IO_RECORD* io, s32 flags) {
-  if (!io) return;
+  // A character whose ON INIT revives it again would revive without end: while one is being
+  // revived, it is not revived again.
+  static std::vector<const IO_RECORD*> reviving;
+  if (!io || std::find(reviving.begin(), reviving.end(), io) != reviving.end()) return;
+  reviving.push_back(io);
+  struct DONE {
+    const IO_RECORD* io;
+    ~DONE() { reviving.erase(std::find(reviving.begin(), reviving.end(), io)); }
+  } done{io};
   if (inventory_state.open_container && inventory_state.open_container->owner == io)
     inventory_state.open_container = nullptr;
   ORV_SCRIPT_SetMainEvent(io, "MAIN");

@@ -99,6 +99,15 @@ TEST_F(FightCommands, ReviveEndsTheHandlerAndBringsTheCharacterBack) {
   EXPECT_TRUE(io_->room_update & 0x1);
 }
 
+TEST_F(FightCommands, AReviveFromTheCharactersOwnInitIsNotRepeated) {
+  const std::string script = "ON INIT {\n INC " LOCAL_LONG "inits 1 REVIVE\n ACCEPT\n}\n";
+  ORV_SCRIPT_FromBytes(&io_->class_script, script.data(), static_cast<s32>(script.size()));
+  ORV_NPC_Revive(io_, 0);
+  EXPECT_EQ(ORV_SCRIPT_GetLong(io_->class_script.locals, io_->class_script.local_count, LOCAL_LONG "inits"), 1);
+  ORV_NPC_Revive(io_, 0);
+  EXPECT_EQ(ORV_SCRIPT_GetLong(io_->class_script.locals, io_->class_script.local_count, LOCAL_LONG "inits"), 2);
+}
+
 TEST_F(FightCommands, ReviveShowsTheBodyAndHidesItsGore) {
   HV3DOBJ* m = io_->mesh;
   static TEXTURE_ENTRY skin{}, gore{};
