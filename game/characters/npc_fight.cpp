@@ -162,38 +162,51 @@ void Shield(IO_RECORD* io, const NPC_DATA* npc, bool drawing) {
   else if (NPC_Plays(io, 3, a.shield_end) && NPC_Ended(io, 3)) NPC_Clear(io, 3);
 }
 
+// Putting the weapon away: unready 1, the weapon to the back (when it moves), unready 2, then
+// away. The bow unlinks its arrow as it starts.
+void PutAway(IO_RECORD* io, NPC_DATA* npc, const NPC_CLASS_ANIMS& k, bool bow) {
+  if (NPC_Plays(io, 1, k.unready1) && NPC_Ended(io, 1)) {
+    if (npc->weapon_name[0]) ORV_INTERACTIVE_AttachWeaponToBack(io);
+    NPC_Switch(io, 1, k.unready2, false);
+  } else if (NPC_Plays(io, 1, k.unready2) && NPC_Ended(io, 1)) {
+    NPC_Clear(io, 1);
+    npc->weapon_state = 0;
+  } else if (!NPC_Plays(io, 1, k.unready1) && !NPC_Plays(io, 1, k.unready2)) {
+    HV3DOBJ* arrow = shared_object_models.arrow;
+    if (bow && io->mesh && arrow) HOLVA_DetachLinkedObject(io->mesh, arrow);
+    NPC_Switch(io, 1, k.unready1, false);
+  }
+}
+
+// Drawing the weapon: ready 1, the weapon to the hand (when it moves), ready 2, then drawn,
+// the class's wait following when wait is set, else the layer empty.
+void Draw(IO_RECORD* io, NPC_DATA* npc, const NPC_CLASS_ANIMS& k, bool wait) {
+  if (NPC_Plays(io, 1, k.ready1) && NPC_Ended(io, 1)) {
+    if (npc->weapon_name[0]) ORV_INTERACTIVE_AttachWeaponToHand(io);
+    NPC_Switch(io, 1, k.ready2, false);
+  } else if (NPC_Plays(io, 1, k.ready2) && NPC_Ended(io, 1)) {
+    if (wait) {
+      NPC_Switch(io, 1, k.wait, true);
+      npc->strike_delay = 0;
+    } else {
+      NPC_Clear(io, 1);
+    }
+    npc->weapon_state = 1;
+  } else if (NPC_Empty(io, 1) || NPC_Ended(io, 1)) {
+    NPC_Switch(io, 1, k.ready1, false);
+  }
+}
+
 void Melee(IO_RECORD* io, NPC_DATA* npc, NPC_FIGHT_CLASS c, float dist) {
   const NPC_CLASS_ANIMS& k = NPC_Anims().classes[c];
-  const bool relink = npc->weapon_name[0] != 0;
   switch (npc->weapon_state) {
     case 2:
       Shield(io, npc, false);
-      if (NPC_Plays(io, 1, k.unready1) && NPC_Ended(io, 1)) {
-        if (relink) ORV_INTERACTIVE_AttachWeaponToBack(io);
-        NPC_Switch(io, 1, k.unready2, false);
-      } else if (NPC_Plays(io, 1, k.unready2) && NPC_Ended(io, 1)) {
-        NPC_Clear(io, 1);
-        npc->weapon_state = 0;
-      } else if (!NPC_Plays(io, 1, k.unready1) && !NPC_Plays(io, 1, k.unready2)) {
-        NPC_Switch(io, 1, k.unready1, false);
-      }
+      PutAway(io, npc, k, false);
       return;
     case -1:
       Shield(io, npc, true);
-      if (NPC_Plays(io, 1, k.ready1) && NPC_Ended(io, 1)) {
-        if (relink) ORV_INTERACTIVE_AttachWeaponToHand(io);
-        NPC_Switch(io, 1, k.ready2, false);
-      } else if (NPC_Plays(io, 1, k.ready2) && NPC_Ended(io, 1)) {
-        if (npc->behavior & BEHAVIOUR_FIGHT) {
-          NPC_Switch(io, 1, k.wait, true);
-          npc->strike_delay = 0;
-        } else {
-          NPC_Clear(io, 1);
-        }
-        npc->weapon_state = 1;
-      } else if (NPC_Empty(io, 1) || NPC_Ended(io, 1)) {
-        NPC_Switch(io, 1, k.ready1, false);
-      }
+      Draw(io, npc, k, npc->behavior & BEHAVIOUR_FIGHT);
       return;
     case 1:
       StartWindUp(io, npc, k, dist);
@@ -207,32 +220,13 @@ void Melee(IO_RECORD* io, NPC_DATA* npc, NPC_FIGHT_CLASS c, float dist) {
 void Bow(IO_RECORD* io, NPC_DATA* npc) {
   const NPC_FIGHT_ANIMS& a = NPC_Anims();
   const NPC_CLASS_ANIMS& k = a.classes[NPC_MISSILE];
-  const bool relink = npc->weapon_name[0] != 0;
   HV3DOBJ* arrow = shared_object_models.arrow;
   switch (npc->weapon_state) {
     case 2:
-      if (NPC_Plays(io, 1, k.unready1) && NPC_Ended(io, 1)) {
-        if (relink) ORV_INTERACTIVE_AttachWeaponToBack(io);
-        NPC_Switch(io, 1, k.unready2, false);
-      } else if (NPC_Plays(io, 1, k.unready2) && NPC_Ended(io, 1)) {
-        NPC_Clear(io, 1);
-        npc->weapon_state = 0;
-      } else if (!NPC_Plays(io, 1, k.unready1) && !NPC_Plays(io, 1, k.unready2)) {
-        if (io->mesh && arrow) HOLVA_DetachLinkedObject(io->mesh, arrow);
-        NPC_Switch(io, 1, k.unready1, false);
-      }
+      PutAway(io, npc, k, true);
       return;
     case -1:
-      if (NPC_Plays(io, 1, k.ready1) && NPC_Ended(io, 1)) {
-        if (relink) ORV_INTERACTIVE_AttachWeaponToHand(io);
-        NPC_Switch(io, 1, k.ready2, false);
-      } else if (NPC_Plays(io, 1, k.ready2) && NPC_Ended(io, 1)) {
-        NPC_Switch(io, 1, k.wait, true);
-        npc->strike_delay = 0;
-        npc->weapon_state = 1;
-      } else if (NPC_Empty(io, 1) || NPC_Ended(io, 1)) {
-        NPC_Switch(io, 1, k.ready1, false);
-      }
+      Draw(io, npc, k, true);
       return;
     case 1:
       if (NPC_Plays(io, 1, k.wait) && npc->strike_delay > 0) {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "game/objects/script_run.h"
 #include "tests/engine/mesh/objects/object_fixtures.h"
 #include "tests/game/characters/combat_fixture.h"
+#include "tests/game/characters/fake_animations.h"
 
 namespace {
 
@@ -92,16 +92,7 @@ class NpcFight : public CombatWorld {
   }
   // The character's (or the player's) animation of that name, made on first use.
   ANIM_CACHE_SLOT* Anim(const std::string& name, float length = 1000, IO_RECORD* on = nullptr) {
-    auto& slot = anims_[name];
-    if (!slot) {
-      slot = std::make_unique<FakeAnim>();
-      slot->anim.anim_time = length;
-      slot->slot.anims.push_back(&slot->anim);
-      slot->slot.alt_nb = 1;
-    }
-    const s32 n = ORV_SCRIPT_GetAnimNumber(name.c_str());
-    if (n >= 0) (on ? on : io_)->animations[n] = &slot->slot;
-    return &slot->slot;
+    return anims_.Give(on ? on : io_, name, length);
   }
   void Put(s32 layer, const std::string& name, u32 flags = 0, IO_RECORD* on = nullptr) {
     IO_RECORD* io = on ? on : io_;
@@ -111,13 +102,10 @@ class NpcFight : public CombatWorld {
     l.ctime = 0;
   }
   bool On(s32 layer, const std::string& name, IO_RECORD* on = nullptr) const {
-    const auto it = anims_.find(name);
-    return it != anims_.end() && (on ? on : io_)->layers[layer].cur_anim == &it->second->slot;
+    return Playing(layer, on) == name;
   }
-  std::string Playing(s32 layer) const {
-    for (const auto& [name, fake] : anims_)
-      if (io_->layers[layer].cur_anim == &fake->slot) return name;
-    return io_->layers[layer].cur_anim ? "?" : "";
+  std::string Playing(s32 layer, IO_RECORD* on = nullptr) const {
+    return anims_.NameOf((on ? on : io_)->layers[layer].cur_anim);
   }
   // One frame: the clock and the character's layers advance by the frame time (a layer that
   // does not loop ends at its length), then the fight decides.
@@ -154,18 +142,9 @@ class NpcFight : public CombatWorld {
     npc_->weapon = w;
     return w;
   }
-  // The body point an attached mesh hangs from, -1 when it is not linked.
-  s32 LinkedAt(const HV3DOBJ* attached) const {
-    for (const OBJ_LINK& l : io_->mesh->linked)
-      if (l.group >= 0 && l.obj == attached) return l.holder_vertex;
-    return -1;
-  }
+  s32 LinkedAt(const HV3DOBJ* attached) const { return TEST_LinkedAt(io_->mesh, attached); }
 
-  struct FakeAnim {
-    HVAnim anim;
-    ANIM_CACHE_SLOT slot;
-  };
-  std::map<std::string, std::unique_ptr<FakeAnim>> anims_;
+  FAKE_ANIMATIONS anims_;
   IO_RECORD* player_io_ = nullptr;
   IO_RECORD* io_ = nullptr;
   NPC_DATA* npc_ = nullptr;

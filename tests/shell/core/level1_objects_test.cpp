@@ -87,6 +87,17 @@ class Level1Objects : public ::testing::Test {
     platform::fs::SetGameDirectory(saved_dir_);
     g_config = saved_config_;
   }
+  // Level1 loaded on the manual clock at 1000 ms, the pathfinder stopped, and, as a first
+  // visit of the level does, every object told of its initialisation in table order.
+  bool LoadLevel1() {
+    platform::clock::SetManualTime(true);
+    ORV_TIME_SetTo(1000);
+    if (ORV_LEVELFILE_Load((KREPA_RootDirectory + "Graph\\Levels\\Level1\\level1.klf").c_str()) != 1) return false;
+    HOLVA_PathQueueStop();
+    for (s32 i = 1; i < interactive_table.count; ++i)
+      if (IO_RECORD* io = interactive_table.io[i]) ORV_SCRIPT_SendInitEvents(io);
+    return true;
+  }
   std::string game_;
 
  private:
@@ -186,13 +197,7 @@ TEST_F(Level1Objects, TheLevelFilePlacesItsObjectsWithTheirInstanceScriptsAndThe
 // holds the key, the potion and the gold, and the door opens only for a player carrying
 // the key.
 TEST_F(Level1Objects, TheMoversFollowTheirPathsTheWhirlpoolPullsAndTheChestHoldsTheKey) {
-  platform::clock::SetManualTime(true);
-  ORV_TIME_SetTo(1000);
-  ASSERT_EQ(ORV_LEVELFILE_Load((KREPA_RootDirectory + "Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
-  HOLVA_PathQueueStop();
-  // As a first visit of the level does: every object hears its initialisation, in table order.
-  for (s32 i = 1; i < interactive_table.count; ++i)
-    if (IO_RECORD* io = interactive_table.io[i]) ORV_SCRIPT_SendInitEvents(io);
+  ASSERT_TRUE(LoadLevel1());
   auto get = [](const char* name) { return ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName(name)); };
   IO_RECORD* lift = get("lift_0001");
   IO_RECORD* platform = get("platform_0001");
@@ -257,12 +262,7 @@ TEST_F(Level1Objects, TheMoversFollowTheirPathsTheWhirlpoolPullsAndTheChestHolds
 }
 
 TEST_F(Level1Objects, TheBrazierBurnsThePlayerOnTouch) {
-  platform::clock::SetManualTime(true);
-  ORV_TIME_SetTo(1000);
-  ASSERT_EQ(ORV_LEVELFILE_Load((KREPA_RootDirectory + "Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
-  HOLVA_PathQueueStop();
-  for (s32 i = 1; i < interactive_table.count; ++i)
-    if (IO_RECORD* io = interactive_table.io[i]) ORV_SCRIPT_SendInitEvents(io);
+  ASSERT_TRUE(LoadLevel1());
   IO_RECORD* brazier = ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("brazier_0001"));
   ASSERT_TRUE(brazier && brazier->mesh && !brazier->mesh->vertexlist3.empty());
   EXPECT_EQ(brazier->contact_damage, 3);
