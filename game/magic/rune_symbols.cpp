@@ -8,8 +8,10 @@
 
 #include "app/base/game_clock.h"
 #include "app/base/interactive_flags.h"
+#include "app/base/interactive_table.h"
 #include "app/math/angle.h"
 #include "app/math/vector.h"
+#include "game/magic/spell_services.h"
 #include "game/objects/io_record.h"
 
 namespace {
@@ -90,6 +92,14 @@ s32 ORV_RUNES_RequestSymbolDraw(IO_RECORD* io, const char* name, float duration)
   if (rune < 0) return 1;
   if (io) Give(io, rune, duration);
   return 0;
+}
+
+void ORV_RUNES_ClearAllSymbolDraws() {
+  for (s32 i = 0; i < interactive_table.count; ++i)
+    if (IO_RECORD* io = interactive_table.io[i]) {
+      std::free(io->symbol_draw);
+      io->symbol_draw = nullptr;
+    }
 }
 
 void ORV_RUNES_RequestSymbolDrawById(IO_RECORD* io, s32 rune, float duration) {

@@ -11,6 +11,7 @@
 #include "game/magic/active_spells.h"
 #include "game/magic/rune_symbols.h"
 #include "game/magic/spell_requests.h"
+#include "game/magic/spell_services.h"
 #include "game/objects/object_draw.h"
 #include "game/objects/script_staging.h"
 #include "tests/engine/mesh/objects/object_fixtures.h"
@@ -221,6 +222,8 @@ TEST_F(FightCommands, DrawSymbolGivesTheObjectItsRune) {
   EXPECT_EQ(io_->symbol_draw->duration, 32767) << "held to its 16 bits";
   EXPECT_EQ(ORV_RUNES_RequestSymbolDraw(io_, "aam", 100), 1) << "the request itself matches exactly";
   EXPECT_STREQ(io_->symbol_draw->gesture, "88888");
+  ORV_RUNES_ClearAllSymbolDraws();
+  EXPECT_EQ(io_->symbol_draw, nullptr);
 }
 
 TEST_F(FightCommands, DeadLayersAndTheSpellBeingDrawnAreCleared) {
