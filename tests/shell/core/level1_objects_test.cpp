@@ -282,7 +282,7 @@ TEST_F(Level1Objects, TheBrazierBurnsThePlayerOnTouch) {
   self->mesh->vertexlist3.push_back(v);
   const float life = player.life, saved_delta = FrameDelta;
   FrameDelta = 1000;
-  ORV_INTERACTIVE_ContactDamage(brazier);
+  ORV_INTERACTIVE_UpdateAll();  // the frame's object update deals it
   EXPECT_NEAR(life - player.life, 3, 0.01f);
   FrameDelta = saved_delta;
   HOLVA_FreeObject(self->mesh);
