@@ -18,6 +18,7 @@
 #include "game/characters/equipment.h"
 #include "game/characters/npc_fight_internal.h"
 #include "game/objects/object_creation.h"
+#include "game/objects/object_lifecycle.h"
 #include "game/objects/script_run.h"
 #include "tests/engine/mesh/objects/object_fixtures.h"
 #include "tests/game/characters/combat_fixture.h"
@@ -226,6 +227,23 @@ TEST_F(NpcFight, TheReleaseTouchesOnlyInItsMiddle) {
       EXPECT_EQ(npc_->strike_delay, 0) << "the delay starts again at the release's end";
     }
   }
+}
+
+TEST_F(NpcFight, AStrikeWhoseScriptsReleaseTheCharacterLeavesItAlone) {
+  Weapon(ITEM_TYPE_1H);
+  npc_->weapon_state = 1;
+  ORV_NPC_FightWorld().weapon_strike = [](IO_RECORD* io, IO_RECORD*, float, s32, s32) -> s32 {
+    std::fill(std::begin(io->animations), std::end(io->animations), nullptr);
+    ORV_INTERACTIVE_ReleaseIO(io);
+    return 1;
+  };
+  Put(1, "1H_STRIKE_TOP");
+  io_->layers[1].ctime = 500;
+  const s32 slot = ORV_INTERACTIVE_GetIndex(io_);
+  IO_RECORD* gone = io_;
+  io_ = nullptr;
+  ORV_NPC_DecideStrike(gone, 100);  // the touch releases it: nothing is written to it after
+  EXPECT_EQ(interactive_table.io[slot], nullptr);
 }
 
 TEST_F(NpcFight, BareHandsLeaveTheLayerAtTheReleaseEndUnlessAtTheTarget) {
