@@ -227,6 +227,27 @@ TEST_F(Npc, ACharacterWalksNodeByNodeWithShortcutsToItsTarget) {
   EXPECT_EQ(npc->reached_target, 0);
 }
 
+// Shortcuts pass only well-linked anchors (more than 3.5 links on average): along a line
+// whose anchors have two links each the character visits every node.
+TEST_F(Npc, PoorlyLinkedAnchorsAllowNoShortcut) {
+  AnchorLine(1);
+  IO_RECORD* io = Walker(300, 800);
+  IO_RECORD* target = Walker(1300, 800);
+  NPC_DATA* npc = IO_Npc(io);
+  npc->behavior = 0x4;
+  io->target = Index(target);
+  io->angles.y = 270;
+  s32 last = 0;  // the path starts at its node 0
+  for (int f = 0; f < 600 && !npc->reached_target; ++f) {
+    Frame(io, 20);
+    if (npc->path_node_count <= 0) continue;
+    if (npc->current_node != last) EXPECT_EQ(npc->current_node, last + 1);
+    last = npc->current_node;
+  }
+  EXPECT_EQ(npc->reached_target, 1);
+  EXPECT_GE(last, 8);
+}
+
 // A late answer to a replaced request is freed and ignored; the answer to the request the
 // character waits for becomes its path.
 TEST_F(Npc, ALateAnswerToAReplacedRequestIsIgnored) {

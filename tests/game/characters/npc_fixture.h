@@ -124,13 +124,13 @@ class NpcWorld : public CollisionWorld {
     HOLVA_AddAnchorLink(grid_.get(), b, a);
   }
   // Anchors every 100 units along z = 800 from x = 300 to 1300 (clear of the grid's edge
-  // tiles), each linked to the next two on either side (four links in the middle: shortcuts
-  // allowed).
-  void AnchorLine() {
+  // tiles), each linked to the next `reach` on either side (with 2, four links in the middle:
+  // shortcuts allowed; with 1, two: none).
+  void AnchorLine(s32 reach = 2) {
     for (float x = 300; x <= 1300; x += 100) AddAnchor(x, 800);
     const s32 n = grid_->anchor_count;
     for (s32 i = 0; i < n; ++i)
-      for (s32 j = i + 1; j <= std::min(n - 1, i + 2); ++j) Link(i, j);
+      for (s32 j = i + 1; j <= std::min(n - 1, i + reach); ++j) Link(i, j);
   }
 
   // A character with WAIT, WALK, RUN, HIT, FIGHT_WAIT and FIGHT_WALK_FORWARD loaded.
