@@ -104,11 +104,9 @@ void Move(IO_RECORD* io, NPC_DATA* npc) {
   io->physics.target = to;
   ORV_COLLISION_GetIOCylinder(io, &io->physics.cyl);
   const bool differs = !HOLVA_IsSamePosition(&io->physics.start, &to);
-  const HOLVA_VEC3 before = io->position;
   const s32 moved = ORV_COLLISION_MoveCylinder(&io->physics, io, 40.0f, COLLIDE_STEP_LIMIT);
   if (differs && !moved) npc->stuck_counter += 3.0f;
   else if (moved) npc->stuck_counter = moved_straight ? 0.0f : npc->stuck_counter + 1.0f;
-  (void)before;
   io->position = io->physics.cyl.origin;
   io->room_update = 1;
 }
@@ -149,7 +147,7 @@ void ORV_NPC_Manage(IO_RECORD* io) {
           asked_again = true;
         }
       } else if (!npc->reached_target) {
-        Arrive(io, npc, self, "");
+        Arrive(io, npc, self, "");  // once: the failed count stays until the next request
       }
     }
     if (!asked_again && !(npc->behavior & BEHAVIOUR_FIGHT)) {
@@ -318,10 +316,8 @@ void ORV_NPC_Manage(IO_RECORD* io) {
       }
       if (!has_path) {
         if (!npc->reached_target) {
-          IO_RECORD* target = ORV_INTERACTIVE_Get(io->target);
           if (NPC_LayerEnded(io->layers[1])) io->layers[1].cur_anim = nullptr;
           Arrive(io, npc, self, "");
-          (void)target;
         }
       } else {
         // At the current node: on along the path.
