@@ -7,6 +7,7 @@
 // walks a circle through the hall, so the characters keep re-pathing after it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -92,12 +93,15 @@ void BM_ManageAll100Characters(benchmark::State& state) {
   }
   HOLVA_PathQueueStop();
   s64 with_path = 0, failed = 0, reached = 0;
+  u32 requests = 0;  // the requests' numbers count every request made
   for (IO_RECORD* io : w.characters) {
+    requests = std::max(requests, IO_Npc(io)->path_request);
     with_path += IO_Npc(io)->path_node_count > 0;
     failed += IO_Npc(io)->path_node_count == -2;
     reached += IO_Npc(io)->reached_target;
   }
   state.counters["anchors"] = static_cast<double>(level_background.anchor_count);
+  state.counters["requests"] = static_cast<double>(requests);
   state.counters["with_path"] = static_cast<double>(with_path);
   state.counters["failed"] = static_cast<double>(failed);
   state.counters["at_target"] = static_cast<double>(reached);

@@ -12,10 +12,10 @@
 #include "game/objects/script_run.h"
 #include "platform/strings/strings.h"
 
-const NPC_ANIMS& NPC_Anims() {
-  static const NPC_ANIMS anims = [] {
+const NPC_WALK_ANIMS& NPC_WalkAnims() {
+  static const NPC_WALK_ANIMS anims = [] {
     auto n = [](const char* name) { return ORV_SCRIPT_GetAnimNumber(name); };
-    return NPC_ANIMS{n("WAIT"),        n("WALK"),          n("RUN"),
+    return NPC_WALK_ANIMS{n("WAIT"),        n("WALK"),          n("RUN"),
                      n("WALK_SNEAK"),  n("HIT"),           n("HIT_SHORT"),
                      n("DIE"),         n("FIGHT_WAIT"),    n("FIGHT_WALK_FORWARD"),
                      n("FIGHT_WALK_BACKWARD"), n("FIGHT_STRAFE_LEFT"), n("FIGHT_STRAFE_RIGHT")};
@@ -47,7 +47,7 @@ void StopLayer(ANIM_LAYER& l) {
   l.flags &= ~ANIM_LOOP;
 }
 
-void RestartWait(IO_RECORD* io, bool loop) { NPC_SwitchLayer0(io, NPC_Anims().wait, loop); }
+void RestartWait(IO_RECORD* io, bool loop) { NPC_SwitchLayer0(io, NPC_WalkAnims().wait, loop); }
 
 // The animation number of a slot the object holds; -1 for none.
 s32 AnimationNumber(const IO_RECORD* io, const ANIM_CACHE_SLOT* slot) {
@@ -151,8 +151,8 @@ void ORV_NPC_SetStat(IO_RECORD* io, const char* name, float value) {
 void ORV_NPC_SetMoveMode(IO_RECORD* io, s32 mode) {
   NPC_DATA* npc = IO_Npc(io);
   if (!npc) return;
-  const NPC_ANIMS& a = NPC_Anims();
-  const bool walk = NPC_Plays(io, a.walk), run = NPC_Plays(io, a.run), sneak = NPC_Plays(io, a.walk_sneak);
+  const NPC_WALK_ANIMS& a = NPC_WalkAnims();
+  const bool walk = NPC_Layer0Plays(io, a.walk), run = NPC_Layer0Plays(io, a.run), sneak = NPC_Layer0Plays(io, a.walk_sneak);
   ANIM_LAYER& l = io->layers[0];
   auto keep_time = [&](s32 animation) {  // the walk and the sneak take over where the step was
     const s32 t = l.ctime;

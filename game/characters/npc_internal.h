@@ -7,19 +7,19 @@
 #include "game/objects/io_record.h"
 #include "platform/base/types.h"
 
-// Animation numbers (indices into an object's animation table) the behaviour uses.
-struct NPC_ANIMS {
+// Animation numbers (indices into an object's animation table) the walking behaviour uses.
+struct NPC_WALK_ANIMS {
   s32 wait, walk, run, walk_sneak, hit, hit_short, die;
   s32 fight_wait, fight_walk_forward, fight_walk_backward, fight_strafe_left, fight_strafe_right;
 };
-const NPC_ANIMS& NPC_Anims();
+const NPC_WALK_ANIMS& NPC_WalkAnims();
 
 // The slot of an animation number (null when the object has none loaded).
 inline ANIM_CACHE_SLOT* NPC_Slot(const IO_RECORD* io, s32 animation) {
   return animation >= 0 && animation < IO_ANIMATION_COUNT ? io->animations[animation] : nullptr;
 }
 // Layer 0 plays the animation (which the object has loaded).
-inline bool NPC_Plays(const IO_RECORD* io, s32 animation) {
+inline bool NPC_Layer0Plays(const IO_RECORD* io, s32 animation) {
   const ANIM_CACHE_SLOT* s = NPC_Slot(io, animation);
   return s && io->layers[0].cur_anim == s;
 }

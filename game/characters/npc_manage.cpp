@@ -99,7 +99,7 @@ void LavaCheck(IO_RECORD* io) {
 
 // A character that is not physical turns but never walks.
 void TurnInPlace(IO_RECORD* io) {
-  const NPC_ANIMS& a = NPC_Anims();
+  const NPC_WALK_ANIMS& a = NPC_WalkAnims();
   ANIM_LAYER& l0 = io->layers[0];
   if (!l0.cur_anim || NPC_LayerEnded(l0)) NPC_SwitchLayer0(io, a.wait, false);
   ORV_INTERACTIVE_ComputeTargetPos(io, static_cast<s32>(FrameDelta));

@@ -36,7 +36,7 @@ u32 Now() { return static_cast<u32>(std::max(0.0f, GameClock.game_time)); }
 
 bool PlaysAny(const IO_RECORD* io, std::initializer_list<s32> anims) {
   for (s32 a : anims)
-    if (NPC_Plays(io, a)) return true;
+    if (NPC_Layer0Plays(io, a)) return true;
   return false;
 }
 
@@ -64,7 +64,7 @@ void FaceAlongPath(IO_RECORD* io) {
 // The movement animation of the character's mode at distance d: 0 "WALK", 1 "RUN" when far
 // and it has one, 2 "WAIT", 3 "WALK_SNEAK".
 s32 ModeAnimation(const IO_RECORD* io, const NPC_DATA* npc, float d) {
-  const NPC_ANIMS& a = NPC_Anims();
+  const NPC_WALK_ANIMS& a = NPC_WalkAnims();
   switch (npc->move_mode) {
     case 1: return d > kRunDistance && HasAnim(io, a.run) ? a.run : a.walk;
     case 2: return a.wait;
@@ -116,7 +116,7 @@ void Move(IO_RECORD* io, NPC_DATA* npc) {
 void ORV_NPC_Manage(IO_RECORD* io) {
   NPC_DATA* npc = IO_Npc(io);
   if (!npc || io->presence == IO_NOWHERE || (io->object_flags & IO_SCRIPT_STOPPED)) return;
-  const NPC_ANIMS& A = NPC_Anims();
+  const NPC_WALK_ANIMS& A = NPC_WalkAnims();
   ANIM_LAYER& l0 = io->layers[0];
   const s32 self = ORV_INTERACTIVE_GetIndex(io);
   const bool l0_done = !l0.cur_anim || NPC_LayerEnded(l0);
@@ -141,7 +141,7 @@ void ORV_NPC_Manage(IO_RECORD* io) {
     bool asked_again = false;
     if (npc->path_node_count == -2 && !npc->pathfinder_busy) {
       if (!(npc->path_flags & 0x4)) {
-        if (NPC_Plays(io, A.wait) && NPC_LayerEnded(l0)) {
+        if (NPC_Layer0Plays(io, A.wait) && NPC_LayerEnded(l0)) {
           npc->path_node_count = -1;
           ORV_NPC_MoveToTarget(io, io->target);
           asked_again = true;
@@ -152,7 +152,7 @@ void ORV_NPC_Manage(IO_RECORD* io) {
     }
     if (!asked_again && !(npc->behavior & BEHAVIOUR_FIGHT)) {
       if (PlaysAny(io, {A.walk, A.run, A.walk_sneak})) return NPC_SwitchLayer0(io, A.wait, false);
-      if (NPC_Plays(io, A.wait)) {
+      if (NPC_Layer0Plays(io, A.wait)) {
         if (NPC_LayerEnded(l0)) NPC_SwitchLayer0(io, A.wait, false);
         return;
       }
@@ -218,7 +218,7 @@ void ORV_NPC_Manage(IO_RECORD* io) {
   // The movement animation.
   const bool at_target = npc->reached_target != 0;
   if (!has_path && (b & BEHAVIOUR_FLEE)) {
-    if (!NPC_Plays(io, A.wait)) NPC_SwitchLayer0(io, A.wait, false);
+    if (!NPC_Layer0Plays(io, A.wait)) NPC_SwitchLayer0(io, A.wait, false);
   } else if (!(b & BEHAVIOUR_FRIENDLY)) {
     if (!at_target) {
       if ((io->target != -2 || (b & (BEHAVIOUR_WANDER_AROUND | BEHAVIOUR_FLEE | BEHAVIOUR_GO_HOME))) && has_path &&
@@ -227,7 +227,7 @@ void ORV_NPC_Manage(IO_RECORD* io) {
         NPC_SwitchLayer0(io, D > kRunDistance || !fight ? ModeAnimation(io, npc, D) : A.fight_walk_forward, true);
       }
     } else if (!(b & (BEHAVIOUR_FIGHT | BEHAVIOUR_DISTANT | BEHAVIOUR_MAGIC)) || !HasAnim(io, A.fight_wait)) {
-      if (NPC_Plays(io, A.fight_walk_forward)) {
+      if (NPC_Layer0Plays(io, A.fight_walk_forward)) {
         NPC_SwitchLayer0(io, A.wait, true);
       } else if (PlaysAny(io, {A.walk, A.run, A.walk_sneak})) {
         l0.flags &= ~ANIM_LOOP;
@@ -243,12 +243,12 @@ void ORV_NPC_Manage(IO_RECORD* io) {
   }
 
   // Running, and a finished "WAIT" restarted.
-  if (npc->move_mode == 1 && D > kRunDistance && NPC_Plays(io, A.fight_walk_forward) && HasAnim(io, A.run))
+  if (npc->move_mode == 1 && D > kRunDistance && NPC_Layer0Plays(io, A.fight_walk_forward) && HasAnim(io, A.run))
     NPC_SwitchLayer0(io, A.run, true);
-  if (NPC_Plays(io, A.wait) && NPC_LayerEnded(l0)) NPC_SwitchLayer0(io, A.wait, false);
+  if (NPC_Layer0Plays(io, A.wait) && NPC_LayerEnded(l0)) NPC_SwitchLayer0(io, A.wait, false);
 
   // Turning.
-  const bool turnable = (NPC_Plays(io, A.wait) && l0.ctime == 0) || !l0.cur_anim ||
+  const bool turnable = (NPC_Layer0Plays(io, A.wait) && l0.ctime == 0) || !l0.cur_anim ||
                         PlaysAny(io, {A.fight_wait, A.fight_walk_forward, A.fight_walk_backward, A.fight_strafe_left,
                                       A.fight_strafe_right, A.walk, A.run, A.walk_sneak});
   if (turnable && !GameClock.held && !NPC_PlaysAction(io)) {
@@ -311,7 +311,7 @@ void ORV_NPC_Manage(IO_RECORD* io) {
         // Arrived at the path's end.
         ORV_NPC_FreePathList(io);
         npc->pathfinder_busy = 0;
-        if (NPC_Plays(io, A.fight_walk_forward)) NPC_SwitchLayer0(io, A.wait, true);
+        if (NPC_Layer0Plays(io, A.fight_walk_forward)) NPC_SwitchLayer0(io, A.wait, true);
         has_path = false;
       }
       if (!has_path) {

@@ -155,10 +155,14 @@ struct NPC_DATA {
   s16 blood_step = 0;            // the blood trail's step counter; every strike on it resets it
   s32 weapon_state = 0;          // -1 drawing, 1 drawn, 2 putting away, 0 away
   s32 detected = 0;              // 1 between ON DETECTPLAYER and ON UNDETECTPLAYER
+  // The fight animations: ms since the last strike (grows each frame, held below 32768), the
+  // game time the current strike's hold began, and the speed of the head's looking around.
+  s16 strike_delay = 0;
+  u32 strike_cycle_start = 0;
+  float head_sway_speed = 0;
   u32 reached_time = 0;          // game ms when the target was reached
   BEHAVIOUR_STACK_ENTRY behavior_stack[NPC_BEHAVIOUR_STACK_SIZE]{};
-  u16 strike_delay = 0, fight_walk_timer = 0;  // ms counters of the fight moves
-  float head_sway_speed = 0;     // idle head movement; 0 chooses a new one
+  u16 fight_walk_timer = 0;      // ms of fighting close since the last forward step
   u32 path_request = 0;          // the number of the request the character waits for (0 none)
 };
 

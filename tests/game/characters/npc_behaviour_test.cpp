@@ -241,7 +241,9 @@ TEST_F(Npc, PoorlyLinkedAnchorsAllowNoShortcut) {
   for (int f = 0; f < 600 && !npc->reached_target; ++f) {
     Frame(io, 20);
     if (npc->path_node_count <= 0) continue;
-    if (npc->current_node != last) EXPECT_EQ(npc->current_node, last + 1);
+    if (npc->current_node != last) {
+      EXPECT_EQ(npc->current_node, last + 1);
+    }
     last = npc->current_node;
   }
   EXPECT_EQ(npc->reached_target, 1);
