@@ -44,7 +44,6 @@ class Level1Game : public ::testing::Test {
     platform::clock::SetManualTime(true);
     saved_config_ = g_config;
     g_config = nullptr;
-    Tex_DeleteAll();
     saved_dir_ = platform::fs::GameDirectory();
     saved_root_ = KREPA_RootDirectory;
     stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir_.path(), stdfs::copy_options::recursive);

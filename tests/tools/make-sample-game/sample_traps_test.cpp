@@ -31,7 +31,8 @@ TEST(SampleTraps, TheLeverTipsTheShelfAndTheCrateFalls) {
   }
   EXPECT_NE(Text(*shelf).find("SENDEVENT CUSTOM small_crate_0001 DROP"), std::string::npos);
   EXPECT_NE(Text(*crate).find("ACTIVATEPHYSICS"), std::string::npos);
-  const SAMPLE_SCRIPT* lever = Find(SAMPLE_BuildScripts(), "\\lever\\lever.osl");
+  const std::vector<SAMPLE_SCRIPT> classes = SAMPLE_BuildScripts();
+  const SAMPLE_SCRIPT* lever = Find(classes, "\\lever\\lever.osl");
   ASSERT_NE(lever, nullptr);
   EXPECT_NE(Text(*lever).find("SENDEVENT CUSTOM shelf_0001 DROP"), std::string::npos);
 
