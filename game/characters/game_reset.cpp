@@ -31,6 +31,7 @@
 #include "game/characters/torch.h"
 #include "game/magic/decal_pool.h"
 #include "game/magic/particle_pool.h"
+#include "game/magic/spell_requests.h"
 #include "game/magic/spell_services.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_creation.h"
@@ -84,6 +85,7 @@ void PlayerStates() {
   HOLVA_SelectLightsForPos(nullptr, 0, SELECT_LIGHTS_FORCE);
   fire_halo_wide = false;
   spell_slowdown = 1.0f;
+  script_magic_on = true;  // the scripts' magic switch back on
 }
 
 void MotionStates() {
