@@ -8,6 +8,8 @@
 // cost of every literal and copy is known in advance, and the parse is a shortest-path
 // pass over segments of the input (each position: a literal, or a copy of any length up
 // to the longest found). Very long copies are taken at once.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -72,6 +74,13 @@ constexpr std::array<u8, kEndLength + 1> MakeLenCost() {
   return c;
 }
 constexpr auto kLenCost = MakeLenCost();
+// The same as words, four of them loaded at a time.
+constexpr std::array<u32, kEndLength + 1> MakeLenCost32() {
+  std::array<u32, kEndLength + 1> c{};
+  for (u32 l = 0; l <= kEndLength; ++l) c[l] = kLenCost[l];
+  return c;
+}
+constexpr auto kLenCost32 = MakeLenCost32();
 
 inline u64 Load64(const u8* p) {
   u64 v;
@@ -158,6 +167,35 @@ class Encoder {
     const bool better = c < old;
     w_->cost[k] = better ? c : old;
     w_->step[k] = better ? how : w_->step[k];
+  }
+  // Relax for every length from..to of one copy: base is the cost before the length's own
+  // bits, hi the distance in the step's upper half. Four lengths at a time, the same choices
+  // as one by one.
+  void RelaxLengths(u32 k, u32 from, u32 to, u32 base, u32 hi) {
+    u32* const cost = w_->cost + k;
+    u32* const step = w_->step + k;
+    u32 len = from;
+    if (to >= 3 + from) {
+      const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
+      const __m128i vbase = _mm_set1_epi32(static_cast<int>(base));
+      const __m128i vhi = _mm_set1_epi32(static_cast<int>(hi));
+      const __m128i four = _mm_set1_epi32(4);
+      __m128i vlen = _mm_setr_epi32(static_cast<int>(len), static_cast<int>(len + 1), static_cast<int>(len + 2),
+                                    static_cast<int>(len + 3));
+      for (; len + 3 <= to; len += 4) {
+        const __m128i c = _mm_add_epi32(vbase, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kLenCost32[len])));
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cost + len));
+        // Unsigned c < old (kInfinity is all ones).
+        const __m128i better = _mm_cmplt_epi32(_mm_xor_si128(c, sign), _mm_xor_si128(old, sign));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cost + len),
+                         _mm_or_si128(_mm_and_si128(better, c), _mm_andnot_si128(better, old)));
+        const __m128i s_old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(step + len));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(step + len),
+                         _mm_or_si128(_mm_and_si128(better, _mm_or_si128(vlen, vhi)), _mm_andnot_si128(better, s_old)));
+        vlen = _mm_add_epi32(vlen, four);
+      }
+    }
+    for (; len <= to; ++len) Relax(k + len, base + kLenCost[len], len | hi);
   }
   u32 DistCost(u32 dist, u32 low) const { return kDistBits[(dist - 1) >> low] + low; }
 
@@ -382,17 +420,9 @@ u32 Encoder::Segment(u32 s, u32 e) {
     Relax(k + 1, c + kLiteralCost, 1);
     // Always relaxed, at no gain when there is no pair: a branch here mispredicts.
     Relax(k + 2, d2 != 0 ? c + kLenCost[2] + DistCost(d2, 2) : kInfinity, 2 | (d2 << 16));
-    // One loop over the lengths (its exit is the only branch to mispredict); m moves to
-    // the next pair once a length passes the current one.
-    if (n != 0) {
-      u32 m = 0;
-      const u32 longest = lens[n - 1];
-      for (u32 len = 3; len <= longest; ++len) {
-        m += len > lens[m] ? 1 : 0;
-        const u32 dist = dists[m];
-        Relax(k + len, c + DistCost(dist, low_bits_) + kLenCost[len], len | (dist << 16));
-      }
-    }
+    // Each length from the nearest copy that reaches it.
+    for (u32 m = 0, from = 3; m < n; from = lens[m] + 1, ++m)
+      RelaxLengths(k, from, lens[m], c + DistCost(dists[m], low_bits_), dists[m] << 16);
   }
   EmitPath(s, e);
   return e;
