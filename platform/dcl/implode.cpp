@@ -4,10 +4,10 @@
 // sharing three bytes, for the nearest length-3 copy; and the most recent position of
 // every two-byte key for length-2 copies (which reach only 256 bytes back). Inserting
 // into a chain costs no walk, so every position goes in, and inside a long copy the parse
-// follows the copy without searching. Since the stream's codes are fixed, the exact bit
-// cost of every literal and copy is known in advance, and the parse is a shortest-path
-// pass over segments of the input (each position: a literal, or a copy of any length up
-// to the longest found). Very long copies are taken at once.
+// follows the copy, searching only now and then. Since the stream's codes are fixed, the
+// exact bit cost of every literal and copy is known in advance, and the parse is a
+// shortest-path pass over segments of the input (each position: a literal, or a copy of
+// any length up to the longest found). Very long copies are taken at once.
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -44,6 +44,7 @@ constexpr Effort kEffort1024 = {32, 32, 7};
 constexpr Effort kEffort2048 = {48, 48, 8};
 constexpr Effort kEffort4096 = {64, 48, 8};
 constexpr u32 kCoastTail = 2;  // last positions of a followed copy searched again
+constexpr u32 kCoastEvery = 3;  // and every this many positions inside it
 constexpr u32 kDepthMax = 64;  // largest depth above
 constexpr u32 kChain3Links = 4;  // 3-byte chain links followed past other keys
 constexpr u32 kChainSlots = 2 * kMaxDict;  // power of two above the largest distance
@@ -380,10 +381,12 @@ u32 Encoder::Segment(u32 s, u32 e) {
     u32 d2 = 0;
     u32 n = 0;
     if (i + 1 < filled_) d2 = Pair(i);
-    if (i < coast_to) {
+    if (i < coast_to && (coast_end - i) % kCoastEvery != 0) {
       // Inside a copy of coast_ bytes or more: its rest is the only copy offered here,
       // and the position goes into the chain unsearched. Copies starting inside a long
-      // one rarely pay for a search at every byte.
+      // one rarely pay for a search at every byte, but they must be seen now and then:
+      // with none searched, lines of constants padded to a column come out larger than
+      // a greedy encoder makes them. Every kCoastEvery-th position before the end is.
       Insert(i);
       lens[0] = coast_end - i;
       dists[0] = coast_dist;
