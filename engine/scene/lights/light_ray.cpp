@@ -1,12 +1,12 @@
 // The light ray of the baking. It walks the grid as the line of sight does (the same steps,
 // the same polygons met in the same order, the same plane distances), so it finds the same
-// nearest polygon; what it saves is the ray camera the line of sight aims for every ray (an
-// arc tangent and three sines and cosines) and the projection of every polygon it meets.
+// nearest polygon; what it saves is the ray camera the line of sight aims for every ray (two
+// arc tangents and three sines and cosines) and the projection of every polygon it meets.
 // Here each polygon is placed on the camera's screen directly, in double precision, along
 // the exact ray, with a bound on how far the camera's own float arithmetic could place it
 // otherwise. When the centre of the screen lies clearly inside or outside the polygon by more
 // than that bound, the camera would give the same answer; only when it does not (the ray
-// grazes an edge or passes through a vertex, as every ray ending at a vertex does) does the
+// grazes an edge or passes through a vertex, as rays ending at a shared corner can) does the
 // camera itself decide.
 #include "engine/scene/lights/light_ray.h"
 
@@ -24,10 +24,11 @@ namespace {
 
 using platform::d3d::D3DTLVERTEX;
 
-// How far the ray camera can stray from the exact ray, with wide margins. Its aim comes from
-// angles kept in float degrees, about 1e-6 of the distance off; rounding its rotation adds a
-// few float units in the last place (6e-8). Projecting a vertex and the crossing test round
-// again, relative to screen coordinates that sit around the camera's centre (320, 320).
+// How far the ray camera can stray from the exact ray, with margins. Its aim comes from two
+// angles kept in float degrees (up to 450), each off by up to about 1.5e-6 radians; rounding
+// its rotation adds a few float units in the last place (6e-8). Projecting a vertex and the
+// crossing test round again, relative to screen coordinates that sit around the camera's
+// centre (320, 320). A polygon is decided here only when it clears twice the sum.
 constexpr double kAim = 1e-5;
 constexpr double kRound = 1e-6;
 constexpr double kCentre = 320.0;
