@@ -238,7 +238,7 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
     s32 ident;
     float x, y, z, yaw;
   } kPlaced[] = {
-      {"fix_inter\\door\\door.pxo", 1, 1600, 0, 350, 270},
+      {"fix_inter\\door\\door.pxo", 1, 1600, 0, 350, 0},
       {"fix_inter\\lever\\lever.pxo", 1, 790, -100, 280, 90},
       {"fix_inter\\lever\\lever.pxo", 2, 790, -100, 720, 90},
       {"items\\misc\\key\\key.pxo", 1, 300, 0, 400, 30},  // before the chest, which takes it in

@@ -83,6 +83,8 @@ const SCRIPT_SOURCE kScripts[] = {
      "  SETMATERIAL WOOD\n"
      "  SETSECRET OFF\n"
      "  SETTRAP OFF\n"
+     "  LOADANIM ACTION1 door_open\n"
+     "  LOADANIM ACTION2 door_close\n"
      "  // Shut, it blocks the walkers' anchors around it.\n"
      "  ANCHORBLOCK ON\n"
      "  ACCEPT\n"
