@@ -15,6 +15,7 @@
 #include "app/textures/texture.h"
 #include "app/textures/texture_entry.h"
 #include "game/characters/character_services.h"
+#include "game/characters/equipment.h"
 #include "game/characters/collision.h"
 #include "game/characters/player.h"
 #include "game/characters/player_avatar.h"
@@ -174,7 +175,9 @@ void ORV_PLAYER_ResetState(int keep_spells) {
     player.falling = 0;
     player.pos[1] = c.origin.y - 170.0f;
   }
-  player.interface_flags &= static_cast<u16>(~kCombatMode);  // combat mode is left
+  // Combat mode is left with the weapon put away.
+  if (player.interface_flags & kCombatMode) ORV_EQUIPMENT_StartWeaponUnready();
+  player.interface_flags &= static_cast<u16>(~kCombatMode);
   ORV_SOUND_StopSample(ORV_SOUND_Fixed[SND_MAGIC_DRAW]);
   if (keep_spells) return;
   for (ACTIVE_SPELL& s : active_spells) {

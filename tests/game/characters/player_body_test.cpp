@@ -292,6 +292,14 @@ TEST_F(PlayerBody, ResettingTheStateEndsThePlayersSpellsUnlessKept) {
     EXPECT_EQ(player.interface_flags & 0x40, 0) << "combat mode is left";
     EXPECT_EQ(player.move_flags, 0u);
   }
+  // Leaving combat mode puts the weapon away; outside it layer 1 is left alone.
+  ANIM_CACHE_SLOT* unready = Animation("BARE_UNREADY");
+  self_->layers[1] = ANIM_LAYER{};
+  ORV_PLAYER_ResetState(1);
+  EXPECT_EQ(self_->layers[1].cur_anim, nullptr);
+  player.interface_flags = 0x40;
+  ORV_PLAYER_ResetState(1);
+  EXPECT_EQ(self_->layers[1].cur_anim, unready);
 }
 
 }  // namespace
