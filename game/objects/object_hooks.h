@@ -50,6 +50,9 @@ struct OBJECTS_HOOKS {
   IO_RECORD* (*object_under_cursor)() = []() -> IO_RECORD* { return nullptr; };
   s32 (*pick_mode)() = []() -> s32 { return 0; };
   void (*reset_hud_slide_timer)() = [] {};
+  // The player's fighting (shell/core): ms the player has held the strike now charging, 0
+  // when none charges. Characters step aside from a long-held blow.
+  u32 (*player_strike_charge)() = []() -> u32 { return 0; };
 
   // The staging commands (script_staging.h): the cinematic player (game/cinematics, served by
   // the application), the interface and the level maps (game/interface) and the menus
