@@ -45,6 +45,9 @@ printf '\001\nON INIT {\n OBJECTHIDE -m SELF ON\n OBJECTHIDE SELF OFF\n MOVE 1 2
 # And the world commands with their options, as ON INIT.
 printf '\001\nON INIT {\n TELEPORT behind\n TELEPORT -pi\n TELEPORT -al 90 level2 marker_0001\n TELEPORT -n self\n COLLISION OFF\n COLLISION ON\n PHYSICAL HEIGHT 500\n PHYSICAL RADIUS 5\n PHYSICAL OFF\n ACTIVATEPHYSICS\n ANCHORBLOCK ON\n VIEWBLOCK ON\n ATTRACTOR self 0.5 300\n ATTRACTOR guard_0001 OFF\n USEPATH -bfp\n UNSETCONTROLLEDZONE hall\n ACCEPT\n}\n' \
   >"$out/script_run_fuzzer/1-world-commands.osl"
+# And the characters' behaviour commands, as ON INIT.
+printf '\001\nON INIT {\n BEHAVIOR -f MOVE_TO\n BEHAVIOR STACK\n BEHAVIOR -2 NONE\n BEHAVIOR -lsdma FLEE 500\n BEHAVIOR UNSTACK\n BEHAVIOR STACK\n BEHAVIOR UNSTACKALL\n BEHAVIOR GUARD\n BEHAVIOR WANDER_AROUND 300\n BEHAVIOR -1 GO_HOME\n PATHFIND player\n PATHFIND self\n PATHFIND nobody\n TARGETPLAYERPOS\n ATTACHNPCTOPLAYER\n DETACHNPCFROMPLAYER\n ACCEPT\n}\n' \
+  >"$out/script_run_fuzzer/1-behaviour-commands.osl"
 seed localisation_fuzzer -iname 'utext_*.ini'
 seed sound_tables_fuzzer \( -iname 'snd_*.ini' -o -iname 'presence.ini' \)
 seed wave_fuzzer -iname '*.wav'

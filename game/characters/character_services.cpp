@@ -13,7 +13,6 @@ void ORV_PLAYER_RestartWaitAnimation() {}
 
 bool ORV_PLAYER_HasLitTorch() { return torch_lit; }
 void ORV_PLAYER_PlayTorchSound() {}
-void ORV_PLAYER_DrawTimedOverlay() {}
 void ORV_PLAYER_DrawWaveText() {}
 void ORV_DAMAGE_ClearAuxTable() {}
 void ORV_EQUIPMENT_Init() {}

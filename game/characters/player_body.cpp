@@ -15,8 +15,8 @@
 #include "app/textures/texture.h"
 #include "app/textures/texture_entry.h"
 #include "game/characters/character_services.h"
-#include "game/characters/equipment.h"
 #include "game/characters/collision.h"
+#include "game/characters/equipment.h"
 #include "game/characters/player.h"
 #include "game/characters/player_avatar.h"
 #include "game/characters/player_internal.h"
@@ -152,10 +152,6 @@ void ORV_PLAYER_PrepareFrame() {
   player_paralysed = player_avatar.paralysed;
   player_move.target = {player.pos[0], player.pos[1], player.pos[2]};
   player.move_flags = 0;
-  // Every writer of the view sets the desired angles with it (input, the look-at, a
-  // teleport, the level's start): this copy keeps the view where they asked.
-  player.pitch = player.desired_pitch;
-  player.yaw = player.desired_yaw;
   ORV_PLAYER_TiltBodyLook();
   ORV_PLAYER_ComputeFullStats();
   player_avatar.trap_detection = ORV_SPELLS_GetSpellOn(io, SPELL_DETECT_TRAP) >= 0
@@ -175,9 +171,10 @@ void ORV_PLAYER_ResetState(int keep_spells) {
     player.falling = 0;
     player.pos[1] = c.origin.y - 170.0f;
   }
-  // Combat mode is left with the weapon put away.
-  if (player.interface_flags & kCombatMode) ORV_EQUIPMENT_StartWeaponUnready();
-  player.interface_flags &= static_cast<u16>(~kCombatMode);
+  if (player.interface_flags & kCombatMode) {  // combat mode is left, the weapon put away
+    player.interface_flags &= static_cast<u16>(~kCombatMode);
+    ORV_EQUIPMENT_StartWeaponUnready();
+  }
   ORV_SOUND_StopSample(ORV_SOUND_Fixed[SND_MAGIC_DRAW]);
   if (keep_spells) return;
   for (ACTIVE_SPELL& s : active_spells) {

@@ -27,6 +27,7 @@ void InstallAll() {
   SCRIPT_InstallZoneCommands();
   SCRIPT_InstallEffectCommands();
   SCRIPT_InstallFightCommands();
+  SCRIPT_InstallBehaviourCommands();
 }
 
 u32 Hash(const char* s) {

@@ -5,7 +5,7 @@
 //     skills, body yaw, particles, dissolves, pushes, body turn, fire, player halos and water,
 //     ANIMATION_HOOKS' walks, runs and footsteps; LIGHT_HOOKS::notify_markers;
 //     BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS' dragged object;
-//   the characters: PATH_QUEUE_HOOKS whole; SOUND_HOOKS' audible sounds;
+//   the characters: PATH_QUEUE_HOOKS::static_lights; SOUND_HOOKS' audible sounds;
 //   the particles: SOUND_HOOKS::water_splash;
 //   the spells: LIGHT_HOOKS::special_vision;
 //   the in-game interface: RENDER_HOOKS::book_open; the editor: CHOOSER_HOOKS whole (its
@@ -42,8 +42,10 @@
 #include "engine/scene/render/level_renderer.h"
 #include "engine/scene/render/portal_visibility.h"
 #include "game/characters/background_normals.h"
+#include "game/characters/character_hooks.h"
 #include "game/characters/collision.h"
 #include "game/characters/falling_physics.h"
+#include "game/interface/interface_hooks.h"
 #include "game/interface/interface_services.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
@@ -53,6 +55,7 @@
 #include "app/base/player_record.h"
 #include "app/sys/paths.h"
 #include "game/characters/inventory.h"
+#include "game/characters/npc.h"
 #include "game/characters/perception.h"
 #include "app/base/game_clock.h"
 #include "game/characters/player.h"
@@ -219,6 +222,9 @@ void KREPA_FillHookTables() {
   BACKGROUND_HOOKS& background = HOLVA_BackgroundHooks();
   background.before_anchors_freed = HOLVA_PathQueueStopOnGrid;
 
+  // engine/scene/navigation, the pathfinder: what a character was when it asked.
+  HOLVA_PathQueueHooks().character = ORV_NPC_PathCharacter;
+
   // engine/scene/navigation, the cylinder placement: the characters' climb rules.
   COLLISION_HOOKS& collision = HOLVA_CollisionHooks();
   collision.is_character = [](IO_RECORD* io) { return io && (io->object_flags & IO_NPC) != 0; };
@@ -342,4 +348,19 @@ void KREPA_FillHookTables() {
     ORV_MENU_Start();
     ORV_MENU_StartCredits();
   };
+
+  // game/characters: the level load under way, the interface's level maps and cinemascope,
+  // the frame's screen shake and the main menu.
+  CHARACTERS_HOOKS& characters = ORV_CHARACTERS_Hooks();
+  characters.level_loading = [] { return level_entry.level_loading; };
+  characters.clear_map_markers = ORV_MINIMAP_ClearMarkers;
+  characters.clear_view_effects = [] {
+    screen_shake = SCREEN_SHAKE{};
+    cinemascope = false;
+    cinemascope_opening = 0;
+  };
+  characters.open_main_menu = ORV_MENU_Start;
+
+  // game/interface: the frame step's editor play mode.
+  ORV_INTERFACE_Hooks().editor_play_mode = [] { return frame_step.editor_play_mode; };
 }

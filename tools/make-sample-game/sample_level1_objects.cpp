@@ -7,6 +7,7 @@
 #include "platform/strings/strings.h"
 #include "tools/make-sample-game/image_writers.h"
 #include "tools/make-sample-game/sample_combat.h"
+#include "tools/make-sample-game/sample_traps.h"
 #include "tools/make-sample-game/sample_fire.h"
 #include "tools/make-sample-game/sample_movers.h"
 
@@ -188,6 +189,7 @@ std::vector<SAMPLE_OBJECT> SAMPLE_BuildLevel1Models() {
   v.push_back(SystemShape("camera", true));
   v.push_back(SystemShape("marker", false));
   for (SAMPLE_OBJECT& o : SAMPLE_BuildFireModels()) v.push_back(std::move(o));
+  for (SAMPLE_OBJECT& o : SAMPLE_BuildTrapModels()) v.push_back(std::move(o));
   return v;
 }
 
@@ -201,6 +203,7 @@ std::vector<SAMPLE_SCRIPT> SAMPLE_BuildLevel1Scripts() {
   for (const CLASS_SCRIPT& s : kClassScripts) v.push_back(Script(s));
   for (const CLASS_SCRIPT& s : kInstanceScripts) v.push_back(Script(s));
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildFireScripts()) v.push_back(std::move(s));
+  for (SAMPLE_SCRIPT& s : SAMPLE_BuildTrapScripts()) v.push_back(std::move(s));
   return v;
 }
 
@@ -264,5 +267,6 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
   for (KLF_OBJECT& e : SAMPLE_CombatObjects()) v.push_back(std::move(e));
   for (const KLF_OBJECT& e : SAMPLE_FireObjects()) v.push_back(e);
   for (const KLF_OBJECT& e : SAMPLE_MoverObjects()) v.push_back(e);
+  for (const KLF_OBJECT& e : SAMPLE_TrapObjects()) v.push_back(e);
   return v;
 }

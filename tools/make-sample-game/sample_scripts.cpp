@@ -150,6 +150,8 @@ const SCRIPT_SOURCE kScripts[] = {
      "  INC \xA7" "pulls 1\n"
      "  SET \xA7" "down 1\n"
      "  PLAY \"lever\"\n"
+     "  // The first pull also tips the shelf with the crate on it.\n"
+     "  IF (\xA7" "pulls == 1) SENDEVENT CUSTOM shelf_0001 DROP\n"
      "  IF (\xA7" "pulls == 1) {\n"
      "    PLAYANIM -e ACTION1 SENDEVENT -g ~\xA3" "gate~ CUSTOM OPEN\n"
      "  }\n"
