@@ -9,7 +9,6 @@ bool player_paralysed = false;
 bool game_exiting = false;
 float player_death_time = 0;
 
-void ORV_PLAYER_DrawBody(float) {}
 void ORV_PLAYER_RestartWaitAnimation() {}
 
 bool ORV_PLAYER_HasLitTorch() { return torch_lit; }

@@ -308,6 +308,17 @@ void KREPA_FillHookTables() {
   // The frame step's editing mode and the interface's cinemascope time.
   objects.editing_mode = [] { return frame_step.edit_mode; };
   objects.cinemascope_since = [] { return cinemascope_since; };
+  objects.editor_view = [] {
+    OBJECTS_EDITOR_VIEW v;
+    v.hide = editor_switches.view_filters;
+    v.show_all = editor_switches.show_all_markers;
+    v.far_view = editor_switches.far_view;
+    v.outline_rects = editor_switches.show_bounds;
+    return v;
+  };
+  objects.object_under_cursor = [] { return object_under_cursor; };
+  objects.pick_mode = [] { return interface_pick_mode; };
+  objects.reset_hud_slide_timer = ORV_INTERFACE_ResetSlideTimer;
   objects.player_strike_charge = []() -> u32 {
     const u32 start = player_fight_state.strike_start, now = ORV_TIME_GetUInt();
     return start != 0 && now > start ? now - start : 0;

@@ -209,7 +209,7 @@ int KREPA_FirstFrame() {
   Bar(1);
   Bar(1);
 
-  player.pitch = 0;
+  player.pitch = player.desired_pitch = 0;
   KREPA_SendGameReady();
   player.interface_flags &= static_cast<u16>(~kInterfaceDragFlag);
   inventory_drag_starting = false;
