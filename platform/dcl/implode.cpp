@@ -49,6 +49,7 @@ constexpr u32 kDepthMax = 64;  // largest depth above
 constexpr u32 kChain3Links = 4;  // 3-byte chain links followed past other keys
 constexpr u32 kChainSlots = 2 * kMaxDict;  // power of two above the largest distance
 constexpr u32 kLiteralCost = 9;
+constexpr u32 kAhead = 6;  // positions ahead whose table entries are fetched early
 constexpr u32 kInfinity = 0xFFFFFFFFu;
 
 struct Work {
@@ -57,7 +58,10 @@ struct Work {
   u32 head4[1u << kHashBitsMax];  // likewise of the 4-byte key
   u32 prev3[kChainSlots];  // by position: the previous position with its 3-byte key, likewise
   u32 prev4[kChainSlots];  // the same for the 4-byte key
-  u16 head2[1u << kPairBits];     // (absolute position + 1) mod 65536 by hashed 2-byte key
+  // (absolute position + 1) mod 256 of the newest position of each two-byte key: length-2
+  // copies reach 256 bytes back, and since every position goes in, a distance read modulo
+  // 256 whose bytes match is the true nearest one (0 standing for 256).
+  u8 head2[1u << kPairBits];
   u32 cost[kSeg + 2];             // shortest-path cost (bits) to each position of a segment
   u32 step[kSeg + 2];             // how that position is reached: length | distance << 16
   u16 path_len[kSeg];
@@ -95,8 +99,9 @@ inline u32 Load32(const u8* p) {
 }
 
 inline u32 PairKey(const u8* p) {
-  return ((static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8)) * 0x9E37u) >> (16 - kPairBits) &
-         ((1u << kPairBits) - 1);
+  u16 v;
+  std::memcpy(&v, p, 2);
+  return v;
 }
 
 // Common prefix of a and b, at most max. Reads whole words, up to 7 bytes past max: the
@@ -128,15 +133,27 @@ class Encoder {
   // its two-, three- and four-byte keys, linking it to the previous one of its three-byte
   // key; returns the previous newest of the four-byte key (0 none).
   u32 PushHeads(const u8* p, u32 cur) {
-    w_->head2[PairKey(p)] = static_cast<u16>(cur);
+    w_->head2[PairKey(p)] = static_cast<u8>(cur);
     const u32 v = Load32(p);
-    const u32 h3 = ((v & 0xFFFFFF) * 2654435761u) >> hash_shift_;
+    const u32 h3 = Hash3(v);
     w_->prev3[cur & slot_mask_] = w_->head3[h3];
     w_->head3[h3] = cur;
-    const u32 h4 = (v * 0x9E3779B1u) >> hash_shift_;
+    const u32 h4 = Hash4(v);
     const u32 old = w_->head4[h4];
     w_->head4[h4] = cur;
     return old;
+  }
+  u32 Hash3(u32 v) const { return ((v & 0xFFFFFF) * 2654435761u) >> hash_shift_; }
+  u32 Hash4(u32 v) const { return (v * 0x9E3779B1u) >> hash_shift_; }
+  // Asks for the table entries of window index j's keys early: their loads, scattered over
+  // tables larger than the first-level cache, would otherwise stall every position. Reads
+  // at most 4 bytes at j, within the window's padding.
+  void Prefetch(u32 j) const {
+    const u8* q = w_->win + j;
+    const u32 v = Load32(q);
+    __builtin_prefetch(&w_->head2[PairKey(q)]);
+    __builtin_prefetch(&w_->head3[Hash3(v)]);
+    __builtin_prefetch(&w_->head4[Hash4(v)]);
   }
   u32 Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u32 n) const;
   u32 Search(u32 i, u32* lens, u32* dists);
@@ -293,6 +310,8 @@ u32 Encoder::Search(u32 i, u32* lens, u32* dists) {
     }
     match = prev[match & slot_mask_];
   }
+  // A nearer three-byte copy pays only when its distance costs fewer bits.
+  if (n != 0 && (dists[0] - 1) >> low_bits_ == 0) return n;
   return Near3(p, cur, max_dist, lens, dists, n);
 }
 
@@ -303,7 +322,7 @@ void Encoder::Insert(u32 j) {
   if (j + 2 < filled_) {
     w_->prev4[cur & slot_mask_] = PushHeads(p, cur);
   } else {
-    w_->head2[PairKey(p)] = static_cast<u16>(cur);
+    w_->head2[PairKey(p)] = static_cast<u8>(cur);
   }
 }
 
@@ -311,8 +330,8 @@ void Encoder::Insert(u32 j) {
 // a pair repeats is not predictable.
 u32 Encoder::Pair(u32 i) const {
   const u8* p = w_->win + i;
-  const u32 d = static_cast<u16>(base_ + i + 1 - w_->head2[PairKey(p)]);
-  const bool near = d - 1 < kLen2MaxDist && d <= i;
+  const u32 d = static_cast<u8>(base_ + i + 1 - w_->head2[PairKey(p)] - 1) + 1u;
+  const bool near = d <= i;
   const u32 safe = near ? d : 0;
   u16 a, b;
   std::memcpy(&a, p - safe, 2);
@@ -378,6 +397,7 @@ u32 Encoder::Segment(u32 s, u32 e) {
       std::fill(cost + reach + 1, cost + to + 1, kInfinity);
       reach = to;
     }
+    Prefetch(i + kAhead);
     u32 d2 = 0;
     u32 n = 0;
     if (i + 1 < filled_) d2 = Pair(i);
