@@ -7,7 +7,9 @@
 // follows the copy, searching only now and then. Since the stream's codes are fixed, the
 // exact bit cost of every literal and copy is known in advance, and the parse is a
 // shortest-path pass over segments of the input (each position: a literal, or a copy of
-// any length up to the longest found). Very long copies are taken at once.
+// any length up to the longest found). Long copies are taken at once, at the longest length
+// any position on the chain gives: once a copy is that long, the walk goes on for a longer
+// one instead of stopping, which is what keeps taking them at once from costing size.
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -32,17 +34,16 @@ constexpr u32 kPairBits = 16;  // exact: every two-byte key has its own entry
 constexpr u32 kSeg = 4 * 1024;                         // positions per shortest-path pass
 constexpr u32 kOutSize = 16 * 1024;                    // output handed to the write callback
 // Search effort by dictionary: chain links visited per position at most, the copy length
-// taken at once (also where the search stops comparing), and the copy length followed
-// without searching. Chosen so that the output on text and binary records stays below
+// taken at once, and the copy length followed without searching. Chosen so that the output on text and binary records stays below
 // that of the independent implementation, at its speed or better.
 struct Effort {
   u32 depth;
   u32 nice;
   u32 coast;
 };
-constexpr Effort kEffort1024 = {32, 32, 7};
-constexpr Effort kEffort2048 = {48, 48, 8};
-constexpr Effort kEffort4096 = {64, 48, 8};
+constexpr Effort kEffort1024 = {32, 16, 7};
+constexpr Effort kEffort2048 = {48, 16, 8};
+constexpr Effort kEffort4096 = {64, 16, 8};
 constexpr u32 kCoastTail = 2;  // last positions of a followed copy searched again
 constexpr u32 kCoastEvery = 3;  // and every this many positions inside it
 constexpr u32 kDepthMax = 64;  // largest depth above
@@ -282,12 +283,12 @@ u32 Encoder::Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u3
 // Inserts position i (i + 2 < filled_) into its chains and head2. Lists the copies of 3
 // bytes and more available at i as pairs (lens[k], dists[k]) of strictly growing lengths,
 // each from the nearest position giving that length among the depth_ newest of the
-// four-byte chain, and returns their number; lengths stop at nice_ (the caller extends
-// such a copy).
+// four-byte chain, and returns their number. Lengths are compared in full (up to the
+// longest copy), so that a copy the caller takes at once is the longest the walk meets.
 u32 Encoder::Search(u32 i, u32* lens, u32* dists) {
   const u8* p = w_->win + i;
   const u32 cur = base_ + i + 1;
-  const u32 limit = std::min(nice_, filled_ - i);
+  const u32 limit = std::min(kMaxMatch, filled_ - i);
   u32 match = PushHeads(p, cur);
   u32* const prev = w_->prev4;
   prev[cur & slot_mask_] = match;
@@ -420,11 +421,10 @@ u32 Encoder::Segment(u32 s, u32 e) {
       }
     }
     if (n != 0 && d2 == 0 && dists[0] <= kLen2MaxDist) d2 = dists[0];
-    if (n != 0 && lens[n - 1] >= nice_ && lens[n - 1] <= max_len) {
+    if (n != 0 && lens[n - 1] >= nice_) {
       EmitPath(s, i);
       const u32 dist = dists[n - 1];
-      const u32 len = nice_ + MatchLength(w_->win + i + nice_ - dist, w_->win + i + nice_,
-                                                max_len - nice_);
+      const u32 len = lens[n - 1];
       EmitCopy(len, dist);
       for (u32 j = i + 1; j < i + len && j + 1 < filled_; ++j) Insert(j);
       return i + len;
