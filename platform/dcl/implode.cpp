@@ -88,6 +88,23 @@ constexpr std::array<u32, kEndLength + 1> MakeLenCost32() {
 }
 constexpr auto kLenCost32 = MakeLenCost32();
 
+// The flag, length code and extra bits of a copy of each length, in stream order, and
+// their number of bits.
+struct LenToken {
+  u16 bits;
+  u8 count;
+};
+constexpr std::array<LenToken, kEndLength + 1> MakeLenTokens() {
+  std::array<LenToken, kEndLength + 1> t{};
+  for (u32 l = kMinMatch; l <= kEndLength; ++l) {
+    const u32 s = kLengthSymbol[l];
+    t[l] = {static_cast<u16>(1u | (static_cast<u32>(kLenCode[s]) << 1) | ((l - kLenBase[s]) << (1 + kLenBits[s]))),
+            static_cast<u8>(1 + kLenBits[s] + kLenExtra[s])};
+  }
+  return t;
+}
+constexpr auto kLenToken = MakeLenTokens();
+
 inline u64 Load64(const u8* p) {
   u64 v;
   std::memcpy(&v, p, 8);
@@ -164,7 +181,6 @@ class Encoder {
   void EmitPath(u32 s, u32 e);
   void EmitLength(u32 len);
   void EmitCopy(u32 len, u32 dist);
-  void EmitLiteral(u8 c) { Put(static_cast<u32>(c) << 1, kLiteralCost); }
   void Put(u32 v, u32 n) {
     acc_ |= static_cast<u64>(v) << nbits_;
     nbits_ += n;
@@ -340,11 +356,7 @@ u32 Encoder::Pair(u32 i) const {
   return near && a == b ? d : 0;
 }
 
-void Encoder::EmitLength(u32 len) {
-  const u32 s = kLengthSymbol[len];
-  Put(1u | (static_cast<u32>(kLenCode[s]) << 1) | ((len - kLenBase[s]) << (1 + kLenBits[s])),
-      1 + kLenBits[s] + kLenExtra[s]);
-}
+void Encoder::EmitLength(u32 len) { Put(kLenToken[len].bits, kLenToken[len].count); }
 
 void Encoder::EmitCopy(u32 len, u32 dist) {
   EmitLength(len);
@@ -364,15 +376,20 @@ void Encoder::EmitPath(u32 s, u32 e) {
     ++n;
     k -= len;
   }
+  // Literals and copies alternate unpredictably: both codes are made and one is kept.
   u32 i = s;
   while (n != 0) {
     --n;
     const u32 len = w_->path_len[n];
-    if (len == 1) {
-      EmitLiteral(w_->win[i]);
-    } else {
-      EmitCopy(len, w_->path_dist[n]);
-    }
+    const u32 dm1 = (w_->path_dist[n] - 1u) & (kMaxDict - 1);  // a literal's 0 gives any valid index
+    const u32 low = len == 2 ? 2 : low_bits_;
+    const u32 sym = (dm1 >> low) & (kDistSymbols - 1);
+    const LenToken lt = kLenToken[len];
+    const u32 dbits = static_cast<u32>(kDistCode[sym]) | ((dm1 & ((1u << low) - 1)) << kDistBits[sym]);
+    const u32 copy = lt.bits | (dbits << lt.count);
+    const u32 copy_n = lt.count + kDistBits[sym] + low;
+    const bool literal = len == 1;
+    Put(literal ? static_cast<u32>(w_->win[i]) << 1 : copy, literal ? kLiteralCost : copy_n);
     i += len;
   }
 }
