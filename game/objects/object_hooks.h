@@ -32,6 +32,8 @@ struct OBJECTS_HOOKS {
   // The editor made the object's instance folder: the level files' folder log and the
   // object's information file (game/persistence).
   void (*instance_folder_made)(IO_RECORD* io, const char* folder) = [](IO_RECORD*, const char*) {};
+  // A level is being entered (game/persistence's level entry): SPAWN makes nothing then.
+  bool (*level_loading)() = [] { return false; };
 
   // The staging commands (script_staging.h): the cinematic player (game/cinematics, served by
   // the application), the interface and the level maps (game/interface) and the menus

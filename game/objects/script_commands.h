@@ -22,6 +22,7 @@ void SCRIPT_InstallStagingCommands();   // cameras, conversation, cinematics, sh
 void SCRIPT_InstallSoundCommands();     // ambiances, samples, spoken lines, the interface, endings
 void SCRIPT_InstallZoneCommands();      // SETCONTROLLEDZONE
 void SCRIPT_InstallEffectCommands();    // SPECIALFX
+void SCRIPT_InstallCharacterCommands(); // SPELLCAST, SPAWN, SETTARGET, arming, STEALNPC
 
 // Reads IF's operands and operator and answers whether the condition holds.
 bool SCRIPT_Condition(SCRIPT_RUN& run);

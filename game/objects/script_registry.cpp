@@ -26,6 +26,7 @@ void InstallAll() {
   SCRIPT_InstallSoundCommands();
   SCRIPT_InstallZoneCommands();
   SCRIPT_InstallEffectCommands();
+  SCRIPT_InstallCharacterCommands();
 }
 
 u32 Hash(const char* s) {
