@@ -93,6 +93,8 @@ s32 SpellCast(SCRIPT_RUN& run) {
 constexpr float kSpawnSideGap = 10.0f;   // between the two cylinders of a character spawned beside one
 constexpr float kFireballRise = 80.0f;   // a character's fireball leaves this far above its feet
 constexpr float kDegrees = 3.14159265f / 180.0f;
+constexpr s32 kSpawnNesting = 8;  // spawns inside the first events of a spawned object
+s32 spawns_in_progress = 0;
 
 // The new object's place and first events; false when its init events released it.
 bool Place(IO_RECORD* made, const IO_RECORD* place) {
@@ -137,6 +139,13 @@ s32 Spawn(SCRIPT_RUN& run) {
   std::string path;
   const char* folder = npc ? "Graph\\Obj3D\\Interactive\\NPC\\" : "Graph\\Obj3D\\Interactive\\ITEMS\\";
   if (!ORV_INTERACTIVE_FormModelPath(folder, model, "", &path)) return SCRIPT_GO_ON;
+  // A new object's own first events may spawn again (a model whose ON INIT spawns its own
+  // kind): past a few nested spawns nothing more is made, so that never ends.
+  if (spawns_in_progress >= kSpawnNesting) return SCRIPT_GO_ON;
+  struct NESTED {
+    NESTED() { ++spawns_in_progress; }
+    ~NESTED() { --spawns_in_progress; }
+  } nested;
   const u32 place_serial = place->serial;
   IO_RECORD* made = npc ? AddNPC(path.c_str(), IO_CREATE_FIT_CYLINDER) : ORV_INTERACTIVE_AddItem(path.c_str(), 0);
   // Its ON LOAD may have released it or the place.

@@ -215,6 +215,17 @@ TEST_F(Spawn, NothingIsMadeOutsideTheFolderOrWhileALevelIsEntered) {
   EXPECT_EQ(Made("guard\\guard.").size(), 1u) << "the same line once the level is in";
 }
 
+// A model whose first events spawn its own kind makes a few, not a recursion without end.
+TEST_F(Spawn, AModelThatSpawnsItselfWhenMadeStopsAfterAFewNestedSpawns) {
+  dir_.Put("Graph/Obj3D/Interactive/NPC/guard/guard.osl", "ON INIT {\n SPAWN NPC guard\\guard SELF\n ACCEPT\n}\n");
+  platform::fs::InvalidateCache();
+  IO_RECORD* place = Guard();
+  EXPECT_EQ(RunLine(place, "SPAWN NPC guard\\guard SELF"), SCRIPT_ACCEPTED);
+  EXPECT_EQ(Made("guard\\guard.").size(), 8u);
+  RunLine(place, "SPAWN NPC guard\\guard SELF");
+  EXPECT_EQ(Made("guard\\guard.").size(), 16u) << "the count of nested spawns went back to 0";
+}
+
 TEST_F(Spawn, AFireballLeavesACharacter80Higher) {
   IO_RECORD* place = Guard();
   place->target = 0;
