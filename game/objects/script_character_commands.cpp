@@ -41,7 +41,7 @@ bool HasOption(char* options, char c) { return options[0] == '-' && ORV_SCRIPT_H
 constexpr s32 kCastLevelLow = 1, kCastLevelHigh = 10;
 constexpr s32 kCastEndless = 99999999;  // a duration below 1 lasts this long
 
-// Launch flags of SPELLCAST's options, in the order they are read.
+// The launch flags of SPELLCAST's option letters.
 constexpr struct {
   char option;
   s32 flags;

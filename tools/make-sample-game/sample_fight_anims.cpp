@@ -99,13 +99,24 @@ void Family(std::vector<NAMED>* out, const std::string& prefix, bool parts) {
 std::vector<NAMED> Build() {
   std::vector<NAMED> out;
   out.push_back({"FIGHT_WAIT", Hold(40, kGuard)});
-  // Walking in guard: the legs stride, the arms stay raised.
-  authoring::Animation walk = SAMPLE_Gait(24, 20, 60);
-  for (authoring::Key& key : walk.keys) {
-    SAMPLE_AxisAngle(key.groups[R_ARM].rotation, 1, 0, 0, kGuard.r_arm);
-    SAMPLE_AxisAngle(key.groups[L_ARM].rotation, 1, 0, 0, kGuard.l_arm);
+  // Stepping in guard, forwards, backwards and to either side: the legs stride, the arms
+  // stay raised.
+  static const struct {
+    const char* name;
+    float forward, side;  // the stride's share along the facing and to the right
+  } kSteps[] = {{"FIGHT_WALK_FORWARD", 1, 0}, {"FIGHT_WALK_BACKWARD", -1, 0}, {"FIGHT_STRAFE_LEFT", 0, -1},
+                {"FIGHT_STRAFE_RIGHT", 0, 1}};
+  for (const auto& step : kSteps) {
+    authoring::Animation walk = SAMPLE_Gait(24, 20, 60);
+    for (authoring::Key& key : walk.keys) {
+      const float along = key.translation[2];
+      key.translation[2] = along * step.forward;
+      key.translation[0] = -along * step.side;
+      SAMPLE_AxisAngle(key.groups[R_ARM].rotation, 1, 0, 0, kGuard.r_arm);
+      SAMPLE_AxisAngle(key.groups[L_ARM].rotation, 1, 0, 0, kGuard.l_arm);
+    }
+    out.push_back({step.name, walk});
   }
-  out.push_back({"FIGHT_WALK_FORWARD", walk});
   out.push_back({"HIT", Move(10, kRest, POSE{10, 10, 15, 10}, true)});
   // Death: the body tips backwards onto the floor and stays there.
   authoring::Animation die = SAMPLE_Cycle(GROUPS, 30, 5, [](int g, float p) {
@@ -127,6 +138,12 @@ std::vector<NAMED> Build() {
   NAMED release{"MISSILE_STRIKE", Move(10, kBowDrawn, kBowRaised)};
   release.anim.keys[1].sample = "whoosh07";
   out.push_back(std::move(release));
+  // Casting: both hands rise before the chest, trace the runes, thrust and come down.
+  const POSE raised{-100, -100, -5, -5}, thrust{-80, -80, 10, 0};
+  out.push_back({"CAST_START", Move(12, kRest, raised)});
+  out.push_back({"CAST_CYCLE", Move(24, raised, POSE{-110, -90, -5, -5}, true)});
+  out.push_back({"CAST", Move(10, raised, thrust)});
+  out.push_back({"CAST_END", Move(12, thrust, kRest)});
   out.push_back({"SHIELD_START", Move(10, kGuard, kShieldUp)});
   out.push_back({"SHIELD_CYCLE", Hold(30, kShieldUp)});
   out.push_back({"SHIELD_HIT", Move(8, kShieldUp, POSE{-60, -70, 12, 8}, true)});

@@ -1,8 +1,8 @@
 // The humanoid's fight animations, keyed procedurally, for the sample's characters and the
 // player alike: readying and putting away bare hands, a one-handed weapon and a bow, their
 // waits, the four strikes of each (start, cycle and blow, the blow with a swish), the bow's
-// draw and release, the shield's stance, the fight stance and walk, the hurt jolt and the
-// fall of death. Each is "graph\obj3d\anims\npc\human_<name>.pxa", <name> its animation
+// draw and release, the casting of a spell, the shield's stance, the fight stance with its
+// steps forwards, backwards and to the sides, the hurt jolt and the fall of death. Each is "graph\obj3d\anims\npc\human_<name>.pxa", <name> its animation
 // name in lower case. Deterministic.
 #pragma once
 

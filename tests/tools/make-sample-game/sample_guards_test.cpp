@@ -31,7 +31,8 @@ constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // The names the characters' and the player's fight code asks for.
 const char* const kFightNames[] = {
-    "WAIT", "WALK", "RUN", "FIGHT_WAIT", "FIGHT_WALK_FORWARD", "DIE", "HIT", "BARE_READY", "BARE_UNREADY",
+    "WAIT", "WALK", "RUN", "FIGHT_WAIT", "FIGHT_WALK_FORWARD", "FIGHT_WALK_BACKWARD", "FIGHT_STRAFE_LEFT",
+    "FIGHT_STRAFE_RIGHT", "CAST_START", "CAST_CYCLE", "CAST", "CAST_END", "DIE", "HIT", "BARE_READY", "BARE_UNREADY",
     "BARE_WAIT", "BARE_STRIKE_LEFT_START", "BARE_STRIKE_LEFT_CYCLE", "BARE_STRIKE_LEFT", "BARE_STRIKE_TOP",
     "1H_READY_PART_1", "1H_READY_PART_2", "1H_UNREADY_PART_1", "1H_UNREADY_PART_2", "1H_WAIT",
     "1H_STRIKE_RIGHT_START", "1H_STRIKE_RIGHT_CYCLE", "1H_STRIKE_RIGHT", "1H_STRIKE_BOTTOM",

@@ -43,7 +43,7 @@ TEST(SampleContent, TheAnimationsConvertWithTheirEvents) {
     for (const authoring::Key& k : a.anim.keys) sounds += !k.sample.empty();
     HOLVA_FreeAnimation(anim);
   }
-  EXPECT_EQ(footsteps, 6);  // two each on the walk, the run and the fight walk
-  EXPECT_EQ(sounds, 10);    // the strike, the eight fight blows and the bow's release
+  EXPECT_EQ(footsteps, 12);  // two each on the walk, the run and the four fight steps
+  EXPECT_EQ(sounds, 10);     // the strike, the eight fight blows and the bow's release
 }
 }  // namespace
