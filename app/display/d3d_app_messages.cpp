@@ -65,6 +65,10 @@ int PumpWindowMessages() {
 void CD3DApplication::OnMouseMove(s32 x, s32 y) {
   INPUT_WINDOW_STATE& w = input_window;
   if ((framework && framework->full_screen && w.dinput_mouse_position) || !active) return;
+  // In a window the pointer's place is the program-wide mouse position the input object
+  // takes at its poll (in full screen the input devices move it).
+  w.mouse_x = x;
+  w.mouse_y = y;
   w.window_motion_x += x - w.last_window_x;
   w.window_motion_y += y - w.last_window_y;
   s32 cx = 0, cy = 0;

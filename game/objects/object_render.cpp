@@ -43,7 +43,12 @@ void DrawOne(IDirect3DDevice7* device, IO_RECORD* io, bool editing) {
   if (io->layers[0].cur_anim) {
     const s32 step = (io->layers[0].flags & ANIM_PAUSED) ? 0 : static_cast<s32>(FrameDelta);
     HOLVA_VEC3 at = io->position;
-    if (const NPC_DATA* npc = IO_Npc(io)) at.y = npc->visual_y;
+    // A character is drawn at its eased height, which eases here as it is drawn (a fresh or
+    // reset character's snap mark takes its position's height at once).
+    if (NPC_DATA* npc = IO_Npc(io)) {
+      ORV_INTERACTIVE_SmoothNPCVisualY(io);
+      at.y = npc->visual_y;
+    }
     const u32 flags = CulledByRooms(io, editing) ? DRAW_ANIMATE_ONLY : 0;
     HOLVA_AnimateAndDraw(device, io->mesh, io->layers, &angles, &at, static_cast<float>(step), io, flags);
     return;

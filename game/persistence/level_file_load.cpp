@@ -243,8 +243,9 @@ int ORV_LEVELFILE_Load(const char* path_in) {
   } else {
     next.start_pos[1] = PLAYER_EYE_HEIGHT;
   }
+  // A level file's start lies on the floor: the first frame lifts the eyes to it. Only a saved
+  // player (or a level change) gives a start position of its own.
   level_entry.has_fast_scene = next.fast_scene;
-  level_entry.gave_start_position = next.fast_scene;
 
   // Objects: 60 units of the bar over the entries.
   std::swap(level_content, next);  // the objects' information files name the new level

@@ -152,7 +152,7 @@ void KREPA_CameraPlayerEyes(CAMERA_STATE* cam, const PLAYER_BODY* body) {
   if (!body || !body->has_mesh) return;  // without a body the camera keeps its place
   HOLVA_VEC3 p = V(player.pos);
   if (!body->has_view_vertex) {
-    cam->transform.pos = {p.x, p.y + PLAYER_EYE_HEIGHT, p.z};
+    cam->transform.pos = p;  // the player's position is its eyes
     return;
   }
   HOLVA_VEC3 eye = V(body->view_vertex);

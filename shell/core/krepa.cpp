@@ -295,6 +295,9 @@ void KREPA_SwitchPlayMode(int edit, int stop_game_sound) {
   if (edit) {
     ORV_TIME_Hold();
   } else {
+    // Play starts afresh: the level's objects forget their variables and hear ON INIT and
+    // ON INITEND again (at a level's entry, the first they hear).
+    ORV_SCRIPT_FreeAllObjectVars(true);
     HOLVA_FreeUnusedAnimations();
   }
   // The player starts again (its defaults, then fresh attributes) unless a level load keeps it.

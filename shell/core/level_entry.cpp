@@ -167,6 +167,7 @@ int KREPA_FirstFrame() {
       player.pos[1] += PLAYER_EYE_HEIGHT;
     }
   }
+  level_entry.gave_start_position = false;  // it holds for this entry only
   Bar(4);
   level_entry.position_placed = false;
 
@@ -174,7 +175,8 @@ int KREPA_FirstFrame() {
   if (torch_sound) ORV_PLAYER_PlayTorchSound();
 
   ++first_frame_count;
-  main_camera.compact.pos = HOLVA_VEC3{player.pos[0], player.pos[1] + PLAYER_EYE_HEIGHT, player.pos[2]};
+  // The player's position is its eyes (the feet 170 below): the camera stands there.
+  main_camera.compact.pos = HOLVA_VEC3{player.pos[0], player.pos[1], player.pos[2]};
   main_camera.angle = HOLVA_VEC3{player.pitch, player.yaw, 0};
   // The camera's full transform too: a player without a body (no eyes to follow) leaves the
   // camera where the first frame puts it.

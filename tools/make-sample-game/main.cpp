@@ -30,6 +30,7 @@
 #include "tools/make-sample-game/sample_movers.h"
 #include "tools/make-sample-game/sample_level1_objects.h"
 #include "tools/make-sample-game/sample_levels.h"
+#include "tools/make-sample-game/sample_object_textures.h"
 #include "tools/make-sample-game/sample_objects.h"
 #include "tools/make-sample-game/sample_scripts.h"
 #include "tools/sample_sounds/sample_sounds.h"
@@ -185,7 +186,8 @@ std::pair<std::vector<u8>, std::vector<u8>> LevelFiles(const SAMPLE_LEVEL& sampl
   level.fogs.push_back(fog);
   KLF_PATH zone;
   zone.name = "zone_room";
-  zone.zone_flags = 0x2 | 0x4;
+  zone.zone_flags = 0x2 | 0x4 | 0x8;  // ambiance, fog colour and a nearer far clip
+  zone.clip_depth = 1400;
   zone.pos[0] = 1500, zone.pos[2] = 300;
   zone.initial_pos[0] = 1500, zone.initial_pos[2] = 300;
   zone.fog_colour[0] = zone.fog_colour[1] = zone.fog_colour[2] = 0.4f;
@@ -294,8 +296,8 @@ int main(int argc, char** argv) {
       data.emplace_back(t.path, std::move(t.bytes));
     }
   }
-  // The procedural objects: their authoring files and, through the game's own conversion,
-  // their ".FTL" caches.
+  // The procedural objects: their authoring files and, once the archives can be read (the
+  // conversion looks up each texture the model names), their ".FTL" caches.
   std::vector<SAMPLE_OBJECT> objects = SAMPLE_BuildObjects();
   for (SAMPLE_OBJECT& o : SAMPLE_BuildLevel1Models()) objects.push_back(std::move(o));
   for (SAMPLE_OBJECT& o : SAMPLE_BuildItemModels()) objects.push_back(std::move(o));
@@ -303,16 +305,10 @@ int main(int argc, char** argv) {
   for (SAMPLE_OBJECT& o : SAMPLE_BuildCombatModels()) objects.push_back(std::move(o));
   for (SAMPLE_OBJECT& o : SAMPLE_BuildGuardModels()) objects.push_back(std::move(o));
   for (auto& icon : SAMPLE_BuildItemIcons(objects)) data.push_back(std::move(icon));
-  for (const SAMPLE_OBJECT& o : objects) {
-    std::vector<u8> pxo = authoring::WritePxo(o.obj, SAMPLE_PXO_VERSION, o.textures);
-    std::vector<u8> ftl = SAMPLE_ConvertToFtl(pxo, o.path);
-    if (ftl.empty()) {
-      std::fprintf(stderr, "make-sample-game: cannot convert %s\n", o.path.c_str());
-      return 1;
-    }
-    data.emplace_back(SAMPLE_CachePath(o.path), std::move(ftl));
-    data.emplace_back(o.path, std::move(pxo));
-  }
+  std::vector<std::vector<std::string>> texture_names;
+  for (const SAMPLE_OBJECT& o : objects) texture_names.push_back(o.textures);
+  for (SAMPLE_TEXTURE_FILE& t : SAMPLE_BuildObjectTextures(texture_names)) data.emplace_back(t.path, std::move(t.bytes));
+  for (const SAMPLE_OBJECT& o : objects) data.emplace_back(o.path, authoring::WritePxo(o.obj, SAMPLE_PXO_VERSION, o.textures));
   // Their class scripts beside them, each read back through the game's word reader and
   // handler positions first: a script the game would misread fails the build.
   std::vector<SAMPLE_SCRIPT> scripts = SAMPLE_BuildScripts();
@@ -357,6 +353,14 @@ int main(int argc, char** argv) {
     KREPA_RootDirectory.clear();
     PAK_AddArchive("data.pak", "");
     PAK_AddArchive("data2.pak", "");
+    for (const SAMPLE_OBJECT& o : objects) {
+      std::vector<u8> ftl = SAMPLE_ConvertToFtl(authoring::WritePxo(o.obj, SAMPLE_PXO_VERSION, o.textures), o.path);
+      if (ftl.empty()) {
+        std::fprintf(stderr, "make-sample-game: cannot convert %s\n", o.path.c_str());
+        return 1;
+      }
+      data2.emplace_back(SAMPLE_CachePath(o.path), std::move(ftl));
+    }
     for (SAMPLE_LEVEL& level : levels) {
       std::string error;
       if (!SAMPLE_ConvertLevel(&level, &error)) {

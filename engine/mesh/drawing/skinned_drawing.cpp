@@ -47,10 +47,12 @@ HOLVA_VEC3 Lerp(const HOLVA_VEC3& a, const HOLVA_VEC3& b, float t) {
 bool TileKept(const HOLVA_VEC3& p) {
   const BKG_GRID* g = active_background;
   const s32 tx = s32(std::lround(p.x * g->inv_tile_size_x)), tz = s32(std::lround(p.z * g->inv_tile_size_z));
-  if (tx < 1 || tx >= g->size_x - 1 || tz < 1 || tz >= g->size_z - 1) return true;
+  // The renderer marks the cells of the tiles it draws this frame (the grid's cell copies).
+  const s32 sx = std::min<s32>(g->size_x, BKG_CELLS), sz = std::min<s32>(g->size_z, BKG_CELLS);
+  if (tx < 1 || tx >= sx - 1 || tz < 1 || tz >= sz - 1) return true;
   for (s32 z = tz - 1; z <= tz + 1; ++z)
     for (s32 x = tx - 1; x <= tx + 1; ++x)
-      if (g->tiles[x + g->size_x * z].treat) return true;
+      if (g->cells[x][z].treat) return true;
   return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/base/build_config.h"
 #include "app/display/d3d_application.h"
+#include "app/display/window_input.h"
 #include "app/base/game_clock.h"
 #include "app/base/screen_metrics.h"
 #include "shell/core/krepa.h"
@@ -127,6 +128,16 @@ TEST_F(AppTest, KeyIndicesAreBoundedAndExtendedKeysAddAHundred) {
   EXPECT_EQ(app_.key_table[128], 0);
   Send(win::WM_KEYDOWN, 0, key(0x2A, false));  // left shift, read by the scripts
   EXPECT_EQ(app_.key_table[0x2A], 1);
+}
+
+// In a window the pointer's moves give the program-wide mouse position the input object reads.
+TEST_F(AppTest, InAWindowThePointersMovesGiveTheMousePosition) {
+  Create();
+  input_window.mouse_x = input_window.mouse_y = 0;
+  Send(win::WM_MOUSEMOVE, 0, MAKELPARAM(120, 75));
+  EXPECT_EQ(input_window.mouse_x, 120);
+  EXPECT_EQ(input_window.mouse_y, 75);
+  input_window.mouse_x = input_window.mouse_y = 0;
 }
 
 TEST_F(AppTest, ScreenSaverAndSizingCommandsAreSwallowedOthersReachTheDefault) {

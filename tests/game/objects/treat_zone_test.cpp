@@ -7,6 +7,7 @@
 
 #include "app/base/frame_times.h"
 #include "game/characters/paths.h"
+#include "game/objects/object_draw.h"
 #include "game/objects/script_commands.h"
 #include "game/objects/treat_zone.h"
 #include "tests/game/objects/script_fixture.h"
@@ -280,6 +281,25 @@ TEST_F(TreatZone, VisualHeightEasesTowardThePosition) {
   io->position.y = 40;
   ORV_INTERACTIVE_ResetNPCVisualY(io);
   EXPECT_FLOAT_EQ(IO_Npc(io)->visual_y, 40);
+}
+
+// The drawing pass eases a character's height as it draws it: a fresh character (its snap
+// mark) is drawn at its position's height, never 99999 units above it.
+TEST_F(TreatZone, TheDrawingPassDrawsACharacterAtItsEasedHeight) {
+  IO_RECORD* io = At(Make("graph\\obj3d\\interactive\\npc\\human\\human.teo", 1, IO_NPC), 100);
+  io->position.y = 40;
+  io->state_flags |= IO_STATE_IN_ZONE;
+  ANIM_CACHE_SLOT wait;  // an animation on layer 0: the animated drawing
+  io->layers[0].cur_anim = &wait;
+  IO_Npc(io)->visual_y = -99999.0f;
+  FrameDelta = 16;
+  ORV_INTERACTIVE_RenderAll(nullptr, 0, 3200);
+  EXPECT_FLOAT_EQ(IO_Npc(io)->visual_y, 40);
+  io->position.y = 100;  // it stepped down: the drawn height follows by easing
+  ORV_INTERACTIVE_RenderAll(nullptr, 0, 3200);
+  EXPECT_GT(IO_Npc(io)->visual_y, 40);
+  EXPECT_LT(IO_Npc(io)->visual_y, 100);
+  io->layers[0].cur_anim = nullptr;
 }
 
 }  // namespace

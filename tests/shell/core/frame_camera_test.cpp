@@ -180,6 +180,25 @@ TEST_F(FrameCameras, ADistantDrawReversesTheShot) {
   EXPECT_FLOAT_EQ(frame_cameras.yaw_speed, 0.0f);
 }
 
+// The player's position is its eyes (its feet 170 below): a body without a view vertex puts
+// the camera there, one with a view vertex at that vertex, held within 46 units across.
+TEST_F(FrameCameras, TheEyesCameraStandsAtThePlayersPosition) {
+  player.pos[0] = 100, player.pos[1] = -170, player.pos[2] = 200;
+  player.pitch = 5, player.yaw = 90;
+  PLAYER_BODY body;
+  body.has_mesh = true;
+  KREPA_CameraPlayerEyes(&cam_, &body);
+  EXPECT_FLOAT_EQ(cam_.transform.pos.x, 100);
+  EXPECT_FLOAT_EQ(cam_.transform.pos.y, -170);
+  EXPECT_FLOAT_EQ(cam_.transform.pos.z, 200);
+  EXPECT_FLOAT_EQ(cam_.angle.y, 90);
+  body.has_view_vertex = true;
+  body.view_vertex[0] = 200, body.view_vertex[1] = -160, body.view_vertex[2] = 200;
+  KREPA_CameraPlayerEyes(&cam_, &body);
+  EXPECT_NEAR(cam_.transform.pos.x, 146, 2);  // held by a fast distance
+  EXPECT_FLOAT_EQ(cam_.transform.pos.y, -160);
+}
+
 TEST_F(FrameCameras, DeathViewSinksAndStopsTheControls) {
   const bool saved_edit = frame_step.edit_mode;
   frame_step.edit_mode = false;

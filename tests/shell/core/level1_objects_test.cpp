@@ -130,6 +130,11 @@ TEST_F(Level1Objects, TheLevelFilePlacesItsObjectsWithTheirInstanceScriptsAndThe
     if (io->object_flags & IO_ITEM) {
       EXPECT_NE(io->icon, nullptr) << name << " has its icon";
     }
+    // Every texture its model names is found (a face without one is never drawn).
+    if (io->mesh) {
+      EXPECT_FALSE(io->mesh->texturecontainer.empty()) << name;
+      for (const TEXTURE_ENTRY* t : io->mesh->texturecontainer) EXPECT_NE(t, nullptr) << name << " lacks a texture";
+    }
   }
   IO_RECORD* door = ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("door_0001"));
   ASSERT_NE(door, nullptr);

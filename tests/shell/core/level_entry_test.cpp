@@ -17,6 +17,7 @@
 #include "game/interface/interface_services.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/objects.h"
+#include "game/objects/script.h"
 #include "game/persistence/level_content.h"
 #include "app/base/build_config.h"
 #include "app/base/root_directory.h"
@@ -147,15 +148,19 @@ TEST_F(LevelEntry, SwitchingBetweenEditingAndPlaying) {
     bool game_configuration, loading;
     bool edit_mode, play_mode, held;
     float life;
+    s32 inits;  // the ON INIT and ON INITEND the level's object hears
   } const cases[] = {
-      {"play", 0, true, false, false, false, false, 100},
-      {"edit, game configuration: never the editing mode", 1, true, false, false, true, true, 100},
-      {"edit, editing configuration without a window", 1, false, false, false, true, true, -1},  // the preset hero
-      {"play while a level loads: the player is left alone", 0, true, true, false, false, false, 42},
+      {"play", 0, true, false, false, false, false, 100, 2},
+      {"edit, game configuration: never the editing mode", 1, true, false, false, true, true, 100, 0},
+      {"edit, editing configuration without a window", 1, false, false, false, true, true, -1, 0},  // the preset hero
+      {"play while a level loads: the player is left alone", 0, true, true, false, false, false, 42, 2},
   };
   ORV_INTERACTIVE_Init(10);
   IO_RECORD* hidden = ORV_INTERACTIVE_AllocIO(1);
+  const std::string text = "ON INIT {\n ++ #inits\n ACCEPT\n}\nON INITEND {\n ++ #inits\n ACCEPT\n}\n";
+  ORV_SCRIPT_FromBytes(&hidden->class_script, text.data(), static_cast<s32>(text.size()));
   for (const Case& c : cases) {
+    ORV_SCRIPT_SetLong(&script_globals, &script_global_count, "#inits", 0);
     hidden->presence = c.edit ? IO_USED_UP : IO_HIDDEN;
     KREPA_SetBuildConfiguration(c.game_configuration);
     level_entry.level_loading = c.loading;
@@ -173,6 +178,8 @@ TEST_F(LevelEntry, SwitchingBetweenEditingAndPlaying) {
     }
     EXPECT_EQ(live_particles, 0) << c.what << ": the world is reset";
     EXPECT_EQ(hidden->presence, IO_IN_SCENE) << c.what << ": hidden and used-up objects are shown again";
+    EXPECT_EQ(ORV_SCRIPT_GetLong(script_globals, script_global_count, "#inits"), c.inits)
+        << c.what << ": play starts with the objects' init events";
   }
   ORV_INTERACTIVE_FreeAll();
   KREPA_SetBuildConfiguration(true);

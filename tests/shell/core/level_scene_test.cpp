@@ -163,9 +163,9 @@ TEST_F(LevelScene, ANewGameConvertsTheSceneAtTheAnchorThenReadsItsFastScene) {
   EXPECT_FLOAT_EQ(player.pos[2], 8150);
   EXPECT_TRUE(std::filesystem::exists(dir_.path() / "Game/Graph/Levels/Level1/fast.fts"));
   ASSERT_EQ(KREPA_FirstFrame(), 2);
-  // The camera at the player's eyes.
+  // The camera at the player's eyes, which its position is.
   EXPECT_FLOAT_EQ(main_camera.compact.pos.x, 7950);
-  EXPECT_FLOAT_EQ(main_camera.compact.pos.y, 20 + PLAYER_EYE_HEIGHT);
+  EXPECT_FLOAT_EQ(main_camera.compact.pos.y, 20);
   EXPECT_FLOAT_EQ(main_camera.compact.pos.z, 8150);
   EXPECT_FLOAT_EQ(main_camera.angle.y, 90);
   ExpectTheLevel(0);
@@ -173,7 +173,8 @@ TEST_F(LevelScene, ANewGameConvertsTheSceneAtTheAnchorThenReadsItsFastScene) {
   const s32 anchors = active_background->anchor_count;
 
   // The second entry reads the fast scene: the same background at the anchor it stored, the
-  // player at the anchor plus the level's edit position.
+  // player at the anchor plus the level's edit position, which lies on the floor: the first
+  // frame lifts the eyes 170 above it.
   ASSERT_EQ(KREPA_LoadFirstLevel(), 1);
   EXPECT_TRUE(level_content.fast_scene);
   EXPECT_FLOAT_EQ(level_content.anchor[0], 7750);
@@ -181,7 +182,7 @@ TEST_F(LevelScene, ANewGameConvertsTheSceneAtTheAnchorThenReadsItsFastScene) {
   EXPECT_FLOAT_EQ(level_content.anchor[2], 7950);
   ASSERT_EQ(KREPA_FirstFrame(), 2);
   EXPECT_FLOAT_EQ(player.pos[0], 7760);
-  EXPECT_FLOAT_EQ(player.pos[1], 180);
+  EXPECT_FLOAT_EQ(player.pos[1], 180 + PLAYER_EYE_HEIGHT);
   EXPECT_FLOAT_EQ(player.pos[2], 7980);
   EXPECT_FLOAT_EQ(main_camera.compact.pos.y, 180 + PLAYER_EYE_HEIGHT);
   ExpectTheLevel(polys);

@@ -300,10 +300,15 @@ TEST_F(ObjectDrawing, TileCullingLeavesTheScreenRectangleAlone) {
   HOLVA_DrawObject(nullptr, cube, &angles, &inside, AsIo(&io), nullptr);
   EXPECT_EQ(io.rect[0], 77);
   EXPECT_EQ(Count(t, 0), 0u);
-  grid->tiles[6 + 16 * 4].treat = 1;  // a neighbour of tile (5, 5) is drawn
+  // The renderer marks the cells of the tiles it draws (a tile record's own mark is not it).
+  grid->tiles[6 + 16 * 4].treat = 1;
+  HOLVA_DrawObject(nullptr, cube, &angles, &inside, AsIo(&io), nullptr);
+  EXPECT_EQ(io.rect[0], 77);
+  grid->tiles[6 + 16 * 4].treat = 0;
+  grid->cells[6][4].treat = 1;  // a neighbour of tile (5, 5) is drawn
   HOLVA_DrawObject(nullptr, cube, &angles, &inside, AsIo(&io), nullptr);
   EXPECT_NE(io.rect[0], 77);
-  grid->tiles[6 + 16 * 4].treat = 0;
+  grid->cells[6][4].treat = 0;
   io.rect[0] = 77;
   HOLVA_DrawObject(nullptr, cube, &angles, &border, AsIo(&io), nullptr);  // never culled on the border
   EXPECT_NE(io.rect[0], 77);
@@ -352,6 +357,24 @@ TEST_F(Skinned, FarObjectMovesButIsNotPosed) {
   Draw(0, {0, 0, 500});
   EXPECT_EQ(io_.rect[0], 55);
   EXPECT_EQ(Count(t_, 0), 0u);
+  active_background = nullptr;
+  HOLVA_FreeBackground(grid.get());
+}
+
+// An animated object is kept near the tiles the renderer drew this frame (their cells' marks).
+TEST_F(Skinned, AnObjectBesideADrawnTileIsPosedAndDrawn) {
+  auto grid = lighttest::MakeFloor(16, 0xFF808080u);
+  active_background = grid.get();
+  anims_.Play(body_, &layers_[0], 1, 400);
+  io_.rect[0] = 55;
+  Draw(0, {100, 0, 500});
+  EXPECT_EQ(io_.rect[0], 55) << "no tile near it drawn";
+  grid->tiles[2 + 16 * 5].treat = 1;  // not the renderer's mark
+  Draw(0, {100, 0, 500});
+  EXPECT_EQ(io_.rect[0], 55);
+  grid->cells[2][5].treat = 1;
+  Draw(0, {100, 0, 500});
+  EXPECT_NE(io_.rect[0], 55);
   active_background = nullptr;
   HOLVA_FreeBackground(grid.get());
 }
