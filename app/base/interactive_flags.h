@@ -19,6 +19,7 @@ constexpr u32 IO_NO_COLLISIONS = 0x200;     // left out of object collision and 
 constexpr u32 IO_GOLD = 0x400;
 constexpr u32 IO_INVULNERABLE = 0x800;
 constexpr u32 IO_ANIM_BY_SCRIPT = 0x1000;   // a script started an animation on it
+constexpr u32 IO_STRIKE_TOUCHED = 0x2000;   // a character's current strike has touched
 constexpr u32 IO_NOT_PHYSICAL = 0x4000;     // a character is not snapped to the floor
 constexpr u32 IO_MOVABLE = 0x8000;          // an item whose path holds "MOVABLE"
 constexpr u32 IO_UNIQUE = 0x10000;          // never stacked

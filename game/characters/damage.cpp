@@ -27,6 +27,7 @@
 #include "game/objects/object_hooks.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/script_events.h"
+#include "game/objects/script_staging.h"
 #include "game/objects/script_timers.h"
 #include "platform/strings/strings.h"
 
@@ -276,6 +277,7 @@ void ORV_DAMAGE_ForceDeath(IO_RECORD* io, IO_RECORD* killer) {
   if (dragged_object == io) ORV_INTERACTIVE_SetDragIO(nullptr);
   if (inventory_state.open_container && inventory_state.open_container->owner == io)
     inventory_state.open_container = nullptr;
+  ORV_SCRIPT_ForgetStagedObject(io);
   IO_FreeLight(&io->halo.light);
   IO_FreeLight(&io->ignition_light);
   ORV_NPC_ResetBehaviour(io);

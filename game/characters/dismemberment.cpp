@@ -147,6 +147,16 @@ bool ORV_NPC_UpdateCutFaces(IO_RECORD* io) {
   return changed;
 }
 
+void ORV_NPC_HealCuts(IO_RECORD* io) {
+  if (NPC_DATA* npc = IO_Npc(io)) npc->cut_bits = 0;
+  if (!io || !io->mesh) return;
+  const s32 gore = GoreTexture(io->mesh);
+  for (OBJ_FACE& f : io->mesh->facelist) {
+    if (gore >= 0 && f.texture == gore) f.flags |= static_cast<s32>(FACE_HIDDEN);
+    else f.flags &= ~static_cast<s32>(FACE_HIDDEN);
+  }
+}
+
 void ORV_NPC_TryCutMember(IO_RECORD* io, const HOLVA_VEC3* hit_point) {
   NPC_DATA* npc = IO_Npc(io);
   if (!g_gore || !npc || !hit_point || !io->mesh || (io->state_flags & IO_STATE_NO_GORE)) return;

@@ -22,6 +22,8 @@ void ORV_NPC_TryCutMember(IO_RECORD* io, const HOLVA_VEC3* hit_point);
 // Shows every face, then hides those touching the cut parts' selections; true when a
 // visible body face (not a gore face) was hidden.
 bool ORV_NPC_UpdateCutFaces(IO_RECORD* io);
+// The body made whole: the gore faces hidden, every other face shown, no part cut.
+void ORV_NPC_HealCuts(IO_RECORD* io);
 s16 ORV_NPC_CutFlagFromName(const char* selection);  // 0 for other names
 s32 ORV_NPC_FindCutSelection(const IO_RECORD* io, s16 bit);  // -1 when the mesh has none
 // With the torso cut, the head and arm bits are cleared (the torso covers them).

@@ -17,6 +17,7 @@
 #include "game/characters/thrown_objects.h"
 #include "game/magic/decal_pool.h"
 #include "game/magic/particle_pool.h"
+#include "game/magic/spell_requests.h"
 #include "game/magic/spell_services.h"
 #include "game/objects/object_services.h"
 #include "game/objects/script_events.h"
@@ -48,6 +49,7 @@ void ORV_GAME_ResetAll(u32 flags) {
   ORV_ATTRACTOR_ClearAll();
   ORV_DAMAGE_ResetZones();
   spell_slowdown = 1.0f;
+  script_magic_on = true;
   // Atmosphere, missiles; the clock from 0 and the per-tile light lists freed.
   ORV_ATMOSPHERE_Reset();
   ORV_MISSILE_ClearAll();

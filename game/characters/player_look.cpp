@@ -1,6 +1,8 @@
 // The player's view turned toward an object, the player set on the background (editor),
 // and the body look record that tilts the player's body with the pitch.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "app/base/player_record.h"
 #include "app/math/angle.h"
@@ -8,6 +10,7 @@
 #include "engine/mesh/objects/object.h"
 #include "engine/scene/background/background.h"
 #include "game/characters/body_look.h"
+#include "game/characters/npc_fight.h"
 #include "game/characters/player.h"
 #include "game/characters/player_movement.h"
 #include "game/objects/io_record.h"
@@ -19,7 +22,6 @@ constexpr float kLookAtReach = 400.0f;
 constexpr float kFeet = 170.0f;
 constexpr u16 kCombatMode = 0x40;
 constexpr s32 kBow = 4;
-const char* const kLookGroups[BODY_LOOK_PARTS] = {"head", "neck", "chest", "belt"};
 
 // The world position of the mesh's origin vertex; false without one.
 bool OriginVertex(const IO_RECORD* io, HOLVA_VEC3* out) {
@@ -65,12 +67,11 @@ void ORV_PLAYER_PlaceOnBackground() {
 void ORV_PLAYER_MakeBodyLook(IO_RECORD* io) {
   NPC_DATA* npc = IO_Npc(io);
   if (!npc || !io->mesh || npc->body_look) return;
-  BODY_LOOK_RECORD look;
-  for (s32 i = 0; i < BODY_LOOK_PARTS; ++i) {
-    look.groups[i] = HOLVA_FindGroup(io->mesh, kLookGroups[i]);
-    if (look.groups[i] < 0) return;
-  }
-  npc->body_look = new BODY_LOOK_RECORD(look);
+  // The player's body turns only with all four groups.
+  const BODY_LOOK_RECORD* look = ORV_NPC_CreateBodyLookRecord(io);
+  if (std::all_of(std::begin(look->groups), std::end(look->groups), [](s32 g) { return g >= 0; })) return;
+  delete npc->body_look;
+  npc->body_look = nullptr;
 }
 
 void ORV_PLAYER_ResetBodyLookAngles() {

@@ -136,6 +136,11 @@ struct NPC_DATA {
   s16 blood_step = 0;            // the blood trail's step counter; every strike on it resets it
   s32 weapon_state = 0;          // -1 drawing, 1 drawn, 2 putting away, 0 away
   s32 detected = 0;              // 1 between ON DETECTPLAYER and ON UNDETECTPLAYER
+  // The fight animations: ms since the last strike (grows each frame, held below 32768), the
+  // game time the current strike's hold began, and the speed of the head's looking around.
+  s16 strike_delay = 0;
+  u32 strike_cycle_start = 0;
+  float head_sway_speed = 0;
 };
 
 // ---- the record -------------------------------------------------------------------------

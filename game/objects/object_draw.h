@@ -12,8 +12,13 @@
 struct IO_RECORD;
 
 // Moves every object that follows a use path (ON WAYPOINT with its number, the custom event
-// "WAYPOINT<n>", ON PATHEND at the end, each once) and moves and aims every camera object.
+// "WAYPOINT<n>", ON PATHEND at the end, each once), deals every object's contact damage and
+// moves and aims every camera object.
 void ORV_INTERACTIVE_UpdateAll();
+// The object's touch damage (contact_damage of the kinds contact_damage_flags) to every
+// character in the scene within 600 units whose mesh it touches (a pair of every third
+// vertex of each nearer than 20 units); part of the per-frame update.
+void ORV_INTERACTIVE_ContactDamage(IO_RECORD* io);
 // Draws the treat zone's objects in the scene whose camera distance lies in [near, far) (a
 // character that follows its path at any distance).
 void ORV_INTERACTIVE_RenderAll(platform::d3d::IDirect3DDevice7* device, float near, float far);

@@ -34,6 +34,9 @@ struct OBJECTS_HOOKS {
   void (*instance_folder_made)(IO_RECORD* io, const char* folder) = [](IO_RECORD*, const char*) {};
   // A level is being entered (game/persistence's level entry): SPAWN makes nothing then.
   bool (*level_loading)() = [] { return false; };
+  // The player's fighting (shell/core): ms the player has held the strike now charging, 0
+  // when none charges. Characters step aside from a long-held blow.
+  u32 (*player_strike_charge)() = []() -> u32 { return 0; };
 
   // The staging commands (script_staging.h): the cinematic player (game/cinematics, served by
   // the application), the interface and the level maps (game/interface) and the menus

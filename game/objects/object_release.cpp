@@ -164,6 +164,8 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   io->mesh = io->saved_mesh = nullptr;
   std::free(io->spells);
   io->spells = nullptr;
+  std::free(io->symbol_draw);
+  io->symbol_draw = nullptr;
   delete io->tweak_skin;
   io->tweak_skin = nullptr;
   ORV_SCRIPT_Release(&io->instance_script);

@@ -34,7 +34,7 @@ void ORV_INTERACTIVE_ReleaseLights(IO_RECORD* io) {
   if (!io) return;
   IO_FreeLight(&io->light);
   IO_FreeLight(&io->halo.light);
-  std::free(io->symbol_draw);  // (no symbol drawing is made yet)
+  std::free(io->symbol_draw);
   io->symbol_draw = nullptr;
   io->cast_state[0] = -1;
 }

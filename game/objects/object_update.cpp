@@ -1,5 +1,5 @@
 // The per-frame update of every object: objects following a use path (with their waypoint
-// events), camera objects moved and aimed; the fading of invisibility and the eased drawing
+// events), contact damage, camera objects moved and aimed; the fading of invisibility and the eased drawing
 // height of characters.
 #include <cmath>
 #include <cstdio>
@@ -116,6 +116,8 @@ void ORV_INTERACTIVE_UpdateAll() {
     IO_RECORD* io = interactive_table.io[i];
     if (!io) continue;
     if (io->use_path) FollowPath(io, i, now);
+    if (interactive_table.io[i] != io) continue;
+    ORV_INTERACTIVE_ContactDamage(io);
     if (interactive_table.io[i] != io) continue;
     if (IO_Camera(io)) AimCamera(io);
   }

@@ -14,7 +14,7 @@
 #include "game/characters/missiles.h"
 #include "game/characters/npc.h"
 #include "game/magic/active_spells.h"
-#include "game/magic/spell_casting.h"
+#include "game/magic/spell_requests.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_draw.h"
@@ -65,7 +65,7 @@ s32 SpellCast(SCRIPT_RUN& run) {
   if (HasOption(options, 'D')) {
     duration = SCRIPT_Whole(run.NextNumber());
     if (duration < 1) duration = kCastEndless;
-    flags |= SPELL_LAUNCH_ANY_CASTER;
+    flags |= SPELL_FLAG_NO_RUNE_CHECK;
   }
   for (const auto& o : kCastOptions)
     if (HasOption(options, o.option)) flags |= o.flags;
@@ -84,8 +84,8 @@ s32 SpellCast(SCRIPT_RUN& run) {
   s32 target = SCRIPT_NamedIndex(io, target_name);
   if (target < 0) target = caster;  // an unknown target, or none, is the caster itself
   if (type < 0 || !ORV_INTERACTIVE_Get(target)) return SCRIPT_GO_ON;
-  if (caster != 0) flags |= SPELL_LAUNCH_ANY_CASTER;
-  ORV_SPELLS_NpcCast(caster, type, level, target, flags, duration);
+  if (caster != 0) flags |= SPELL_FLAG_NO_RUNE_CHECK;
+  ORV_SPELLS_NpcCast(io, type, level, duration, flags, target);
   return SCRIPT_GO_ON;
 }
 

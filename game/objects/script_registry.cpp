@@ -27,6 +27,7 @@ void InstallAll() {
   SCRIPT_InstallZoneCommands();
   SCRIPT_InstallEffectCommands();
   SCRIPT_InstallCharacterCommands();
+  SCRIPT_InstallFightCommands();
 }
 
 u32 Hash(const char* s) {

@@ -54,6 +54,7 @@
 #include "app/sys/paths.h"
 #include "game/characters/inventory.h"
 #include "game/characters/perception.h"
+#include "app/base/game_clock.h"
 #include "game/characters/player.h"
 #include "game/characters/thrown_objects.h"
 #include "game/objects/io_record.h"
@@ -64,6 +65,7 @@
 #include "game/persistence/level_change.h"
 #include "game/persistence/level_content.h"
 #include "shell/core/frame_step.h"
+#include "shell/core/player_fight.h"
 #include "shell/core/krepa.h"
 #include "shell/core/screen_effects.h"
 #include "shell/core/level_entry.h"
@@ -301,6 +303,10 @@ void KREPA_FillHookTables() {
   objects.editing_mode = [] { return frame_step.edit_mode; };
   objects.level_loading = [] { return level_entry.level_loading; };
   objects.cinemascope_since = [] { return cinemascope_since; };
+  objects.player_strike_charge = []() -> u32 {
+    const u32 start = player_fight_state.strike_start, now = ORV_TIME_GetUInt();
+    return start != 0 && now > start ? now - start : 0;
+  };
   // The staging commands: the application serves the cinematic, the screen effects shake and
   // fade, the interface and the menus show the rest.
   objects.play_cinematic = [](const char* name, bool preload) {

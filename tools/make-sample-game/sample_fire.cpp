@@ -45,11 +45,12 @@ std::vector<SAMPLE_OBJECT> SAMPLE_BuildFireModels() { return {Brazier(), Straw()
 
 std::vector<SAMPLE_SCRIPT> SAMPLE_BuildFireScripts() {
   return {SAMPLE_MakeScript(kBrazier, {SM_INIT},
-                 "// Brazier: a fire that never goes out; the straw beside it catches now and then.\n"
+                 "// Brazier: an undying fire that burns what touches it; the straw beside it catches at times.\n"
                  "ON INIT {\n"
                  "  SETNAME [description_brazier]\n"
                  "  SETMATERIAL METAL\n"
                  "  SPECIALFX FIERY\n"
+                 "  DAMAGER -f 3\n"
                  "  ACCEPT\n"
                  "}\n"),
           SAMPLE_MakeScript(kStraw, {SM_INIT},

@@ -32,6 +32,7 @@ class CharacterCommands : public WithGameDir<ScriptTest> {
     ASSERT_EQ(Slot(p), 0);
     p->object_flags |= IO_NPC;
     p->kind_data = new NPC_DATA{};
+    p->cast_state[0] = -1;  // drawing no spell, as a made object
   }
   void TearDown() override {
     for (ACTIVE_SPELL& s : active_spells) s = ACTIVE_SPELL{};
@@ -50,6 +51,7 @@ class CharacterCommands : public WithGameDir<ScriptTest> {
   static IO_RECORD* Guard(float heading = 0) {
     IO_RECORD* io = WithScript("", IO_NPC, "", "graph\\obj3d\\interactive\\npc\\guard\\guard.teo");
     io->cylinder_radius = 40;
+    io->cast_state[0] = -1;
     io->position = {100, 0, 200};
     io->angles = {0, heading, 0};
     return io;

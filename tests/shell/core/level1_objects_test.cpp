@@ -13,6 +13,7 @@
 
 #include "app/base/build_config.h"
 #include "app/base/config_values.h"
+#include "app/base/frame_times.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "app/sys/paths.h"
@@ -85,6 +86,17 @@ class Level1Objects : public ::testing::Test {
     PAK_ResetLookup();
     platform::fs::SetGameDirectory(saved_dir_);
     g_config = saved_config_;
+  }
+  // Level1 loaded on the manual clock at 1000 ms, the pathfinder stopped, and, as a first
+  // visit of the level does, every object told of its initialisation in table order.
+  bool LoadLevel1() {
+    platform::clock::SetManualTime(true);
+    ORV_TIME_SetTo(1000);
+    if (ORV_LEVELFILE_Load((KREPA_RootDirectory + "Graph\\Levels\\Level1\\level1.klf").c_str()) != 1) return false;
+    HOLVA_PathQueueStop();
+    for (s32 i = 1; i < interactive_table.count; ++i)
+      if (IO_RECORD* io = interactive_table.io[i]) ORV_SCRIPT_SendInitEvents(io);
+    return true;
   }
   std::string game_;
 
@@ -191,13 +203,7 @@ TEST_F(Level1Objects, TheLevelFilePlacesItsObjectsWithTheirInstanceScriptsAndThe
 // holds the key, the potion and the gold, and the door opens only for a player carrying
 // the key.
 TEST_F(Level1Objects, TheMoversFollowTheirPathsTheWhirlpoolPullsAndTheChestHoldsTheKey) {
-  platform::clock::SetManualTime(true);
-  ORV_TIME_SetTo(1000);
-  ASSERT_EQ(ORV_LEVELFILE_Load((KREPA_RootDirectory + "Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
-  HOLVA_PathQueueStop();
-  // As a first visit of the level does: every object hears its initialisation, in table order.
-  for (s32 i = 1; i < interactive_table.count; ++i)
-    if (IO_RECORD* io = interactive_table.io[i]) ORV_SCRIPT_SendInitEvents(io);
+  ASSERT_TRUE(LoadLevel1());
   auto get = [](const char* name) { return ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName(name)); };
   IO_RECORD* lift = get("lift_0001");
   IO_RECORD* platform = get("platform_0001");
@@ -258,6 +264,39 @@ TEST_F(Level1Objects, TheMoversFollowTheirPathsTheWhirlpoolPullsAndTheChestHolds
   EXPECT_NE(ORV_SCRIPT_SendObjectEvent(door, SM_ACTION, "", nullptr), SCRIPT_REFUSED);
   ORV_INVENTORY_ClearPlayerBags();
   frame_step.edit_mode = true;
+  platform::clock::SetManualTime(false);
+}
+
+TEST_F(Level1Objects, TheBrazierBurnsThePlayerOnTouch) {
+  ASSERT_TRUE(LoadLevel1());
+  IO_RECORD* brazier = ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("brazier_0001"));
+  ASSERT_TRUE(brazier && brazier->mesh && !brazier->mesh->vertexlist3.empty());
+  EXPECT_EQ(brazier->contact_damage, 3);
+  EXPECT_EQ(brazier->contact_damage_flags, 0x801u);  // fire, by the second
+  const bool made = ORV_INTERACTIVE_Get(0) == nullptr;
+  if (made) ORV_PLAYER_CreateObject();
+  IO_RECORD* self = ORV_INTERACTIVE_Get(0);
+  ASSERT_NE(self, nullptr);
+  self->presence = IO_IN_SCENE;
+  self->position = brazier->position;
+  // A body whose one vertex lies on the brazier's first.
+  HV3DOBJ* const body = self->mesh;
+  self->mesh = HOLVA_NewObject();
+  OBJ_VERTEX v;
+  v.pos = brazier->mesh->vertexlist3[0].pos;
+  self->mesh->vertexlist.push_back(v);
+  self->mesh->vertexlist3.push_back(v);
+  const float life = player.life, saved_delta = FrameDelta;
+  FrameDelta = 1000;
+  ORV_INTERACTIVE_UpdateAll();  // the frame's object update deals it
+  EXPECT_NEAR(life - player.life, 3, 0.01f);
+  FrameDelta = saved_delta;
+  HOLVA_FreeObject(self->mesh);
+  self->mesh = body;
+  if (made) {
+    self->mesh = nullptr;  // the shared body stays with the player's code
+    ORV_INTERACTIVE_ReleaseIO(self);
+  }
   platform::clock::SetManualTime(false);
 }
 

@@ -25,6 +25,7 @@
 #include "game/magic/spell_services.h"
 #include "game/objects/object_creation.h"
 #include "shell/core/frame_services.h"
+#include "tests/game/characters/fake_animations.h"
 #include "tests/game/characters/inventory_fixture.h"
 
 namespace {
@@ -118,29 +119,14 @@ class Fight : public InventoryTest {
     return m;
   }
   // The player's animation of that name, made with the length on first use.
-  ANIM_CACHE_SLOT* Anim(const std::string& name, float length = 1000) {
-    auto& slot = anims_[name];
-    if (!slot) {
-      slot = std::make_unique<FakeAnim>();
-      slot->anim.anim_time = length;
-      slot->slot.anims.push_back(&slot->anim);
-      slot->slot.alt_nb = 1;
-      std::snprintf(slot->slot.path, sizeof slot->slot.path, "%s", name.c_str());
-      const s32 n = ORV_SCRIPT_GetAnimNumber(name.c_str());
-      if (n >= 0) body_->animations[n] = &slot->slot;
-    }
-    return &slot->slot;
-  }
+  ANIM_CACHE_SLOT* Anim(const std::string& name, float length = 1000) { return anims_.Give(body_, name, length); }
   void Put(s32 layer, const std::string& name, u32 flags = 0, float fraction = 0) {
     ANIM_LAYER& l = body_->layers[layer];
     l.cur_anim = Anim(name);
     l.flags = flags;
     l.ctime = static_cast<s32>(fraction * Anim(name)->anims[0]->anim_time);
   }
-  bool On(s32 layer, const std::string& name) {
-    const auto it = anims_.find(name);
-    return it != anims_.end() && body_->layers[layer].cur_anim == &it->second->slot;
-  }
+  bool On(s32 layer, const std::string& name) { return anims_.NameOf(body_->layers[layer].cur_anim) == name; }
   void End(s32 layer) { body_->layers[layer].flags |= ANIM_ENDED; }
   IO_RECORD* Wield(u32 type, const char* name = "sword") {
     IO_RECORD* weapon = Typed(name, type);
@@ -164,17 +150,9 @@ class Fight : public InventoryTest {
     else input_window.mouse_button_flags &= ~MOUSE_LEFT_HELD;
   }
   // The body point an attached mesh hangs from, -1 when it is not linked.
-  s32 LinkedAt(const HV3DOBJ* attached) const {
-    for (const OBJ_LINK& l : body_->mesh->linked)
-      if (l.group >= 0 && l.obj == attached) return l.holder_vertex;
-    return -1;
-  }
+  s32 LinkedAt(const HV3DOBJ* attached) const { return TEST_LinkedAt(body_->mesh, attached); }
 
-  struct FakeAnim {
-    HVAnim anim;
-    ANIM_CACHE_SLOT slot;
-  };
-  std::map<std::string, std::unique_ptr<FakeAnim>> anims_;
+  FAKE_ANIMATIONS anims_;
   IO_RECORD* body_ = nullptr;
   HV3DOBJ* arrow_ = nullptr;
   HV3DOBJ* saved_arrow_ = nullptr;

@@ -1,0 +1,51 @@
+// Contact damage: an object given damage by touch (DAMAGER) hurts the characters its mesh
+// touches, once per character and frame.
+#include <vector>
+
+#include "app/base/interactive_table.h"
+#include "engine/mesh/objects/object.h"
+#include "game/characters/damage.h"
+#include "game/objects/io_record.h"
+#include "game/objects/object_draw.h"
+#include "game/objects/objects.h"
+
+namespace {
+
+constexpr float kReach = 600.0f;         // characters farther than this are not tested
+constexpr float kTouch = 20.0f;          // a vertex pair nearer than this touches
+constexpr size_t kVertexStride = 3;      // every third vertex of each mesh
+
+// The first pair of sampled vertices of the two meshes closer than kTouch, its point on the
+// character's mesh into *at.
+bool Touching(const HV3DOBJ* a, const HV3DOBJ* b, HOLVA_VEC3* at) {
+  const std::vector<OBJ_VERTEX>& va = a->vertexlist3;
+  const std::vector<OBJ_VERTEX>& vb = b->vertexlist3;
+  for (size_t i = 0; i < va.size(); i += kVertexStride)
+    for (size_t j = 0; j < vb.size(); j += kVertexStride) {
+      const float dx = va[i].pos.x - vb[j].pos.x, dy = va[i].pos.y - vb[j].pos.y, dz = va[i].pos.z - vb[j].pos.z;
+      if (dx * dx + dy * dy + dz * dz < kTouch * kTouch) {
+        *at = vb[j].pos;
+        return true;
+      }
+    }
+  return false;
+}
+
+}  // namespace
+
+void ORV_INTERACTIVE_ContactDamage(IO_RECORD* io) {
+  if (!io || io->contact_damage <= 0 || io->presence != IO_IN_SCENE || !io->mesh) return;
+  const u32 serial = io->serial;
+  const s32 source = ORV_INTERACTIVE_GetIndex(io);
+  // The table is read afresh at each slot: the damage's scripts may release objects.
+  for (s32 i = 0; i < interactive_table.count; ++i) {
+    IO_RECORD* other = interactive_table.io[i];
+    if (!other || other == io || !(other->object_flags & IO_NPC) || other->presence != IO_IN_SCENE || !other->mesh)
+      continue;
+    if (!(HOLVA_FastDistance(&io->position, &other->position) < kReach)) continue;
+    HOLVA_VEC3 at{};
+    if (!Touching(io->mesh, other->mesh, &at)) continue;
+    ORV_DAMAGE_DealDamage(i, io->contact_damage, source, io->contact_damage_flags, &at);
+    if (!ORV_INTERACTIVE_StillInTable(io, serial)) return;
+  }
+}
