@@ -30,10 +30,3 @@ float ORV_NPC_AngleDifference(float a, float b) {
   float d = std::fmod(std::fabs(a - b), 360.0f);
   return d > 180.0f ? 360.0f - d : d;
 }
-
-void ORV_NPC_ResetBehaviour(IO_RECORD* io) {
-  if (NPC_DATA* npc = IO_Npc(io)) {
-    npc->behavior = BEHAVIOUR_NONE;
-    npc->behavior_param = 0;
-  }
-}

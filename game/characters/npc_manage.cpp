@@ -1,12 +1,22 @@
-// The per-frame driver of the treat zone's items and characters: for now the falling of
-// objects whose physics box is launched, the burst of severed parts, characters turning to their
-// target and, in turn, one character a frame looking for the player (the rest of the
-// characters' behaviour is still to come).
+// The per-frame driver of the treat zone's items and characters: the pathfinder's answers
+// taken, poison, the burst of severed parts, lava, water, falling objects, and each
+// character's update, with one character a frame looking for the player.
 #include <algorithm>
 #include <cmath>
 
 #include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
+#include "app/sound/sound_layer.h"
+#include "app/sound/sound_tables.h"
+#include "engine/scene/background/queries.h"
+#include "game/characters/fire.h"
+#include "game/characters/npc_fight.h"
+#include "game/characters/npc_internal.h"
+#include "game/characters/player.h"
+#include "game/magic/particle_pool.h"
+#include "game/objects/object_draw.h"
+#include "game/objects/object_hooks.h"
+#include "game/objects/script_events.h"
 #include "engine/mesh/objects/object.h"
 #include "game/characters/character_services.h"
 #include "game/characters/falling_physics.h"
@@ -76,43 +86,112 @@ bool BurstSeveredPart(IO_RECORD* io) {
   return true;
 }
 
-// The treat zone's characters that have a target turn towards it.
-void TurnCharactersToTargets() {
-  for (s32 k = 0; k < treat_zone.count; ++k) {
-    const TREAT_ZONE_ENTRY& e = treat_zone.entries[k];
-    IO_RECORD* io = e.io;
-    if (e.index <= 0 || !io || !IO_Npc(io)) continue;
-    const IO_RECORD* target = ORV_INTERACTIVE_Get(io->target);
-    if (!target || target == io) continue;
-    io->target_position = target->position;
-    ORV_NPC_TurnToTarget(io);
+constexpr float kLavaReach = 40.0f;  // lava burns what stands within this of it
+
+// Lava under the object within reach: smoke, and a character burns a little.
+void LavaCheck(IO_RECORD* io) {
+  float height = 0;
+  const BKG_POLY* poly = HOLVA_GetPolyBelowV(&io->position, &height);
+  if (!poly || !(poly->type & BKG_LAVA) || std::fabs(height - io->position.y) > kLavaReach) return;
+  ORV_PARTICLES_SpawnBodySmoke(&io->position, 1.0f, io);
+  if (IO_Npc(io)) ORV_DAMAGE_DamageNPC(io, FrameDelta * 0.1f, -1, 0, nullptr);
+}
+
+// A character that is not physical turns but never walks.
+void TurnInPlace(IO_RECORD* io) {
+  const NPC_WALK_ANIMS& a = NPC_WalkAnims();
+  ANIM_LAYER& l0 = io->layers[0];
+  if (!l0.cur_anim || NPC_LayerEnded(l0)) NPC_SwitchLayer0(io, a.wait, false);
+  ORV_INTERACTIVE_ComputeTargetPos(io, static_cast<s32>(FrameDelta));
+  if (GameClock.held || NPC_PlaysAction(io)) return;
+  if (IO_Npc(io)->behavior & BEHAVIOUR_STARE_AT) ORV_NPC_FaceTarget(io);
+  else ORV_NPC_TurnToTarget(io);
+}
+
+// The pathfinder's answer, once written: a failure event, or the path taken with its
+// shortcut.
+void TakeAnswer(IO_RECORD* io, NPC_DATA* npc) {
+  if (!npc->pathfinder_busy || npc->path_node_count == -1) return;
+  if (npc->path_node_count == 0) {
+    npc->pathfinder_busy = 0;
+    ORV_NPC_FreePathList(io);
+    npc->path_node_count = -2;
+    NPC_Send(io, nullptr, SM_PATHFINDER_FAILURE, "");
+  } else {
+    npc->pathfinder_busy = 0;
+    NPC_Send(io, nullptr, SM_PATHFINDER_SUCCESS, "");
+    if (!npc->path_nodes || npc->path_node_count <= 0) return;  // the event may have dropped it
+    npc->current_node += ORV_NPC_PathShortcut(io);
+    if (npc->current_node >= npc->path_node_count) npc->current_node = 0;
   }
 }
 
-// The next character of the treat zone, one a frame in turn, looks for the player.
-void CheckOneCharacterForThePlayer() {
-  static s32 cursor = 0;
-  const s32 n = treat_zone.count;
-  for (s32 tries = 0; tries < n; ++tries) {
-    cursor = (cursor + 1) % n;
-    const TREAT_ZONE_ENTRY& e = treat_zone.entries[cursor];
-    if (e.index > 0 && e.io && (e.io->object_flags & IO_NPC)) {
-      ORV_NPC_CheckPlayerDetection(e.io);
-      return;
-    }
-  }
-}
+s32 perception_turn = 0;  // the treat-zone entry that looks for the player this frame
 
 }  // namespace
 
+void ORV_NPC_PoisonTick(IO_RECORD* io) {
+  NPC_DATA* npc = IO_Npc(io);
+  if (!npc || npc->poison <= 0) return;
+  const float p = npc->poison;
+  float e = p * FrameDelta * 0.00025f;
+  if (platform::random::RandUnit() * 100.0f > static_cast<float>(npc->resist_poison) + std::max(0.0f, 10.0f - p)) {
+    const float g = e / 3.0f;
+    if (npc->life > 0 && npc->life - g <= 0) {
+      ORV_DAMAGE_DamageNPC(io, g, -1, 0, nullptr);
+      ORV_PLAYER_AddXP(npc->xp_value);
+    } else {
+      npc->life -= g;
+    }
+    e *= 0.1f;
+  }
+  npc->poison -= e;
+  if (npc->poison < 0.1f) npc->poison = 0;
+}
+
+void ORV_NPC_WaterCheck(IO_RECORD* io) {
+  if (!io) return;
+  const bool in = HOLVA_GetWaterPoly(&io->position) != nullptr;
+  if (in == ((io->object_flags & IO_IN_WATER) != 0)) return;
+  const SOUND_VEC at{io->position.x, io->position.y, io->position.z};
+  if (in) {
+    io->object_flags |= IO_IN_WATER;
+    ORV_SOUND_PlayAtPoint(ORV_SOUND_Fixed[SND_FISHING_PLOUF], &at, 1.0f, 1);
+    if (io->ignition > 0) {
+      ORV_SOUND_PlayAtPoint(ORV_SOUND_Fixed[SND_TORCH_END], &at, 1.0f, 1);
+      ORV_DAMAGE_ReleaseFire(io);
+      io->ignition = 0;
+    }
+  } else {
+    io->object_flags &= ~IO_IN_WATER;
+  }
+}
+
 void ORV_NPC_ManageAll() {
+  NPC_TakePathAnswers();
+  const s32 count = treat_zone.count;
+  if (++perception_turn > count) perception_turn = 1;
+  if (count < 2) return;
+  const bool editing = ORV_OBJECTS_Hooks().editing_mode();
   for (s32 i = 1; i < treat_zone.count; ++i) {
     const TREAT_ZONE_ENTRY& e = treat_zone.entries[i];
     IO_RECORD* io = e.io;
     if (!io || e.presence != IO_IN_SCENE || (e.flags & (IO_FIX | TREATZONE_NEIGHBOUR))) continue;
+    NPC_DATA* npc = IO_Npc(io);
+    if (npc && npc->poison > 0) ORV_NPC_PoisonTick(io);
     if (BurstSeveredPart(io)) continue;
-    AdvanceFall(io, e.index);
+    LavaCheck(io);
+    ORV_NPC_WaterCheck(io);
+    if (AdvanceFall(io, e.index)) continue;
+    if (!npc || ORV_NPC_IsDead(io)) continue;
+    if (io->object_flags & IO_NOT_PHYSICAL) {
+      TurnInPlace(io);
+    } else if (!editing) {
+      npc->climb_accumulator = std::max(0.0f, npc->climb_accumulator - FrameDelta * 12.0f * 0.001f);
+      TakeAnswer(io, npc);
+      ORV_NPC_Manage(io);
+      ORV_NPC_ClearDeadLayers(io);
+      if (i == perception_turn) ORV_NPC_CheckPlayerDetection(io);
+    }
   }
-  TurnCharactersToTargets();
-  CheckOneCharacterForThePlayer();
 }

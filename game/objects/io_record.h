@@ -91,6 +91,25 @@ constexpr u32 BEHAVIOUR_NONE = 0x1, BEHAVIOUR_FRIENDLY = 0x2, BEHAVIOUR_MOVE_TO 
               BEHAVIOUR_FIGHT = 0x100, BEHAVIOUR_DISTANT = 0x200, BEHAVIOUR_MAGIC = 0x400, BEHAVIOUR_GUARD = 0x800,
               BEHAVIOUR_GO_HOME = 0x1000, BEHAVIOUR_LOOK_AROUND = 0x2000, BEHAVIOUR_STARE_AT = 0x4000;
 
+// One saved behaviour of a character's behaviour stack (BEHAVIOR STACK). Its room for the
+// four animation layers keeps animation numbers (indices into the object's animation
+// table), never pointers, so a stored entry stays valid however the animations move.
+struct BEHAVIOUR_STACK_LAYER {
+  s32 animation = -1;  // -1 none
+  s32 ctime = 0;
+  u32 flags = 0;
+};
+struct BEHAVIOUR_STACK_ENTRY {
+  s32 exists = 0;
+  s32 behavior = 0;
+  float behavior_param = 0;
+  float tactic = 0;
+  s32 target = -2;  // the path target when the character had a path, else its target
+  s32 move_mode = 0;
+  BEHAVIOUR_STACK_LAYER layers[ANIM_LAYERS_PER_OBJECT]{};
+};
+constexpr s32 NPC_BEHAVIOUR_STACK_SIZE = 5;
+
 // A character's data. The character code fixes the meaning of these fields in combat and
 // behaviour and adds the ones only it uses.
 struct NPC_DATA {
@@ -141,6 +160,10 @@ struct NPC_DATA {
   s16 strike_delay = 0;
   u32 strike_cycle_start = 0;
   float head_sway_speed = 0;
+  u32 reached_time = 0;          // game ms when the target was reached
+  BEHAVIOUR_STACK_ENTRY behavior_stack[NPC_BEHAVIOUR_STACK_SIZE]{};
+  u16 fight_walk_timer = 0;      // ms of fighting close since the last forward step
+  u32 path_request = 0;          // the number of the request the character waits for (0 none)
 };
 
 // ---- the record -------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "engine/mesh/objects/object.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/navigation/path_queue.h"
+#include "game/characters/npc.h"
 #include "engine/scene/physics/physics.h"
 #include "game/characters/body_look.h"
 #include "game/characters/paths.h"
@@ -97,6 +98,7 @@ void DetachAt(IO_RECORD* io, s32 index) {
     // The pathfinder finishes a solve in progress and drops the character's queued requests
     // before its path block goes: nothing writes into it afterwards.
     HOLVA_PathQueueWithdraw(io);
+    ORV_NPC_ForgetPathRequests(io);
     std::free(npc->path_nodes);
     npc->path_nodes = nullptr;
     npc->path_flags = 0;

@@ -24,6 +24,7 @@ void SCRIPT_InstallZoneCommands();      // SETCONTROLLEDZONE
 void SCRIPT_InstallEffectCommands();    // SPECIALFX
 void SCRIPT_InstallCharacterCommands(); // SPELLCAST, SPAWN, SETTARGET, arming, STEALNPC
 void SCRIPT_InstallFightCommands();     // weapons, magic, damage and life of characters
+void SCRIPT_InstallBehaviourCommands(); // BEHAVIOR, PATHFIND, TARGETPLAYERPOS and two accepted no-ops
 
 // Reads IF's operands and operator and answers whether the condition holds.
 bool SCRIPT_Condition(SCRIPT_RUN& run);

@@ -28,6 +28,7 @@ void InstallAll() {
   SCRIPT_InstallEffectCommands();
   SCRIPT_InstallCharacterCommands();
   SCRIPT_InstallFightCommands();
+  SCRIPT_InstallBehaviourCommands();
 }
 
 u32 Hash(const char* s) {

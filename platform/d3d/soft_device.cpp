@@ -2,7 +2,6 @@
 #include "platform/d3d/soft_device.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -313,6 +312,7 @@ void CSoftwareDevice::FinishBatch() {
   if (!pendingTicket_) return;
   soft::ParallelFinish(pendingTicket_);
   pendingTicket_ = 0;
+  soft::RenderedIn(pending_.area, soft::LastJobBusyMs());
   Retire(pending_, &pendingTarget_, &pendingDepth_);
 }
 
@@ -323,10 +323,8 @@ void CSoftwareDevice::Flush() {
     job.Collect(frame_);
     // Small flushes stay on this thread: waking the pool costs more than they do.
     const int threads = (job.tiles.size() >= 4 && job.work >= 16) ? soft::ThreadsFor(frame_.area) : 1;
-    const auto start = std::chrono::steady_clock::now();
     soft::ParallelFor(static_cast<int>(job.tiles.size()), threads, &RunTile, &job);
-    soft::RenderedIn(frame_.area, std::min<int>(threads, static_cast<int>(job.tiles.size())),
-                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    soft::RenderedIn(frame_.area, soft::LastJobBusyMs());
   }
   Retire(frame_, &frameTarget_, &frameDepth_);
   haveState_ = false;

@@ -169,6 +169,9 @@ void ParallelFor(int count, int threads, void (*fn)(void* ctx, int i), void* ctx
 // helps and waits (nothing left to do when a later start already completed it).
 u64 ParallelStart(int count, int threads, void (*fn)(void* ctx, int i), void* ctx);
 void ParallelFinish(u64 ticket);
+// The processor time (ms) the calls of the job finished last took, summed over the threads
+// that ran them; the time threads waited or were preempted is not in it.
+double LastJobBusyMs();
 
 // The tiles of a frame to render.
 struct TILE_JOB {
@@ -181,8 +184,9 @@ int EffectiveThreads();
 // The threads to render a frame of the given work (pixel boxes summed) with: the count asked
 // for, or fitted to the work (see SetRasterThreadCount); at least 1.
 int ThreadsFor(u64 area);
-// Tells the fitting how long the rendering of a frame of that work took on that many threads.
-void RenderedIn(u64 area, int threads, double ms);
+// Tells the fitting the processor time (ms, every thread's share summed) the rendering of a
+// frame of that work took.
+void RenderedIn(u64 area, double busyMs);
 
 // Whether the fused loop can draw with rs into target t; sets rs->fast, its modes and the
 // loop (the widest the processor runs, unless ForceSpanPath says otherwise).

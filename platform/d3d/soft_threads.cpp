@@ -1,7 +1,8 @@
 // The rasteriser's worker threads: a fixed pool started on first use, which splits an index
 // range between the workers and the calling thread. Only the drawing thread starts work,
 // and one job runs at a time: starting one first completes the job still outstanding. The
-// pool ends with the process.
+// pool ends with the process. Each job's processor time (every thread's share, waiting
+// excluded) is summed, so that the thread count is fitted to the work itself.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+
+#include <time.h>
 
 #include "platform/d3d/soft_device.h"
 
@@ -30,6 +33,8 @@ struct Pool {
   std::atomic<int> next{0};
   bool quit = false;
   u64 outstanding = 0;  // job started by ParallelStart and not finished yet
+  std::atomic<u64> busyNs{0};  // processor time of the current job's calls, all threads
+  double lastBusyMs = 0;       // the same for the job finished last
 
   ~Pool() {
     {
@@ -40,8 +45,20 @@ struct Pool {
     for (std::thread& t : workers) t.join();
   }
 
+  // Runs indices until none is left; a thread that finds one adds its processor time for
+  // them (read from its own clock: a thread preempted meanwhile adds nothing for the wait).
   void Work() {
-    for (int i; (i = next.fetch_add(1)) < count;) fn(ctx, i);
+    int i = next.fetch_add(1);
+    if (i >= count) return;
+    const u64 start = ThreadCpuNs();
+    for (; i < count; i = next.fetch_add(1)) fn(ctx, i);
+    busyNs.fetch_add(ThreadCpuNs() - start, std::memory_order_relaxed);
+  }
+
+  static u64 ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<u64>(t.tv_sec) * 1000000000ull + static_cast<u64>(t.tv_nsec);
   }
 
   void Loop(int id) {
@@ -81,10 +98,15 @@ namespace soft {
 
 namespace {
 
-// Rendering time of one pixel box on one thread (ns per pixel of the summed boxes), learnt from
-// the frames rendered so far; a frame is given as many threads as render it within kBudgetMs.
+// Processor time of one pixel box (ns per pixel of the summed boxes), learnt from the frames
+// rendered so far: the tiles' own processor time, so that threads that start late or are
+// preempted make a frame take longer without making it look like more work.
 std::atomic<float> g_nsPerPixel{4.0f};
-constexpr double kBudgetMs = 3.0;
+// A frame is given as few threads as render it within this time, which leaves the rest of a
+// frame at 60 Hz (16.7 ms) to the game's own work and the presentation. Every thread added
+// costs processor time of its own (tiles rendered side by side take longer: the threads share
+// caches and memory), so a frame that one thread renders in time stays on one.
+constexpr double kBudgetMs = 12.0;
 constexpr u64 kLearnArea = 20000;  // smaller frames teach nothing: their time is mostly overhead
 
 }  // namespace
@@ -96,11 +118,9 @@ int ThreadsFor(u64 area) {
   return std::clamp(static_cast<int>(std::ceil(ms / kBudgetMs)), 1, most);
 }
 
-void RenderedIn(u64 area, int threads, double ms) {
-  if (area < kLearnArea || !(ms > 0)) return;
-  // Taken as if the threads had shared the work perfectly: an imperfect share only makes the
-  // next frames ask for more threads.
-  const float ns = static_cast<float>(ms * 1e6 * threads / static_cast<double>(area));
+void RenderedIn(u64 area, double busyMs) {
+  if (area < kLearnArea || !(busyMs > 0)) return;
+  const float ns = static_cast<float>(busyMs * 1e6 / static_cast<double>(area));
   const float old = g_nsPerPixel.load(std::memory_order_relaxed);
   g_nsPerPixel.store(old + (ns - old) * 0.25f, std::memory_order_relaxed);
 }
@@ -130,6 +150,7 @@ void FinishCurrent(Pool& p) {
   p.done.wait(l, [&] { return p.running == 0 && p.next.load() >= p.count; });
   p.active = 0;
   p.outstanding = 0;
+  p.lastBusyMs = static_cast<double>(p.busyNs.load(std::memory_order_relaxed)) * 1e-6;
 }
 
 u64 Start(Pool& p, int count, int workers, void (*fn)(void* ctx, int i), void* ctx) {
@@ -141,6 +162,7 @@ u64 Start(Pool& p, int count, int workers, void (*fn)(void* ctx, int i), void* c
     p.ctx = ctx;
     p.count = count;
     p.next = 0;
+    p.busyNs = 0;
     p.active = workers;
     ++p.job;
   }
@@ -161,12 +183,16 @@ void ParallelFinish(u64 ticket) {
   if (ticket && p.outstanding == ticket) FinishCurrent(p);
 }
 
+double LastJobBusyMs() { return ThePool().lastBusyMs; }
+
 void ParallelFor(int count, int threads, void (*fn)(void* ctx, int i), void* ctx) {
   threads = std::min(threads, count);
   Pool& p = ThePool();
   if (threads <= 1) {
     if (p.outstanding) FinishCurrent(p);
+    const u64 start = Pool::ThreadCpuNs();
     for (int i = 0; i < count; ++i) fn(ctx, i);
+    p.lastBusyMs = static_cast<double>(Pool::ThreadCpuNs() - start) * 1e-6;
     return;
   }
   Start(p, count, threads - 1, fn, ctx);

@@ -5,7 +5,7 @@
 //     skills, body yaw, particles, dissolves, pushes, body turn, fire, player halos and water,
 //     ANIMATION_HOOKS' walks, runs and footsteps; LIGHT_HOOKS::notify_markers;
 //     BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS' dragged object;
-//   the characters: PATH_QUEUE_HOOKS whole; SOUND_HOOKS' audible sounds;
+//   the characters: PATH_QUEUE_HOOKS::static_lights; SOUND_HOOKS' audible sounds;
 //   the particles: SOUND_HOOKS::water_splash;
 //   the spells: LIGHT_HOOKS::special_vision;
 //   the in-game interface: RENDER_HOOKS::book_open; the editor: CHOOSER_HOOKS whole (its
@@ -53,6 +53,7 @@
 #include "app/base/player_record.h"
 #include "app/sys/paths.h"
 #include "game/characters/inventory.h"
+#include "game/characters/npc.h"
 #include "game/characters/perception.h"
 #include "app/base/game_clock.h"
 #include "game/characters/player.h"
@@ -218,6 +219,9 @@ void KREPA_FillHookTables() {
   // engine/scene/background: the pathfinder lets go of the anchors first.
   BACKGROUND_HOOKS& background = HOLVA_BackgroundHooks();
   background.before_anchors_freed = HOLVA_PathQueueStopOnGrid;
+
+  // engine/scene/navigation, the pathfinder: what a character was when it asked.
+  HOLVA_PathQueueHooks().character = ORV_NPC_PathCharacter;
 
   // engine/scene/navigation, the cylinder placement: the characters' climb rules.
   COLLISION_HOOKS& collision = HOLVA_CollisionHooks();

@@ -44,8 +44,8 @@ struct PATH_CHARACTER {
 };
 
 // What the queue and the worker ask of the characters (game/characters). Filled by
-// KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is optional until the
-// characters land: by default no object has character data and no light costs anything.
+// KREPA_FillHookTables (shell/core/hook_tables.cpp) with the characters' request copies
+// (game/characters); the lights stay optional: by default no light costs anything.
 struct PATH_QUEUE_HOOKS {
   // The object's character data; false when it has none (called on either thread, under the
   // queue's mutex).
@@ -58,7 +58,7 @@ struct PATH_QUEUE_HOOKS {
   };
 };
 PATH_QUEUE_HOOKS& HOLVA_PathQueueHooks();
-inline constexpr size_t PATH_QUEUE_HOOKS_OPTIONAL[] = {HOOK_EVERY_SLOT};
+inline constexpr size_t PATH_QUEUE_HOOKS_OPTIONAL[] = {offsetof(PATH_QUEUE_HOOKS, static_lights)};
 
 constexpr u32 PATH_QUEUE_WAIT_MS = 5000;  // mutex waits
 constexpr u32 PATH_QUEUE_PAUSE_MS = 10;   // the worker's rest after each pass

@@ -38,7 +38,10 @@ class CollisionWorld : public floor_fixture::Level {
       if (IO_RECORD* io = interactive_table.io[i]) {
         HOLVA_FreeObject(io->mesh);
         io->mesh = nullptr;
-        if (NPC_DATA* npc = IO_Npc(io)) std::free(npc->path_nodes);
+        if (NPC_DATA* npc = IO_Npc(io)) {
+          std::free(npc->path_nodes);
+          npc->path_nodes = nullptr;
+        }
         ORV_INTERACTIVE_ReleaseIO(io);
       }
     std::free(interactive_table.io);

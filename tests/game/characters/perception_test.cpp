@@ -237,15 +237,17 @@ namespace {
 TEST_F(Perception, CharactersTurnToTheirTargetAndLookForThePlayerInTurn) {
   const float saved_delta = FrameDelta;
   FrameDelta = 100;  // 33 degrees a frame
+  ORV_TREATZONE_AddIO(hero_, 0, false);  // the player's entry first, as in the game
   IO_RECORD* io = Character(800, 300);  // facing +z
   io->target = 0;
+  IO_Npc(io)->behavior = BEHAVIOUR_MOVE_TO | BEHAVIOUR_SNEAK;  // turns to its target, asks no path
   IO_RECORD* idle = Character(300, 300);
   PlayerAt(1300, 300);  // along +x: heading 270
   for (const float yaw : {327.0f, 294.0f, 270.0f, 270.0f}) {
     ORV_NPC_ManageAll();
     EXPECT_NEAR(io->angles.y, yaw, 1e-3);
   }
-  EXPECT_EQ(idle->angles.y, 0);          // no target: it keeps its heading
+  EXPECT_EQ(idle->angles.y, 0);          // idle: it keeps its heading
   // Both had their turn to look: the player is within 110 degrees of either heading.
   EXPECT_EQ(IO_Npc(io)->detected, 1);
   EXPECT_EQ(IO_Npc(idle)->detected, 1);

@@ -242,8 +242,9 @@ TEST_F(Spawn, AFireballLeavesACharacter80Higher) {
 }
 
 // ---- SETTARGET ---------------------------------------------------------------------------
+// Here on an object that is no character, which no path request turns toward its target.
 TEST_F(CharacterCommands, SetTargetNamesThePathNoneOrAnObject) {
-  IO_RECORD* io = Guard();
+  IO_RECORD* io = WithScript("", IO_FIX);
   IO_RECORD* other = Guard();
   ORV_INTERACTIVE_SetIdent(other, 7);
   const std::string other_name = Name(other);
@@ -265,6 +266,16 @@ TEST_F(CharacterCommands, SetTargetNamesThePathNoneOrAnObject) {
   io->target = 5;
   RunLine(io, "SETTARGET nobody");
   EXPECT_EQ(io->target, 5) << "an unknown name leaves the target";
+}
+
+// A character that has not reached its target is still sent toward index -1 by NONE: the
+// path request then makes it its own target.
+TEST_F(CharacterCommands, SetTargetNoneStillSendsACharacterTowardNoObject) {
+  IO_RECORD* io = Guard();
+  IO_Npc(io)->behavior = BEHAVIOUR_MOVE_TO;
+  io->target = 0;
+  RunLine(io, "SETTARGET NONE");
+  EXPECT_EQ(io->target, Slot(io));
 }
 
 TEST_F(CharacterCommands, SetTargetOptionsSetThePathFlagsAfresh) {
