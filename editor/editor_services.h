@@ -18,5 +18,10 @@ struct EDITOR_SWITCHES {
   s32 portal_view_mode = 0;    // 0 off, 1..4 the portal displays
   s32 selected_objects = 0;
   bool path_view = false;      // the paths are drawn with their markers
+  u32 view_filters = 0;        // the show/hide options' bits (0x02 characters, 0x04 fixed
+                               // objects, 0x08 items, 0x80 cameras, ...)
+  bool show_all_markers = false;  // cameras and markers are treated and drawn
+  bool far_view = false;       // animated objects far from the camera are left out
+  bool show_bounds = false;    // each drawn object's screen rectangle is outlined
 };
 extern EDITOR_SWITCHES editor_switches;

@@ -11,6 +11,7 @@ constexpr s32 INTERFACE_BOOK_MAP_PAGE = 2;
 constexpr u16 INTERFACE_FLAG_BOOK_OPEN = 0x1;
 constexpr u16 INTERFACE_FLAG_BAG_SINGLE = 0x2;  // the single-bag view
 constexpr u16 INTERFACE_FLAG_BAG_ALL = 0x4;     // all bags stacked
+constexpr u16 INTERFACE_FLAG_GAUGES = 0x20;     // the life and mana gauges are shown
 constexpr u16 INTERFACE_FLAG_COMBAT = 0x40;     // combat mode: weapon ready
 constexpr u16 INTERFACE_FLAG_STEALING = 0x100;  // taking from another character's container
 

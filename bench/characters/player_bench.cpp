@@ -63,7 +63,7 @@ bool World() {
 void Start() {
   const HOLVA_VEC3 o = level_scene.offset;
   player.pos[0] = o.x + 300, player.pos[1] = o.y - 170, player.pos[2] = o.z + 300;
-  player.yaw = 0;
+  player.yaw = player.desired_yaw = 0;
   player_move = PLAYER_MOVEMENT{};
   player_physics = PLAYER_PHYSICS{};
   FrameDelta = kFrameMs;
@@ -73,7 +73,7 @@ void Start() {
 void PlayerFrame() {
   GameClock.game_time += kFrameMs;
   ORV_PLAYER_PrepareFrame();
-  player.yaw = std::fmod(player.yaw + 1.5f, 360.0f);
+  player.yaw = player.desired_yaw = std::fmod(player.yaw + 1.5f, 360.0f);
   const float a = player.yaw * 0.017453292f;
   player.move_flags |= PLAYER_MOVE_FORWARD;
   player_move.target = {player.pos[0] - std::sin(a) * 20, player.pos[1], player.pos[2] + std::cos(a) * 20};

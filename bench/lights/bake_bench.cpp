@@ -1,9 +1,10 @@
 // Bakes 1200 static lights into a 160 x 160-tile level: every tile holds a floor quad and a
 // wall triangle, the lights are spread over the level with the program's random generator.
 // The label is a digest of every baked vertex colour (FNV-1a over the colours tile by tile),
-// so that a faster bake can be shown to give the same lit level. The argument is the lighting
-// mode: 6 as start-up sets it (no facing term, no shadows), 56 with the facing term and the
-// shadows of the light-ray test.
+// so that a faster bake can be shown to give the same lit level: "colours a7dbd8406a7667af" in
+// mode 6, "colours fec1c24d407bb3bd" in mode 56. The argument is the lighting mode: 6 as
+// start-up sets it (no facing term, no shadows), 56 with the facing term and the shadows of
+// the light-ray test.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

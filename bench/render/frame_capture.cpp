@@ -209,7 +209,7 @@ void Record(u64 n, int fd) {
   if (k == 0 && phase == 0) g_start = player, g_camera = main_camera.transform.pos;
   if (phase == 0) {  // the view's place: from the start, turned, then moved along the heading
     player = g_start;
-    player.yaw += v.turn;
+    player.yaw = player.desired_yaw = player.yaw + v.turn;
     const float a = player.yaw * 3.14159265f / 180.0f, dx = -std::sin(a) * v.forward, dz = std::cos(a) * v.forward;
     player.pos[0] += dx;
     player.pos[2] += dz;

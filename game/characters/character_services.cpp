@@ -9,12 +9,10 @@ bool player_paralysed = false;
 bool game_exiting = false;
 float player_death_time = 0;
 
-void ORV_PLAYER_DrawBody(float) {}
 void ORV_PLAYER_RestartWaitAnimation() {}
 
 bool ORV_PLAYER_HasLitTorch() { return torch_lit; }
 void ORV_PLAYER_PlayTorchSound() {}
-void ORV_PLAYER_DrawTimedOverlay() {}
 void ORV_PLAYER_DrawWaveText() {}
 void ORV_DAMAGE_ClearAuxTable() {}
 void ORV_EQUIPMENT_Init() {}

@@ -5,6 +5,7 @@
 
 #include "app/base/player_record.h"
 #include "game/characters/attractors.h"
+#include "game/characters/game_reset.h"
 #include "game/characters/player.h"
 #include "game/characters/player_movement.h"
 #include "game/characters/inventory.h"
@@ -40,12 +41,6 @@ extern bool game_exiting;  // set by the exit handler; read by the equipment cod
 
 bool ORV_PLAYER_HasLitTorch();       // the player carries a lit torch
 void ORV_PLAYER_PlayTorchSound();    // the carried torch's sample
-// The full reset of the world (game_reset.cpp). GAME_RESET_KEEP_MIXER (switching between
-// editing and playing) keeps the game's sounds running; GAME_RESET_KEEP_LINKS (the level
-// loader) keeps the meshes' links and the equipment.
-constexpr u32 GAME_RESET_KEEP_MIXER = 0x1;
-constexpr u32 GAME_RESET_KEEP_LINKS = 0x2;
-void ORV_GAME_ResetAll(u32 flags);
 // Chooses the player's head texture again (after the textures were rebuilt on a new device).
 void ORV_PLAYER_UpdateHeroHead();
 // The player's object at start-up: the human body, no name, a character (player_body.cpp).
@@ -57,6 +52,8 @@ void ORV_PLAYER_PrepareFrame();
 void ORV_PLAYER_ManageAnimations();
 // Ends the requests of the frame and a jump or fall (fitted to the floor).
 void ORV_PLAYER_ResetState(int keep_spells);
+// The death fade, drawn while player_death_time is above 2000 ms (death_fade.cpp): the
+// picture darkens to black at 7000 ms, when the main menu opens and the counter returns to 0.
 void ORV_PLAYER_DrawTimedOverlay();
 void ORV_PLAYER_DrawWaveText();
 // The per-frame driver of the treat zone's items and characters (npc_manage.cpp).

@@ -110,6 +110,7 @@ void StartFlash(float damage) {
     } else {
       damage_flash.hold = Ms(static_cast<double>(damage_flash.hold) + ratio * 800);
     }
+    ORV_OBJECTS_Hooks().reset_hud_slide_timer();
   }
 }
 

@@ -1,60 +1,204 @@
 // The full game reset: the world cleared for a new game, a level load or a switch between
-// editing and playing, each subsystem's clear in one fixed order. The steps whose subsystems
-// do not exist yet (spells, markers, the player's states, equipment, torch and quests, the
-// interface's fades and note, the objects' lights) join as those land; the player's own
-// reset (ORV_PLAYER_Init and the bags) waits for the player's object, since its stand-in
-// would also forget the position the level entry has just placed.
+// editing and playing, each subsystem's clear in one fixed order (later steps use what the
+// earlier ones cleared: the player is made again after its equipment went, the objects the
+// scripts made are freed after the drag let go of them). The clears of the subsystems not
+// built yet (the flares, the particle-system manager, the player's rune sequence and the
+// recogniser's cheats, the illustration, the interface's fades and look state) join here as
+// they land.
+#include "game/characters/game_reset.h"
+
 #include "app/base/game_clock.h"
+#include "app/localisation/localisation.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech.h"
+#include "app/text/timed_texts.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/lights/tile_lights.h"
 #include "engine/scene/navigation/path_queue.h"
 #include "engine/scene/render/atmosphere.h"
 #include "engine/scene/render/fog_emitters.h"
+#include "game/characters/character_hooks.h"
 #include "game/characters/character_services.h"
+#include "game/characters/collision.h"
 #include "game/characters/damage.h"
+#include "game/characters/equipment.h"
+#include "game/characters/inventory.h"
+#include "game/characters/paths.h"
+#include "game/characters/player.h"
+#include "game/characters/player_internal.h"
+#include "game/characters/player_movement.h"
 #include "game/characters/thrown_objects.h"
+#include "game/characters/torch.h"
 #include "game/magic/decal_pool.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_requests.h"
 #include "game/magic/spell_services.h"
+#include "game/objects/io_record.h"
+#include "game/objects/object_creation.h"
+#include "game/objects/object_hooks.h"
+#include "game/objects/object_lifecycle.h"
 #include "game/objects/object_services.h"
+#include "game/objects/objects.h"
 #include "game/objects/script_events.h"
 #include "game/objects/script_timers.h"
 
-void ORV_GAME_ResetAll(u32 flags) {
-  // Dynamic lights off, the light selection to be made again.
-  HOLVA_ResetDynLights();
+void (*game_reset_trace)(const char* step) = [](const char*) {};
+
+namespace {
+
+// The interface flags a reset leaves (the bars, the book and the map icons shown).
+constexpr u16 kResetInterfaceFlags = 0x38;
+constexpr u16 kPlayerInvisible = 0x40;  // the player object's state flag
+constexpr float kNoEyeHeight = -1e11f;  // the ground test's last eye height: none yet
+
+struct STEP {
+  const char* name;
+  void (*run)(u32 flags);
+  // Runs only when this answers true (null: always).
+  bool (*when)(u32 flags) = nullptr;
+};
+
+bool KeepMixer(u32 flags) { return (flags & GAME_RESET_KEEP_MIXER) != 0; }
+bool NoLevelLoading(u32) { return !ORV_CHARACTERS_Hooks().level_loading(); }
+bool ClearLinks(u32 flags) { return NoLevelLoading(flags) && !(flags & GAME_RESET_KEEP_LINKS); }
+
+void PlayerHaloOff() {
+  if (IO_RECORD* io = ORV_INTERACTIVE_Get(0)) io->halo.flags &= ~static_cast<s32>(HALO_ON);
+}
+
+void PlayerStates() {
+  if (IO_RECORD* io = ORV_INTERACTIVE_Get(0)) {
+    io->state_flags &= static_cast<u16>(~kPlayerInvisible);
+    io->damage_zone = -1;
+  }
+  player_move.fall_start_height = 50;
+  player.flags &= ~PLAYER_FLAG_INVULNERABLE;
+  player_move.last_eye_y = kNoEyeHeight;
+  player_paralysed = false;
+  player_avatar.paralysed = false;
+  player_move.fall_start_time = 0;
+  player.falling = 0;
+  player.levitating = 0;
+  player.firm_ground = 0;
+  player_move.on_ground = false;
+  inventory_state.steal_target = nullptr;
   HOLVA_SelectLightsForPos(nullptr, 0, SELECT_LIGHTS_FORCE);
   fire_halo_wide = false;
-  // Decals and the pathfinder's queue.
-  ORV_BOOM_ClearAll();
-  HOLVA_PathQueueClear();
-  if (!(flags & GAME_RESET_KEEP_MIXER)) {
-    ORV_SOUND_StopMixer(ORV_SOUND_MixerGame);
-    ORV_SOUND_PauseMixer(ORV_SOUND_MixerGame);
-    ORV_SOUND_ResumeMixer(ORV_SOUND_MixerGame);
-  }
-  // Timers, posted events, speech, rune drawings, particles, fog and attractors.
-  ORV_TIMER_ClearAll();
-  ORV_SCRIPT_FreeEventQueue();  // the waiting entries own their texts
-  ORV_SPEECH_StopAll();
-  ORV_SPELLS_ClearPrecast();
-  ORV_SPELLS_ClearPendingTarget();
-  ORV_RUNES_ClearAllSymbolDraws();
-  ORV_PARTICLES_ClearAll();
-  ORV_FOG_Init();
-  ORV_FOG_Update(1);
-  ORV_ATTRACTOR_ClearAll();
-  ORV_DAMAGE_ResetZones();
   spell_slowdown = 1.0f;
-  script_magic_on = true;
-  // Atmosphere, missiles; the clock from 0 and the per-tile light lists freed.
-  ORV_ATMOSPHERE_Reset();
-  ORV_MISSILE_ClearAll();
-  ORV_DAMAGE_ResetFlash();
-  ORV_PROJECTILE_ClearAll();
-  ORV_TIME_Reset();
-  HOLVA_FreeTileLights();
+  script_magic_on = true;  // the scripts' magic switch back on
+}
+
+void MotionStates() {
+  player_push[0] = player_push[1] = player_push[2] = 0;
+  player_avatar.turning_since = player_avatar.turning_dropped = 0;
+  player_dead = false;
+  player_death_time = 0;
+  player.jump_progress = 0;
+  player.jump_start_time = 0;
+  player.jump_state = 0;
+  player.current_zone = nullptr;
+  ORV_CHARACTERS_Hooks().clear_view_effects();
+}
+
+void Torch(u32 flags) {
+  if (flags & GAME_RESET_KEEP_MIXER) {
+    if (player_torch) ORV_PLAYER_TakeTorch(player_torch);  // the held one again: put away
+  } else {
+    ORV_PLAYER_DropTorch();
+  }
+}
+
+void PlayerEquipment() {
+  IO_RECORD* io = ORV_INTERACTIVE_Get(0);
+  if (io) ORV_EQUIPMENT_FreeInfo(io);
+  ORV_PLAYER_Init();
+  if (io) ORV_INTERACTIVE_RemoveGore(io);
+}
+
+void Localisation() {
+  if (*ORV_LOCALISATION_LoadedLanguage() == '\0') ORV_LOCALISATION_Load("english");
+}
+
+void Mixer() {
+  ORV_SOUND_StopMixer(ORV_SOUND_MixerGame);
+  ORV_SOUND_PauseMixer(ORV_SOUND_MixerGame);
+  ORV_SOUND_ResumeMixer(ORV_SOUND_MixerGame);
+}
+
+void Containers() {
+  inventory_state.open_container = nullptr;
+  inventory_state.shown_container = nullptr;
+}
+
+#define PLAIN(f) [](u32) { f; }
+const STEP kSteps[] = {
+    // 1: spells, landing, map markers, dynamic lights.
+    {"spells ended", PLAIN(ORV_SPELLS_ClearAll())},
+    {"landing time", PLAIN(player_move.landing_time = 0)},
+    {"map markers", PLAIN(ORV_CHARACTERS_Hooks().clear_map_markers())},
+    {"dynamic lights", PLAIN(HOLVA_ResetDynLights())},
+    // 2, 3: the player's halo and states.
+    {"player halo", PLAIN(PlayerHaloOff()), NoLevelLoading},
+    {"player states", PLAIN(PlayerStates())},
+    // 4: the interface's note and flags, object lights, decals, thrown objects, path queue.
+    {"interface note", PLAIN(ORV_OBJECTS_Hooks().close_note())},
+    {"interface flags", PLAIN(player.interface_flags = kResetInterfaceFlags)},
+    {"object lights", PLAIN(ORV_INTERACTIVE_ReleaseAllLights())},
+    {"decals", PLAIN(ORV_BOOM_ClearAll())},
+    {"thrown objects", PLAIN(ORV_PROJECTILE_ClearAll())},
+    {"path queue", PLAIN(HOLVA_PathQueueClear())},
+    // 5: the game's sounds, unless switching between editing and playing.
+    {"game mixer", PLAIN(Mixer()), [](u32 flags) { return !KeepMixer(flags); }},
+    // 6: damage, scripts, speech, spells and runes, particles, fog, anchors, attractors, paths.
+    {"damage flash", PLAIN(ORV_DAMAGE_ResetFlash())},
+    {"damage zones", PLAIN(ORV_DAMAGE_ResetZones())},
+    {"script timers", PLAIN(ORV_TIMER_ClearAll())},
+    {"posted events", PLAIN(ORV_SCRIPT_FreeEventQueue())},  // the waiting entries own their texts
+    {"object variables", PLAIN(ORV_SCRIPT_FreeAllObjectVars(false))},
+    {"timed texts", PLAIN(ORV_TEXT_ListClear(orv_timed_texts))},
+    {"speech", PLAIN(ORV_SPEECH_StopAll())},
+    {"precast", PLAIN(ORV_SPELLS_ClearPrecast())},
+    {"pending target", PLAIN(ORV_SPELLS_ClearPendingTarget())},
+    {"active spells", PLAIN(ORV_SPELLS_ClearAll())},
+    {"rune drawings", PLAIN(ORV_RUNES_ClearAllSymbolDraws())},
+    {"particles", PLAIN(ORV_PARTICLES_ClearAll())},
+    {"fog", PLAIN(ORV_FOG_Init(); ORV_FOG_Update(1))},
+    {"anchor blocks", PLAIN(ORV_COLLISION_ClearAnchorBlocks())},
+    {"attractors", PLAIN(ORV_ATTRACTOR_ClearAll())},
+    {"path controllers", PLAIN(ORV_PATHS_ClearControllers())},
+    {"use paths", PLAIN(ORV_PATHS_FreeUsePaths())},
+    // 7, 8: the torch, quests and keys.
+    {"torch", Torch},
+    {"quests", PLAIN(ORV_PLAYER_ClearQuests())},
+    {"keyring", PLAIN(ORV_PLAYER_ClearKeyring())},
+    // 9: the player made again, unless the editor is loading a level.
+    {"map markers", PLAIN(ORV_CHARACTERS_Hooks().clear_map_markers()), NoLevelLoading},
+    {"mesh links", PLAIN(ORV_INTERACTIVE_ClearAllMeshLinks()), ClearLinks},
+    {"unequip all", PLAIN(ORV_EQUIPMENT_UnequipAll()), ClearLinks},
+    {"player", PLAIN(PlayerEquipment()), NoLevelLoading},
+    {"bags", PLAIN(ORV_INVENTORY_ClearPlayerBags()), NoLevelLoading},
+    // 10: the player's motion and the view's effects.
+    {"motion states", PLAIN(MotionStates())},
+    // 11: atmosphere, missiles, the note again, the drag, containers, script-made objects.
+    {"atmosphere", PLAIN(ORV_ATMOSPHERE_Reset())},
+    {"missiles", PLAIN(ORV_MISSILE_ClearAll())},
+    {"interface note", PLAIN(ORV_OBJECTS_Hooks().close_note())},
+    {"drag", PLAIN(ORV_INTERACTIVE_SetDragIO(nullptr))},
+    {"containers", PLAIN(Containers())},
+    {"script-loaded objects", PLAIN(ORV_INTERACTIVE_ClearScriptLoaded())},
+    // 12, 13: a language, the clock and the per-tile light lists.
+    {"localisation", PLAIN(Localisation())},
+    {"game clock", PLAIN(ORV_TIME_Reset())},
+    {"tile lights", PLAIN(HOLVA_FreeTileLights())},
+};
+#undef PLAIN
+
+}  // namespace
+
+void ORV_GAME_ResetAll(u32 flags) {
+  for (const STEP& s : kSteps) {
+    if (s.when && !s.when(flags)) continue;
+    game_reset_trace(s.name);
+    s.run(flags);
+  }
 }

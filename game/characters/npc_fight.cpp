@@ -8,8 +8,8 @@
 #include "app/base/game_clock.h"
 #include "engine/mesh/animation/animation.h"
 #include "engine/mesh/objects/links.h"
-#include "game/characters/npc_fight.h"
 #include "game/characters/equipment.h"
+#include "game/characters/npc_fight.h"
 #include "game/characters/npc_fight_internal.h"
 #include "game/characters/strike.h"
 #include "game/objects/io_record.h"
@@ -39,6 +39,7 @@ float TargetDistance(const IO_RECORD* io, const NPC_DATA* npc) {
 }
 
 void Move(IO_RECORD* io, s32 animation) { NPC_PlayMove(io, animation, 0); }
+
 
 // The stance moves and dodges of the body layer while it waits in its fight stance.
 void StanceMoves(IO_RECORD* io, const NPC_DATA* npc, float reach, float dist, bool casting) {
@@ -139,11 +140,7 @@ void StrikeCycle(IO_RECORD* io, NPC_DATA* npc, NPC_FIGHT_CLASS c, float dist) {
         if (c == NPC_BARE && !npc->reached_target) NPC_Clear(io, 1);
         return;
       }
-      const ANIM_LAYER& l = io->layers[1];
-      const HVAnim* anim = l.cur_anim->anims.empty() ? nullptr : l.cur_anim->anims[std::max<s16>(l.altidx_cur, 0) %
-                                                                                      l.cur_anim->anims.size()];
-      const float length = anim ? anim->anim_time : 0;
-      const float t = static_cast<float>(l.ctime);
+      const float length = HOLVA_LayerAnimLength(&io->layers[1]), t = static_cast<float>(io->layers[1].ctime);
       if (t > length * kTouchFrom && t <= length * kTouchTo) Touch(io, npc, c);
       return;
     }

@@ -124,6 +124,7 @@ void ORV_PLAYER_ManageAnimations() {
   if (!io) return;
   const u32 now = ORV_TIME_GetUInt();
   Turning(now);
+  ORV_PLAYER_CheatRegeneration(io);
   io->position = {player.pos[0], player.pos[1] + 170.0f, player.pos[2]};
   float floor = 0;
   player.firm_ground = player.jump_state == 0 && !player_move.platform_contact &&

@@ -16,6 +16,7 @@
 #include "app/textures/texture_entry.h"
 #include "game/characters/character_services.h"
 #include "game/characters/collision.h"
+#include "game/characters/equipment.h"
 #include "game/characters/player.h"
 #include "game/characters/player_avatar.h"
 #include "game/characters/player_internal.h"
@@ -170,7 +171,10 @@ void ORV_PLAYER_ResetState(int keep_spells) {
     player.falling = 0;
     player.pos[1] = c.origin.y - 170.0f;
   }
-  player.interface_flags &= static_cast<u16>(~kCombatMode);  // combat mode is left
+  if (player.interface_flags & kCombatMode) {  // combat mode is left, the weapon put away
+    player.interface_flags &= static_cast<u16>(~kCombatMode);
+    ORV_EQUIPMENT_StartWeaponUnready();
+  }
   ORV_SOUND_StopSample(ORV_SOUND_Fixed[SND_MAGIC_DRAW]);
   if (keep_spells) return;
   for (ACTIVE_SPELL& s : active_spells) {

@@ -1,5 +1,5 @@
 // What the player's body files share (player_body.cpp, player_animation.cpp,
-// player_meditation.cpp): the animations of the player's object by name, and the avatar's
+// player_meditation.cpp, player_cheats.cpp): the animations of the player's object by name, and the avatar's
 // state beside the record. Main thread only.
 #pragma once
 
@@ -33,3 +33,6 @@ void PLAYER_Start(IO_RECORD* io, s32 layer, const char* name, u32 flags);
 // rise from them; true when a hand glowed. ReleaseHandLights frees the lights.
 bool PLAYER_GlowHands(IO_RECORD* io);
 void PLAYER_ReleaseHandLights();
+// The rune recogniser's hidden states: life and mana regained while alive and their halo on
+// the player's object; nothing while none is on (player_cheats.cpp).
+void ORV_PLAYER_CheatRegeneration(IO_RECORD* io);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/base/player_record.h"
+#include "app/display/d3d_application.h"
 #include "app/draw/draw.h"
 #include "engine/mesh/drawing/object_drawing.h"
 #include "engine/mesh/drawing/scene_objects.h"
@@ -50,14 +51,41 @@ bool ORV_PLAYER_BodyHidden() {
   return io && (io->object_flags & IO_SCRIPT_STOPPED);
 }
 
-// Poses the body on layer 0's animation (nothing is drawn): its eyes and hands are then where
-// the view and the glowing hands take them from.
-void ORV_PLAYER_AnimateBody(float ms) {
+namespace {
+
+// The body advanced by ms on its layers and drawn as the flags ask, turned as characters are
+// and standing at its eased height; false without a body or an animation on layer 0.
+bool PoseBody(float ms, u32 flags) {
   IO_RECORD* io = ORV_INTERACTIVE_Get(0);
-  if (!io || !io->mesh || !io->layers[0].cur_anim) return;
+  if (!io || !io->mesh || !io->layers[0].cur_anim) return false;
   const HOLVA_VEC3 angles{io->angles.x, 180.0f - io->angles.y, io->angles.z};
   HOLVA_VEC3 at = io->position;
   if (const NPC_DATA* npc = IO_Npc(io); npc && npc->visual_y > -99999.0f) at.y = npc->visual_y;
-  HOLVA_AnimateAndDraw(HOLVA_CurrentDevice(), io->mesh, io->layers, &angles, &at, ms, io, DRAW_ANIMATE_ONLY);
-  posed = true;
+  HOLVA_AnimateAndDraw(HOLVA_CurrentDevice(), io->mesh, io->layers, &angles, &at, ms, io, flags);
+  return true;
+}
+
+}  // namespace
+
+// Poses the body on layer 0's animation (nothing is drawn): its eyes and hands are then where
+// the view and the glowing hands take them from.
+void ORV_PLAYER_AnimateBody(float ms) {
+  if (PoseBody(ms, DRAW_ANIMATE_ONLY)) posed = true;
+}
+
+// The body as posed this frame, drawn in front of the world (the first-person depth switch
+// pulls its faces toward the eye) and never more transparent than asked; then depth writes
+// and the z-buffer are on again.
+void ORV_PLAYER_DrawBody(float max_transparency) {
+  IO_RECORD* io = ORV_INTERACTIVE_Get(0);
+  if (!io) return;
+  const float kept = io->invisibility;
+  io->invisibility = std::fmin(kept, max_transparency);
+  holva_first_person_body = true;
+  const bool drawn = PoseBody(0, 0);
+  holva_first_person_body = false;
+  io->invisibility = kept;
+  if (!drawn) return;
+  if (IDirect3DDevice7* device = HOLVA_CurrentDevice()) HOLVA_SetZWriteEnable(device, 1);
+  HOLVA_EnableZBuffer();
 }

@@ -179,6 +179,7 @@ bool HitObjects(s32 slot, const HOLVA_VEC3& v, float half, const HOLVA_VEC3& old
         const u32 blood = npc ? npc->blood_color : 0xFFFF0000u;
         const float damage = ORV_PROJECTILE_HitNPC(slot, 0, index);
         if (damage > 0) {
+          if (npc) npc->blood_step = 0;  // a fresh trail from this wound
           ORV_PARTICLES_SpawnBlood(&old, damage, blood, hit_vertex, io);
           ORV_PARTICLES_SpawnBlood(&hit, damage, blood, hit_vertex, io);
           ORV_DAMAGE_DamageNPC(io, damage, s.source, 0, &hit);

@@ -68,6 +68,15 @@ void ORV_PLAYER_PutAwayTorch() {
   }
 }
 
+void ORV_PLAYER_DropTorch() {
+  if (!player_torch) return;
+  // The torch goes out with the pointer: its light and its looping sample would otherwise
+  // keep burning with no torch held.
+  if (torch_loop >= 0) ORV_SOUND_StopSample(torch_loop);
+  torch_loop = -1;
+  LightOff();
+}
+
 void ORV_PLAYER_BurnTorch(float elapsed_ms) {
   IO_RECORD* io = player_torch;
   if (!io) return;

@@ -13,5 +13,8 @@ extern bool torch_lit;           // the light code lights slot 0 while this is s
 void ORV_PLAYER_TakeTorch(IO_RECORD* io);
 // The held torch goes into the bags, or before the player when they are full.
 void ORV_PLAYER_PutAwayTorch();
+// No torch is held any more, the object left wherever it is: its light and looping sample
+// stop.
+void ORV_PLAYER_DropTorch();
 // Once a frame: the held torch burns down by elapsed_ms x 0.0001 and is destroyed at 0.
 void ORV_PLAYER_BurnTorch(float elapsed_ms);

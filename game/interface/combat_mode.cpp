@@ -6,13 +6,14 @@
 #include "engine/mesh/objects/links.h"
 #include "game/characters/equipment.h"
 #include "game/characters/equipment_fight.h"
+#include "game/interface/interface_hooks.h"
 #include "game/objects/io_record.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/objects.h"
 
 void ORV_INTERFACE_SetCombatMode(s32 mode) {
   const bool on = (player.interface_flags & INTERFACE_FLAG_COMBAT) != 0;
-  if ((mode != COMBAT_MODE_LEAVE) == on) return;
+  if ((mode != COMBAT_MODE_LEAVE) == on || ORV_INTERFACE_Hooks().editor_play_mode()) return;
   IO_RECORD* io = ORV_INTERACTIVE_Get(0);
   if (mode == COMBAT_MODE_LEAVE) {
     if (!io) return;
@@ -20,6 +21,7 @@ void ORV_INTERFACE_SetCombatMode(s32 mode) {
     ORV_EQUIPMENT_SetPlayerReadyAnim();
     if (ORV_EQUIPMENT_GetPlayerWeaponKind() == 4 && io->mesh && shared_object_models.arrow)
       HOLVA_DetachLinkedObject(io->mesh, shared_object_models.arrow);
+    player.magic_mode = 0;
     return;
   }
   if (!io) return;
@@ -29,4 +31,5 @@ void ORV_INTERFACE_SetCombatMode(s32 mode) {
   player.interface_flags |= INTERFACE_FLAG_COMBAT;
   if (mode == COMBAT_MODE_ENTER_FROM_MOUSE_LOOK) player.interface_flags |= INTERFACE_FLAG_COMBAT_FROM_MOUSE_LOOK;
   ORV_EQUIPMENT_SetPlayerWaitAnim();
+  player.magic_mode = 0;
 }

@@ -7,7 +7,8 @@
 constexpr u16 INTERFACE_FLAG_COMBAT_FROM_MOUSE_LOOK = 0x200;  // ready without striking
 constexpr s32 COMBAT_MODE_LEAVE = 0, COMBAT_MODE_ENTER = 1, COMBAT_MODE_ENTER_FROM_MOUSE_LOOK = 2;
 
-// Nothing when already in the mode asked for. Leaving clears 0x40 and 0x200, puts the weapon
+// Nothing when already in the mode asked for, or while the editor's play mode is on. Both ways
+// end magic mode (player.magic_mode 0). Leaving clears 0x40 and 0x200, puts the weapon
 // away and takes a nocked arrow off the bow. Entering is refused without the player's object,
 // or while its arms play an animation other than its idle one; it closes the book, sets 0x40
 // (with 0x200 for mode 2) and readies the weapon.

@@ -69,6 +69,24 @@ extern s32 map_marker_count;
 void ORV_MINIMAP_SetMarker(float x, float y, s32 level, const char* name);
 void ORV_MINIMAP_RemoveMarker(const char* name);
 
+// The heads-up display's slide (hud_slide.cpp): offset 0 shown to 100 hidden, its second
+// value and direction, the hidden switch and the game time of the player's last activity
+// (the idle timer the slide-out waits on). The slide itself comes with the interface's frame.
+struct HUD_SLIDE {
+  float offset = 0;
+  float second = 0;
+  s32 direction = 0;
+  bool hidden = false;
+  float last_activity = 0;
+};
+extern HUD_SLIDE hud_slide;
+// The hurt player: the gauges' flag set, the display shown at once and the idle timer
+// restarted at the game time.
+void ORV_INTERFACE_ResetSlideTimer();
+// The pick mode of the book's inventory: 0 the plain pick, which alone lets the scene's pick
+// take a worn piece (set by the book's inventory when it lands).
+extern s32 interface_pick_mode;
+
 void ORV_INTERFACE_ResetNote();
 void ORV_INTERFACE_LoadBitmaps();
 void ORV_INTERFACE_FreeHaloQueue();

@@ -82,13 +82,15 @@ void ORV_INTERFACE_HandleWorldMouse() {
   float horizontal = 0, vertical = 0;
   if (!ORV_INPUT_ActionPressed(kStrafe)) horizontal = PairSpeed(kTurnLeft, kTurnRight, &k.turn_left, &k.turn_right);
   vertical = PairSpeed(kLookUp, kLookDown, &k.look_up, &k.look_down);
-  if (ORV_INPUT_ActionPressed(kCenterView)) player.pitch = player.roll = 0;
+  // The view's angles and the desired ones move together: the frame's start copies the
+  // desired angles into the view.
+  if (ORV_INPUT_ActionPressed(kCenterView)) player.pitch = player.desired_pitch = player.roll = player.desired_roll = 0;
   player_move.turn_speed = horizontal;
   if (horizontal == 0 && vertical == 0) return;
   float pitch = HOLVA_AngleMod360(player.pitch + vertical * 0.2f);
   if (pitch > 74.9f && pitch < 301.0f) pitch = player.pitch < 75.0f ? 74.9f : 301.0f;
-  player.pitch = pitch;
-  player.yaw = HOLVA_AngleMod360(player.yaw - horizontal * 0.2f);
+  player.pitch = player.desired_pitch = pitch;
+  player.yaw = player.desired_yaw = HOLVA_AngleMod360(player.yaw - horizontal * 0.2f);
   player.move_flags |= PLAYER_MOVE_TURN;
 }
 

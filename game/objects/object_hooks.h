@@ -1,6 +1,7 @@
 // What the objects and scripts ask of the layers above them: the level change, the running
 // game's save and the level files' folder log (game/persistence), the level entry and the
-// frame's editing mode (shell/core), and the interface's cinemascope (game/interface). Filled
+// frame's editing mode (shell/core), the editor's display options (editor), and the
+// interface's cinemascope, cursor object, pick mode and heads-up display (game/interface). Filled
 // by KREPA_FillHookTables (shell/core/hook_tables.cpp); by default no game runs, no save
 // member exists, the level is unknown, scripts run as in the game and the borders were never
 // switched on. Main thread only.
@@ -11,6 +12,15 @@
 struct IO_RECORD;
 // A cinemascope time long past: the borders were never switched on.
 constexpr float CINEMASCOPE_NEVER = -1.0e9f;
+
+// What the editor's display options ask of the objects' drawing (all off in the game).
+constexpr u32 EDITOR_HIDE_NPC = 0x02, EDITOR_HIDE_FIX = 0x04, EDITOR_HIDE_ITEMS = 0x08, EDITOR_HIDE_CAMERAS = 0x80;
+struct OBJECTS_EDITOR_VIEW {
+  u32 hide = 0;               // EDITOR_HIDE_*: kinds not drawn
+  bool show_all = false;      // cameras and markers are treated and drawn
+  bool far_view = false;      // animated objects beyond 2200 units are not drawn
+  bool outline_rects = false; // each drawn object's screen rectangle is outlined
+};
 
 struct OBJECTS_HOOKS {
   // A game is running: the running game's save slot number is not -1.
@@ -34,6 +44,14 @@ struct OBJECTS_HOOKS {
   void (*instance_folder_made)(IO_RECORD* io, const char* folder) = [](IO_RECORD*, const char*) {};
   // A level is being entered (game/persistence's level entry): SPAWN makes nothing then.
   bool (*level_loading)() = [] { return false; };
+  // The editor's display options (editor); by default the game's view.
+  OBJECTS_EDITOR_VIEW (*editor_view)() = [] { return OBJECTS_EDITOR_VIEW{}; };
+  // The interface (game/interface): the object under the cursor, highlighted while it is
+  // drawn (none by default); the pick mode of the open book's inventory (0, the plain pick,
+  // by default); the hurt player's heads-up display slid in with its idle timer restarted.
+  IO_RECORD* (*object_under_cursor)() = []() -> IO_RECORD* { return nullptr; };
+  s32 (*pick_mode)() = []() -> s32 { return 0; };
+  void (*reset_hud_slide_timer)() = [] {};
   // The player's fighting (shell/core): ms the player has held the strike now charging, 0
   // when none charges. Characters step aside from a long-held blow.
   u32 (*player_strike_charge)() = []() -> u32 { return 0; };

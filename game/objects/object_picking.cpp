@@ -67,8 +67,8 @@ IO_RECORD* ORV_INTERACTIVE_FindIOAtScreenPos(const POINT& point, int mode, const
     if (!(io->state_flags & IO_STATE_IN_ZONE) && !(worn && book_open)) continue;
     if (io->presence != IO_IN_SCENE) {
       if (!worn) continue;
-      // The interface has no pick mode but the plain one yet.
-      if (mode == 0 && !book_open) continue;
+      // In the plain pick a worn object counts only in the open book's plain pick mode.
+      if (mode == 0 && (!book_open || ORV_OBJECTS_Hooks().pick_mode() != 0)) continue;
     }
     if (mode == 2) {
       if (*pick_count < PICK_LIST_SIZE) pick_list[(*pick_count)++] = io;

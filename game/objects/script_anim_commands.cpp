@@ -23,12 +23,7 @@ constexpr s32 ANIM_HIT = 11, ANIM_DIE = 13;
 constexpr float FAR_ANIMATION = 2500.0f;
 constexpr s32 PLAYANIM_SHORTEST_WAIT = 1000;
 
-float Duration(const ANIM_LAYER& layer) {
-  const ANIM_CACHE_SLOT* slot = layer.cur_anim;
-  if (!slot || slot->anims.empty()) return 0;
-  const size_t alt = std::min(static_cast<size_t>(std::max<s16>(layer.altidx_cur, 0)), slot->anims.size() - 1);
-  return slot->anims[alt] ? slot->anims[alt]->anim_time : 0;
-}
+float Duration(const ANIM_LAYER& layer) { return HOLVA_LayerAnimLength(&layer); }
 
 // PLAYANIM [-123lnep] animation|NONE [words...]
 s32 PlayAnim(SCRIPT_RUN& run) {

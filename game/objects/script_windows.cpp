@@ -113,3 +113,12 @@ s32 ORV_SCRIPT_ShowVariablesDlgProc(u32 message, u32 control) {
   }
   return EndsOn(message, control);
 }
+
+bool script_windows_keep_editor_window = false;
+HWND script_windows_owner = nullptr;
+HWND script_debugger_window = nullptr;
+
+s32 ORV_EDITOR_StoreWindowHandle(HWND window) {
+  if (script_windows_keep_editor_window) script_windows_owner = script_debugger_window = window;
+  return 1;
+}

@@ -38,3 +38,12 @@ s32 ORV_SCRIPT_ShowTextDlgProc(u32 message, u32 control);
 // The variables window ("Variables"): the title, "Global Variables" with the body and
 // "Local Variables" with the second body.
 s32 ORV_SCRIPT_ShowVariablesDlgProc(u32 message, u32 control);
+
+// The editor window the script windows open over, kept where the script debugger's bridge
+// reads it (two places: the windows' owner and the debugger's target). The editor sets the
+// switch when it wants them kept; StoreWindowHandle stores the window then and always
+// answers 1.
+extern bool script_windows_keep_editor_window;
+extern HWND script_windows_owner;
+extern HWND script_debugger_window;
+s32 ORV_EDITOR_StoreWindowHandle(HWND window);

@@ -85,7 +85,7 @@ s32 Teleport(SCRIPT_RUN& run) {
   if (!to_initial) take(name);
   if (angle_given) {
     script_requests.level_change_angle = std::round(angle);
-    if (!level_given) player.yaw = script_requests.level_change_angle;
+    if (!level_given) player.yaw = player.desired_yaw = script_requests.level_change_angle;
   }
   if (level_given) {
     ps::CopyBounded(script_requests.level_change_name, sizeof script_requests.level_change_name, level);

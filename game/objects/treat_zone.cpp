@@ -170,12 +170,13 @@ bool ORV_TREATZONE_Update(int force) {
 
   // The table is read afresh at each slot: an ON TREATOUT handler may spawn objects (the
   // table grows, perhaps elsewhere in memory) or release them (their slots empty).
+  const bool show_all = ORV_OBJECTS_Hooks().editor_view().show_all;
   for (s32 i = 1; i < interactive_table.count; ++i) {
     IO_RECORD* io = interactive_table.io[i];
     if (!io || !Treatable(io->presence)) continue;
     bool inside;
     const bool special = io == dragged_object || io == ViewCamera();
-    if (io->object_flags & (IO_CAMERA | IO_MARKER)) {
+    if ((io->object_flags & (IO_CAMERA | IO_MARKER)) && !show_all) {
       inside = special;
     } else if (const NPC_DATA* npc = IO_Npc(io); npc && (npc->path_flags & 1)) {
       inside = true;

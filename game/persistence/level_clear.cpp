@@ -4,14 +4,16 @@
 #include "engine/scene/background/background.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/render/fog_emitters.h"
+#include "game/characters/game_reset.h"
 #include "game/characters/paths.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/path_nodes.h"
 #include "game/persistence/level_content.h"
 
-void ORV_LEVELFILE_ClearLevel(int) {
+void ORV_LEVELFILE_ClearLevel(int flags) {
   io_level_clearing = true;
   ORV_FTL_ClearCache();
+  ORV_GAME_ResetAll(static_cast<u32>(flags));
   HOLVA_ResetLightSourceTable();
   ORV_NODES_ClearAll();
   HOLVA_InitLights();

@@ -208,8 +208,8 @@ int ORV_LEVELFILE_Load(const char* path_in) {
   std::memcpy(next.angles, level.angles, sizeof(next.angles));
   main_camera.compact.pos = HOLVA_VEC3{level.edit_pos[0], level.edit_pos[1], level.edit_pos[2]};
   main_camera.angle = HOLVA_VEC3{level.angles[0], level.angles[1], level.angles[2]};
-  player.pitch = level.angles[0];
-  player.yaw = level.angles[1];
+  player.pitch = player.desired_pitch = level.angles[0];
+  player.yaw = player.desired_yaw = level.angles[1];
 
   // Scene and anchor.
   LEVEL_SCENE_INFO info;

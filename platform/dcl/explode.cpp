@@ -18,6 +18,9 @@ constexpr u32 kInBufSize = 16 * 1024;   // streaming input buffer
 constexpr u32 kOutChunk = 32 * 1024;    // output handed to the write callback at a time
 constexpr u32 kCopySlack = 16;          // a wide copy may write this far past its end
 constexpr u32 kOutBufSize = kMaxDict + kOutChunk + kCopySlack;
+// The longest token: the flag, the longest length code and its extra bits, the longest
+// distance code and the largest dictionary's low distance bits.
+constexpr u32 kMaxTokenBits = 1 + kLenPeekBits + 8 + kDistPeekBits + 6;
 
 struct LenEntry {
   u16 base;
@@ -130,15 +133,42 @@ inline void CopyMatch(u8* d, u32 dist, u32 len, bool wide) {
 // Decodes tokens into out[pos..limit). out[0..pos) is the history copies may reach.
 // Wide copies are used while the copy ends at or before wide_limit. Returns kEnd after
 // the end marker, kFull (token not consumed) when the next token does not fit, kBad on a
-// truncated stream or a distance before the start of the history.
+// truncated stream or a distance before the start of the history. The bit buffer lives in
+// locals while tokens are decoded: kept in `in`, every byte written to the output could
+// be the buffer itself as far as the compiler knows, and it would go back to memory after
+// every token.
 Run DecodeTokens(BitIn& in, u32 dict_bits, u8* out, size_t& pos_io, size_t limit, size_t wide_limit) {
   size_t pos = pos_io;
+  u64 bits = in.bits;
+  s32 count = in.count;
+  const u8* p = in.p;
+  const u8* end = in.end;
+  auto refill = [&] {
+    if (end - p < 8) {
+      if (!in.eof) {
+        in.p = p, in.end = end;
+        FetchMore(in);
+        p = in.p, end = in.end;
+      }
+      if (end - p < 8) {
+        while (count <= 56 && p < end) {
+          bits |= static_cast<u64>(*p++) << count;
+          count += 8;
+        }
+        return;
+      }
+    }
+    bits |= Load64(p) << count;
+    p += (63 - count) >> 3;
+    count |= 56;
+  };
   Run result;
   for (;;) {
-    Refill(in);
-    const u64 b = in.bits;
+    // A refill leaves at least 56 bits unless the input ends; the longest token takes 30.
+    if (count < static_cast<s32>(kMaxTokenBits)) refill();
+    const u64 b = bits;
     if ((b & 1) == 0) {
-      if (in.count < 9) {
+      if (count < 9) {
         result = Run::kBad;
         break;
       }
@@ -147,8 +177,15 @@ Run DecodeTokens(BitIn& in, u32 dict_bits, u8* out, size_t& pos_io, size_t limit
         break;
       }
       out[pos++] = static_cast<u8>(b >> 1);
-      in.bits >>= 9;
-      in.count -= 9;
+      // Literals come in runs: a second one goes with the first.
+      if ((b & 0x200) == 0 && count >= 18 && pos < limit) {
+        out[pos++] = static_cast<u8>(b >> 10);
+        bits >>= 18;
+        count -= 18;
+        continue;
+      }
+      bits >>= 9;
+      count -= 9;
       continue;
     }
     const LenEntry le = kLenTable[(b >> 1) & ((1u << kLenPeekBits) - 1)];
@@ -156,9 +193,9 @@ Run DecodeTokens(BitIn& in, u32 dict_bits, u8* out, size_t& pos_io, size_t limit
     const u32 len = le.base + static_cast<u32>((b >> used) & ((1u << le.extra_bits) - 1));
     used += le.extra_bits;
     if (len == kEndLength) {
-      result = in.count < static_cast<s32>(used) ? Run::kBad : Run::kEnd;
-      in.bits >>= used;
-      in.count -= static_cast<s32>(used);
+      result = count < static_cast<s32>(used) ? Run::kBad : Run::kEnd;
+      bits >>= used;
+      count -= static_cast<s32>(used);
       break;
     }
     const DistEntry de = kDistTable[(b >> used) & ((1u << kDistPeekBits) - 1)];
@@ -167,7 +204,7 @@ Run DecodeTokens(BitIn& in, u32 dict_bits, u8* out, size_t& pos_io, size_t limit
     const u32 dist = ((static_cast<u32>(de.symbol) << low_bits) |
                       static_cast<u32>((b >> used) & ((1u << low_bits) - 1))) + 1;
     used += low_bits;
-    if (in.count < static_cast<s32>(used) || dist > pos) {
+    if (count < static_cast<s32>(used) || dist > pos) {
       result = Run::kBad;
       break;
     }
@@ -175,11 +212,12 @@ Run DecodeTokens(BitIn& in, u32 dict_bits, u8* out, size_t& pos_io, size_t limit
       result = Run::kFull;
       break;
     }
-    in.bits >>= used;
-    in.count -= static_cast<s32>(used);
+    bits >>= used;
+    count -= static_cast<s32>(used);
     CopyMatch(out + pos, dist, len, pos + len <= wide_limit);
     pos += len;
   }
+  in.bits = bits, in.count = count, in.p = p, in.end = end;
   pos_io = pos;
   return result;
 }

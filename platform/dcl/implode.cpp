@@ -4,10 +4,12 @@
 // sharing three bytes, for the nearest length-3 copy; and the most recent position of
 // every two-byte key for length-2 copies (which reach only 256 bytes back). Inserting
 // into a chain costs no walk, so every position goes in, and inside a long copy the parse
-// follows the copy without searching. Since the stream's codes are fixed, the exact bit
-// cost of every literal and copy is known in advance, and the parse is a shortest-path
-// pass over segments of the input (each position: a literal, or a copy of any length up
-// to the longest found). Very long copies are taken at once.
+// follows the copy, searching only now and then. Since the stream's codes are fixed, the
+// exact bit cost of every literal and copy is known in advance, and the parse is a
+// shortest-path pass over segments of the input (each position: a literal, or a copy of
+// any length up to the longest found). Very long copies are taken at once.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -42,6 +44,7 @@ constexpr Effort kEffort1024 = {32, 32, 7};
 constexpr Effort kEffort2048 = {48, 48, 8};
 constexpr Effort kEffort4096 = {64, 48, 8};
 constexpr u32 kCoastTail = 2;  // last positions of a followed copy searched again
+constexpr u32 kCoastEvery = 3;  // and every this many positions inside it
 constexpr u32 kDepthMax = 64;  // largest depth above
 constexpr u32 kChain3Links = 4;  // 3-byte chain links followed past other keys
 constexpr u32 kChainSlots = 2 * kMaxDict;  // power of two above the largest distance
@@ -72,6 +75,13 @@ constexpr std::array<u8, kEndLength + 1> MakeLenCost() {
   return c;
 }
 constexpr auto kLenCost = MakeLenCost();
+// The same as words, four of them loaded at a time.
+constexpr std::array<u32, kEndLength + 1> MakeLenCost32() {
+  std::array<u32, kEndLength + 1> c{};
+  for (u32 l = 0; l <= kEndLength; ++l) c[l] = kLenCost[l];
+  return c;
+}
+constexpr auto kLenCost32 = MakeLenCost32();
 
 inline u64 Load64(const u8* p) {
   u64 v;
@@ -158,6 +168,35 @@ class Encoder {
     const bool better = c < old;
     w_->cost[k] = better ? c : old;
     w_->step[k] = better ? how : w_->step[k];
+  }
+  // Relax for every length from..to of one copy: base is the cost before the length's own
+  // bits, hi the distance in the step's upper half. Four lengths at a time, the same choices
+  // as one by one.
+  void RelaxLengths(u32 k, u32 from, u32 to, u32 base, u32 hi) {
+    u32* const cost = w_->cost + k;
+    u32* const step = w_->step + k;
+    u32 len = from;
+    if (to >= 3 + from) {
+      const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
+      const __m128i vbase = _mm_set1_epi32(static_cast<int>(base));
+      const __m128i vhi = _mm_set1_epi32(static_cast<int>(hi));
+      const __m128i four = _mm_set1_epi32(4);
+      __m128i vlen = _mm_setr_epi32(static_cast<int>(len), static_cast<int>(len + 1), static_cast<int>(len + 2),
+                                    static_cast<int>(len + 3));
+      for (; len + 3 <= to; len += 4) {
+        const __m128i c = _mm_add_epi32(vbase, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kLenCost32[len])));
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cost + len));
+        // Unsigned c < old (kInfinity is all ones).
+        const __m128i better = _mm_cmplt_epi32(_mm_xor_si128(c, sign), _mm_xor_si128(old, sign));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(cost + len),
+                         _mm_or_si128(_mm_and_si128(better, c), _mm_andnot_si128(better, old)));
+        const __m128i s_old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(step + len));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(step + len),
+                         _mm_or_si128(_mm_and_si128(better, _mm_or_si128(vlen, vhi)), _mm_andnot_si128(better, s_old)));
+        vlen = _mm_add_epi32(vlen, four);
+      }
+    }
+    for (; len <= to; ++len) Relax(k + len, base + kLenCost[len], len | hi);
   }
   u32 DistCost(u32 dist, u32 low) const { return kDistBits[(dist - 1) >> low] + low; }
 
@@ -342,10 +381,12 @@ u32 Encoder::Segment(u32 s, u32 e) {
     u32 d2 = 0;
     u32 n = 0;
     if (i + 1 < filled_) d2 = Pair(i);
-    if (i < coast_to) {
+    if (i < coast_to && (coast_end - i) % kCoastEvery != 0) {
       // Inside a copy of coast_ bytes or more: its rest is the only copy offered here,
       // and the position goes into the chain unsearched. Copies starting inside a long
-      // one rarely pay for a search at every byte.
+      // one rarely pay for a search at every byte, but they must be seen now and then:
+      // with none searched, lines of constants padded to a column come out larger than
+      // a greedy encoder makes them. Every kCoastEvery-th position before the end is.
       Insert(i);
       lens[0] = coast_end - i;
       dists[0] = coast_dist;
@@ -382,17 +423,9 @@ u32 Encoder::Segment(u32 s, u32 e) {
     Relax(k + 1, c + kLiteralCost, 1);
     // Always relaxed, at no gain when there is no pair: a branch here mispredicts.
     Relax(k + 2, d2 != 0 ? c + kLenCost[2] + DistCost(d2, 2) : kInfinity, 2 | (d2 << 16));
-    // One loop over the lengths (its exit is the only branch to mispredict); m moves to
-    // the next pair once a length passes the current one.
-    if (n != 0) {
-      u32 m = 0;
-      const u32 longest = lens[n - 1];
-      for (u32 len = 3; len <= longest; ++len) {
-        m += len > lens[m] ? 1 : 0;
-        const u32 dist = dists[m];
-        Relax(k + len, c + DistCost(dist, low_bits_) + kLenCost[len], len | (dist << 16));
-      }
-    }
+    // Each length from the nearest copy that reaches it.
+    for (u32 m = 0, from = 3; m < n; from = lens[m] + 1, ++m)
+      RelaxLengths(k, from, lens[m], c + DistCost(dists[m], low_bits_), dists[m] << 16);
   }
   EmitPath(s, e);
   return e;

@@ -357,7 +357,8 @@ void KREPA_UpdatePlayerAndCameras() {
   PlaceListener(active_camera);
   frame_step.external_camera = external;
 
-  // H16, H17: the player's own body, drawn only when the view is not its own eyes'.
+  // H16, H17: the body's first selection hidden while the view is external; the body (its arms
+  // and weapon) drawn in front of the world.
   if (IO_RECORD* io = PlayerObject()) ORV_INTERACTIVE_Hide1stSelection(io, external ? 1 : 0);
   if (has_body && body.has_mesh) ORV_PLAYER_DrawBody(0.9f);
 }

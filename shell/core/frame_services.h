@@ -16,6 +16,9 @@ extern bool first_frame_pending;
 // The new game: loads Level1 and answers the load's result. When its files are missing or
 // damaged, a box names the file and the main menu comes back over the level shown before.
 int KREPA_LoadFirstLevel();
+// The new quest the menu asks for: the new game's own reset (the player's attributes, every
+// object but the player, the working save folder emptied), then KREPA_LoadFirstLevel.
+int KREPA_StartNewGame();
 int KREPA_FirstFrame();  // clears the first-frame switch; always 2
 void KREPA_PlayCinematicFrame();
 void KREPA_ApplyScreenShake();

@@ -250,7 +250,7 @@ HRESULT KREPA_FrameStep() {
 
   // C: pending requests.
   if (KREPA_PlayStartupVideos() != 0) return AfterRendering();
-  if (menu_state.new_game_request) KREPA_LoadFirstLevel();
+  if (menu_state.new_game_request) KREPA_StartNewGame();
   if (!first_frame_pending) ORV_PLAYER_PrepareFrame();
   if (direct_input && direct_input->IsKeyNowReleased(kKeyEscape) && !MenuShown()) Escape();
   if (menu_state.texture_reload_request) {

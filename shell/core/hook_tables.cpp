@@ -42,8 +42,10 @@
 #include "engine/scene/render/level_renderer.h"
 #include "engine/scene/render/portal_visibility.h"
 #include "game/characters/background_normals.h"
+#include "game/characters/character_hooks.h"
 #include "game/characters/collision.h"
 #include "game/characters/falling_physics.h"
+#include "game/interface/interface_hooks.h"
 #include "game/interface/interface_services.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
@@ -307,6 +309,17 @@ void KREPA_FillHookTables() {
   objects.editing_mode = [] { return frame_step.edit_mode; };
   objects.level_loading = [] { return level_entry.level_loading; };
   objects.cinemascope_since = [] { return cinemascope_since; };
+  objects.editor_view = [] {
+    OBJECTS_EDITOR_VIEW v;
+    v.hide = editor_switches.view_filters;
+    v.show_all = editor_switches.show_all_markers;
+    v.far_view = editor_switches.far_view;
+    v.outline_rects = editor_switches.show_bounds;
+    return v;
+  };
+  objects.object_under_cursor = [] { return object_under_cursor; };
+  objects.pick_mode = [] { return interface_pick_mode; };
+  objects.reset_hud_slide_timer = ORV_INTERFACE_ResetSlideTimer;
   objects.player_strike_charge = []() -> u32 {
     const u32 start = player_fight_state.strike_start, now = ORV_TIME_GetUInt();
     return start != 0 && now > start ? now - start : 0;
@@ -336,4 +349,19 @@ void KREPA_FillHookTables() {
     ORV_MENU_Start();
     ORV_MENU_StartCredits();
   };
+
+  // game/characters: the level load under way, the interface's level maps and cinemascope,
+  // the frame's screen shake and the main menu.
+  CHARACTERS_HOOKS& characters = ORV_CHARACTERS_Hooks();
+  characters.level_loading = [] { return level_entry.level_loading; };
+  characters.clear_map_markers = ORV_MINIMAP_ClearMarkers;
+  characters.clear_view_effects = [] {
+    screen_shake = SCREEN_SHAKE{};
+    cinemascope = false;
+    cinemascope_opening = 0;
+  };
+  characters.open_main_menu = ORV_MENU_Start;
+
+  // game/interface: the frame step's editor play mode.
+  ORV_INTERFACE_Hooks().editor_play_mode = [] { return frame_step.editor_play_mode; };
 }

@@ -29,6 +29,7 @@
 #include "game/objects/script_events.h"
 #include "game/objects/script_timers.h"
 #include "game/persistence/level_content.h"
+#include "game/persistence/new_game.h"
 #include "platform/window/msgbox.h"
 #include "shell/core/startup.h"
 
@@ -68,8 +69,9 @@ int KREPA_LoadFirstLevel() {
   ORV_INTERFACE_LoadingScreen(1, 0);
   char path[512];
   std::snprintf(path, sizeof(path), "%sGraph\\Levels\\Level1\\Level1.klf", KREPA_RootDirectory.c_str());
-  level_entry.level_loading = true;
+  // The old level goes with a full reset of the player (a new game), then the load keeps it.
   ORV_LEVELFILE_ClearLevel(0);
+  level_entry.level_loading = true;
   Bar(2);
   const int result = ORV_LEVELFILE_Load(path);
   menu_state.new_game_request = false;
@@ -92,6 +94,11 @@ int KREPA_LoadFirstLevel() {
   new_game_marker = true;
   player.interface_flags = kInterfaceFlagsNewGame;
   return result;
+}
+
+int KREPA_StartNewGame() {
+  ORV_PLAYER_NewGameReset();
+  return KREPA_LoadFirstLevel();
 }
 
 std::string KREPA_LevelFailureText() {
@@ -202,7 +209,7 @@ int KREPA_FirstFrame() {
   Bar(1);
   Bar(1);
 
-  player.pitch = 0;
+  player.pitch = player.desired_pitch = 0;
   KREPA_SendGameReady();
   player.interface_flags &= static_cast<u16>(~kInterfaceDragFlag);
   inventory_drag_starting = false;

@@ -212,8 +212,8 @@ void KREPA_InitAfterWindow() {
   CAMERA_STATE& cam = main_camera;
   cam.transform.pos = HOLVA_VEC3{900.0f, -170.0f, 4340.0f};
   cam.angle = HOLVA_VEC3{3.0f, 268.0f, 0.0f};
-  player.pitch = 3.0f;
-  player.yaw = 268.0f;
+  player.pitch = player.desired_pitch = 3.0f;
+  player.yaw = player.desired_yaw = 268.0f;
   cam.clip_depth = 3000.0f;
   HOLVA_SetActiveCamera(&cam);
   HOLVA_SetCameraDepth(2100.0f);

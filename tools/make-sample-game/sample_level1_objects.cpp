@@ -7,6 +7,7 @@
 #include "platform/strings/strings.h"
 #include "tools/make-sample-game/image_writers.h"
 #include "tools/make-sample-game/sample_combat.h"
+#include "tools/make-sample-game/sample_traps.h"
 #include "tools/make-sample-game/sample_fire.h"
 #include "tools/make-sample-game/sample_guards.h"
 #include "tools/make-sample-game/sample_movers.h"
@@ -189,6 +190,7 @@ std::vector<SAMPLE_OBJECT> SAMPLE_BuildLevel1Models() {
   v.push_back(SystemShape("camera", true));
   v.push_back(SystemShape("marker", false));
   for (SAMPLE_OBJECT& o : SAMPLE_BuildFireModels()) v.push_back(std::move(o));
+  for (SAMPLE_OBJECT& o : SAMPLE_BuildTrapModels()) v.push_back(std::move(o));
   return v;
 }
 
@@ -202,6 +204,7 @@ std::vector<SAMPLE_SCRIPT> SAMPLE_BuildLevel1Scripts() {
   for (const CLASS_SCRIPT& s : kClassScripts) v.push_back(Script(s));
   for (const CLASS_SCRIPT& s : kInstanceScripts) v.push_back(Script(s));
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildFireScripts()) v.push_back(std::move(s));
+  for (SAMPLE_SCRIPT& s : SAMPLE_BuildTrapScripts()) v.push_back(std::move(s));
   return v;
 }
 
@@ -245,7 +248,7 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
     s32 ident;
     float x, y, z, yaw;
   } kPlaced[] = {
-      {"fix_inter\\door\\door.pxo", 1, 1600, 0, 350, 270},
+      {"fix_inter\\door\\door.pxo", 1, 1600, 0, 350, 0},
       {"fix_inter\\lever\\lever.pxo", 1, 790, -100, 280, 90},
       {"fix_inter\\lever\\lever.pxo", 2, 790, -100, 720, 90},
       {"items\\misc\\key\\key.pxo", 1, 300, 0, 400, 30},  // before the chest, which takes it in
@@ -268,5 +271,6 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
   for (const KLF_OBJECT& e : SAMPLE_FireObjects()) v.push_back(e);
   for (const KLF_OBJECT& e : SAMPLE_MoverObjects()) v.push_back(e);
   for (const KLF_OBJECT& e : SAMPLE_GuardObjects()) v.push_back(e);
+  for (const KLF_OBJECT& e : SAMPLE_TrapObjects()) v.push_back(e);
   return v;
 }

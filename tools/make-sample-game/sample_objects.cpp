@@ -173,6 +173,9 @@ SAMPLE_OBJECT SAMPLE_Humanoid() {
   };
   for (s32 v : Range(l_leg, 8)) o.selections[2].indices.push_back(v);
   for (s32 v : Range(r_leg, 8)) o.selections[2].indices.push_back(v);
+  // The arms a strong blow can cut off (with the gore option).
+  o.selections.push_back({"CUT_LARM", with(Range(l_arm, 8), {l_hand})});
+  o.selections.push_back({"CUT_RARM", with(Range(r_arm, 8), {r_hand})});
   o.actions = {{"head2chest", neck, 0, 0},        {"chest2leggings", waist, 0, 0},
                {"PRIMARY_ATTACH", r_hand, 0, 0},  {"WEAPON_ATTACH", r_hand, 0, 0},
                {"LEFT_ATTACH", l_hand, 0, 0},     {"View_attach", view, 0, 0}};

@@ -67,6 +67,13 @@ s32 HOLVA_SetLayerAnimation(ANIM_LAYER* layer, ANIM_CACHE_SLOT* slot) {
   return alt;
 }
 
+float HOLVA_LayerAnimLength(const ANIM_LAYER* layer) {
+  const ANIM_CACHE_SLOT* slot = layer ? layer->cur_anim : nullptr;
+  if (!slot || slot->anims.empty()) return 0;
+  const size_t alt = std::min(static_cast<size_t>(std::max<s16>(layer->altidx_cur, 0)), slot->anims.size() - 1);
+  return slot->anims[alt] ? slot->anims[alt]->anim_time : 0;
+}
+
 void HOLVA_ResetLayerAnimation(ANIM_LAYER* layer) {
   if (!layer) return;
   layer->flags &= ~ANIM_START_CLEARED;

@@ -139,6 +139,8 @@ inline constexpr size_t ANIMATION_HOOKS_OPTIONAL[] = {offsetof(ANIMATION_HOOKS, 
                                                       offsetof(ANIMATION_HOOKS, step_sound)};
 
 s32 HOLVA_SetLayerAnimation(ANIM_LAYER* layer, ANIM_CACHE_SLOT* slot);
+// The length in ms of the variant the layer plays, 0 without an animation.
+float HOLVA_LayerAnimLength(const ANIM_LAYER* layer);
 void HOLVA_ResetLayerAnimation(ANIM_LAYER* layer);
 void HOLVA_AdvanceLayer(HV3DOBJ* mesh, ANIM_LAYER* layer, s32 step, IO_RECORD* io);
 // The time scaling and layer advance of one animated object's frame: the step scaled by the

@@ -134,6 +134,9 @@ struct OBJ_MAP {
   u32 words[4] = {};
 };
 
+// The mesh's drawing flag: the object under the cursor, drawn lighter.
+constexpr s32 OBJ_DRAW_HIGHLIGHTED = 0x1;
+
 struct HV3DOBJ {
   char name[OBJ_NAME_SIZE] = {};
   char file[OBJ_NAME_SIZE] = {};  // normalised path of the source file; objects are shared by it
@@ -142,7 +145,7 @@ struct HV3DOBJ {
   HOLVA_VEC3 angle{0, 0, 0};      // placement angles in degrees (scene objects)
   s32 origin = 0;
   s32 built_vertex_count = 0;
-  s32 drawflags = 0;  // 0x1 highlighted
+  s32 drawflags = 0;  // OBJ_DRAW_HIGHLIGHTED
   std::vector<OBJ_REST_POSITION> rest;
   std::vector<OBJ_VERTEX> vertexlist;   // the primary list
   std::vector<OBJ_VERTEX> vertexlist3;  // the working copy the animation and drawing write

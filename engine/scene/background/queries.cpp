@@ -140,9 +140,11 @@ BKG_POLY* FloorOrTop(float x, float y, float z, bool floor) {
   return best;
 }
 
-// The dominant axis of d (x wins ties with y or z, y wins ties with z) and the step of the
-// given length along it, the other axes scaled alike.
-HOLVA_VEC3 StepAlong(const HOLVA_VEC3& d, float length, int* axis, float* dominant) {
+inline float Axis(const HOLVA_VEC3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+
+}  // namespace
+
+HOLVA_VEC3 HOLVA_RayStep(const HOLVA_VEC3& d, float length, int* axis, float* dominant) {
   const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
   *axis = (ax >= ay && ax >= az) ? 0 : (ay >= az ? 1 : 2);
   const float dom = *axis == 0 ? d.x : (*axis == 1 ? d.y : d.z);
@@ -153,9 +155,6 @@ HOLVA_VEC3 StepAlong(const HOLVA_VEC3& d, float length, int* axis, float* domina
   (*axis == 0 ? s.x : (*axis == 1 ? s.y : s.z)) = signed_length;
   return s;
 }
-inline float Axis(const HOLVA_VEC3& v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
-
-}  // namespace
 
 s32 HOLVA_PointInProjectedPoly(const BKG_POLY* poly, float x, float y) {
   auto px = [](const D3DTLVERTEX& v) { return v.sx; };
@@ -285,7 +284,7 @@ s32 HOLVA_RaycastBackground(const HOLVA_VEC3* start, const HOLVA_VEC3* end, HOLV
   HOLVA_VecSub(&d, end, start);
   int axis;
   float dominant;
-  const HOLVA_VEC3 step = StepAlong(d, kStep, &axis, &dominant);
+  const HOLVA_VEC3 step = HOLVA_RayStep(d, kStep, &axis, &dominant);
   const bool down = Axis(step, axis) < 0.0f;
   const float stop = Axis(*end, axis);
   HOLVA_VEC3 p = *start;
@@ -339,12 +338,12 @@ s32 HOLVA_RaycastBackground(const HOLVA_VEC3* start, const HOLVA_VEC3* end, HOLV
 const BKG_POLY* HOLVA_LineOfSightBlocker(const HOLVA_VEC3* start, const HOLVA_VEC3* end, HOLVA_VEC3* hit) {
   const BKG_GRID* g = Grid();
   const float distance = HOLVA_FastDistance(start, end);
-  const float length = distance < 35.0f ? distance * 0.5f : 35.0f;
+  const float length = distance < HOLVA_SIGHT_STEP ? distance * 0.5f : HOLVA_SIGHT_STEP;
   HOLVA_VEC3 d;
   HOLVA_VecSub(&d, end, start);
   int axis;
   float dominant;
-  const HOLVA_VEC3 step = StepAlong(d, length, &axis, &dominant);
+  const HOLVA_VEC3 step = HOLVA_RayStep(d, length, &axis, &dominant);
   float count = dominant / length;
   if (!(count > 0.0f) || !g) return nullptr;
   const BKG_POLY* found = nullptr;

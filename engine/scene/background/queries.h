@@ -69,6 +69,10 @@ extern bool holva_fast_water;
 // The polygon's 3 or 4 vertices through the camera (HOLVA_TransformWithCamera) into its
 // transformed vertices.
 void HOLVA_ProjectPolyWithCamera(BKG_POLY* poly, const CAMERA_STATE* cam);
+// The step of the given length along d's dominant axis (x wins ties with y or z, y wins ties
+// with z), the other axes scaled alike: the ray tests march by it. *axis names that axis,
+// *dominant holds d's length along it.
+HOLVA_VEC3 HOLVA_RayStep(const HOLVA_VEC3& d, float length, int* axis, float* dominant);
 // Whether the line from start towards end passes through the polygon (no distance check).
 s32 HOLVA_RayHitsPoly(const HOLVA_VEC3* start, const HOLVA_VEC3* end, const BKG_POLY* poly);
 s32 HOLVA_SegmentHitsPoly(const HOLVA_VEC3* start, const HOLVA_VEC3* end, const BKG_POLY* poly, HOLVA_VEC3* out);
@@ -80,6 +84,9 @@ s32 HOLVA_RaycastBackground(const HOLVA_VEC3* start, const HOLVA_VEC3* end, HOLV
 // 1 when nothing but the ignored polygon lies between start and end; else 0 with *hit at the
 // nearest blocking point.
 s32 HOLVA_LineOfSight(const HOLVA_VEC3* start, const HOLVA_VEC3* end, const BKG_POLY* ignored, HOLVA_VEC3* hit);
+// The line of sight marches in steps of this length on the dominant axis (half the distance
+// when shorter), meeting the polygons whose boxes, widened by a step, hold a step's point.
+constexpr float HOLVA_SIGHT_STEP = 35.0f;
 // The test behind it: the nearest polygon between start and end (null when none), its point in
 // *hit. The line is clear for an ignored polygon when the answer is null or that polygon.
 const BKG_POLY* HOLVA_LineOfSightBlocker(const HOLVA_VEC3* start, const HOLVA_VEC3* end, HOLVA_VEC3* hit);

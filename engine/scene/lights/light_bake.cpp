@@ -2,10 +2,12 @@
 // shadows them.
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/scene/background/background.h"
 #include "engine/scene/background/queries.h"
+#include "engine/scene/lights/light_ray.h"
 #include "engine/scene/lights/lights.h"
 #include "platform/clock/clock.h"
 #include "platform/thread/thread.h"
@@ -131,16 +133,16 @@ class RAY_MEMO {
     s32 vertices;
   };
 
-  RAY_MEMO() : blockers_(kBlockerSlots), shares_(kShareSlots) {}
+  explicit RAY_MEMO(const BKG_GRID* g) : grid_(g), blockers_(kBlockerSlots), shares_(kShareSlots) {}
 
   const BKG_POLY* Blocker(const HOLVA_VEC3& from, const HOLVA_VEC3& to) {
     const KEY<6> k({from.x, from.y, from.z, to.x, to.y, to.z});
     BLOCKER& slot = blockers_[k.Hash() & (kBlockerSlots - 1)];
     if (!slot.used || !(slot.key == k)) {
-      HOLVA_VEC3 hit;
       slot.key = k;
       slot.used = true;
-      slot.blocker = HOLVA_LineOfSightBlocker(&from, &to, &hit);
+      if (!boxes_) boxes_ = std::make_unique<LIGHT_RAY_BOXES>(grid_);  // laid out for the first ray
+      slot.blocker = HOLVA_LightRayBlocker(from, to, boxes_.get());
     }
     return slot.blocker;
   }
@@ -206,6 +208,8 @@ class RAY_MEMO {
   static constexpr size_t kShareSlots = 1u << 14;
   static constexpr size_t kPoints = 8;  // a polygon's vertices, twice over
 
+  const BKG_GRID* grid_;
+  std::unique_ptr<LIGHT_RAY_BOXES> boxes_;
   std::vector<BLOCKER> blockers_;
   std::vector<SHARE> shares_;
   POINT points_[kPoints];
@@ -252,8 +256,7 @@ float HOLVA_LightRayBlocked(float x, float y, float z, const BKG_POLY* element, 
       s32 seen = 0;
       for (int w = 0; w < n; ++w) {
         const HOLVA_VEC3 end{q->v[w].sx, q->v[w].sy, q->v[w].sz};
-        HOLVA_VEC3 hit;
-        const BKG_POLY* b = t_memo ? t_memo->Blocker(light->pos, end) : HOLVA_LineOfSightBlocker(&light->pos, &end, &hit);
+        const BKG_POLY* b = t_memo ? t_memo->Blocker(light->pos, end) : HOLVA_LightRayBlocker(light->pos, end);
         seen += (!b || b == q) ? 1 : 0;
       }
       total += n * e.vertices;
@@ -325,7 +328,7 @@ void HOLVA_PrecalcLightRect(s32 x0, s32 z0, s32 x1, s32 z1) {
   light_worker.progress.store(0);
   const std::vector<LIGHT_RECORD*> lights = BakingLights();
   const std::vector<std::vector<LIGHT_RECORD*>> columns = LightsByColumn(lights, g, x0, x1);
-  RAY_MEMO memo;
+  RAY_MEMO memo(g);
   struct Scope {
     RAY_MEMO* before;
     ~Scope() { t_memo = before; }

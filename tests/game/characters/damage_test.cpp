@@ -245,10 +245,14 @@ TEST_F(Damage, RepairPriceIsTheWornShareOfThePrice) {
 // back to white over 300 ms, then off; green instead of red while the player is poisoned.
 TEST_F(Damage, FlashRisesHoldsAndFadesRedOrGreenWhenPoisoned) {
   PlayerBody({0, -100, 0});
+  static int slides = 0;  // each hurt slides the heads-up display in
+  slides = 0;
+  ORV_OBJECTS_Hooks().reset_hud_slide_timer = [] { ++slides; };
   u32 colour = 0;
   EXPECT_FALSE(ORV_DAMAGE_FlashColour(&colour));
   ORV_DAMAGE_DamagePlayer(10, DAMAGE_KIND_GENERIC, -1);
   EXPECT_EQ(damage_flash.hold, 120);
+  EXPECT_EQ(slides, 1);
   FrameDelta = 20;
   ORV_DAMAGE_DrawFlash(nullptr);
   ASSERT_TRUE(ORV_DAMAGE_FlashColour(&colour));
@@ -261,6 +265,7 @@ TEST_F(Damage, FlashRisesHoldsAndFadesRedOrGreenWhenPoisoned) {
   GameClock.game_time += 1000;
   ORV_DAMAGE_DamagePlayer(10, DAMAGE_KIND_GENERIC, -1);
   EXPECT_EQ(damage_flash.hold, 200);
+  EXPECT_EQ(slides, 2);
   player.poison = 2;
   ASSERT_TRUE(ORV_DAMAGE_FlashColour(&colour));
   EXPECT_EQ(colour, 0xFF00FF00u);

@@ -49,6 +49,7 @@ class NpcFight : public CombatWorld {
     FrameDelta = 10;
     player_io_ = PlayerBody({0, 0, 0});
     io_ = Character(0, 100);
+    HOLVA_FreeObject(io_->mesh);  // the box the fixture gave it
     io_->mesh = Body();
     npc_ = IO_Npc(io_);
     npc_->behavior = BEHAVIOUR_FIGHT;

@@ -21,6 +21,7 @@
 #include "game/characters/player_movement.h"
 #include "game/magic/active_spells.h"
 #include "game/magic/particle_pool.h"
+#include "game/magic/spell_services.h"
 #include "game/objects/script_run.h"
 #include "tests/game/characters/player_fixture.h"
 
@@ -146,6 +147,48 @@ TEST_F(PlayerBody, PlacedOnTheLastTileWithPolygons) {
   EXPECT_FLOAT_EQ(player_move.target.y, player.pos[1]);
 }
 
+// The frame's start takes the angles input and the look-at asked for.
+TEST_F(PlayerBody, TheFrameStartTakesTheDesiredAngles) {
+  player.pitch = 0, player.yaw = 0;
+  player.desired_pitch = 20, player.desired_yaw = 135;
+  ORV_PLAYER_PrepareFrame();
+  EXPECT_FLOAT_EQ(player.pitch, 20);
+  EXPECT_FLOAT_EQ(player.yaw, 135);
+}
+
+// The rune recogniser's hidden states regenerate life and mana while alive, up to the full
+// values, and give the player their halo; with neither on nothing changes.
+TEST_F(PlayerBody, TheHiddenRuneStatesRegenerateAndGiveAHalo) {
+  FrameDelta = 100;
+  player.full.max_life = 50, player.full.max_mana = 40;
+  player.life = 10, player.base.mana = 39.9f;
+  ORV_PLAYER_ManageAnimations();
+  EXPECT_FLOAT_EQ(player.life, 10);
+  EXPECT_EQ(self_->halo.flags, 0);
+  struct Case {
+    bool a, b;
+    float life, mana;  // after one 100 ms frame from 10 and 39.9
+    float red, green;
+  };
+  const Case cases[] = {{true, false, 10.1f, 40, 1.0f, 0.8f}, {false, true, 10.5f, 40, 1.0f, 0.2f},
+                        {true, true, 10.5f, 40, 1.0f, 0.2f}};
+  for (const Case& c : cases) {
+    rune_bonus_a = c.a, rune_bonus_b = c.b;
+    player.life = 10, player.base.mana = 39.9f, self_->halo = OBJECT_HALO{};
+    ORV_PLAYER_ManageAnimations();
+    EXPECT_FLOAT_EQ(player.life, c.life) << c.a << c.b;
+    EXPECT_FLOAT_EQ(player.base.mana, c.mana);
+    EXPECT_TRUE(self_->halo.flags & HALO_ON);
+    EXPECT_FLOAT_EQ(self_->halo.rgb[0], c.red);
+    EXPECT_FLOAT_EQ(self_->halo.rgb[1], c.green);
+    EXPECT_GT(self_->halo.radius, 0);
+  }
+  player.life = 0;  // dead: no life comes back
+  ORV_PLAYER_ManageAnimations();
+  EXPECT_FLOAT_EQ(player.life, 0);
+  rune_bonus_a = rune_bonus_b = false;
+}
+
 TEST_F(PlayerBody, ParalysisFreezesTheBodyUntilTheSpellEnds) {
   SpellOnPlayer(SPELL_PARALYSE);
   self_->object_flags |= IO_SCRIPT_STOPPED;
@@ -249,6 +292,14 @@ TEST_F(PlayerBody, ResettingTheStateEndsThePlayersSpellsUnlessKept) {
     EXPECT_EQ(player.interface_flags & 0x40, 0) << "combat mode is left";
     EXPECT_EQ(player.move_flags, 0u);
   }
+  // Leaving combat mode puts the weapon away; outside it layer 1 is left alone.
+  ANIM_CACHE_SLOT* unready = Animation("BARE_UNREADY");
+  self_->layers[1] = ANIM_LAYER{};
+  ORV_PLAYER_ResetState(1);
+  EXPECT_EQ(self_->layers[1].cur_anim, nullptr);
+  player.interface_flags = 0x40;
+  ORV_PLAYER_ResetState(1);
+  EXPECT_EQ(self_->layers[1].cur_anim, unready);
 }
 
 }  // namespace

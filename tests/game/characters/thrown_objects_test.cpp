@@ -135,11 +135,13 @@ TEST_F(Thrown, APlayersArrowHurtsACharacterAndIsRemoved) {
   ORV_INTERACTIVE_AllocIO(0);  // the player, the shooter
   IO_RECORD* npc = Character(830, 800);
   IO_Npc(npc)->life = 100;
+  IO_Npc(npc)->blood_step = 7;  // an old trail
   const s32 n = Throw({790, -100, 800}, {1, 0, 0}, 1, 0, 10);
   ORV_PROJECTILE_ManageAll(nullptr, 10);
   EXPECT_EQ(projectiles[n].flags, 0);
   EXPECT_EQ(active_projectiles, 0);
   EXPECT_LT(IO_Npc(npc)->life, 100);
+  EXPECT_EQ(IO_Npc(npc)->blood_step, 0) << "the wound starts a fresh blood trail";
 }
 
 TEST_F(Thrown, AnotherShootersArrowStopsOnACharacterWithoutHarm) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/mesh/objects/object.h"
+#include "app/base/interface_values.h"
 #include "app/input/input_object.h"
 #include "game/interface/interface_services.h"
 #include "game/magic/spell_services.h"
@@ -95,6 +96,27 @@ TEST_F(Picking, LeftOutObjectsAndCameras) {
   EXPECT_EQ(ORV_INTERACTIVE_FindIOAtScreenPos(kAt, 0), nullptr);
   ORV_OBJECTS_Hooks().editing_mode = [] { return true; };
   EXPECT_EQ(ORV_INTERACTIVE_FindIOAtScreenPos(kAt, 0), camera) << "by its rectangle, in the editor";
+}
+
+// A worn piece (not in the scene) is picked by its rectangle in the plain pick only while
+// the book is open and its inventory's pick mode is the plain one.
+TEST_F(Picking, AWornPieceOnlyInTheOpenBooksPlainPickMode) {
+  IO_RECORD* helmet = Drawn(100, false, IO_ITEM);
+  helmet->presence = IO_WORN_BY_PLAYER;
+  player.equipment[0] = static_cast<s16>(Slot(helmet));
+  static s32 pick_mode = 0;
+  ORV_OBJECTS_Hooks().pick_mode = [] { return pick_mode; };
+  EXPECT_EQ(ORV_INTERACTIVE_FindIOAtScreenPos(kAt, 0), nullptr) << "book closed";
+  player.interface_flags |= INTERFACE_FLAG_BOOK_OPEN;
+  EXPECT_EQ(ORV_INTERACTIVE_FindIOAtScreenPos(kAt, 0), helmet);
+  pick_mode = 1;
+  EXPECT_EQ(ORV_INTERACTIVE_FindIOAtScreenPos(kAt, 0), nullptr) << "another pick mode";
+  EXPECT_EQ(ORV_INTERACTIVE_FindIOAtScreenPos(kAt, 2), nullptr);
+  IO_RECORD* list[PICK_LIST_SIZE];
+  s32 count = 0;
+  ORV_INTERACTIVE_FindIOAtScreenPos(kAt, 2, nullptr, list, &count);
+  EXPECT_EQ(count, 1) << "the list modes take it in any pick mode";
+  pick_mode = 0;
 }
 
 TEST_F(Picking, ListModesCollectThenSearch) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "game/objects/script_windows.h"
 #include "tests/game/objects/script_fixture.h"
@@ -76,6 +77,23 @@ TEST_F(ScriptSearch, ALongLineIsSearchedWholeAndCopiedCut) {
   EXPECT_EQ(std::string(line.data()), std::string(SCRIPT_SEARCH_LINE_MAX, 'a'));
   EXPECT_EQ(line[SCRIPT_SEARCH_LINE_MAX + 1], '#');
   ORV_SCRIPT_Release(&s);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptWindows, TheEditorWindowIsKeptOnlyWhenTheEditorAsks) {
+  HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000));
+  script_windows_keep_editor_window = false;
+  EXPECT_EQ(ORV_EDITOR_StoreWindowHandle(window), 1);
+  EXPECT_EQ(script_windows_owner, nullptr);
+  script_windows_keep_editor_window = true;
+  EXPECT_EQ(ORV_EDITOR_StoreWindowHandle(window), 1);
+  EXPECT_EQ(script_windows_owner, window);
+  EXPECT_EQ(script_debugger_window, window);
+  script_windows_keep_editor_window = false;
+  script_windows_owner = script_debugger_window = nullptr;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/characters/attractors.h"
+#include "game/characters/character_services.h"
 #include "game/characters/paths.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/script_events.h"
@@ -151,6 +152,8 @@ TEST_F(WorldCommands, TeleportMovesTheObjectOrThePlayerOrAsksForALevel) {
   Run(guard, "TELEPORT -pi");
   EXPECT_FLOAT_EQ(hero->position.x, 100);
   Run(guard, "TELEPORT -a 90.4 nowhere_0001");  // an unknown name: the heading only
+  EXPECT_FLOAT_EQ(player.yaw, 90);
+  ORV_PLAYER_PrepareFrame();  // the frame's start copies the desired angles into the view
   EXPECT_FLOAT_EQ(player.yaw, 90);
   EXPECT_FLOAT_EQ(guard->position.x, 100);
   // A dead character stays; one hidden by OBJECTHIDE moves but stays hidden.

@@ -107,6 +107,14 @@ TEST_F(TreatZone, MembershipByPresenceDistanceAndPathFlags) {
   EXPECT_TRUE(Listed(camera_object));
   script_requests.script_camera = -1;
   EXPECT_EQ(treat_zone_state.in_zone, 6);
+  // The editor's show-all mode treats cameras and markers by their distance.
+  ORV_OBJECTS_Hooks().editor_view = [] {
+    OBJECTS_EDITOR_VIEW v;
+    v.show_all = true;
+    return v;
+  };
+  ASSERT_TRUE(ORV_TREATZONE_Update(1));
+  EXPECT_TRUE(Listed(camera_object));
 }
 
 TEST_F(TreatZone, LeavingSendsTreatOutAndARefusalKeepsTheFlag) {

@@ -1,11 +1,13 @@
 // Interoperability with the independent implementation (libstorm): our streams read back
 // byte for byte by it, its streams by us, over every size class, and our output on
-// ordinary data no larger than its at the same dictionary size.
+// ordinary data and on inputs of the real files' kinds no larger than its at the same
+// dictionary size.
 #include <gtest/gtest.h>
 
 #include "platform/dcl/dcl.h"
 #include "tests/platform/dcl/codec_io.h"
 #include "tests/platform/dcl/dcl_fixtures.h"
+#include "tests/platform/dcl/real_kinds.h"
 #include "tests/platform/dcl/storm_ref.h"
 
 namespace {
@@ -75,3 +77,32 @@ TEST(Interop, OurOutputIsNoLargerOnOrdinaryData) {
 }
 
 }  // namespace
+
+// Inputs of the real files' kinds: every stream reads back with either decoder, through both
+// of ours, and ours is never larger than the independent implementation's.
+TEST(Interop, RealFileKindsRoundTripNoLarger) {
+  std::vector<char> storm_work;
+  const std::vector<Case> inputs = {
+      {"header", CHeader(200000, 31)}, {"program", Program(300000, 32)}, {"font", Font(150000, 33)},
+      {"sound", Wave(120000, 34)},     {"manual", Manual(100000, 35)},
+  };
+  for (const Case& c : inputs) {
+    for (u32 dict : {1024u, 2048u, 4096u}) {
+      SCOPED_TRACE(testing::Message() << c.name << " dict " << dict);
+      std::vector<u8> ours, back;
+      ASSERT_EQ(codec_io::Implode(c.data, dict, &ours), CMP_NO_ERROR);
+      ASSERT_EQ(codec_io::Explode(ours, &back), CMP_NO_ERROR);
+      EXPECT_TRUE(back == c.data);
+      ASSERT_EQ(storm_ref::Explode(ours, &back, storm_work), 0u);
+      EXPECT_TRUE(back == c.data);
+      std::vector<u8> buf(c.data.size());
+      size_t n = 0;
+      ASSERT_EQ(ExplodeBuffer(ours.data(), ours.size(), buf.data(), buf.size(), &n), CMP_NO_ERROR);
+      EXPECT_TRUE(buf == c.data);
+      const std::vector<u8> theirs = storm_ref::Implode(c.data, dict, storm_work);
+      ASSERT_EQ(codec_io::Explode(theirs, &back), CMP_NO_ERROR);
+      EXPECT_TRUE(back == c.data);
+      EXPECT_LE(ours.size(), theirs.size()) << static_cast<double>(ours.size()) / static_cast<double>(theirs.size());
+    }
+  }
+}

@@ -48,11 +48,13 @@ std::vector<u8> Slurp(const stdfs::path& p) {
   return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// inputs: the injected input of the run (ORV_INPUT_AT_FRAMES), none when empty.
 template <size_t N>
-bool RunGame(const stdfs::path& dir, const Chosen (&frames)[N]) {
+bool RunGame(const stdfs::path& dir, const Chosen (&frames)[N], const std::string& inputs = "") {
   std::string list;
   for (const Chosen& c : frames) list += (list.empty() ? "" : ",") + std::to_string(c.frame);
   const std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ORV_HEADLESS=1 " +
+                          (inputs.empty() ? "" : "ORV_INPUT_AT_FRAMES=" + inputs + " ") +
                           "ORV_FIXED_FRAME_MS=40 ORV_CAPTURE_FRAMES=" + list + " ORV_CAPTURE_DIR='" + dir.string() +
                           "' ORV_CLOSE_AFTER_FRAMES=" + std::to_string(frames[N - 1].frame + 10) + " '" +
                           ORV_BINARY_DIR + "/bin/orv' > run.log 2>&1";
@@ -155,6 +157,56 @@ TEST(GoldenFrames, WithoutAMovieListTheStartLogoShowsThenTheMakerLogo) {
       EXPECT_EQ(px[at] & 0xFFFFFFu, 0u) << "pixel " << at % w << "," << at / w << " is not black";
     EXPECT_NE(px[(h / 2) * w + w / 2] & 0xFFFFFFu, 0u) << "no logo in the middle";
     ExpectGolden(run, c, f.png, px, w, h);
+  }
+}
+
+// A new game played by injected input: Enter at the start-up level enters Level1, whose
+// objects are drawn where its level file puts them (the levers, the humanoid, the torch, the
+// sword, the platform...); the player walks to the south lever, a double click pulls it, its
+// handle swings down and, once it has, the door at the corridor's end opens; the player walks
+// down the corridor, through the doorway and into the fog room.
+const Chosen kGameFrames[] = {{400, "level1_start", true},
+                              {529, "level1_before_the_pull", false},
+                              {545, "level1_lever_pulled", false},
+                              {700, "level1_door_open", true},
+                              {780, "level1_in_the_fog_room", true}};
+const char kGameInput[] =
+    "300:key:Return,"                              // a new game
+    "400:key:Right:15,420:key:Up:90,"              // towards the south lever
+    "515:key:Left:10,528:move:327:330,530:click,533:click,"  // faced, and double-clicked
+    "540:key:Left:15,560:key:Up:41,"               // to the corridor's mouth
+    "605:key:Right:10,620:key:Up:160";             // down the corridor, into the fog room
+
+// The doorway at the corridor's end, seen from the corridor.
+constexpr u32 kDoorway[4] = {320, 250, 400, 470};
+// Where the south lever's handle shows before and while it is pulled.
+constexpr u32 kHandle[4] = {300, 280, 420, 400};
+
+// One run (the golden frames hold it to the same pixels every time; the start-up test above
+// runs twice).
+TEST(GoldenFrames, ANewGameWalksLevel1PullsTheLeverAndEntersTheFogRoom) {
+  orv_test::TempDir a;
+  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", a.path(), stdfs::copy_options::recursive);
+  ASSERT_TRUE(RunGame(a.path(), kGameFrames, kGameInput)) << a.Slurp("run.log");
+  Frame before, pulled;
+  ReadFrame(a, 529, &before);
+  ReadFrame(a, 545, &pulled);
+  if (HasFatalFailure()) return;
+  // The handle swung: the pixels about it changed while nothing else moved.
+  u32 changed = 0;
+  for (u32 y = kHandle[1]; y < kHandle[3]; ++y)
+    for (u32 x = kHandle[0]; x < kHandle[2]; ++x) changed += before.px[y * before.w + x] != pulled.px[y * pulled.w + x];
+  EXPECT_GT(changed, 200u) << "the lever's handle did not move";
+  for (const Chosen& c : kGameFrames) {
+    SCOPED_TRACE(c.name);
+    Frame f;
+    ReadFrame(a, c.frame, &f);
+    if (HasFatalFailure()) return;
+    // Through the open door the fog room shows (the shut door is a dark slab).
+    if (c.frame == 700) {
+      EXPECT_GT(LitFraction(f.px, f.w, kDoorway), 0.9);
+    }
+    if (c.golden) ExpectGolden(a, c, f.png, f.px, f.w, f.h);
   }
 }
 

@@ -33,6 +33,8 @@
 #include "engine/scene/render/background_passes.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "engine/scene/render/level_renderer.h"
+#include "game/characters/character_hooks.h"
+#include "game/interface/interface_hooks.h"
 #include "game/objects/object_hooks.h"
 #include "platform/fs/fs.h"
 #include "shell/core/startup.h"
@@ -89,6 +91,8 @@ std::vector<TABLE> EveryTable() {
       Table("RENDER_HOOKS", HOLVA_RenderHooks(), RENDER_HOOKS_OPTIONAL),
       Table("LEVEL_SCENE_HOOKS", HOLVA_LevelSceneHooks()),
       Table("OBJECTS_HOOKS", ORV_OBJECTS_Hooks()),
+      Table("CHARACTERS_HOOKS", ORV_CHARACTERS_Hooks()),
+      Table("INTERFACE_HOOKS", ORV_INTERFACE_Hooks()),
   };
 }
 

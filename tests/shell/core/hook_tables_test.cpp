@@ -24,7 +24,11 @@
 #include "engine/scene/level/scene_load.h"
 #include "engine/scene/lights/lights.h"
 #include "tools/authoring/authoring.h"
+#include "app/base/game_clock.h"
+#include "app/base/interface_values.h"
 #include "app/base/player_record.h"
+#include "editor/editor_services.h"
+#include "game/interface/interface_services.h"
 #include "app/sound/sound_hooks.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/object_services.h"
@@ -122,6 +126,33 @@ TEST(HookTablesFilled, SystemTexturesReachThePassesAndTheTextureList) {
   Tex_DeleteAll();
   PAK_ResetLookup();
   KREPA_RootDirectory = saved_root;
+}
+
+// The hurt player's heads-up display: the gauges shown, the slide back at 0 and the idle timer
+// restarted at the game time; the objects' drawing reads the editor's display options.
+TEST(HookTablesFilled, AHurtSlidesTheDisplayInAndTheDrawingReadsTheEditorsView) {
+  KREPA_FillHookTables();
+  const PLAYER_STATE saved_player = player;
+  const HUD_SLIDE saved_slide = hud_slide;
+  player.interface_flags = 0;
+  hud_slide.offset = hud_slide.second = 100;
+  GameClock.game_time = 4321;
+  ORV_OBJECTS_Hooks().reset_hud_slide_timer();
+  EXPECT_EQ(player.interface_flags, INTERFACE_FLAG_GAUGES);
+  EXPECT_EQ(hud_slide.offset, 0);
+  EXPECT_EQ(hud_slide.second, 0);
+  EXPECT_EQ(hud_slide.last_activity, 4321);
+  player = saved_player;
+  hud_slide = saved_slide;
+
+  const EDITOR_SWITCHES saved_switches = editor_switches;
+  editor_switches.view_filters = 0x82;
+  editor_switches.show_bounds = true;
+  const OBJECTS_EDITOR_VIEW view = ORV_OBJECTS_Hooks().editor_view();
+  EXPECT_EQ(view.hide, EDITOR_HIDE_NPC | EDITOR_HIDE_CAMERAS);
+  EXPECT_TRUE(view.outline_rects);
+  EXPECT_FALSE(view.show_all || view.far_view);
+  editor_switches = saved_switches;
 }
 
 // The sound layer's object questions are answered from the records of the object table;

@@ -155,6 +155,11 @@ TEST_F(Level1Objects, TheLevelFilePlacesItsObjectsWithTheirInstanceScriptsAndThe
   EXPECT_TRUE(ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("camera_0001"))->object_flags & IO_CAMERA);
   EXPECT_TRUE(ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("marker_0001"))->object_flags & IO_MARKER);
   EXPECT_EQ(Folders(game_), folders) << "the game makes no folder";
+  // The fog room's zone brings its ambiance, fog colour and a nearer far clip.
+  const PATH_ZONE* room = ORV_PATHS_FindByName("zone_room");
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room->flags & 0xE, 0xE);
+  EXPECT_FLOAT_EQ(room->far_clip, 1400);
   // The humanoid loads its wait animation and loops it (a character without one is drawn
   // only in the editor).
   IO_RECORD* human = ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("human_base_0001"));

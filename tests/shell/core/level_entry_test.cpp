@@ -13,6 +13,7 @@
 #include "shell/core/frame_step.h"
 #include "shell/core/level_entry.h"
 #include "shell/core/screen_effects.h"
+#include "game/characters/character_hooks.h"
 #include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
 #include "game/objects/object_lifecycle.h"
@@ -47,8 +48,11 @@ class LevelEntry : public ::testing::Test {
     player = PLAYER_STATE{};
     keep_atmosphere = false;
     for (float& v : last_valid_position) v = 0;
+    // The full reset keeps the player while a level loads, as start-up wires it.
+    ORV_CHARACTERS_Hooks().level_loading = [] { return level_entry.level_loading; };
   }
   void TearDown() override {
+    ORV_CHARACTERS_Hooks() = CHARACTERS_HOOKS{};
     ORV_ATMOSPHERE_Reset();
     platform::clock::SetManualTime(false);
   }

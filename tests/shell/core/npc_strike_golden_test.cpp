@@ -11,9 +11,8 @@
 #include "game/objects/objects.h"
 #include "game/objects/script_run.h"
 #include "platform/random/random.h"
-#include "tests/engine/mesh/drawing/object_fixture.h"
+#include "tests/engine/mesh/drawing/object_golden_stage.h"
 #include "tests/platform/d3d/golden.h"
-#include "tests/platform/d3d/scene.h"
 
 namespace {
 
@@ -24,15 +23,10 @@ using platform::ddraw::PixelKind;
 constexpr s32 kIdle = 0, kStrike = 3;  // the sample animations' order
 constexpr s32 kStep = 50;
 
-IDirectDrawSurface7* Checker(u32 a, u32 b) {
-  return scene::MakeTexture(16, 16, PixelKind::XRGB8888,
-                            [=](int, int x, int y) -> u32 { return ((x / 4 + y / 4) & 1) ? a : b; });
-}
-
-class NpcStrikeGolden : public ObjectStage {
+class NpcStrikeGolden : public ObjectGoldenStage {
  protected:
   void SetUp() override {
-    ObjectStage::SetUp();
+    ObjectGoldenStage::SetUp();
     saved_table_ = interactive_table;
     interactive_table = {};
     ORV_INTERACTIVE_Init(4);
@@ -48,7 +42,7 @@ class NpcStrikeGolden : public ObjectStage {
     std::free(interactive_table.io);
     interactive_table = saved_table_;
     FrameDelta = saved_delta_;
-    ObjectStage::TearDown();
+    ObjectGoldenStage::TearDown();
   }
   SAMPLE_ANIMS anims_;
   INTERACTIVE_TABLE saved_table_;
@@ -57,12 +51,7 @@ class NpcStrikeGolden : public ObjectStage {
 
 TEST_F(NpcStrikeGolden, TheHumanoidsBareHandedBlowHalfwayThrough) {
   scene::Scene s(160, 120, PixelKind::XRGB8888, PixelKind::Z32);
-  HOLVA_SetCurrentDevice(s.dev, s.target, 32);
-  HOLVA_SetProjectionDevice(s.dev);
-  HOLVA_PrepareCamera(&cam_);
-  s.Begin(0xFF203040u);
-  s.TSS(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
-  s.TSS(0, D3DTSS_MINFILTER, D3DTFN_POINT);
+  Begin(s);
   AddLight({-160, -150, -300}, 150, 500, 1.3f, {1, 0.9f, 0.7f});
   TEXTURE_ENTRY* skin = Texture("GRAPH\\OBJ3D\\SKIN.BMP", Checker(0xFFE0B090u, 0xFFC09070u));
   HV3DOBJ* body = LoadSample(SAMPLE_Humanoid(), skin);
@@ -116,10 +105,7 @@ TEST_F(NpcStrikeGolden, TheHumanoidsBareHandedBlowHalfwayThrough) {
   fake.s.flags = DRAW_IO_CHARACTER;
   const HOLVA_VEC3 angles{0, 75, 0}, pos{0, 0, -150};
   HOLVA_DrawAnimatedObject(nullptr, body, io->layers, &angles, &pos, AsIo(&fake), 0);
-  HOLVA_RenderTextureBatchesOfKind(1);
-  HOLVA_RenderAllTextureBatches();
-  s.End();
-  HOLVA_SetProjectionDevice(nullptr);
+  Finish(s);
   EXPECT_EQ(golden::CompareIn("tests/shell/core/golden", "npc_strike", s.target), "");
 }
 

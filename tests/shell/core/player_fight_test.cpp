@@ -22,6 +22,7 @@
 #include "game/characters/equipment_fight.h"
 #include "game/characters/thrown_objects.h"
 #include "game/interface/combat_mode.h"
+#include "game/interface/interface_hooks.h"
 #include "game/magic/spell_services.h"
 #include "game/objects/object_creation.h"
 #include "shell/core/frame_services.h"
@@ -331,6 +332,25 @@ TEST_F(Fight, TheKeyEntersAndLeavesCombatModeThroughTheWeaponAnimations) {
   ORV_INTERFACE_SetCombatMode(COMBAT_MODE_LEAVE);
   EXPECT_EQ(player.interface_flags & 0x240, 0);
   EXPECT_TRUE(On(1, "1H_UNREADY_PART_1"));
+}
+
+TEST_F(Fight, CombatModeEndsMagicModeAndStaysAsItIsInTheEditorsPlayMode) {
+  Wield(ITEM_TYPE_1H);
+  player.interface_flags = 0;
+  for (s32 mode : {COMBAT_MODE_ENTER, COMBAT_MODE_LEAVE}) {
+    player.magic_mode = 2;  // drawing runes
+    ORV_INTERFACE_SetCombatMode(mode);
+    EXPECT_EQ(player.magic_mode, 0) << mode;
+  }
+  static bool play_mode = true;
+  ORV_INTERFACE_Hooks().editor_play_mode = [] { return play_mode; };
+  player.interface_flags = 0;
+  ORV_INTERFACE_SetCombatMode(COMBAT_MODE_ENTER);
+  EXPECT_EQ(player.interface_flags & INTERFACE_FLAG_COMBAT, 0) << "not entered";
+  player.interface_flags = INTERFACE_FLAG_COMBAT;
+  ORV_INTERFACE_SetCombatMode(COMBAT_MODE_LEAVE);
+  EXPECT_EQ(player.interface_flags & INTERFACE_FLAG_COMBAT, INTERFACE_FLAG_COMBAT) << "not left";
+  ORV_INTERFACE_Hooks() = INTERFACE_HOOKS{};
 }
 
 TEST_F(Fight, TheShieldStartsHoldsAndEnds) {

@@ -444,8 +444,7 @@ TEST_F(Skinned, AnimationChangeBlendsFromThePreviousPose) {
   stamp = 10000 - 300;
   Draw(DRAW_ANIMATE_ONLY);
   EXPECT_EQ(changed, 0);
-  HOLVA_AnimationHooks().anim_changed = nullptr;
-  HOLVA_AnimationHooks().stamp_time = nullptr;
+  HOLVA_AnimationHooks() = ANIMATION_HOOKS{};  // the harmless defaults again, never null
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/mesh/objects/links.h"
-#include "tests/engine/mesh/drawing/object_fixture.h"
+#include "tests/engine/mesh/drawing/object_golden_stage.h"
 #include "tests/platform/d3d/golden.h"
 #include "tests/platform/d3d/scene.h"
 #include "platform/random/random.h"
@@ -20,38 +20,8 @@ using platform::ddraw::PixelKind;
 
 constexpr const char* kGoldenFolder = "tests/engine/mesh/drawing/golden";
 
-IDirectDrawSurface7* Checker(u32 a, u32 b) {
-  return scene::MakeTexture(16, 16, PixelKind::XRGB8888,
-                            [=](int, int x, int y) -> u32 { return ((x / 4 + y / 4) & 1) ? a : b; });
-}
-
-class ObjectGolden : public ObjectStage {
+class ObjectGolden : public ObjectGoldenStage {
  protected:
-  void Begin(scene::Scene& s) {
-    HOLVA_SetCurrentDevice(s.dev, s.target, 32);
-    HOLVA_SetProjectionDevice(s.dev);
-    HOLVA_PrepareCamera(&cam_);
-    s.Begin(0xFF203040u);
-    s.TSS(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
-    s.TSS(0, D3DTSS_MINFILTER, D3DTFN_POINT);
-  }
-  // The frame's two passes, then the halo quads as the level renderer draws them (added).
-  void Finish(scene::Scene& s) {
-    HOLVA_RenderTextureBatchesOfKind(1);
-    HOLVA_RenderAllTextureBatches();
-    if (!HaloQuads().empty()) {
-      s.dev->SetTexture(0, nullptr);
-      s.RS(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
-      s.RS(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
-      s.RS(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
-      s.RS(D3DRENDERSTATE_ZWRITEENABLE, 0);
-      for (auto& q : HaloQuads()) s.dev->DrawPrimitive(D3DPT_TRIANGLEFAN, 0x1C4, q.data(), 4, 0);
-      s.RS(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
-      s.RS(D3DRENDERSTATE_ZWRITEENABLE, 1);
-    }
-    s.End();
-    HOLVA_SetProjectionDevice(nullptr);
-  }
   void Expect(scene::Scene& s, const std::string& name) {
     EXPECT_EQ(golden::CompareIn(kGoldenFolder, name, s.target), "");
   }

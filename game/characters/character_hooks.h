@@ -1,0 +1,21 @@
+// What the characters ask of the layers above them: the interface's level-map markers, its
+// cinemascope and the frame's screen shake (game/interface, shell/core), the main menu
+// (game/menus) and the level load under way (game/persistence). Filled by
+// KREPA_FillHookTables (shell/core/hook_tables.cpp); by default nothing is shown, there are
+// no markers and no level is loading. Main thread only.
+#pragma once
+
+#include "app/base/hook_table.h"
+
+struct CHARACTERS_HOOKS {
+  // A level is loading (the level files' load or the editor's): the full reset keeps the
+  // player as the level change left it, its halo, equipment and bags.
+  bool (*level_loading)() = [] { return false; };
+  // Every marker of the level maps goes.
+  void (*clear_map_markers)() = [] {};
+  // The screen shake and the cinemascope borders back to nothing.
+  void (*clear_view_effects)() = [] {};
+  // The main menu opens (the end of the death fade).
+  void (*open_main_menu)() = [] {};
+};
+CHARACTERS_HOOKS& ORV_CHARACTERS_Hooks();

@@ -1,0 +1,87 @@
+// Level1 of a copy of the sample game, as the game runs it headless: its archives mounted,
+// every hook table filled, the system meshes and the player's object made, the clock manual,
+// ready for a new game (KREPA_StartNewGame). The copy goes with the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/base/build_config.h"
+#include "app/base/config_values.h"
+#include "app/base/game_clock.h"
+#include "app/base/root_directory.h"
+#include "app/files/lookup.h"
+#include "app/textures/texture.h"
+#include "engine/mesh/animation/animation.h"
+#include "engine/scene/lights/lights.h"
+#include "engine/scene/navigation/path_queue.h"
+#include "game/characters/character_services.h"
+#include "game/characters/inventory.h"
+#include "game/characters/player.h"
+#include "game/menus/menu_services.h"
+#include "game/objects/object_creation.h"
+#include "game/objects/object_lifecycle.h"
+#include "game/objects/objects.h"
+#include "game/objects/script_timers.h"
+#include "game/persistence/level_change.h"
+#include "game/persistence/level_content.h"
+#include "platform/clock/clock.h"
+#include "platform/fs/fs.h"
+#include "platform/strings/strings.h"
+#include "shell/core/frame_services.h"
+#include "shell/core/hook_tables.h"
+#include "shell/core/startup.h"
+#include "shell/core/system_meshes.h"
+#include "tests/support/temp_dir.h"
+
+namespace stdfs = std::filesystem;
+
+class Level1Game : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::clock::SetManualTime(true);
+    saved_config_ = g_config;
+    g_config = nullptr;
+    saved_dir_ = platform::fs::GameDirectory();
+    saved_root_ = KREPA_RootDirectory;
+    stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir_.path(), stdfs::copy_options::recursive);
+    platform::fs::SetGameDirectory(dir_.path().string());
+    platform::fs::InvalidateCache();
+    KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
+    PAK_ResetLookup();
+    ASSERT_TRUE(KREPA_MountArchives());
+    KREPA_SetBuildConfiguration(true);
+    KREPA_FillHookTables();
+    HOLVA_InitLights();
+    KREPA_LoadSystemMeshes();
+    ORV_TIMER_InitTable(100);
+    ORV_PLAYER_CreateObject();
+    current_save_folder = 0;
+    menu_state = MENU_STATE{};
+  }
+  void TearDown() override {
+    HOLVA_PathQueueStop();
+    ORV_LEVELFILE_ClearLevel(0);
+    if (IO_RECORD* self = ORV_INTERACTIVE_Get(0)) {
+      self->mesh = nullptr;  // the shared body stays with the player's code
+      ORV_INTERACTIVE_ReleaseIO(self);
+    }
+    HOLVA_FreeAllAnimations();
+    ORV_INTERACTIVE_FreeSharedModels();
+    HOLVA_ReleaseAllTextureSurfaces();
+    KREPA_RootDirectory = saved_root_;
+    PAK_ResetLookup();
+    platform::fs::SetGameDirectory(saved_dir_);
+    g_config = saved_config_;
+    menu_state = MENU_STATE{};
+    platform::clock::SetManualTime(false);
+  }
+  orv_test::TempDir dir_{"orv_level1_game"};
+
+ private:
+  CONFIG_VALUES* saved_config_ = nullptr;
+  std::string saved_dir_, saved_root_;
+};
+
