@@ -152,6 +152,10 @@ void ORV_PLAYER_PrepareFrame() {
   player_paralysed = player_avatar.paralysed;
   player_move.target = {player.pos[0], player.pos[1], player.pos[2]};
   player.move_flags = 0;
+  // Every writer of the view sets the desired angles with it (input, the look-at, a
+  // teleport, the level's start): this copy keeps the view where they asked.
+  player.pitch = player.desired_pitch;
+  player.yaw = player.desired_yaw;
   ORV_PLAYER_TiltBodyLook();
   ORV_PLAYER_ComputeFullStats();
   player_avatar.trap_detection = ORV_SPELLS_GetSpellOn(io, SPELL_DETECT_TRAP) >= 0
