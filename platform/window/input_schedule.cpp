@@ -55,9 +55,11 @@ bool ParseEntry(const std::string& entry, std::vector<ScheduledInput>* out) {
     out->push_back({at, ScheduledInput::MOVE, x, y});
     return true;
   }
-  if (f[1] == "click" && f.size() == 2) {
+  if (f[1] == "click" && (f.size() == 2 || f.size() == 3)) {
+    s32 held = 1;
+    if (f.size() == 3 && !Number(f[2], 1, 1 << 20, &held)) return false;
     out->push_back({at, ScheduledInput::BUTTON_DOWN, 0, 0});
-    out->push_back({at + 1, ScheduledInput::BUTTON_UP, 0, 0});
+    out->push_back({at + static_cast<u64>(held), ScheduledInput::BUTTON_UP, 0, 0});
     return true;
   }
   return false;
