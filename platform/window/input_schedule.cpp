@@ -134,13 +134,14 @@ bool ParseInputSchedule(const char* text, std::vector<ScheduledInput>* out) {
   std::string entry;
   for (const char* c = text;; ++c) {
     if (*c == ',' || *c == '\0') {
+      while (!entry.empty() && entry.back() == ' ') entry.pop_back();
       if (!entry.empty() && !ParseEntry(entry, out)) {
         out->clear();
         return false;
       }
       entry.clear();
       if (*c == '\0') break;
-    } else if (*c != ' ') {
+    } else if (*c != ' ' || !entry.empty()) {  // spaces around an entry go; a key name keeps its own
       entry += *c;
     }
   }

@@ -248,8 +248,8 @@ TEST(InputSchedule, AMalformedListIsRefusedWhole) {
     EXPECT_FALSE(detail::ParseInputSchedule(bad, &got)) << bad;
     EXPECT_TRUE(got.empty()) << bad;
   }
-  ASSERT_TRUE(detail::ParseInputSchedule("300:key:Return,421:click,500:key:Up:40,600:click:20", &got));
-  ASSERT_EQ(got.size(), 8u);
+  ASSERT_TRUE(detail::ParseInputSchedule("300:key:Return,421:click,500:key:Up:40,600:click:20, 700:key:Left Shift:3 ", &got));
+  ASSERT_EQ(got.size(), 10u);
   EXPECT_EQ(got[1].frame, 301u);
   EXPECT_EQ(got[1].kind, ScheduledInput::KEY_UP);
   EXPECT_EQ(got[3].kind, ScheduledInput::BUTTON_UP);
@@ -257,6 +257,8 @@ TEST(InputSchedule, AMalformedListIsRefusedWhole) {
   EXPECT_EQ(got[5].frame, 540u) << "held for 40 frames";
   EXPECT_EQ(got[7].kind, ScheduledInput::BUTTON_UP);
   EXPECT_EQ(got[7].frame, 620u) << "the button held for 20 frames";
+  EXPECT_EQ(got[8].a, SDL_SCANCODE_LSHIFT) << "a key name with a space in it";
+  EXPECT_EQ(got[9].frame, 703u);
 }
 
 }  // namespace

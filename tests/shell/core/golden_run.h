@@ -39,13 +39,16 @@ inline std::vector<u8> Slurp(const stdfs::path& p) {
   return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// inputs: the injected input of the run (ORV_INPUT_AT_FRAMES), none when empty.
+// inputs: the injected input of the run (ORV_INPUT_AT_FRAMES), none when empty; env: more
+// settings of the environment ("NAME=value ..."), none when empty.
 template <size_t N>
-bool RunGame(const stdfs::path& dir, const Chosen (&frames)[N], const std::string& inputs = "") {
+bool RunGame(const stdfs::path& dir, const Chosen (&frames)[N], const std::string& inputs = "",
+             const std::string& env = "") {
   std::string list;
   for (const Chosen& c : frames) list += (list.empty() ? "" : ",") + std::to_string(c.frame);
   const std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ORV_HEADLESS=1 " +
-                          (inputs.empty() ? "" : "ORV_INPUT_AT_FRAMES=" + inputs + " ") +
+                          (inputs.empty() ? "" : "ORV_INPUT_AT_FRAMES='" + inputs + "' ") +
+                          (env.empty() ? "" : env + " ") +
                           "ORV_FIXED_FRAME_MS=40 ORV_CAPTURE_FRAMES=" + list + " ORV_CAPTURE_DIR='" + dir.string() +
                           "' ORV_CLOSE_AFTER_FRAMES=" + std::to_string(frames[N - 1].frame + 10) + " '" +
                           ORV_BINARY_DIR + "/bin/orv' > run.log 2>&1";

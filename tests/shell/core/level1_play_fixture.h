@@ -18,7 +18,8 @@
 
 class Level1Play : public Level1Game {
  protected:
-  static constexpr u8 kShift = 0x2A, kTab = 0x0F, kMouseLook = 0x21;  // stealth, draw weapon, mouse look
+  // The default bindings' keys: stealth, draw weapon, mouse look, walk forward.
+  static constexpr u8 kShift = 0x2A, kTab = 0x0F, kMouseLook = 0x21, kUp = 0xC8;
   static constexpr double kFrameMs = 40;
 
   void SetUp() override {

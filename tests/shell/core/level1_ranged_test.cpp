@@ -167,11 +167,13 @@ TEST_F(Level1FireTrap, TheNorthLeverArmsFireballsThatBurstOnTheFarWallAndHurtThe
   EXPECT_NEAR(fireball->position.z, 500 + anchor[2], 40) << "at the far wall";
   EXPECT_FLOAT_EQ(player.life, life) << "far from the player";
 
-  // The next one, four seconds on, bursts by the player standing in its way. (The blast
-  // reaches a body by its posed mesh: the player's is posed while its arms are readied.)
-  Press(kTab);
-  Stand(Scene(SAMPLE_FIRE_TRAP_X + 60, 0, 420), 0, 0);
-  Frames(SAMPLE_FIRE_TRAP_PERIOD_MS / 40 + 5);
+  // The next one, four seconds on, bursts by the player walking down the corridor into its way.
+  Stand(Scene(SAMPLE_FIRE_TRAP_X + 150, 0, 400), 90, 0);  // facing -x
+  Frames(SAMPLE_FIRE_TRAP_PERIOD_MS / 40 - 13 - 6);
+  Key(kUp, true);
+  Frames(12);
+  Key(kUp, false);
+  Frames(2);
   EXPECT_LT(player.life, life) << "the blast hurt the player";
 }
 
