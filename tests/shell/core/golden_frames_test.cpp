@@ -112,10 +112,7 @@ TEST(GoldenFrames, ANewGameWalksLevel1PullsTheLeverAndEntersTheFogRoom) {
   ReadFrame(a, 545, &pulled);
   if (HasFatalFailure()) return;
   // The handle swung: the pixels about it changed while nothing else moved.
-  u32 changed = 0;
-  for (u32 y = kHandle[1]; y < kHandle[3]; ++y)
-    for (u32 x = kHandle[0]; x < kHandle[2]; ++x) changed += before.px[y * before.w + x] != pulled.px[y * pulled.w + x];
-  EXPECT_GT(changed, 200u) << "the lever's handle did not move";
+  EXPECT_GT(Differing(before, pulled, kHandle), 200u) << "the lever's handle did not move";
   for (const Chosen& c : kGameFrames) {
     SCOPED_TRACE(c.name);
     Frame f;

@@ -13,13 +13,6 @@ namespace {
 namespace stdfs = std::filesystem;
 using namespace golden_run;
 
-u32 Differing(const Frame& a, const Frame& b, const u32 (&r)[4]) {
-  u32 n = 0;
-  for (u32 y = r[1]; y < r[3]; ++y)
-    for (u32 x = r[0]; x < r[2]; ++x) n += a.px[y * a.w + x] != b.px[y * b.w + x];
-  return n;
-}
-
 // Turned to face the south wall and looking down at the bow and the arrows by the start: the
 // mouse-look key over the bow equips it, a click with the left Shift held takes the arrows;
 // Tab readies the bow, the view comes level and a click held for 40 frames shoots.

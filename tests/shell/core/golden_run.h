@@ -104,4 +104,12 @@ inline void ReadFrame(const orv_test::TempDir& run, int frame, Frame* out) {
   ASSERT_EQ(out->h, 552u);
 }
 
+// The pixels of the rectangle (x0, y0, x1, y1) that differ between two frames of one size.
+inline u32 Differing(const Frame& a, const Frame& b, const u32 (&r)[4]) {
+  u32 n = 0;
+  for (u32 y = r[1]; y < r[3]; ++y)
+    for (u32 x = r[0]; x < r[2]; ++x) n += a.px[y * a.w + x] != b.px[y * b.w + x];
+  return n;
+}
+
 }  // namespace golden_run

@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "app/display/window_input.h"
-#include "app/input/input_object.h"
-#include "game/menus/menu_config.h"
 #include "game/objects/object_services.h"
 #include "platform/dinput/input_feed.h"
 #include "platform/window/window.h"
 #include "shell/core/frame_step.h"
 #include "shell/core/krepa.h"
+#include "tests/app/input/input_fixture.h"
 #include "tests/shell/core/level1_game_fixture.h"
 
 class Level1Play : public Level1Game {
@@ -25,13 +24,8 @@ class Level1Play : public Level1Game {
   void SetUp() override {
     Level1Game::SetUp();
     if (HasFatalFailure()) return;
-    platform::dinput::UseSystemDevices();
-    platform::dinput::ResetInputState();
-    ASSERT_EQ(ORV_INPUT_Startup(nullptr, nullptr), 1);
-    ORV_INPUT_SetDefaultKeys();
-    direct_input = new CDirectInput();
-    g_menu_config = new CMenuConfig();
-    g_config = g_menu_config;
+    inputtest::StartInput();
+    if (HasFatalFailure()) return;
     app_.window_width = 640;
     app_.window_height = 480;
     ApplicationObject = &app_;
@@ -48,13 +42,7 @@ class Level1Play : public Level1Game {
     ApplicationObject = nullptr;
     KREPA_SetFrameApplication(nullptr);
     frame_step.edit_mode = true;
-    delete g_menu_config;
-    g_menu_config = nullptr;
-    g_config = nullptr;
-    delete direct_input;
-    direct_input = nullptr;
-    ORV_INPUT_Shutdown();
-    platform::dinput::ResetInputState();
+    inputtest::StopInput();
     input_window.mouse_button_flags = input_window.previous_mouse_button_flags = 0;
     Level1Game::TearDown();
   }
