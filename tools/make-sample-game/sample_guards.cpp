@@ -89,6 +89,8 @@ std::string GuardScript() {
          "}\n"
          "\n"
          ">>FIGHT\n"
+         "  // The class script's looped wait holds a character still: it ends as the fight starts.\n"
+         "  PLAYANIM NONE\n"
          "  BEHAVIOR -f MOVE_TO\n"
          "  SETTARGET PLAYER\n"
          "  SETMOVEMODE RUN\n"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 
 #include "app/base/interface_values.h"
 #include "app/base/player_record.h"
@@ -17,6 +18,7 @@
 #include "game/characters/npc.h"
 #include "game/interface/combat_mode.h"
 #include "game/objects/io_record.h"
+#include "game/objects/script_run.h"
 #include "game/objects/objects.h"
 #include "game/objects/script_events.h"
 #include "platform/dinput/dik.h"
@@ -107,6 +109,57 @@ TEST_F(Level1Melee, TheSwordsBlowsBreakTheCrate) {
   }
   EXPECT_TRUE(broken()) << "still standing after " << blows << " blows";
   EXPECT_GT(blows, 1) << "one blow does not break it";
+}
+
+// Whether the character's layer plays its animation of that name.
+bool Plays(IO_RECORD* io, s32 layer, const char* name) {
+  const s32 n = ORV_SCRIPT_GetAnimNumber(name);
+  return n >= 0 && io->animations[n] && io->layers[layer].cur_anim == io->animations[n];
+}
+bool PlaysAnyOf(IO_RECORD* io, s32 layer, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (Plays(io, layer, n)) return true;
+  return false;
+}
+
+float FromPlayer(const IO_RECORD* io) {
+  const HOLVA_VEC3 feet{player.pos[0], player.pos[1] - PLAYER_EYE_HEIGHT, player.pos[2]};
+  return HOLVA_Distance(&feet, &io->position);
+}
+
+// The guard behind the door: seeing the player it draws the sword, closes in, circles and
+// strikes; the player's blows hurt it.
+TEST_F(Level1Melee, TheGuardSeesThePlayerDrawsClosesInCirclesAndStrikes) {
+  IO_RECORD* guard = Named("human_base_0002");
+  ASSERT_NE(guard, nullptr);
+  NPC_DATA* npc = IO_Npc(guard);
+  DrawTheSword();
+  StandFacing(1850, 330, guard->position);
+  const float start = FromPlayer(guard);
+
+  bool drew = false, circled = false, struck = false;
+  float nearest = start;
+  for (int f = 0; f < 200; ++f) {
+    Frame();
+    drew = drew || Plays(guard, 1, "1H_READY_PART_1");
+    circled = circled || PlaysAnyOf(guard, 0, {"FIGHT_STRAFE_LEFT", "FIGHT_STRAFE_RIGHT", "FIGHT_WALK_BACKWARD"});
+    struck = struck || PlaysAnyOf(guard, 1, {"1H_STRIKE_LEFT", "1H_STRIKE_RIGHT", "1H_STRIKE_TOP", "1H_STRIKE_BOTTOM"});
+    nearest = std::min(nearest, FromPlayer(guard));
+  }
+  EXPECT_EQ(npc->detected, 1) << "it saw the player";
+  EXPECT_TRUE(drew) << "it drew its sword";
+  EXPECT_EQ(npc->weapon_state, 1);
+  EXPECT_LT(nearest, start - 100) << "it closed in";
+  EXPECT_TRUE(circled) << "it circled";
+  EXPECT_TRUE(struck) << "it struck";
+
+  // Struck by the player in turn (ON HIT), it loses life.
+  const float full = npc->life;
+  StandFacing(player.pos[0] - level_content.anchor[0], player.pos[2] - level_content.anchor[2], guard->position);
+  ASSERT_TRUE(FramesUntil(200, [&] {
+    if (FromPlayer(guard) < 150 && ArmsPlay("1H_WAIT")) Blow(25);
+    return npc->life < full;
+  })) << "the player's blows never hurt it";
 }
 
 }  // namespace
