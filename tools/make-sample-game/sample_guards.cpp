@@ -50,6 +50,8 @@ std::string GuardScript() {
          "// back a few seconds later; once dead, its body can be searched.\n"
          "ON INIT {\n"
          "  SETLIFE 40\n"
+         "  // What its blows take from the player's life (a character's own damage, not its weapon's).\n"
+         "  SETNPCSTAT DAMAGES 1\n"
          "  SET " + kL + "fled 0\n"
          "  INVENTORY CREATE\n"
          "  INVENTORY ADDMULTI jewelry\\gold_coin\\gold_coin 12\n"

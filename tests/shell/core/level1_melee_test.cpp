@@ -68,7 +68,7 @@ class Level1Melee : public Level1Play {
     Button(true);
     Frames(held);
     Button(false);
-    ASSERT_TRUE(FramesUntil(100, [] { return ArmsPlay("1H_WAIT"); })) << "the blow ends";
+    ASSERT_TRUE(FramesUntil(100, [] { return ArmsPlay("1H_WAIT"); })) << "the blow ends (life " << player.life << ")";
   }
 };
 
@@ -128,7 +128,7 @@ float FromPlayer(const IO_RECORD* io) {
 }
 
 // The guard behind the door: seeing the player it draws the sword, closes in, circles and
-// strikes; the player's blows hurt it.
+// strikes, and the player loses life; the player's blows hurt it.
 TEST_F(Level1Melee, TheGuardSeesThePlayerDrawsClosesInCirclesAndStrikes) {
   IO_RECORD* guard = Named("human_base_0002");
   ASSERT_NE(guard, nullptr);
@@ -137,6 +137,7 @@ TEST_F(Level1Melee, TheGuardSeesThePlayerDrawsClosesInCirclesAndStrikes) {
   StandFacing(1850, 330, guard->position);
   const float start = FromPlayer(guard);
 
+  const float life = player.life;
   bool drew = false, circled = false, struck = false;
   float nearest = start;
   for (int f = 0; f < 200; ++f) {
@@ -152,8 +153,10 @@ TEST_F(Level1Melee, TheGuardSeesThePlayerDrawsClosesInCirclesAndStrikes) {
   EXPECT_LT(nearest, start - 100) << "it closed in";
   EXPECT_TRUE(circled) << "it circled";
   EXPECT_TRUE(struck) << "it struck";
+  EXPECT_LT(player.life, life) << "its blows hurt the player";
 
   // Struck by the player in turn (ON HIT), it loses life.
+  ASSERT_GT(player.life, 0) << "the player survived";
   const float full = npc->life;
   StandFacing(player.pos[0] - level_content.anchor[0], player.pos[2] - level_content.anchor[2], guard->position);
   ASSERT_TRUE(FramesUntil(200, [&] {
