@@ -137,11 +137,15 @@ TEST_F(Level1Melee, TheGuardSeesThePlayerDrawsClosesInCirclesAndStrikes) {
   StandFacing(1850, 330, guard->position);
   const float start = FromPlayer(guard);
 
+  // The player is kept alive (its life put back each frame): the fight's course depends on
+  // rolls and on when the pathfinder answers.
   const float life = player.life;
-  bool drew = false, circled = false, struck = false;
+  bool drew = false, circled = false, struck = false, hurt = false;
   float nearest = start;
   for (int f = 0; f < 200; ++f) {
     Frame();
+    hurt = hurt || player.life < life;
+    player.life = life;
     drew = drew || Plays(guard, 1, "1H_READY_PART_1");
     circled = circled || PlaysAnyOf(guard, 0, {"FIGHT_STRAFE_LEFT", "FIGHT_STRAFE_RIGHT", "FIGHT_WALK_BACKWARD"});
     struck = struck || PlaysAnyOf(guard, 1, {"1H_STRIKE_LEFT", "1H_STRIKE_RIGHT", "1H_STRIKE_TOP", "1H_STRIKE_BOTTOM"});
@@ -153,13 +157,13 @@ TEST_F(Level1Melee, TheGuardSeesThePlayerDrawsClosesInCirclesAndStrikes) {
   EXPECT_LT(nearest, start - 100) << "it closed in";
   EXPECT_TRUE(circled) << "it circled";
   EXPECT_TRUE(struck) << "it struck";
-  EXPECT_LT(player.life, life) << "its blows hurt the player";
+  EXPECT_TRUE(hurt) << "its blows hurt the player";
 
   // Struck by the player in turn (ON HIT), it loses life.
-  ASSERT_GT(player.life, 0) << "the player survived";
   const float full = npc->life;
   StandFacing(player.pos[0] - level_content.anchor[0], player.pos[2] - level_content.anchor[2], guard->position);
   ASSERT_TRUE(FramesUntil(200, [&] {
+    player.life = life;
     if (FromPlayer(guard) < 150 && ArmsPlay("1H_WAIT")) Blow(25);
     return npc->life < full;
   })) << "the player's blows never hurt it";
