@@ -5,13 +5,11 @@
 
 #include "app/display/d3d_application.h"
 #include "app/draw/frame_display.h"
-#include "app/input/devices.h"
-#include "app/input/input_object.h"
-#include "game/menus/menu_config.h"
 #include "platform/dinput/input_feed.h"
 #include "platform/window/window.h"
 #include "shell/core/frame_step.h"
 #include "shell/core/krepa.h"
+#include "tests/app/input/input_fixture.h"
 #include "tests/shell/core/level1_game_fixture.h"
 
 class Level1Play : public Level1Game {
@@ -26,12 +24,7 @@ class Level1Play : public Level1Game {
     app_.window_width = 640;
     app_.window_height = 480;
     ASSERT_EQ(app_.Create(nullptr, ""), 0);
-    platform::dinput::UseSystemDevices();
-    platform::dinput::ResetInputState();
-    ASSERT_EQ(ORV_INPUT_Startup(nullptr, nullptr), 1);
-    direct_input = new CDirectInput();
-    config_ = new CMenuConfig();
-    g_config = config_;
+    inputtest::StartInput();  // with the settings' default bindings
     saved_edit_mode_ = frame_step.edit_mode;
     frame_step.edit_mode = false;
     startup_movie_state = 0;  // the start-up movies are over
@@ -42,13 +35,7 @@ class Level1Play : public Level1Game {
   void TearDown() override {
     frame_step.edit_mode = saved_edit_mode_;
     first_frame_pending = false;
-    delete direct_input;
-    direct_input = nullptr;
-    ORV_INPUT_Shutdown();
-    platform::dinput::UseSystemDevices();
-    platform::dinput::ResetInputState();
-    g_config = nullptr;
-    delete config_;
+    inputtest::StopInput();
     Level1Game::TearDown();
     if (platform::window::IsWindow(app_.main_window)) platform::window::DestroyWindow(app_.main_window);
     platform::window::DiscardMessages();
@@ -85,6 +72,5 @@ class Level1Play : public Level1Game {
 
  private:
   Krepa app_;
-  CMenuConfig* config_ = nullptr;
   bool saved_edit_mode_ = true;
 };
