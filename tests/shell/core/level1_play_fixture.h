@@ -1,12 +1,11 @@
-// A new game of Level1 played through the real frame step: the Level1Game copy of the sample
-// game with the game's application object on a headless display, the input layer fed by
-// injection with the default key bindings, and the manual clock stepped 40 ms a frame. The
-// mouse stands where the test puts it, as the window's pointer would.
+// Level1 played through the real frame step on the fixed clock: the Level1Game copy of the
+// sample game with a new game started, the input layer fed by injection (keys, the mouse's
+// buttons), the game's settings with their default bindings, and frames of 40 ms.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include "app/display/d3d_application.h"
 #include "app/display/window_input.h"
+#include "app/draw/frame_display.h"
 #include "game/objects/object_services.h"
 #include "platform/dinput/input_feed.h"
 #include "platform/window/window.h"
@@ -17,61 +16,82 @@
 
 class Level1Play : public Level1Game {
  protected:
+  static constexpr double kFrameMs = 40;
   // The default bindings' keys: stealth, draw weapon, mouse look, walk forward.
   static constexpr u8 kShift = 0x2A, kTab = 0x0F, kMouseLook = 0x21, kUp = 0xC8;
-  static constexpr double kFrameMs = 40;
 
   void SetUp() override {
     Level1Game::SetUp();
     if (HasFatalFailure()) return;
-    inputtest::StartInput();
-    if (HasFatalFailure()) return;
+    // The software device draws each frame: drawing poses the bodies and the weapons they hold.
+    ApplicationObject = &app_;
     app_.window_width = 640;
     app_.window_height = 480;
-    ApplicationObject = &app_;
     ASSERT_EQ(app_.Create(nullptr, ""), 0);
-    startup_movie_state = 0;  // the start-up sequence is over
+    inputtest::StartInput();  // with the settings' default bindings
+    saved_edit_mode_ = frame_step.edit_mode;
     frame_step.edit_mode = false;
-    input_window.mouse_button_flags = input_window.previous_mouse_button_flags = 0;
+    startup_movie_state = 0;  // the start-up movies are over
     ASSERT_EQ(KREPA_StartNewGame(), 1);
-    Frames(3);  // the first frame, and the objects' initialisation heard
+    first_frame_pending = true;
+    Frames(2);  // the first frame, then one played
   }
   void TearDown() override {
+    frame_step.edit_mode = saved_edit_mode_;
+    first_frame_pending = false;
+    inputtest::StopInput();
+    Level1Game::TearDown();
     if (platform::window::IsWindow(app_.main_window)) platform::window::DestroyWindow(app_.main_window);
     platform::window::DiscardMessages();
     ApplicationObject = nullptr;
     KREPA_SetFrameApplication(nullptr);
-    frame_step.edit_mode = true;
-    inputtest::StopInput();
-    input_window.mouse_button_flags = input_window.previous_mouse_button_flags = 0;
-    Level1Game::TearDown();
   }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      platform::clock::AdvanceManualTime(kFrameMs);
-      ASSERT_EQ(KREPA_RunFrameStep(&app_), 0);
-    }
+  // One frame step after 40 ms of the clock.
+  void Frame() {
+    platform::clock::AdvanceManualTime(kFrameMs);
+    ASSERT_EQ(KREPA_RunFrameStep(&app_), 0);
   }
-  u32 Now() const { return static_cast<u32>(GameClock.game_time); }
-  void Key(u8 code, bool down) { platform::dinput::InjectKey(code, down, Now()); }
-  // A key pressed for two frames (a key seen down by one poll only is never seen released),
-  // then released for one.
+  void Frames(int n) {
+    for (int i = 0; i < n && !HasFatalFailure(); ++i) Frame();
+  }
+  // Frames until the condition holds, at most `limit`; whether it did.
+  template <class F>
+  bool FramesUntil(int limit, F&& done) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      Frame();
+      if (HasFatalFailure()) return false;
+    }
+    return done();
+  }
+  // A key (its scan code) pressed for one frame.
+  void Tap(u8 code) {
+    platform::dinput::InjectKey(code, true, 0);
+    Frame();
+    platform::dinput::InjectKey(code, false, 0);
+    Frame();
+  }
+  void Button(bool down) { platform::dinput::InjectMouseButton(0, down, 0); }
+  void Key(u8 code, bool down) { platform::dinput::InjectKey(code, down, 0); }
+  // A key pressed for two frames (a key seen down by one poll only is never seen released,
+  // so a secondary action bound to it stays held), then released for one.
   void Press(u8 code) {
     Key(code, true);
     Frames(2);
     Key(code, false);
-    Frames(1);
+    Frame();
   }
   // The primary button pressed for the given frames, then released for one; clicks come
   // further apart than a double click.
   void Click(int held_frames = 1) {
     Frames(8);
-    platform::dinput::InjectMouseButton(0, true, Now());
+    Button(true);
     Frames(held_frames);
-    platform::dinput::InjectMouseButton(0, false, Now());
-    Frames(1);
+    Button(false);
+    Frame();
   }
+  // The mouse where the window's pointer would put it.
   void PointAt(POINT p) { input_window.mouse_x = p.x, input_window.mouse_y = p.y; }
   // The player's feet at `feet`, facing the yaw and looking down by the pitch (degrees).
   void Stand(const HOLVA_VEC3& feet, float yaw, float pitch) {
@@ -91,5 +111,7 @@ class Level1Play : public Level1Game {
     return false;
   }
 
+ private:
   Krepa app_;
+  bool saved_edit_mode_ = true;
 };

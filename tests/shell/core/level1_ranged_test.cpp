@@ -94,12 +94,12 @@ TEST_F(Level1Bow, TakeTheBowAndArrowsShootUntilTheStackRunsOut) {
   // The first shot, held to full charge while the player turns after the humanoid, flies at
   // it and hurts it.
   const float life = IO_Npc(humanoid)->life;
-  platform::dinput::InjectMouseButton(0, true, Now());
+  Button(true);
   for (int i = 0; i < 50; ++i) {
     player.yaw = player.desired_yaw = YawTowards(HOLVA_VEC3{player.pos[0], 0, player.pos[2]}, humanoid->position);
     Frames(1);
   }
-  platform::dinput::InjectMouseButton(0, false, Now());
+  Button(false);
   Frames(1);
   ASSERT_EQ(InUse(), 1) << "an arrow flies";
   const PROJECTILE_SLOT* flying = nullptr;
