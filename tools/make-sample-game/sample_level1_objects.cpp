@@ -10,6 +10,7 @@
 #include "tools/make-sample-game/sample_melee.h"
 #include "tools/make-sample-game/sample_traps.h"
 #include "tools/make-sample-game/sample_fire.h"
+#include "tools/make-sample-game/sample_fire_trap.h"
 #include "tools/make-sample-game/sample_guards.h"
 #include "tools/make-sample-game/sample_movers.h"
 
@@ -132,7 +133,8 @@ const CLASS_SCRIPT kClassScripts[] = {
 const CLASS_SCRIPT kInstanceScripts[] = {
     {"fix_inter\\lever\\lever_0002\\lever",
      {SM_INIT, SM_ACTION},
-     "// The second lever: it counts its pulls; its class script opens the gate.\n"
+     "// The second lever: it counts its pulls and arms the corridor's fire trap; its class\n"
+     "// script opens the gate.\n"
      "ON INIT {\n"
      "  SET \xA7" "pulls 0\n"
      "  ACCEPT\n"
@@ -140,6 +142,7 @@ const CLASS_SCRIPT kInstanceScripts[] = {
      "\n"
      "ON ACTION {\n"
      "  INC \xA7" "pulls 1\n"
+     "  SENDEVENT CUSTOM marker_0002 ARM\n"
      "  ACCEPT\n"
      "}\n"},
     {"fix_inter\\chest\\chest_0001\\chest",
@@ -206,6 +209,7 @@ std::vector<SAMPLE_SCRIPT> SAMPLE_BuildLevel1Scripts() {
   for (const CLASS_SCRIPT& s : kInstanceScripts) v.push_back(Script(s));
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildFireScripts()) v.push_back(std::move(s));
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildTrapScripts()) v.push_back(std::move(s));
+  for (SAMPLE_SCRIPT& s : SAMPLE_BuildFireTrapScripts()) v.push_back(std::move(s));
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildMeleeScripts()) v.push_back(std::move(s));
   return v;
 }
@@ -275,5 +279,6 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
   for (const KLF_OBJECT& e : SAMPLE_MoverObjects()) v.push_back(e);
   for (const KLF_OBJECT& e : SAMPLE_GuardObjects()) v.push_back(e);
   for (const KLF_OBJECT& e : SAMPLE_TrapObjects()) v.push_back(e);
+  for (const KLF_OBJECT& e : SAMPLE_FireTrapObjects()) v.push_back(e);
   return v;
 }

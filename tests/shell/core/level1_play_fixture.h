@@ -4,7 +4,9 @@
 #pragma once
 
 #include "app/display/d3d_application.h"
+#include "app/display/window_input.h"
 #include "app/draw/frame_display.h"
+#include "game/objects/object_services.h"
 #include "platform/dinput/input_feed.h"
 #include "platform/window/window.h"
 #include "shell/core/frame_step.h"
@@ -15,6 +17,8 @@
 class Level1Play : public Level1Game {
  protected:
   static constexpr double kFrameMs = 40;
+  // The default bindings' keys: stealth, draw weapon, mouse look, walk forward.
+  static constexpr u8 kShift = 0x2A, kTab = 0x0F, kMouseLook = 0x21, kUp = 0xC8;
 
   void SetUp() override {
     Level1Game::SetUp();
@@ -69,6 +73,43 @@ class Level1Play : public Level1Game {
     Frame();
   }
   void Button(bool down) { platform::dinput::InjectMouseButton(0, down, 0); }
+  void Key(u8 code, bool down) { platform::dinput::InjectKey(code, down, 0); }
+  // A key pressed for two frames (a key seen down by one poll only is never seen released,
+  // so a secondary action bound to it stays held), then released for one.
+  void Press(u8 code) {
+    Key(code, true);
+    Frames(2);
+    Key(code, false);
+    Frame();
+  }
+  // The primary button pressed for the given frames, then released for one; clicks come
+  // further apart than a double click.
+  void Click(int held_frames = 1) {
+    Frames(8);
+    Button(true);
+    Frames(held_frames);
+    Button(false);
+    Frame();
+  }
+  // The mouse where the window's pointer would put it.
+  void PointAt(POINT p) { input_window.mouse_x = p.x, input_window.mouse_y = p.y; }
+  // The player's feet at `feet`, facing the yaw and looking down by the pitch (degrees).
+  void Stand(const HOLVA_VEC3& feet, float yaw, float pitch) {
+    ORV_INTERACTIVE_Teleport(ORV_INTERACTIVE_Get(0), feet, false);
+    player.yaw = player.desired_yaw = yaw;
+    player.pitch = player.desired_pitch = pitch;
+    Frames(2);
+  }
+  // A screen point the object is picked at, found by scanning the frame; false when none.
+  bool PointOver(const IO_RECORD* io, POINT* out) {
+    for (s32 y = 4; y < 480; y += 6)
+      for (s32 x = 4; x < 640; x += 6)
+        if (ORV_INTERACTIVE_GetIOUnderCursor(POINT{x, y}, 0) == io) {
+          *out = POINT{x, y};
+          return true;
+        }
+    return false;
+  }
 
  private:
   Krepa app_;
