@@ -15,10 +15,13 @@ struct INPUT_WINDOW_STATE {
   bool dinput_feeds_window_motion = true;  // ... and feeds the window's motion accumulators
   s32 window_motion_x = 0, window_motion_y = 0;  // the window's motion accumulators
   s32 last_window_x = 0, last_window_y = 0;      // the window's last mouse position
-  u32 mouse_button_flags = 0, previous_mouse_button_flags = 0;
+  u32 mouse_button_flags = 0, previous_mouse_button_flags = 0;  // MOUSE_* bits
   s32 mouse_x = 0, mouse_y = 0;  // the program-wide mouse position
 };
 extern INPUT_WINDOW_STATE input_window;
+
+// The mouse-button word's bits: the bound primary and secondary actions held, a double click.
+constexpr u32 MOUSE_LEFT_HELD = 0x1, MOUSE_RIGHT_HELD = 0x2, MOUSE_DOUBLE_CLICK = 0x4;
 
 // While on, the window's mouse-button messages are kept in the button flags (on at start).
 extern u8 FrameStepMessageMouse;

@@ -8,6 +8,7 @@
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech_hooks.h"
 #include "app/sound/speech_internal.h"
+#include "platform/base/log.h"
 #include "platform/random/random.h"
 #include "platform/strings/strings.h"
 
@@ -158,6 +159,8 @@ int ORV_SPEECH_Speak(IO_RECORD* speaker, const std::string& name, int, int talk_
     if (pitch > 0) length /= pitch;
   }
   s.duration = length < kShortestVoice ? kDefaultDuration : static_cast<int>(length);
+  plog::Printf(plog::Level::Debug, "speech: %s in slot %d for %d ms (%s)", name.c_str(), slot, s.duration,
+               s.sample >= 0 ? "voiced" : "no voice");
 
   if (ORV_SPEECH_Conversation.active && ORV_SPEECH_IsConversationActor(speaker)) ORV_SPEECH_Conversation.current_speaker = slot;
   return slot;

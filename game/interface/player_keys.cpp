@@ -16,6 +16,7 @@
 #include "game/interface/combat_mode.h"
 #include "game/interface/interface_services.h"
 #include "game/interface/player_keys.h"
+#include "game/interface/world_clicks.h"
 
 PLAYER_KEYS player_keys;
 
@@ -79,6 +80,7 @@ void UseByDoubleClick() {
 
 void ORV_INTERFACE_HandleWorldMouse() {
   PLAYER_KEYS& k = player_keys;
+  if (!script_requests.player_controls_off) ORV_INTERFACE_UseWorldItemByClick();
   float horizontal = 0, vertical = 0;
   if (!ORV_INPUT_ActionPressed(kStrafe)) horizontal = PairSpeed(kTurnLeft, kTurnRight, &k.turn_left, &k.turn_right);
   vertical = PairSpeed(kLookUp, kLookDown, &k.look_up, &k.look_down);
@@ -93,8 +95,6 @@ void ORV_INTERFACE_HandleWorldMouse() {
   player.yaw = player.desired_yaw = HOLVA_AngleMod360(player.yaw - horizontal * 0.2f);
   player.move_flags |= PLAYER_MOVE_TURN;
 }
-
-int ORV_INTERFACE_ProcessFrameInput() { return 0; }
 
 void ORV_INTERFACE_ProcessGameKeys() {
   UseByDoubleClick();

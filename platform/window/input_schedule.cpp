@@ -55,9 +55,11 @@ bool ParseEntry(const std::string& entry, std::vector<ScheduledInput>* out) {
     out->push_back({at, ScheduledInput::MOVE, x, y});
     return true;
   }
-  if (f[1] == "click" && f.size() == 2) {
+  if (f[1] == "click" && (f.size() == 2 || f.size() == 3)) {
+    s32 held = 1;
+    if (f.size() == 3 && !Number(f[2], 1, 1 << 20, &held)) return false;
     out->push_back({at, ScheduledInput::BUTTON_DOWN, 0, 0});
-    out->push_back({at + 1, ScheduledInput::BUTTON_UP, 0, 0});
+    out->push_back({at + static_cast<u64>(held), ScheduledInput::BUTTON_UP, 0, 0});
     return true;
   }
   return false;
@@ -132,13 +134,14 @@ bool ParseInputSchedule(const char* text, std::vector<ScheduledInput>* out) {
   std::string entry;
   for (const char* c = text;; ++c) {
     if (*c == ',' || *c == '\0') {
+      while (!entry.empty() && entry.back() == ' ') entry.pop_back();
       if (!entry.empty() && !ParseEntry(entry, out)) {
         out->clear();
         return false;
       }
       entry.clear();
       if (*c == '\0') break;
-    } else if (*c != ' ') {
+    } else if (*c != ' ' || !entry.empty()) {  // spaces around an entry go; a key name keeps its own
       entry += *c;
     }
   }

@@ -60,8 +60,8 @@ bool Valid(HWND window);
 
 // ORV_INPUT_AT_FRAMES: "frame:key:NAME[:FRAMES]" (an SDL key name; released that many
 // frames later, 1 when not given),
-// "frame:move:X:Y" (client pixels), "frame:click" (the left button at the pointer, released at
-// the next frame), separated by commas. False, with nothing kept, for a malformed list.
+// "frame:move:X:Y" (client pixels), "frame:click[:FRAMES]" (the left button at the pointer,
+// released that many frames later, 1 when not given), separated by commas. False, with nothing kept, for a malformed list.
 bool ParseInputSchedule(const char* text, std::vector<ScheduledInput>* out);
 std::vector<ScheduledInput> InputScheduleFromEnvironment();
 // An SDL event translated into the window's messages at once, as the pump would.

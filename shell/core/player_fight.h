@@ -6,12 +6,12 @@
 // shell/core/frame_services.h. Main thread only.
 #pragma once
 
+#include "app/display/window_input.h"  // the mouse-button word
 #include "app/math/geometry.h"
 #include "platform/base/types.h"
 
 struct IO_RECORD;
 
-constexpr u32 MOUSE_LEFT_HELD = 0x1, MOUSE_RIGHT_HELD = 0x2, MOUSE_DOUBLE_CLICK = 0x4;
 constexpr float BOW_FULL_CHARGE = 710.0f;  // ms
 constexpr s32 DOUBLE_CLICK_MS = 300;
 

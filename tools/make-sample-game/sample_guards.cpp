@@ -25,7 +25,8 @@ SAMPLE_OBJECT Bow() {
 }
 
 // An arrow, pointing along +z: the shaft, its head and the fletching. The flights of arrows
-// draw it; "Arrows" is the stack the player carries.
+// draw it, and test what they meet at its head's hit point (HIT_ and the diameter of the
+// sphere tested); the bow nocks it by ATTACH. "Arrows" is the stack the player carries.
 SAMPLE_OBJECT Arrow(const char* folder, float length) {
   SAMPLE_OBJECT s{std::string(kInteractive) + "items\\weapons\\" + folder + ".pxo", {}, {"torch_wood"}};
   authoring::Object& o = s.obj;
@@ -33,8 +34,9 @@ SAMPLE_OBJECT Arrow(const char* folder, float length) {
   SAMPLE_Box(o, -0.5f, -0.5f, -length / 2, 0.5f, 0.5f, length / 2);
   SAMPLE_Box(o, -1.2f, -1.2f, length / 2, 1.2f, 1.2f, length / 2 + 4);
   SAMPLE_Box(o, -0.1f, -2, -length / 2, 0.1f, 2, -length / 2 + 8);
+  const s32 tip = SAMPLE_Point(o, 0, 0, length / 2 + 4);
   o.groups = {{"arrow", o.origin, SAMPLE_AllVertices(o)}};
-  o.actions = {{"PRIMARY_ATTACH", o.origin, 0, 0}};
+  o.actions = {{"PRIMARY_ATTACH", o.origin, 0, 0}, {"ATTACH", o.origin, 0, 0}, {"HIT_20", tip, 0, 0}};
   return s;
 }
 
@@ -50,6 +52,8 @@ std::string GuardScript() {
          "// back a few seconds later; once dead, its body can be searched.\n"
          "ON INIT {\n"
          "  SETLIFE 40\n"
+         "  // What its blows take from the player's life (a character's own damage, not its weapon's).\n"
+         "  SETNPCSTAT DAMAGES 1\n"
          "  SET " + kL + "fled 0\n"
          "  INVENTORY CREATE\n"
          "  INVENTORY ADDMULTI jewelry\\gold_coin\\gold_coin 12\n"
@@ -89,6 +93,8 @@ std::string GuardScript() {
          "}\n"
          "\n"
          ">>FIGHT\n"
+         "  // The class script's looped wait holds a character still: it ends as the fight starts.\n"
+         "  PLAYANIM NONE\n"
          "  BEHAVIOR -f MOVE_TO\n"
          "  SETTARGET PLAYER\n"
          "  SETMOVEMODE RUN\n"
@@ -97,8 +103,9 @@ std::string GuardScript() {
 }
 
 std::string FollowerScript() {
-  return "// The hall's humanoid, a companion: spoken to, it follows the player; spoken to again, it\n"
-         "// waits where it stands. It also gives the player the fight animations.\n"
+  return "// The hall's humanoid, a companion: spoken to, it greets the player while the hall's camera\n"
+         "// shows it, and follows; spoken to again, it waits where it stands. It also gives the\n"
+         "// player the fight animations.\n"
          "ON INIT {\n"
          "  SET " + kL + "follow 0\n" +
          SAMPLE_FightAnimationLoads(true) +
@@ -116,7 +123,9 @@ std::string FollowerScript() {
          "    BEHAVIOR MOVE_TO\n"
          "    SETTARGET PLAYER\n"
          "    SETMOVEMODE WALK\n"
-         "    ACCEPT\n"
+         "    CAMERAACTIVATE camera_0001\n"
+         "    SPEAK [guard_greeting] CAMERAACTIVATE NONE\n"
+         "    REFUSE\n"
          "  }\n"
          "  SET " + kL + "follow 0\n"
          "  BEHAVIOR FRIENDLY\n"

@@ -7,8 +7,10 @@
 #include "platform/strings/strings.h"
 #include "tools/make-sample-game/image_writers.h"
 #include "tools/make-sample-game/sample_combat.h"
+#include "tools/make-sample-game/sample_melee.h"
 #include "tools/make-sample-game/sample_traps.h"
 #include "tools/make-sample-game/sample_fire.h"
+#include "tools/make-sample-game/sample_fire_trap.h"
 #include "tools/make-sample-game/sample_guards.h"
 #include "tools/make-sample-game/sample_movers.h"
 
@@ -131,7 +133,8 @@ const CLASS_SCRIPT kClassScripts[] = {
 const CLASS_SCRIPT kInstanceScripts[] = {
     {"fix_inter\\lever\\lever_0002\\lever",
      {SM_INIT, SM_ACTION},
-     "// The second lever: it counts its pulls; its class script opens the gate.\n"
+     "// The second lever: it counts its pulls and arms the corridor's fire trap; its class\n"
+     "// script opens the gate.\n"
      "ON INIT {\n"
      "  SET \xA7" "pulls 0\n"
      "  ACCEPT\n"
@@ -139,6 +142,7 @@ const CLASS_SCRIPT kInstanceScripts[] = {
      "\n"
      "ON ACTION {\n"
      "  INC \xA7" "pulls 1\n"
+     "  SENDEVENT CUSTOM marker_0002 ARM\n"
      "  ACCEPT\n"
      "}\n"},
     {"fix_inter\\chest\\chest_0001\\chest",
@@ -205,6 +209,8 @@ std::vector<SAMPLE_SCRIPT> SAMPLE_BuildLevel1Scripts() {
   for (const CLASS_SCRIPT& s : kInstanceScripts) v.push_back(Script(s));
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildFireScripts()) v.push_back(std::move(s));
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildTrapScripts()) v.push_back(std::move(s));
+  for (SAMPLE_SCRIPT& s : SAMPLE_BuildFireTrapScripts()) v.push_back(std::move(s));
+  for (SAMPLE_SCRIPT& s : SAMPLE_BuildMeleeScripts()) v.push_back(std::move(s));
   return v;
 }
 
@@ -258,7 +264,7 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
       {"items\\jewelry\\gold_coin\\gold_coin.pxo", 2, 360, 0, 560, 0},
       {"items\\jewelry\\gold_coin\\gold_coin.pxo", 3, 390, 0, 650, 0},
       {"items\\magic\\potion\\potion.pxo", 1, 420, 0, 620, 0},
-      {"items\\weapons\\sword\\sword.pxo", 1, 450, 0, 500, 80},
+      {"items\\weapons\\sword\\sword.pxo", 1, 450, 0, 500, 100},  // with pitch 180: SAMPLE_StandSwords
       {"items\\armor\\leather_armor\\leather_armor.pxo", 1, 470, 0, 700, 20},
       {"items\\misc\\note\\note.pxo", 1, 280, 0, 520, 10},
       {"items\\provisions\\torch\\torch.pxo", 1, 240, 0, 620, 40},
@@ -267,10 +273,12 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
   };
   std::vector<KLF_OBJECT> v;
   for (const auto& p : kPlaced) v.push_back(SAMPLE_PlacedObject(p.model, p.ident, p.x, p.y, p.z, p.yaw));
+  SAMPLE_StandSwords(&v);
   for (KLF_OBJECT& e : SAMPLE_CombatObjects()) v.push_back(std::move(e));
   for (const KLF_OBJECT& e : SAMPLE_FireObjects()) v.push_back(e);
   for (const KLF_OBJECT& e : SAMPLE_MoverObjects()) v.push_back(e);
   for (const KLF_OBJECT& e : SAMPLE_GuardObjects()) v.push_back(e);
   for (const KLF_OBJECT& e : SAMPLE_TrapObjects()) v.push_back(e);
+  for (const KLF_OBJECT& e : SAMPLE_FireTrapObjects()) v.push_back(e);
   return v;
 }

@@ -243,17 +243,22 @@ TEST_F(WindowTest, InputAtFramesArrivesAfterItsFrame) {
 
 TEST(InputSchedule, AMalformedListIsRefusedWhole) {
   std::vector<ScheduledInput> got;
-  for (const char* bad : {"x:click", "0:click", "5:key:NoSuchKey", "5:move:1", "5:move:-1:2", "5:tap", "5:click:2", "5:key:Up:0",
-                          "5:click,7"}) {
+  for (const char* bad : {"x:click", "0:click", "5:key:NoSuchKey", "5:move:1", "5:move:-1:2", "5:tap", "5:click:0", "5:click:x",
+                          "5:click:2:3", "5:key:Up:0", "5:click,7"}) {
     EXPECT_FALSE(detail::ParseInputSchedule(bad, &got)) << bad;
     EXPECT_TRUE(got.empty()) << bad;
   }
-  ASSERT_TRUE(detail::ParseInputSchedule("300:key:Return,421:click,500:key:Up:40", &got));
-  ASSERT_EQ(got.size(), 6u);
+  ASSERT_TRUE(detail::ParseInputSchedule("300:key:Return,421:click,500:key:Up:40,600:click:20, 700:key:Left Shift:3 ", &got));
+  ASSERT_EQ(got.size(), 10u);
   EXPECT_EQ(got[1].frame, 301u);
   EXPECT_EQ(got[1].kind, ScheduledInput::KEY_UP);
   EXPECT_EQ(got[3].kind, ScheduledInput::BUTTON_UP);
+  EXPECT_EQ(got[3].frame, 422u);
   EXPECT_EQ(got[5].frame, 540u) << "held for 40 frames";
+  EXPECT_EQ(got[7].kind, ScheduledInput::BUTTON_UP);
+  EXPECT_EQ(got[7].frame, 620u) << "the button held for 20 frames";
+  EXPECT_EQ(got[8].a, SDL_SCANCODE_LSHIFT) << "a key name with a space in it";
+  EXPECT_EQ(got[9].frame, 703u);
 }
 
 }  // namespace

@@ -4,111 +4,29 @@
 // <build>/golden-failures/). The same run twice gives the same frames.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "platform/capture/capture.h"
-#include "tests/support/temp_dir.h"
+#include "tests/shell/core/golden_run.h"
 
 namespace {
 namespace stdfs = std::filesystem;
+using namespace golden_run;
 
 // Frames at 40 ms each: the set-up's frames, the movie's 75 frames, the maker's logo for just
 // over 3.6 s, then the start-up level: its entry, and the hall looking down to the corridor.
-struct Chosen {
-  int frame;
-  const char* name;
-  bool golden;  // compared with a golden frame
-} const kFrames[] = {{10, "startup_movie_early", true},
-                     {40, "startup_movie", true},
-                     {120, "startup_maker_logo", true},
-                     {210, "startup_level_entry", false},
-                     {300, "startup_level", true}};
+const Chosen kFrames[] = {{10, "startup_movie_early", true},
+                          {40, "startup_movie", true},
+                          {120, "startup_maker_logo", true},
+                          {210, "startup_level_entry", false},
+                          {300, "startup_level", true}};
 
 // Where the hall's portal shows on the start-up level's frame: the corridor's mouth (and through
 // it the corridor, and the room behind the door).
 constexpr u32 kMouth[4] = {205, 175, 360, 410};  // x0, y0, x1, y1
 
-// The fraction of pixels in the rectangle that are not black.
-double LitFraction(const std::vector<u32>& px, u32 w, const u32 (&r)[4]) {
-  u32 lit = 0, all = 0;
-  for (u32 y = r[1]; y < r[3]; ++y)
-    for (u32 x = r[0]; x < r[2]; ++x, ++all) lit += (px[y * w + x] & 0xFFFFFFu) != 0;
-  return all ? static_cast<double>(lit) / all : 0.0;
-}
-
 // Without a movie list: the start logo for just over 3.6 s, then the maker's logo.
 const Chosen kNoListFrames[] = {{30, "startup_logo", true}, {150, "startup_maker_logo", true}};
-
-std::vector<u8> Slurp(const stdfs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::vector<u8>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// inputs: the injected input of the run (ORV_INPUT_AT_FRAMES), none when empty.
-template <size_t N>
-bool RunGame(const stdfs::path& dir, const Chosen (&frames)[N], const std::string& inputs = "") {
-  std::string list;
-  for (const Chosen& c : frames) list += (list.empty() ? "" : ",") + std::to_string(c.frame);
-  const std::string cmd = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ORV_HEADLESS=1 " +
-                          (inputs.empty() ? "" : "ORV_INPUT_AT_FRAMES=" + inputs + " ") +
-                          "ORV_FIXED_FRAME_MS=40 ORV_CAPTURE_FRAMES=" + list + " ORV_CAPTURE_DIR='" + dir.string() +
-                          "' ORV_CLOSE_AFTER_FRAMES=" + std::to_string(frames[N - 1].frame + 10) + " '" +
-                          ORV_BINARY_DIR + "/bin/orv' > run.log 2>&1";
-  return std::system(cmd.c_str()) == 0;
-}
-
-std::string Name(int frame) {
-  char n[32];
-  std::snprintf(n, sizeof(n), "frame_%05d.png", frame);
-  return n;
-}
-
-bool Decode(const std::vector<u8>& png, u32* w, u32* h, std::vector<u32>* px) {
-  return platform::capture::DecodePng(png, w, h, px);
-}
-
-// Compares a captured frame with its golden frame (or writes it under ORV_UPDATE_GOLDEN=1).
-void ExpectGolden(const orv_test::TempDir& run, const Chosen& c, const std::vector<u8>& got,
-                  const std::vector<u32>& px, u32 w, u32 h) {
-  const stdfs::path want_path = stdfs::path(ORV_SOURCE_DIR) / "tests/shell/core/golden" / (std::string(c.name) + ".png");
-  const char* update = std::getenv("ORV_UPDATE_GOLDEN");
-  if (update && std::strcmp(update, "1") == 0) {
-    std::ofstream(want_path, std::ios::binary).write(reinterpret_cast<const char*>(got.data()),
-                                                      static_cast<std::streamsize>(got.size()));
-    return;
-  }
-  std::vector<u32> want;
-  u32 gw = 0, gh = 0;
-  const bool have = Decode(Slurp(want_path), &gw, &gh, &want);
-  const bool same = have && gw == w && gh == h && want == px;
-  if (!same) {
-    const stdfs::path failures = stdfs::path(ORV_BINARY_DIR) / "golden-failures";
-    stdfs::create_directories(failures);
-    stdfs::copy_file(run.path() / Name(c.frame), failures / (std::string(c.name) + ".png"),
-                     stdfs::copy_options::overwrite_existing);
-  }
-  EXPECT_TRUE(have) << "missing " << want_path << " (run with ORV_UPDATE_GOLDEN=1)";
-  EXPECT_TRUE(same) << "differs from " << want_path;
-}
-
-// The captured frame of the run: its PNG bytes and pixels, at the window's size as created
-// (the sample configuration is windowed).
-struct Frame {
-  std::vector<u8> png;
-  std::vector<u32> px;
-  u32 w = 0, h = 0;
-};
-void ReadFrame(const orv_test::TempDir& run, int frame, Frame* out) {
-  out->png = run.Read(Name(frame));
-  ASSERT_FALSE(out->png.empty()) << "frame " << frame << " was not captured\n" << run.Slurp("run.log");
-  ASSERT_TRUE(Decode(out->png, &out->w, &out->h, &out->px));
-  ASSERT_EQ(out->w, 648u);
-  ASSERT_EQ(out->h, 552u);
-}
 
 TEST(GoldenFrames, TheStartUpSequenceDrawsTheSameFrames) {
   orv_test::TempDir a, b;
@@ -194,10 +112,7 @@ TEST(GoldenFrames, ANewGameWalksLevel1PullsTheLeverAndEntersTheFogRoom) {
   ReadFrame(a, 545, &pulled);
   if (HasFatalFailure()) return;
   // The handle swung: the pixels about it changed while nothing else moved.
-  u32 changed = 0;
-  for (u32 y = kHandle[1]; y < kHandle[3]; ++y)
-    for (u32 x = kHandle[0]; x < kHandle[2]; ++x) changed += before.px[y * before.w + x] != pulled.px[y * pulled.w + x];
-  EXPECT_GT(changed, 200u) << "the lever's handle did not move";
+  EXPECT_GT(Differing(before, pulled, kHandle), 200u) << "the lever's handle did not move";
   for (const Chosen& c : kGameFrames) {
     SCOPED_TRACE(c.name);
     Frame f;
