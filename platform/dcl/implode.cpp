@@ -7,7 +7,9 @@
 // follows the copy, searching only now and then. Since the stream's codes are fixed, the
 // exact bit cost of every literal and copy is known in advance, and the parse is a
 // shortest-path pass over segments of the input (each position: a literal, or a copy of
-// any length up to the longest found). Very long copies are taken at once.
+// any length up to the longest found). Long copies are taken at once, at the longest length
+// any position on the chain gives: once a copy is that long, the walk goes on for a longer
+// one instead of stopping, which is what keeps taking them at once from costing size.
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -32,23 +34,23 @@ constexpr u32 kPairBits = 16;  // exact: every two-byte key has its own entry
 constexpr u32 kSeg = 4 * 1024;                         // positions per shortest-path pass
 constexpr u32 kOutSize = 16 * 1024;                    // output handed to the write callback
 // Search effort by dictionary: chain links visited per position at most, the copy length
-// taken at once (also where the search stops comparing), and the copy length followed
-// without searching. Chosen so that the output on text and binary records stays below
+// taken at once, and the copy length followed without searching. Chosen so that the output on text and binary records stays below
 // that of the independent implementation, at its speed or better.
 struct Effort {
   u32 depth;
   u32 nice;
   u32 coast;
 };
-constexpr Effort kEffort1024 = {32, 32, 7};
-constexpr Effort kEffort2048 = {48, 48, 8};
-constexpr Effort kEffort4096 = {64, 48, 8};
+constexpr Effort kEffort1024 = {32, 16, 7};
+constexpr Effort kEffort2048 = {48, 16, 8};
+constexpr Effort kEffort4096 = {64, 16, 8};
 constexpr u32 kCoastTail = 2;  // last positions of a followed copy searched again
 constexpr u32 kCoastEvery = 3;  // and every this many positions inside it
 constexpr u32 kDepthMax = 64;  // largest depth above
 constexpr u32 kChain3Links = 4;  // 3-byte chain links followed past other keys
 constexpr u32 kChainSlots = 2 * kMaxDict;  // power of two above the largest distance
 constexpr u32 kLiteralCost = 9;
+constexpr u32 kAhead = 6;  // positions ahead whose table entries are fetched early
 constexpr u32 kInfinity = 0xFFFFFFFFu;
 
 struct Work {
@@ -57,7 +59,10 @@ struct Work {
   u32 head4[1u << kHashBitsMax];  // likewise of the 4-byte key
   u32 prev3[kChainSlots];  // by position: the previous position with its 3-byte key, likewise
   u32 prev4[kChainSlots];  // the same for the 4-byte key
-  u16 head2[1u << kPairBits];     // (absolute position + 1) mod 65536 by hashed 2-byte key
+  // (absolute position + 1) mod 256 of the newest position of each two-byte key: length-2
+  // copies reach 256 bytes back, and since every position goes in, a distance read modulo
+  // 256 whose bytes match is the true nearest one (0 standing for 256).
+  u8 head2[1u << kPairBits];
   u32 cost[kSeg + 2];             // shortest-path cost (bits) to each position of a segment
   u32 step[kSeg + 2];             // how that position is reached: length | distance << 16
   u16 path_len[kSeg];
@@ -83,6 +88,23 @@ constexpr std::array<u32, kEndLength + 1> MakeLenCost32() {
 }
 constexpr auto kLenCost32 = MakeLenCost32();
 
+// The flag, length code and extra bits of a copy of each length, in stream order, and
+// their number of bits.
+struct LenToken {
+  u16 bits;
+  u8 count;
+};
+constexpr std::array<LenToken, kEndLength + 1> MakeLenTokens() {
+  std::array<LenToken, kEndLength + 1> t{};
+  for (u32 l = kMinMatch; l <= kEndLength; ++l) {
+    const u32 s = kLengthSymbol[l];
+    t[l] = {static_cast<u16>(1u | (static_cast<u32>(kLenCode[s]) << 1) | ((l - kLenBase[s]) << (1 + kLenBits[s]))),
+            static_cast<u8>(1 + kLenBits[s] + kLenExtra[s])};
+  }
+  return t;
+}
+constexpr auto kLenToken = MakeLenTokens();
+
 inline u64 Load64(const u8* p) {
   u64 v;
   std::memcpy(&v, p, 8);
@@ -95,8 +117,9 @@ inline u32 Load32(const u8* p) {
 }
 
 inline u32 PairKey(const u8* p) {
-  return ((static_cast<u32>(p[0]) | (static_cast<u32>(p[1]) << 8)) * 0x9E37u) >> (16 - kPairBits) &
-         ((1u << kPairBits) - 1);
+  u16 v;
+  std::memcpy(&v, p, 2);
+  return v;
 }
 
 // Common prefix of a and b, at most max. Reads whole words, up to 7 bytes past max: the
@@ -128,15 +151,27 @@ class Encoder {
   // its two-, three- and four-byte keys, linking it to the previous one of its three-byte
   // key; returns the previous newest of the four-byte key (0 none).
   u32 PushHeads(const u8* p, u32 cur) {
-    w_->head2[PairKey(p)] = static_cast<u16>(cur);
+    w_->head2[PairKey(p)] = static_cast<u8>(cur);
     const u32 v = Load32(p);
-    const u32 h3 = ((v & 0xFFFFFF) * 2654435761u) >> hash_shift_;
+    const u32 h3 = Hash3(v);
     w_->prev3[cur & slot_mask_] = w_->head3[h3];
     w_->head3[h3] = cur;
-    const u32 h4 = (v * 0x9E3779B1u) >> hash_shift_;
+    const u32 h4 = Hash4(v);
     const u32 old = w_->head4[h4];
     w_->head4[h4] = cur;
     return old;
+  }
+  u32 Hash3(u32 v) const { return ((v & 0xFFFFFF) * 2654435761u) >> hash_shift_; }
+  u32 Hash4(u32 v) const { return (v * 0x9E3779B1u) >> hash_shift_; }
+  // Asks for the table entries of window index j's keys early: their loads, scattered over
+  // tables larger than the first-level cache, would otherwise stall every position. Reads
+  // at most 4 bytes at j, within the window's padding.
+  void Prefetch(u32 j) const {
+    const u8* q = w_->win + j;
+    const u32 v = Load32(q);
+    __builtin_prefetch(&w_->head2[PairKey(q)]);
+    __builtin_prefetch(&w_->head3[Hash3(v)]);
+    __builtin_prefetch(&w_->head4[Hash4(v)]);
   }
   u32 Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u32 n) const;
   u32 Search(u32 i, u32* lens, u32* dists);
@@ -146,7 +181,6 @@ class Encoder {
   void EmitPath(u32 s, u32 e);
   void EmitLength(u32 len);
   void EmitCopy(u32 len, u32 dist);
-  void EmitLiteral(u8 c) { Put(static_cast<u32>(c) << 1, kLiteralCost); }
   void Put(u32 v, u32 n) {
     acc_ |= static_cast<u64>(v) << nbits_;
     nbits_ += n;
@@ -265,12 +299,12 @@ u32 Encoder::Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u3
 // Inserts position i (i + 2 < filled_) into its chains and head2. Lists the copies of 3
 // bytes and more available at i as pairs (lens[k], dists[k]) of strictly growing lengths,
 // each from the nearest position giving that length among the depth_ newest of the
-// four-byte chain, and returns their number; lengths stop at nice_ (the caller extends
-// such a copy).
+// four-byte chain, and returns their number. Lengths are compared in full (up to the
+// longest copy), so that a copy the caller takes at once is the longest the walk meets.
 u32 Encoder::Search(u32 i, u32* lens, u32* dists) {
   const u8* p = w_->win + i;
   const u32 cur = base_ + i + 1;
-  const u32 limit = std::min(nice_, filled_ - i);
+  const u32 limit = std::min(kMaxMatch, filled_ - i);
   u32 match = PushHeads(p, cur);
   u32* const prev = w_->prev4;
   prev[cur & slot_mask_] = match;
@@ -293,6 +327,8 @@ u32 Encoder::Search(u32 i, u32* lens, u32* dists) {
     }
     match = prev[match & slot_mask_];
   }
+  // A nearer three-byte copy pays only when its distance costs fewer bits.
+  if (n != 0 && (dists[0] - 1) >> low_bits_ == 0) return n;
   return Near3(p, cur, max_dist, lens, dists, n);
 }
 
@@ -303,7 +339,7 @@ void Encoder::Insert(u32 j) {
   if (j + 2 < filled_) {
     w_->prev4[cur & slot_mask_] = PushHeads(p, cur);
   } else {
-    w_->head2[PairKey(p)] = static_cast<u16>(cur);
+    w_->head2[PairKey(p)] = static_cast<u8>(cur);
   }
 }
 
@@ -311,8 +347,8 @@ void Encoder::Insert(u32 j) {
 // a pair repeats is not predictable.
 u32 Encoder::Pair(u32 i) const {
   const u8* p = w_->win + i;
-  const u32 d = static_cast<u16>(base_ + i + 1 - w_->head2[PairKey(p)]);
-  const bool near = d - 1 < kLen2MaxDist && d <= i;
+  const u32 d = static_cast<u8>(base_ + i + 1 - w_->head2[PairKey(p)] - 1) + 1u;
+  const bool near = d <= i;
   const u32 safe = near ? d : 0;
   u16 a, b;
   std::memcpy(&a, p - safe, 2);
@@ -320,11 +356,7 @@ u32 Encoder::Pair(u32 i) const {
   return near && a == b ? d : 0;
 }
 
-void Encoder::EmitLength(u32 len) {
-  const u32 s = kLengthSymbol[len];
-  Put(1u | (static_cast<u32>(kLenCode[s]) << 1) | ((len - kLenBase[s]) << (1 + kLenBits[s])),
-      1 + kLenBits[s] + kLenExtra[s]);
-}
+void Encoder::EmitLength(u32 len) { Put(kLenToken[len].bits, kLenToken[len].count); }
 
 void Encoder::EmitCopy(u32 len, u32 dist) {
   EmitLength(len);
@@ -344,15 +376,20 @@ void Encoder::EmitPath(u32 s, u32 e) {
     ++n;
     k -= len;
   }
+  // Literals and copies alternate unpredictably: both codes are made and one is kept.
   u32 i = s;
   while (n != 0) {
     --n;
     const u32 len = w_->path_len[n];
-    if (len == 1) {
-      EmitLiteral(w_->win[i]);
-    } else {
-      EmitCopy(len, w_->path_dist[n]);
-    }
+    const u32 dm1 = (w_->path_dist[n] - 1u) & (kMaxDict - 1);  // a literal's 0 gives any valid index
+    const u32 low = len == 2 ? 2 : low_bits_;
+    const u32 sym = (dm1 >> low) & (kDistSymbols - 1);
+    const LenToken lt = kLenToken[len];
+    const u32 dbits = static_cast<u32>(kDistCode[sym]) | ((dm1 & ((1u << low) - 1)) << kDistBits[sym]);
+    const u32 copy = lt.bits | (dbits << lt.count);
+    const u32 copy_n = lt.count + kDistBits[sym] + low;
+    const bool literal = len == 1;
+    Put(literal ? static_cast<u32>(w_->win[i]) << 1 : copy, literal ? kLiteralCost : copy_n);
     i += len;
   }
 }
@@ -378,6 +415,7 @@ u32 Encoder::Segment(u32 s, u32 e) {
       std::fill(cost + reach + 1, cost + to + 1, kInfinity);
       reach = to;
     }
+    Prefetch(i + kAhead);
     u32 d2 = 0;
     u32 n = 0;
     if (i + 1 < filled_) d2 = Pair(i);
@@ -400,11 +438,10 @@ u32 Encoder::Segment(u32 s, u32 e) {
       }
     }
     if (n != 0 && d2 == 0 && dists[0] <= kLen2MaxDist) d2 = dists[0];
-    if (n != 0 && lens[n - 1] >= nice_ && lens[n - 1] <= max_len) {
+    if (n != 0 && lens[n - 1] >= nice_) {
       EmitPath(s, i);
       const u32 dist = dists[n - 1];
-      const u32 len = nice_ + MatchLength(w_->win + i + nice_ - dist, w_->win + i + nice_,
-                                                max_len - nice_);
+      const u32 len = lens[n - 1];
       EmitCopy(len, dist);
       for (u32 j = i + 1; j < i + len && j + 1 < filled_; ++j) Insert(j);
       return i + len;

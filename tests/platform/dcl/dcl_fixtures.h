@@ -121,4 +121,20 @@ inline std::vector<u8> FarCopies(size_t n, u32 dict, u64 seed) {
   return v;
 }
 
+// A block of random bytes repeated, each time after a decoy that shares only the block's
+// first bytes: the nearest position with a long shared prefix is the decoy's, and only the
+// block's previous copy, farther back, gives the whole block in one copy.
+inline std::vector<u8> DecoyCopies(size_t n, u64 seed) {
+  Rng r(seed);
+  const std::vector<u8> block = Random(200, seed + 1);
+  std::vector<u8> v(block);
+  while (v.size() < n) {
+    v.insert(v.end(), block.begin(), block.begin() + 18);
+    for (int k = 0; k < 50; ++k) v.push_back(static_cast<u8>(r.Next()));
+    v.insert(v.end(), block.begin(), block.end());
+  }
+  v.resize(n);
+  return v;
+}
+
 }  // namespace dcl_fixtures

@@ -65,6 +65,7 @@ TEST(Interop, OurOutputIsNoLargerOnOrdinaryData) {
       {"text 300000", Text(300000, 23)},     {"records 3000", Records(3000, 24)},
       {"records 90000", Records(90000, 25)}, {"records 400000", Records(400000, 26)},
       {"zeros 100000", Zeros(100000)},       {"far copies", FarCopies(50000, 4096, 27)},
+      {"decoy copies", DecoyCopies(60000, 28)},
   };
   for (const Case& c : inputs) {
     for (u32 dict : {1024u, 2048u, 4096u}) {
