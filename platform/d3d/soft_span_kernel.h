@@ -151,12 +151,14 @@ __attribute__((always_inline)) inline typename V::I Pick(const WINDOW_ROW& r, bo
 
 // The columns of a window holding the lanes' columns lo .. lo + span (before wrapping): its
 // first column inside the level, where the lanes' columns start from it (*offset: lane column
-// lo's place in the window) and whether it is wide. False where the level is too narrow or
+// lo's place in the window) and whether it is wide (only where W columns do not hold them: a
+// narrow window picks each texel with one permute). False where the level is too narrow or
 // the lanes' columns wrap.
 __attribute__((always_inline)) inline bool WindowColumns(const LEVEL_SETUP& L, s32 lo, s32 span, s32* first,
                                                          s32* offset, bool* wide) {
   if (!V::kPermute || L.w < W) return false;
-  *wide = L.w >= 2 * W;
+  *wide = span > W - 1;
+  if (*wide && L.w < 2 * W) return false;
   const s32 n = *wide ? 2 * W : W;
   if (span > n - 1) return false;
   const s32 column = lo & (L.w - 1);
@@ -370,8 +372,9 @@ __attribute__((noinline)) void SampleFootprint(const TEX_SETUP& st, LEVEL_CACHE&
     const F dvx = V::MulF(V::MulF(V::SubF(V::SetF(st.pv[1]), V::MulF(vq, Wx)), q), h0);
     const F dvy = V::MulF(V::MulF(V::SubF(V::SetF(st.pv[2]), V::MulF(vq, Wy)), q), h0);
     const F a = V::AddF(V::MulF(dux, dux), V::MulF(dvx, dvx)), b = V::AddF(V::MulF(duy, duy), V::MulF(dvy, dvy));
-    const F bigger = V::LtF(a, b);  // std::max(a, b): b where a < b, else a
-    const F r2 = V::MulF(V::OrF(V::AndF(bigger, b), V::AndNotF(bigger, a)), V::SetF(st.lodScale));
+    // std::max(a, b), b where a < b, else a (NaN in a or b included): MaxF(b, a) gives b where
+    // b > a, else a.
+    const F r2 = V::MulF(V::MaxF(b, a), V::SetF(st.lodScale));
     const I minified = V::Bits(V::GtF(r2, V::SetF(1.0f)));
     linear = V::Select(minified, V::Set(st.minLinear ? -1 : 0), linear);
     if (st.mips) {
