@@ -24,6 +24,8 @@
 #include "game/objects/object_snap.h"
 #include "game/objects/objects.h"
 #include "game/objects/script_events.h"
+#include "platform/capture/capture.h"
+#include "platform/clock/clock.h"
 #include "platform/thread/thread.h"
 
 namespace {
@@ -134,8 +136,27 @@ bool StraightMove(IO_RECORD* io, const HOLVA_VEC3& to, u32 flags, float within) 
 
 NPC_PATH_BACKEND& NPC_PathBackend() { return backend; }
 
+namespace {
+
+// Whether a character's newest request is still unanswered (an older one replaced in the queue
+// is never answered).
+bool NewestUnanswered() {
+  std::unordered_map<const IO_RECORD*, const PATH_ANSWER*> newest;
+  for (const PATH_ANSWER* a : answers)
+    if (const PATH_ANSWER*& n = newest[a->owner]; !n || n->request < a->request) n = a;
+  for (const auto& [owner, a] : newest)
+    if (std::atomic_ref<s32>(const_cast<PATH_ANSWER*>(a)->count).load(std::memory_order_acquire) == -1) return true;
+  return false;
+}
+
+}  // namespace
+
 void NPC_TakePathAnswers() {
   const bool running = backend.running();
+  // On the fixed frame step the run gives the same frames every time: the answers owed are
+  // waited for (two seconds at most), so no frame depends on the pathfinder thread's speed.
+  if (running && platform::capture::FixedStep())
+    for (int waited = 0; waited < 2000 && NewestUnanswered(); ++waited) platform::clock::Sleep(1);
   // A character's requests are answered in the order they were made; one replaced in the
   // queue before it was solved is never answered, so an answer also ends every older
   // request of the same character.

@@ -88,6 +88,11 @@ void StartFromEnvironment() {
   }
 }
 
+bool FixedStep() {
+  StartFromEnvironment();
+  return g.step_ms > 0;
+}
+
 bool WillCapture() {
   StartFromEnvironment();
   return g.frames.count(g.presented + 1) != 0;

@@ -24,6 +24,9 @@ bool WillCapture();
 void FramePresented(u32 width, u32 height, const u32* pixels);
 // Frames presented so far.
 u64 PresentedCount();
+// Whether the clock advances by the fixed step (ORV_FIXED_FRAME_MS): the run is to give the
+// same frames every time.
+bool FixedStep();
 // A function called at the end of every presented frame with its number (1 is the first), or
 // null: for benchmarks that time the running program frame by frame.
 void SetFrameObserver(void (*observer)(u64 presented));

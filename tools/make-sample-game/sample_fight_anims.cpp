@@ -47,7 +47,7 @@ struct STRIKE {
   POSE follow;  // where the blow ends
 };
 const STRIKE kStrikes[] = {
-    {"LEFT", {-60, -110, -10, 0}, {-60, -40, 15, 0}},
+    {"LEFT", {-140, -60, -10, 0}, {-30, -40, 15, 0}},  // the player's: a chop of the weapon hand
     {"RIGHT", {-110, -30, -10, 0}, {-40, -30, 15, 0}},
     {"TOP", {-170, -30, -15, -5}, {-30, -30, 20, 5}},
     {"BOTTOM", {-20, -30, 0, 0}, {-95, -30, 15, 0}},

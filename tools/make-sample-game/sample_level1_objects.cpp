@@ -7,6 +7,7 @@
 #include "platform/strings/strings.h"
 #include "tools/make-sample-game/image_writers.h"
 #include "tools/make-sample-game/sample_combat.h"
+#include "tools/make-sample-game/sample_melee.h"
 #include "tools/make-sample-game/sample_traps.h"
 #include "tools/make-sample-game/sample_fire.h"
 #include "tools/make-sample-game/sample_guards.h"
@@ -205,6 +206,7 @@ std::vector<SAMPLE_SCRIPT> SAMPLE_BuildLevel1Scripts() {
   for (const CLASS_SCRIPT& s : kInstanceScripts) v.push_back(Script(s));
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildFireScripts()) v.push_back(std::move(s));
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildTrapScripts()) v.push_back(std::move(s));
+  for (SAMPLE_SCRIPT& s : SAMPLE_BuildMeleeScripts()) v.push_back(std::move(s));
   return v;
 }
 
@@ -258,7 +260,7 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
       {"items\\jewelry\\gold_coin\\gold_coin.pxo", 2, 360, 0, 560, 0},
       {"items\\jewelry\\gold_coin\\gold_coin.pxo", 3, 390, 0, 650, 0},
       {"items\\magic\\potion\\potion.pxo", 1, 420, 0, 620, 0},
-      {"items\\weapons\\sword\\sword.pxo", 1, 450, 0, 500, 80},
+      {"items\\weapons\\sword\\sword.pxo", 1, 450, 0, 500, 100},  // with pitch 180: SAMPLE_StandSwords
       {"items\\armor\\leather_armor\\leather_armor.pxo", 1, 470, 0, 700, 20},
       {"items\\misc\\note\\note.pxo", 1, 280, 0, 520, 10},
       {"items\\provisions\\torch\\torch.pxo", 1, 240, 0, 620, 40},
@@ -267,6 +269,7 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
   };
   std::vector<KLF_OBJECT> v;
   for (const auto& p : kPlaced) v.push_back(SAMPLE_PlacedObject(p.model, p.ident, p.x, p.y, p.z, p.yaw));
+  SAMPLE_StandSwords(&v);
   for (KLF_OBJECT& e : SAMPLE_CombatObjects()) v.push_back(std::move(e));
   for (const KLF_OBJECT& e : SAMPLE_FireObjects()) v.push_back(e);
   for (const KLF_OBJECT& e : SAMPLE_MoverObjects()) v.push_back(e);

@@ -88,13 +88,19 @@ SAMPLE_OBJECT Lever() {
 SAMPLE_OBJECT Weapon() {
   SAMPLE_OBJECT s{"graph\\obj3d\\interactive\\items\\weapons\\sword\\sword.pxo", {}, {"sword_[metal]blade"}};
   Object& o = s.obj;
+  // Modelled as the hand holds it: the grip at the origin, the blade running on along the arm
+  // (+y), the pommel behind the hand; each box turned half a turn about x (y and z negated) from
+  // the sword standing on its pommel, so lying in a level with pitch 180 it stands so again.
   o.origin = Point(o, 0, 0, 0);
-  const s32 hilt = Box(o, -2, -2, -2, 2, 15, 2);
-  Box(o, -6, -4, -2, 6, -2, 2);
-  const s32 blade = Box(o, -2.5f, -80, -0.5f, 2.5f, -4, 0.5f);
+  const s32 hilt = Box(o, -2, 2, 2, 2, -15, -2);
+  Box(o, -6, 4, 2, 6, 2, -2);
+  const s32 blade = Box(o, -2.5f, 80, 0.5f, 2.5f, 4, -0.5f);
+  const s32 mid_blade = Point(o, 0, 42, 0);
   o.groups = {{"sword", o.origin, All(o)}};
   o.selections = {{"blade", Range(blade, 8)}};
-  o.actions = {{"PRIMARY_ATTACH", o.origin, 0, 0}, {"FIRE", blade + 2, 0, 0}, {"HIT_15", hilt, 0, 0}};
+  // The strike spheres: the pommel's, and two along the blade to its tip.
+  o.actions = {{"PRIMARY_ATTACH", o.origin, 0, 0}, {"FIRE", blade + 2, 0, 0}, {"HIT_15", hilt, 0, 0},
+               {"HIT_18", mid_blade, 0, 0},        {"HIT_20", blade, 0, 0}};
   return s;
 }
 
@@ -148,13 +154,15 @@ SAMPLE_OBJECT SAMPLE_Humanoid() {
   const s32 r_leg = Box(o, 3, -92, -7, 17, 0, 7);
   const s32 r_hand = Point(o, 26, -85, 0), l_hand = Point(o, -26, -85, 0);
   const s32 view = Point(o, 0, -170, -10);
+  // Where a weapon hangs while put away: on the back, apart from the hand that holds it drawn.
+  const s32 back = Point(o, 0, -135, 11);
   auto with = [](std::vector<s32> v, std::initializer_list<s32> more) {
     v.insert(v.end(), more);
     return v;
   };
   o.groups = {
       {"root", o.origin, with(Range(pelvis, 8), {o.origin, waist, l_hip, r_hip})},
-      {"chest", waist, with(Range(torso, 8), {neck, l_shoulder, r_shoulder})},
+      {"chest", waist, with(Range(torso, 8), {neck, l_shoulder, r_shoulder, back})},
       {"NECK", neck, {neck}},
       {"head", neck, with(Range(head, 8), {view})},
       {"jaw", head + 2, Range(jaw, 8)},
@@ -179,7 +187,7 @@ SAMPLE_OBJECT SAMPLE_Humanoid() {
   o.selections.push_back({"CUT_LARM", with(Range(l_arm, 8), {l_hand})});
   o.selections.push_back({"CUT_RARM", with(Range(r_arm, 8), {r_hand})});
   o.actions = {{"head2chest", neck, 0, 0},        {"chest2leggings", waist, 0, 0},
-               {"PRIMARY_ATTACH", r_hand, 0, 0},  {"WEAPON_ATTACH", r_hand, 0, 0},
+               {"PRIMARY_ATTACH", r_hand, 0, 0},  {"WEAPON_ATTACH", back, 0, 0},
                {"LEFT_ATTACH", l_hand, 0, 0},     {"View_attach", view, 0, 0}};
   return s;
 }

@@ -1,0 +1,76 @@
+// Level1 played through the real frame step on the fixed clock: the Level1Game copy of the
+// sample game with a new game started, the input layer fed by injection (keys, the mouse's
+// buttons), the game's settings with their default bindings, and frames of 40 ms.
+#pragma once
+
+#include "app/display/d3d_application.h"
+#include "app/draw/frame_display.h"
+#include "platform/dinput/input_feed.h"
+#include "platform/window/window.h"
+#include "shell/core/frame_step.h"
+#include "shell/core/krepa.h"
+#include "tests/app/input/input_fixture.h"
+#include "tests/shell/core/level1_game_fixture.h"
+
+class Level1Play : public Level1Game {
+ protected:
+  static constexpr double kFrameMs = 40;
+
+  void SetUp() override {
+    Level1Game::SetUp();
+    if (HasFatalFailure()) return;
+    // The software device draws each frame: drawing poses the bodies and the weapons they hold.
+    ApplicationObject = &app_;
+    app_.window_width = 640;
+    app_.window_height = 480;
+    ASSERT_EQ(app_.Create(nullptr, ""), 0);
+    inputtest::StartInput();  // with the settings' default bindings
+    saved_edit_mode_ = frame_step.edit_mode;
+    frame_step.edit_mode = false;
+    startup_movie_state = 0;  // the start-up movies are over
+    ASSERT_EQ(KREPA_StartNewGame(), 1);
+    first_frame_pending = true;
+    Frames(2);  // the first frame, then one played
+  }
+  void TearDown() override {
+    frame_step.edit_mode = saved_edit_mode_;
+    first_frame_pending = false;
+    inputtest::StopInput();
+    Level1Game::TearDown();
+    if (platform::window::IsWindow(app_.main_window)) platform::window::DestroyWindow(app_.main_window);
+    platform::window::DiscardMessages();
+    ApplicationObject = nullptr;
+    KREPA_SetFrameApplication(nullptr);
+  }
+
+  // One frame step after 40 ms of the clock.
+  void Frame() {
+    platform::clock::AdvanceManualTime(kFrameMs);
+    ASSERT_EQ(KREPA_RunFrameStep(&app_), 0);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n && !HasFatalFailure(); ++i) Frame();
+  }
+  // Frames until the condition holds, at most `limit`; whether it did.
+  template <class F>
+  bool FramesUntil(int limit, F&& done) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      Frame();
+      if (HasFatalFailure()) return false;
+    }
+    return done();
+  }
+  // A key (its scan code) pressed for one frame.
+  void Tap(u8 code) {
+    platform::dinput::InjectKey(code, true, 0);
+    Frame();
+    platform::dinput::InjectKey(code, false, 0);
+    Frame();
+  }
+  void Button(bool down) { platform::dinput::InjectMouseButton(0, down, 0); }
+
+ private:
+  Krepa app_;
+  bool saved_edit_mode_ = true;
+};
