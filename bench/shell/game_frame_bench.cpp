@@ -6,7 +6,8 @@
 // time) and, as counters, the processor time of the whole process with all its threads
 // (cpu_ms), the cores that makes (cores = cpu / wall) and the share of one core the frame
 // would cost in a window at 60 Hz (core_share_60hz = cpu_ms / 16.67). The threads counter is
-// the device's thread count in the child.
+// the mean over the level frames of the threads the device rendered each frame on (with its own
+// choice, the count it fitted to the frame; threads_most: the most it may use).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -20,7 +21,7 @@ namespace {
 constexpr u64 kFrames = 300;
 
 struct RECORD {
-  u64 wall_ns, cpu_ns;
+  u64 wall_ns, cpu_ns, threads;
 };
 
 u64 Now(clockid_t clock) {
@@ -29,15 +30,18 @@ u64 Now(clockid_t clock) {
   return static_cast<u64>(t.tv_sec) * 1000000000ull + static_cast<u64>(t.tv_nsec);
 }
 
-// In the child: the header (the device's thread count), then one record per level frame.
+// In the child: the header (the most threads the device may use), then one record per level
+// frame.
 void OnFrame(u64 n, int fd) {
   static u64 wall = 0, cpu = 0;
   const u64 w = Now(CLOCK_MONOTONIC), c = Now(CLOCK_PROCESS_CPUTIME_ID);
   if (n + 1 == game_child::kLevelFrame) {
     const u64 threads = static_cast<u64>(platform::d3d::RasterThreadCount());
     if (write(fd, &threads, sizeof threads) != sizeof threads) return;
-  } else if (n >= game_child::kLevelFrame) {
-    const RECORD r{w - wall, c - cpu};
+  }
+  const u64 used = static_cast<u64>(platform::d3d::TakeRasterThreadsUsed());
+  if (n >= game_child::kLevelFrame) {
+    const RECORD r{w - wall, c - cpu, used};
     if (write(fd, &r, sizeof r) != sizeof r) return;
   }
   wall = w;
@@ -54,13 +58,13 @@ void GameFrame(benchmark::State& state, int threads) {
     state.SkipWithError(child.error().c_str());
     return;
   }
-  u64 used_threads = 0;
-  if (!child.Read(&used_threads, sizeof used_threads)) {
+  u64 most_threads = 0;
+  if (!child.Read(&most_threads, sizeof most_threads)) {
     child.Finish();
     state.SkipWithError(("the game ended before its level: " + child.log()).c_str());
     return;
   }
-  double cpu = 0, wall = 0;
+  double cpu = 0, wall = 0, threads_sum = 0;
   for (auto _ : state) {
     RECORD r{};
     if (!child.Read(&r, sizeof r)) {
@@ -70,6 +74,7 @@ void GameFrame(benchmark::State& state, int threads) {
     state.SetIterationTime(static_cast<double>(r.wall_ns) * 1e-9);
     cpu += static_cast<double>(r.cpu_ns) * 1e-6;
     wall += static_cast<double>(r.wall_ns) * 1e-6;
+    threads_sum += static_cast<double>(r.threads);
   }
   if (!child.Finish() && !state.error_occurred()) state.SkipWithError(("the game failed: " + child.log()).c_str());
   const double n = static_cast<double>(state.iterations());
@@ -77,7 +82,8 @@ void GameFrame(benchmark::State& state, int threads) {
     state.counters["cpu_ms"] = cpu / n;
     state.counters["cores"] = cpu / wall;
     state.counters["core_share_60hz"] = cpu / n / (1000.0 / 60.0);
-    state.counters["threads"] = static_cast<double>(used_threads);
+    state.counters["threads"] = threads_sum / n;
+    state.counters["threads_most"] = static_cast<double>(most_threads);
   }
 }
 

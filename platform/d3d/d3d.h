@@ -156,5 +156,9 @@ DWORD FVFStride(DWORD fvf);  // bytes per vertex of a supported format
 // pixels never depend on the count.
 void SetRasterThreadCount(int threads);
 int RasterThreadCount();  // the count, or with 0 the most it may use
+// The most threads any rendering of the drawing thread's frames used since the last call (0:
+// nothing was rendered since), then starts counting again: with a count fitted to the work, the
+// count the device chose. Call it from the drawing thread.
+int TakeRasterThreadsUsed();
 
 }  // namespace platform::d3d

@@ -303,6 +303,7 @@ void CSoftwareDevice::StartBatch() {
   pendingDepth_ = frameDepth_;
   frameTarget_ = frameDepth_ = nullptr;
   pendingJob_.Collect(pending_);
+  soft::RenderingOn(std::min(threads, static_cast<int>(pendingJob_.tiles.size())));
   pendingTicket_ = soft::ParallelStart(static_cast<int>(pendingJob_.tiles.size()), threads - 1, &RunTile, &pendingJob_);
   haveState_ = false;
   framePrepared_ = false;
@@ -323,6 +324,7 @@ void CSoftwareDevice::Flush() {
     job.Collect(frame_);
     // Small flushes stay on this thread: waking the pool costs more than they do.
     const int threads = (job.tiles.size() >= 4 && job.work >= 16) ? soft::ThreadsFor(frame_.area) : 1;
+    soft::RenderingOn(std::min(threads, static_cast<int>(job.tiles.size())));
     soft::ParallelFor(static_cast<int>(job.tiles.size()), threads, &RunTile, &job);
     soft::RenderedIn(frame_.area, soft::LastJobBusyMs());
   }

@@ -184,6 +184,8 @@ int EffectiveThreads();
 // The threads to render a frame of the given work (pixel boxes summed) with: the count asked
 // for, or fitted to the work (see SetRasterThreadCount); at least 1.
 int ThreadsFor(u64 area);
+// Notes that a rendering job runs on `threads` threads (see TakeRasterThreadsUsed).
+void RenderingOn(int threads);
 // Tells the fitting the processor time (ms, every thread's share summed) the rendering of a
 // frame of that work took.
 void RenderedIn(u64 area, double busyMs);

@@ -30,6 +30,7 @@ struct V {
   static F AndF(F a, F b) { return _mm256_and_ps(a, b); }
   static I Trunc(F a) { return _mm256_cvttps_epi32(a); }
   static F ToF(I a) { return _mm256_cvtepi32_ps(a); }
+  static F Floor(F a) { return _mm256_round_ps(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
   static I Add(I a, I b) { return _mm256_add_epi32(a, b); }
   static I Sub(I a, I b) { return _mm256_sub_epi32(a, b); }
   static I And(I a, I b) { return _mm256_and_si256(a, b); }
@@ -63,6 +64,14 @@ struct V {
   static I UnpackHi32(I a) { return _mm256_unpackhi_epi32(a, a); }
   static I Pack16(I lo, I hi) { return _mm256_packus_epi16(lo, hi); }
   static I AddSat8(I a, I b) { return _mm256_adds_epu8(a, b); }
+  // Four channel vectors (signed 32-bit lanes) saturated to 0..255 and packed per pixel as
+  // 0xAARRGGBB (the packs keep each 128-bit half's four pixels together).
+  static I PackBGRA(I b, I g, I r, I a) {
+    const I x = _mm256_packus_epi16(_mm256_packs_epi32(b, g), _mm256_packs_epi32(r, a));
+    const I order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
+                                     0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    return _mm256_shuffle_epi8(x, order);
+  }
   static I Select(I m, I a, I b) { return _mm256_blendv_epi8(b, a, m); }
   static I MinS(I a, I b) { return _mm256_min_epi32(a, b); }
   static s32 First(I a) { return _mm_cvtsi128_si32(_mm256_castsi256_si128(a)); }  // lane 0

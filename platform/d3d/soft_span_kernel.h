@@ -40,13 +40,29 @@ inline typename V::I ColourAt(const LINE& l, typename V::F fi, bool persp, typen
   return V::Trunc(v);
 }
 
+// The diffuse colour at the lanes, packed 0xAARRGGBB: each channel exactly as ColourAt gives
+// it. Only the upper clamp is done in floats (it also turns infinities into 255 while NaN
+// passes, which truncates to the least integer); the pack saturates what is below 0 to 0.
+inline typename V::I DiffuseAt(const LINE& r, const LINE& g, const LINE& b, const LINE& a, typename V::F fi,
+                               bool persp, typename V::F q) {
+  using F = typename V::F;
+  const F top = V::SetF(255.0f), half = V::SetF(0.5f);
+  F vr = At(r, fi), vg = At(g, fi), vb = At(b, fi), va = At(a, fi);
+  if (persp) {
+    vr = V::MulF(vr, q);
+    vg = V::MulF(vg, q);
+    vb = V::MulF(vb, q);
+    va = V::MulF(va, q);
+  }
+  return V::PackBGRA(V::Trunc(V::MinF(top, V::AddF(vb, half))), V::Trunc(V::MinF(top, V::AddF(vg, half))),
+                     V::Trunc(V::MinF(top, V::AddF(vr, half))), V::Trunc(V::MinF(top, V::AddF(va, half))));
+}
+
 // The wrapped coordinate in [0, 1] (as Address() with WRAP).
 inline typename V::F Wrap(typename V::F u) {
   const typename V::F ok = V::AndF(V::GtF(u, V::SetF(-1e6f)), V::LtF(u, V::SetF(1e6f)));
   u = V::AndF(u, ok);
-  typename V::F fl = V::ToF(V::Trunc(u));
-  fl = V::SubF(fl, V::AndF(V::GtF(fl, u), V::SetF(1.0f)));
-  return V::SubF(u, fl);
+  return V::SubF(u, V::Floor(u));
 }
 
 // x / 255 rounded, per 16-bit lane, for x <= 65025.
@@ -135,12 +151,14 @@ __attribute__((always_inline)) inline typename V::I Pick(const WINDOW_ROW& r, bo
 
 // The columns of a window holding the lanes' columns lo .. lo + span (before wrapping): its
 // first column inside the level, where the lanes' columns start from it (*offset: lane column
-// lo's place in the window) and whether it is wide. False where the level is too narrow or
+// lo's place in the window) and whether it is wide (only where W columns do not hold them: a
+// narrow window picks each texel with one permute). False where the level is too narrow or
 // the lanes' columns wrap.
 __attribute__((always_inline)) inline bool WindowColumns(const LEVEL_SETUP& L, s32 lo, s32 span, s32* first,
                                                          s32* offset, bool* wide) {
   if (!V::kPermute || L.w < W) return false;
-  *wide = L.w >= 2 * W;
+  *wide = span > W - 1;
+  if (*wide && L.w < 2 * W) return false;
   const s32 n = *wide ? 2 * W : W;
   if (span > n - 1) return false;
   const s32 column = lo & (L.w - 1);
@@ -150,11 +168,27 @@ __attribute__((always_inline)) inline bool WindowColumns(const LEVEL_SETUP& L, s
   return true;
 }
 
-__attribute__((always_inline)) inline WINDOW_ROW LoadRow(const LEVEL_SETUP& L, s32 row, s32 first, bool wide) {
-  const u32* at = L.texels + (static_cast<size_t>(row & (L.h - 1)) << L.wshift) + first;
+// A window whose lanes' columns cross the level's right edge: the level's last W columns
+// followed by its first W (a level wider than 2W, so that the two do not overlap), which
+// holds them where they start no more than W columns before the edge and end no more than W
+// after it. *offset: lane column lo's place in it. False where the columns do not wrap or
+// reach further.
+__attribute__((always_inline)) inline bool WrappedColumns(const LEVEL_SETUP& L, s32 lo, s32 span, s32* offset) {
+  if (!V::kPermute || L.w <= 2 * W) return false;
+  const s32 column = lo & (L.w - 1);
+  if (column + span < L.w || column < L.w - W || column + span >= L.w + W) return false;
+  *offset = column - (L.w - W);
+  return true;
+}
+
+// Row `row` of a window: W texels from column first and, in a wide one, W from column second
+// (first + W, or 0 in a window across the right edge).
+__attribute__((always_inline)) inline WINDOW_ROW LoadRow(const LEVEL_SETUP& L, s32 row, s32 first, s32 second,
+                                                         bool wide) {
+  const u32* at = L.texels + (static_cast<size_t>(row & (L.h - 1)) << L.wshift);
   WINDOW_ROW r;
-  r.a = V::Load(at);
-  r.b = wide ? V::Load(at + W) : r.a;
+  r.a = V::Load(at + first);
+  r.b = wide ? V::Load(at + second) : r.a;
   return r;
 }
 
@@ -166,7 +200,7 @@ __attribute__((always_inline)) inline bool WindowTexels(const LEVEL_SETUP& L, ty
                                                         typename V::I* t11) {
   using I = typename V::I;
   if (!V::kPermute || L.w < W) return false;
-  s32 vlo, vhi, first = 0;
+  s32 vlo, vhi, first = 0, second = W;
   bool wide = L.w == 2 * W;
   I index, next;
   if (L.w == W || wide) {  // the window is the whole row: the columns wrap inside it
@@ -174,16 +208,24 @@ __attribute__((always_inline)) inline bool WindowTexels(const LEVEL_SETUP& L, ty
     next = V::And(V::Add(u0, V::Set(1)), L.wmask);
   } else {
     s32 ulo, uhi, offset;
-    if (!LaneRange(u0, 2 * W - 2, &ulo, &uhi) || !WindowColumns(L, ulo, uhi - ulo + 1, &first, &offset, &wide))
+    if (!LaneRange(u0, 2 * W - 2, &ulo, &uhi)) return false;
+    if (WindowColumns(L, ulo, uhi - ulo + 1, &first, &offset, &wide)) {
+      second = first + W;
+    } else if (WrappedColumns(L, ulo, uhi - ulo + 1, &offset)) {
+      first = L.w - W;
+      second = 0;
+      wide = true;
+    } else {
       return false;
+    }
     index = V::Add(V::Sub(u0, V::Set(ulo)), V::Set(offset));
     next = V::Add(index, V::Set(1));
   }
   if (!LaneRange(v0, 3, &vlo, &vhi)) return false;
-  WINDOW_ROW row = LoadRow(L, vlo, first, wide);
+  WINDOW_ROW row = LoadRow(L, vlo, first, second, wide);
   I upperI = Pick(row, wide, index), upperN = Pick(row, wide, next);
   if (vhi == vlo) {  // the common case: two rows
-    row = LoadRow(L, vlo + 1, first, wide);
+    row = LoadRow(L, vlo + 1, first, second, wide);
     *t00 = upperI;
     *t01 = upperN;
     *t10 = Pick(row, wide, index);
@@ -193,7 +235,7 @@ __attribute__((always_inline)) inline bool WindowTexels(const LEVEL_SETUP& L, ty
   const I r = V::Sub(v0, V::Set(vlo));  // the lane's upper row, from vlo
   I lowerI = upperI, lowerN = upperN;
   for (s32 k = 1; k <= vhi - vlo + 1; ++k) {
-    row = LoadRow(L, vlo + k, first, wide);
+    row = LoadRow(L, vlo + k, first, second, wide);
     const I ti = Pick(row, wide, index), tn = Pick(row, wide, next);
     if (k <= vhi - vlo) {  // lanes whose upper row is k
       const I at = V::Eq(r, V::Set(k));
@@ -227,9 +269,9 @@ __attribute__((always_inline)) inline bool WindowTexel(const LEVEL_SETUP& L, typ
     index = V::Add(V::Sub(pu, V::Set(ulo)), V::Set(offset));
   }
   if (!LaneRange(pv, 3, &vlo, &vhi)) return false;
-  I t = Pick(LoadRow(L, vlo, first, wide), wide, index);
+  I t = Pick(LoadRow(L, vlo, first, first + W, wide), wide, index);
   for (s32 k = 1; k <= vhi - vlo; ++k)
-    t = V::Select(V::Eq(pv, V::Set(vlo + k)), Pick(LoadRow(L, vlo + k, first, wide), wide, index), t);
+    t = V::Select(V::Eq(pv, V::Set(vlo + k)), Pick(LoadRow(L, vlo + k, first, first + W, wide), wide, index), t);
   *texel = t;
   return true;
 }
@@ -330,8 +372,9 @@ __attribute__((noinline)) void SampleFootprint(const TEX_SETUP& st, LEVEL_CACHE&
     const F dvx = V::MulF(V::MulF(V::SubF(V::SetF(st.pv[1]), V::MulF(vq, Wx)), q), h0);
     const F dvy = V::MulF(V::MulF(V::SubF(V::SetF(st.pv[2]), V::MulF(vq, Wy)), q), h0);
     const F a = V::AddF(V::MulF(dux, dux), V::MulF(dvx, dvx)), b = V::AddF(V::MulF(duy, duy), V::MulF(dvy, dvy));
-    const F bigger = V::LtF(a, b);  // std::max(a, b): b where a < b, else a
-    const F r2 = V::MulF(V::OrF(V::AndF(bigger, b), V::AndNotF(bigger, a)), V::SetF(st.lodScale));
+    // std::max(a, b), b where a < b, else a (NaN in a or b included): MaxF(b, a) gives b where
+    // b > a, else a.
+    const F r2 = V::MulF(V::MaxF(b, a), V::SetF(st.lodScale));
     const I minified = V::Bits(V::GtF(r2, V::SetF(1.0f)));
     linear = V::Select(minified, V::Set(st.minLinear ? -1 : 0), linear);
     if (st.mips) {
@@ -432,6 +475,7 @@ struct PRIM_SETUP {
   LEVEL_SETUP tex;   // the one-stage loop's texture
   TEX_SETUP levels;  // the same with its mip levels and filters (where it has them)
   bool needZ, zTest, zWrite, needDepth;
+  bool modulates;  // colour and alpha are both the texture times the diffuse colour
   s64 dz, bias;
   u32 dz32;
   int zShift;
@@ -493,6 +537,7 @@ inline void Setup(const FRAME& f, const PRIM& p, PRIM_SETUP* c) {
   c->selM = V::Or(rs.fastColour == 0 ? c->rgbMask : zero, rs.fastAlpha == 0 ? c->aMask : zero);
   c->selT = V::Or(rs.fastColour == 1 ? c->rgbMask : zero, rs.fastAlpha == 1 ? c->aMask : zero);
   c->selD = rs.fastAlpha == 2 ? c->aMask : zero;
+  c->modulates = rs.fastColour == 0 && rs.fastAlpha == 0;
   c->tex.Of(L, false);
   if (st.needLod || st.mips) c->levels.Of(st, rs, planes);
 }
@@ -505,9 +550,20 @@ __attribute__((always_inline)) inline void Fog(const PRIM_SETUP& c, const LINE& 
   I fo;
   if (kFog == RASTER_STATE::FogTable) {
     // Neighbouring pixels mostly share their table entry: one read then serves the group.
+    // A factor of 255 keeps every channel exactly (x 255 / 255), so such a group is left as
+    // it is; one shared factor also shares the fog colour's part.
     const I index = V::SrlN(zf, 32 - kFogLutBits);
-    if (V::All(V::Eq(index, V::Set(V::First(index))))) fo = V::Set(c.fogLut[V::First(index)]);
-    else fo = V::GatherBytes(c.fogLut, index);
+    const s32 first = V::First(index);
+    if (V::All(V::Eq(index, V::Set(first)))) {
+      const s32 f = c.fogLut[first];
+      if (f == 255) return;
+      const I f16 = V::Set(f * 0x10001), fog = V::Mul16(c.fogColour, V::Set((255 - f) * 0x10001));
+      const I xLo = Div255x16(V::Add16(V::Mul16(*lo, f16), fog)), xHi = Div255x16(V::Add16(V::Mul16(*hi, f16), fog));
+      *lo = V::Or(V::And(xLo, c.rgbMask), V::And(*lo, c.aMask));
+      *hi = V::Or(V::And(xHi, c.rgbMask), V::And(*hi, c.aMask));
+      return;
+    }
+    fo = V::GatherBytes(c.fogLut, index);
   } else {
     fo = ColourAt(fogLine, fi, c.p->perspColour, q);
   }
@@ -561,14 +617,14 @@ struct ONE_STAGE {
     if (kLevels) SampleTexture(c.levels, cache, V::MulF(At(U, fi), q), V::MulF(At(Vl, fi), q), q, &unkeyed, &texLo, &texHi);
     else SampleOne(c.tex, kLinear, V::MulF(At(U, fi), q), V::MulF(At(Vl, fi), q), &unkeyed, &texLo, &texHi);
 
-    const bool pc = c.p->perspColour;
-    const I dr = ColourAt(cr, fi, pc, q), dg = ColourAt(cg, fi, pc, q), db = ColourAt(cb, fi, pc, q),
-            da = ColourAt(ca, fi, pc, q);
-    const I d = V::Or(V::Or(V::Sll(da, 24), V::Sll(dr, 16)), V::Or(V::Sll(dg, 8), db));
+    const I d = DiffuseAt(cr, cg, cb, ca, fi, c.p->perspColour, q);
     const I dLo = V::UnpackLo8(d), dHi = V::UnpackHi8(d);
     const I mLo = Div255x16(V::Mul16(texLo, dLo)), mHi = Div255x16(V::Mul16(texHi, dHi));
-    I cLo = V::Or(V::Or(V::And(mLo, c.selM), V::And(texLo, c.selT)), V::And(dLo, c.selD));
-    I cHi = V::Or(V::Or(V::And(mHi, c.selM), V::And(texHi, c.selT)), V::And(dHi, c.selD));
+    I cLo = mLo, cHi = mHi;
+    if (!c.modulates) {
+      cLo = V::Or(V::Or(V::And(mLo, c.selM), V::And(texLo, c.selT)), V::And(dLo, c.selD));
+      cHi = V::Or(V::Or(V::And(mHi, c.selM), V::And(texHi, c.selT)), V::And(dHi, c.selD));
+    }
     if (kFog != RASTER_STATE::FogNone) Fog<kFog>(c, fogLine, fi, q, zf, &cLo, &cHi);
     I px = V::Pack16(cLo, cHi);  // 0xAARRGGBB per lane
 

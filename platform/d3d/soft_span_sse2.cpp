@@ -28,6 +28,12 @@ struct V {
   static F AndF(F a, F b) { return _mm_and_ps(a, b); }
   static I Trunc(F a) { return _mm_cvttps_epi32(a); }
   static F ToF(I a) { return _mm_cvtepi32_ps(a); }
+  // floor(a) for |a| < 2^31 (no rounding instruction in SSE2: truncated, then one less where
+  // that rounded up).
+  static F Floor(F a) {
+    const F t = _mm_cvtepi32_ps(_mm_cvttps_epi32(a));
+    return _mm_sub_ps(t, _mm_and_ps(_mm_cmpgt_ps(t, a), _mm_set1_ps(1.0f)));
+  }
   static I Add(I a, I b) { return _mm_add_epi32(a, b); }
   static I Sub(I a, I b) { return _mm_sub_epi32(a, b); }
   static I And(I a, I b) { return _mm_and_si128(a, b); }
@@ -60,6 +66,14 @@ struct V {
   static I UnpackHi32(I a) { return _mm_unpackhi_epi32(a, a); }
   static I Pack16(I lo, I hi) { return _mm_packus_epi16(lo, hi); }
   static I AddSat8(I a, I b) { return _mm_adds_epu8(a, b); }
+  // Four channel vectors (signed 32-bit lanes) saturated to 0..255 and packed per pixel as
+  // 0xAARRGGBB.
+  static I PackBGRA(I b, I g, I r, I a) {
+    const I x = _mm_packus_epi16(_mm_packs_epi32(b, g), _mm_packs_epi32(r, a));  // b0-3 g0-3 r0-3 a0-3
+    const I bg = _mm_unpacklo_epi8(x, _mm_srli_si128(x, 4));
+    const I ra = _mm_unpacklo_epi8(_mm_srli_si128(x, 8), _mm_srli_si128(x, 12));
+    return _mm_unpacklo_epi16(bg, ra);
+  }
   static I Select(I m, I a, I b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
   static I MinS(I a, I b) { return Select(_mm_cmpgt_epi32(a, b), b, a); }
   static s32 First(I a) { return _mm_cvtsi128_si32(a); }  // lane 0

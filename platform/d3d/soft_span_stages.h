@@ -160,10 +160,7 @@ struct STAGES {
 
   __attribute__((always_inline)) void Group(F fi, F q, I zf, u8* cp, I* live) {
     const I rgbMask = c.rgbMask, aMask = c.aMask;
-    const bool pc = c.p->perspColour;
-    const I dr = ColourAt(cr, fi, pc, q), dg = ColourAt(cg, fi, pc, q), db = ColourAt(cb, fi, pc, q),
-            da = ColourAt(ca, fi, pc, q);
-    const I d = V::Or(V::Or(V::Sll(da, 24), V::Sll(dr, 16)), V::Or(V::Sll(dg, 8), db));
+    const I d = DiffuseAt(cr, cg, cb, ca, fi, c.p->perspColour, q);
     const I dLo = V::UnpackLo8(d), dHi = V::UnpackHi8(d);
     I cLo = dLo, cHi = dHi, tLo = dLo, tHi = dHi;
     for (int k = 0; k < s.stages; ++k) {

@@ -19,6 +19,7 @@ namespace platform::d3d {
 namespace {
 
 std::atomic<int> g_requested{0};
+std::atomic<int> g_usedMost{0};  // the most threads a job used since TakeRasterThreadsUsed
 
 struct Pool {
   std::mutex m;
@@ -93,6 +94,7 @@ Pool& ThePool() {
 
 void SetRasterThreadCount(int threads) { g_requested = std::max(0, threads); }
 int RasterThreadCount() { return soft::EffectiveThreads(); }
+int TakeRasterThreadsUsed() { return g_usedMost.exchange(0, std::memory_order_relaxed); }
 
 namespace soft {
 
@@ -116,6 +118,10 @@ int ThreadsFor(u64 area) {
   const int most = EffectiveThreads();
   const double ms = static_cast<double>(area) * g_nsPerPixel.load(std::memory_order_relaxed) * 1e-6;
   return std::clamp(static_cast<int>(std::ceil(ms / kBudgetMs)), 1, most);
+}
+
+void RenderingOn(int threads) {
+  if (threads > g_usedMost.load(std::memory_order_relaxed)) g_usedMost.store(threads, std::memory_order_relaxed);
 }
 
 void RenderedIn(u64 area, double busyMs) {

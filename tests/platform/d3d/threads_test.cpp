@@ -7,10 +7,13 @@
 
 #include "platform/d3d/d3d.h"
 #include "platform/d3d/soft_device.h"
+#include "tests/platform/d3d/scene.h"
 
 namespace {
 
+using platform::d3d::RasterThreadCount;
 using platform::d3d::SetRasterThreadCount;
+using platform::d3d::TakeRasterThreadsUsed;
 using namespace platform::d3d::soft;
 
 // Teaches the fitting that frames of `area` pixel boxes take busyMs of processor time.
@@ -59,6 +62,29 @@ TEST(RasterThreads, ThePoolRunsEveryIndexOnce) {
     ParallelFinish(ticket);
     for (int i = 0; i < 64; ++i) EXPECT_EQ(seen[i].load(), 2) << threads << " threads, index " << i;
   }
+}
+
+// What a frame was rendered on is reported once: the count asked for, or the one fitted to the
+// frame, which for a frame learnt to be cheap is one thread whatever the most is.
+TEST(RasterThreads, TheThreadsAFrameRenderedOnAreReportedOnce) {
+  auto frame = [] {
+    scene::Scene s(256, 256);
+    s.Begin();
+    for (int i = 0; i < 8; ++i) s.Quad(0, 0, 256, 256, 0.5f, 0xFF204080u);
+    s.End();
+  };
+  for (int threads : {1, 3}) {
+    SetRasterThreadCount(threads);
+    TakeRasterThreadsUsed();
+    frame();
+    EXPECT_EQ(TakeRasterThreadsUsed(), threads);
+    EXPECT_EQ(TakeRasterThreadsUsed(), 0);
+  }
+  SetRasterThreadCount(0);
+  Learn(1000000, 0.001);
+  TakeRasterThreadsUsed();
+  frame();
+  EXPECT_EQ(TakeRasterThreadsUsed(), 1) << "of at most " << RasterThreadCount();
 }
 
 }  // namespace
