@@ -45,6 +45,9 @@ printf '\001\nON INIT {\n OBJECTHIDE -m SELF ON\n OBJECTHIDE SELF OFF\n MOVE 1 2
 # And the world commands with their options, as ON INIT.
 printf '\001\nON INIT {\n TELEPORT behind\n TELEPORT -pi\n TELEPORT -al 90 level2 marker_0001\n TELEPORT -n self\n COLLISION OFF\n COLLISION ON\n PHYSICAL HEIGHT 500\n PHYSICAL RADIUS 5\n PHYSICAL OFF\n ACTIVATEPHYSICS\n ANCHORBLOCK ON\n VIEWBLOCK ON\n ATTRACTOR self 0.5 300\n ATTRACTOR guard_0001 OFF\n USEPATH -bfp\n UNSETCONTROLLEDZONE hall\n ACCEPT\n}\n' \
   >"$out/script_run_fuzzer/1-world-commands.osl"
+# And the commands that cast, spawn, target and arm, on the fuzzer's character and item.
+printf '\001\nON INIT {\n SPELLCAST -dxmsfz 0 15 FIREBALL PLAYER\n SPELLCAST -k FIREBALL\n SPELLCAST 3 HEAL none\n SPAWN NPC guard\\guard SELF\n SPAWN ITEM key\\key guard_0001\n SPAWN NPC ..\\..\\guard SELF\n SPAWN FIREBALL\n SETTARGET -san OBJECT key_0002\n SETTARGET PATH\n SETTARGET NONE\n SETWEAPON -h key\n SETSHIELD key\n SETMOVEMODE RUN\n SETNPCSTAT life 3\n SETHUNGER 5\n STEALNPC\n ACCEPT\n}\n' \
+  >"$out/script_run_fuzzer/1-character-commands.osl"
 # And the characters' behaviour commands, as ON INIT.
 printf '\001\nON INIT {\n BEHAVIOR -f MOVE_TO\n BEHAVIOR STACK\n BEHAVIOR -2 NONE\n BEHAVIOR -lsdma FLEE 500\n BEHAVIOR UNSTACK\n BEHAVIOR STACK\n BEHAVIOR UNSTACKALL\n BEHAVIOR GUARD\n BEHAVIOR WANDER_AROUND 300\n BEHAVIOR -1 GO_HOME\n PATHFIND player\n PATHFIND self\n PATHFIND nobody\n TARGETPLAYERPOS\n ATTACHNPCTOPLAYER\n DETACHNPCFROMPLAYER\n ACCEPT\n}\n' \
   >"$out/script_run_fuzzer/1-behaviour-commands.osl"

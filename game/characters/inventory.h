@@ -41,6 +41,7 @@ struct INVENTORY_STATE {
   CONTAINER_GRID* shown_container = nullptr;  // the one drawn; stays while the panel slides away
   float panel_direction = -1.0f;              // 1 opening, -1 closing
   IO_RECORD* steal_target = nullptr;          // the object the player steals from (stealing mode)
+  float steal_fade = 0;                       // the stealing view's fade; 1.0 when STEALNPC opens it
   s32 pick_source = 0;                        // 0 none, 1 bags, 2 the open container
   s16 drop_kind = DROP_NONE, drop_x = 0, drop_y = 0;
 };

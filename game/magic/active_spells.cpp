@@ -37,3 +37,9 @@ bool ORV_SPELLS_GetName(char* buffer, s32 type) {
   std::strcpy(buffer, kNames[type]);
   return true;
 }
+
+s32 ORV_SPELLS_GetInstanceForCaster(s32 type, s32 caster) {
+  for (s32 i = 0; i < ACTIVE_SPELL_COUNT; ++i)
+    if (active_spells[i].exist && active_spells[i].type == type && active_spells[i].caster == caster) return i;
+  return -1;
+}

@@ -52,3 +52,5 @@ bool ORV_SPELLS_InUse(s32 index);
 s32 ORV_SPELLS_GetType(const char* name);
 // The upper-case name of a type 0 to 49 into buffer (at least 32 bytes); false otherwise.
 bool ORV_SPELLS_GetName(char* buffer, s32 type);
+// The running spell of the type cast by the object index, -1 when none.
+s32 ORV_SPELLS_GetInstanceForCaster(s32 type, s32 caster);

@@ -23,7 +23,7 @@ constexpr float kSlowestSpeed = 0.01f;
 // A character's casting animation lets the cast go on: a finished "CAST_START" moves on to
 // "CAST_CYCLE"; "CAST_START" still playing waits; any other animation drops the cast.
 bool Ready(IO_RECORD* io) {
-  if ((io->cast_state[2] & SPELL_FLAG_NO_DRAW) || !IO_Npc(io)) return true;
+  if ((io->cast_state[2] & SPELL_FLAG_NO_DRAW) || !ORV_SPELLS_CastsAsCharacter(io)) return true;
   const s32 start = ORV_SPELLS_CastAnimation(SPELL_CAST_START), cycle = ORV_SPELLS_CastAnimation(SPELL_CAST_CYCLE);
   if (NPC_Plays(io, 1, start) && NPC_Ended(io, 1)) {
     NPC_Switch(io, 1, cycle, false, NPC_MISSING_EMPTIES_LAYER);
@@ -38,7 +38,7 @@ void AdvanceCast(IO_RECORD* io) {
   if (!Ready(io)) return;
   u8* runes = io->cast_runes;
   if (runes[0] == 255) {
-    const bool animated = !(io->cast_state[2] & SPELL_FLAG_NO_DRAW) && IO_Npc(io);
+    const bool animated = !(io->cast_state[2] & SPELL_FLAG_NO_DRAW) && ORV_SPELLS_CastsAsCharacter(io);
     ORV_SPELLS_LaunchPending(io);
     if (animated) NPC_Switch(io, 1, ORV_SPELLS_CastAnimation(SPELL_CAST), false, NPC_MISSING_EMPTIES_LAYER);
     return;

@@ -7,6 +7,10 @@
 
 struct IO_RECORD;
 
+// The object casts as a character (a character's data, not the player): it plays the casting
+// animation, draws the spell's runes and pays in mana.
+bool ORV_SPELLS_CastsAsCharacter(const IO_RECORD* io);
+
 enum SPELL_CAST_ANIM : u8 { SPELL_CAST_START, SPELL_CAST_CYCLE, SPELL_CAST };
 // The scripts' animation number of "CAST_START", "CAST_CYCLE" or "CAST".
 s32 ORV_SPELLS_CastAnimation(SPELL_CAST_ANIM which);

@@ -11,6 +11,8 @@
 
 bool script_magic_on = true;
 
+bool ORV_SPELLS_CastsAsCharacter(const IO_RECORD* io) { return IO_Npc(io) && ORV_INTERACTIVE_GetIndex(io) != 0; }
+
 s32 ORV_SPELLS_CastAnimation(SPELL_CAST_ANIM which) {
   static const s32 kNumbers[] = {ORV_SCRIPT_GetAnimNumber("CAST_START"), ORV_SCRIPT_GetAnimNumber("CAST_CYCLE"),
                                  ORV_SCRIPT_GetAnimNumber("CAST")};
@@ -26,11 +28,11 @@ void ORV_SPELLS_LaunchPending(IO_RECORD* io) {
 
 void ORV_SPELLS_NpcCast(IO_RECORD* io, s32 type, s32 level, s32 duration, s32 flags, s32 target) {
   if (!io || io->cast_state[0] >= 0) return;
-  const NPC_DATA* npc = IO_Npc(io);
-  if (!(flags & SPELL_FLAG_FREE) && npc && npc->mana <= 0) return;
+  const bool character = ORV_SPELLS_CastsAsCharacter(io);
+  if (!(flags & SPELL_FLAG_FREE) && character && IO_Npc(io)->mana <= 0) return;
   if (type < 0 || type >= SPELL_DESCRIPTOR_COUNT) return;
   for (u8& r : io->cast_runes) r = 255;
-  if (!(flags & SPELL_FLAG_NO_DRAW) && npc) {
+  if (!(flags & SPELL_FLAG_NO_DRAW) && character) {
     NPC_Switch(io, 1, ORV_SPELLS_CastAnimation(SPELL_CAST_START), false, NPC_MISSING_EMPTIES_LAYER);
     const s8* runes = spell_descriptors[type].runes;
     for (s32 i = 0; i < 4 && runes[i] >= 0 && runes[i] < RUNE_COUNT; ++i) io->cast_runes[i] = static_cast<u8>(runes[i]);

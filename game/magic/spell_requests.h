@@ -18,7 +18,8 @@ extern bool script_magic_on;
 // The object asks to cast a spell type at a level on a target (an object index, -1 none) for
 // a duration in ms (-1 the type's default). Nothing for no object, one with a cast pending,
 // an unknown type, or a character without mana when the spell is not free. The cast waits in
-// the object's cast_state and cast_runes: a character starts "CAST_START" on layer 1 and
-// draws the spell's runes one after the other (ORV_RUNES_UpdateSymbolDraws), and the spell is
-// launched after the last; NO_DRAW with AT_ONCE, or PRECAST, launch at once.
+// the object's cast_state and cast_runes: a character (not the player) starts "CAST_START" on
+// layer 1 and draws the spell's runes one after the other (ORV_RUNES_UpdateSymbolDraws), and
+// the spell is launched after the last, or in the next update for an object that draws
+// nothing; NO_DRAW with AT_ONCE, or PRECAST, launch at once.
 void ORV_SPELLS_NpcCast(IO_RECORD* io, s32 type, s32 level, s32 duration, s32 flags, s32 target);

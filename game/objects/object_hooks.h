@@ -42,6 +42,8 @@ struct OBJECTS_HOOKS {
   // The editor made the object's instance folder: the level files' folder log and the
   // object's information file (game/persistence).
   void (*instance_folder_made)(IO_RECORD* io, const char* folder) = [](IO_RECORD*, const char*) {};
+  // A level is being entered (game/persistence's level entry): SPAWN makes nothing then.
+  bool (*level_loading)() = [] { return false; };
   // The editor's display options (editor); by default the game's view.
   OBJECTS_EDITOR_VIEW (*editor_view)() = [] { return OBJECTS_EDITOR_VIEW{}; };
   // The interface (game/interface): the object under the cursor, highlighted while it is

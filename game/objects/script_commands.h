@@ -22,6 +22,7 @@ void SCRIPT_InstallStagingCommands();   // cameras, conversation, cinematics, sh
 void SCRIPT_InstallSoundCommands();     // ambiances, samples, spoken lines, the interface, endings
 void SCRIPT_InstallZoneCommands();      // SETCONTROLLEDZONE
 void SCRIPT_InstallEffectCommands();    // SPECIALFX
+void SCRIPT_InstallCharacterCommands(); // SPELLCAST, SPAWN, SETTARGET, arming, STEALNPC
 void SCRIPT_InstallFightCommands();     // weapons, magic, damage and life of characters
 void SCRIPT_InstallBehaviourCommands(); // BEHAVIOR, PATHFIND, TARGETPLAYERPOS and two accepted no-ops
 

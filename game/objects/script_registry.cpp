@@ -26,6 +26,7 @@ void InstallAll() {
   SCRIPT_InstallSoundCommands();
   SCRIPT_InstallZoneCommands();
   SCRIPT_InstallEffectCommands();
+  SCRIPT_InstallCharacterCommands();
   SCRIPT_InstallFightCommands();
   SCRIPT_InstallBehaviourCommands();
 }

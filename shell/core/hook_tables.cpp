@@ -307,6 +307,7 @@ void KREPA_FillHookTables() {
   };
   // The frame step's editing mode and the interface's cinemascope time.
   objects.editing_mode = [] { return frame_step.edit_mode; };
+  objects.level_loading = [] { return level_entry.level_loading; };
   objects.cinemascope_since = [] { return cinemascope_since; };
   objects.editor_view = [] {
     OBJECTS_EDITOR_VIEW v;

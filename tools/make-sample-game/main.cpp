@@ -25,6 +25,7 @@
 #include "tools/orv-pak/pak_writer.h"
 #include "tools/make-sample-game/sample_animations.h"
 #include "tools/make-sample-game/sample_combat.h"
+#include "tools/make-sample-game/sample_guards.h"
 #include "tools/make-sample-game/sample_items.h"
 #include "tools/make-sample-game/sample_movers.h"
 #include "tools/make-sample-game/sample_level1_objects.h"
@@ -302,6 +303,7 @@ int main(int argc, char** argv) {
   for (SAMPLE_OBJECT& o : SAMPLE_BuildItemModels()) objects.push_back(std::move(o));
   for (SAMPLE_OBJECT& o : SAMPLE_BuildMoverModels()) objects.push_back(std::move(o));
   for (SAMPLE_OBJECT& o : SAMPLE_BuildCombatModels()) objects.push_back(std::move(o));
+  for (SAMPLE_OBJECT& o : SAMPLE_BuildGuardModels()) objects.push_back(std::move(o));
   for (auto& icon : SAMPLE_BuildItemIcons(objects)) data.push_back(std::move(icon));
   std::vector<std::vector<std::string>> texture_names;
   for (const SAMPLE_OBJECT& o : objects) texture_names.push_back(o.textures);
@@ -314,6 +316,7 @@ int main(int argc, char** argv) {
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildItemScripts()) scripts.push_back(std::move(s));
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildMoverScripts()) scripts.push_back(std::move(s));
   for (SAMPLE_SCRIPT& s : SAMPLE_BuildCombatScripts()) scripts.push_back(std::move(s));
+  for (SAMPLE_SCRIPT& s : SAMPLE_BuildGuardScripts()) scripts.push_back(std::move(s));
   for (const SAMPLE_OBJECT& o : objects) {
     std::string path = o.path;
     path.replace(path.size() - 4, 4, ".osl");

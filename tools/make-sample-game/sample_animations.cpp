@@ -2,42 +2,18 @@
 
 #include <cmath>
 
+#include "tools/make-sample-game/sample_fight_anims.h"
+
 namespace {
-// The humanoid's groups, in its skeleton order.
-enum { ROOT, CHEST, NECK, HEAD, JAW, L_ARM, R_ARM, L_LEG, R_LEG, HUMAN_GROUPS };
+using namespace sample_human;
 constexpr float kPi = 3.14159265f;
+constexpr int HUMAN_GROUPS = GROUPS;
 
-void AxisAngle(float out[4], float ax, float ay, float az, float degrees) {
-  const float h = degrees * kPi / 360.0f, s = std::sin(h);
-  out[0] = ax * s;
-  out[1] = ay * s;
-  out[2] = az * s;
-  out[3] = std::cos(h);
-}
-
-// keys + 1 keys over frames, each group's swing about x given by swing(group, phase 0..1).
-template <typename Swing>
-authoring::Animation Cycle(int groups, int frames, int keys, Swing swing) {
-  authoring::Animation a;
-  a.frames = frames;
-  a.groups = groups;
-  for (int k = 0; k <= keys; k++) {
-    authoring::Key key;
-    key.frame = frames * k / keys;
-    key.groups.resize(static_cast<size_t>(groups));
-    const float phase = static_cast<float>(k) / static_cast<float>(keys);
-    for (int g = 0; g < groups; g++) {
-      const float deg = swing(g, phase);
-      if (deg != 0) AxisAngle(key.groups[static_cast<size_t>(g)].rotation, 1, 0, 0, deg);
-    }
-    a.keys.push_back(key);
-  }
-  return a;
-}
+}  // namespace
 
 // Legs and arms swing in opposition; the feet land at phases 0.25 and 0.75 (footsteps).
-authoring::Animation Gait(int frames, float amplitude, float stride) {
-  authoring::Animation a = Cycle(HUMAN_GROUPS, frames, 8, [amplitude](int g, float p) {
+authoring::Animation SAMPLE_Gait(int frames, float amplitude, float stride) {
+  authoring::Animation a = SAMPLE_Cycle(HUMAN_GROUPS, frames, 8, [amplitude](int g, float p) {
     const float s = std::sin(p * 2 * kPi) * amplitude;
     switch (g) {
       case L_LEG: case R_ARM: return s;
@@ -51,17 +27,42 @@ authoring::Animation Gait(int frames, float amplitude, float stride) {
   }
   return a;
 }
-}  // namespace
+
+void SAMPLE_AxisAngle(float out[4], float ax, float ay, float az, float degrees) {
+  const float h = degrees * kPi / 360.0f, s = std::sin(h);
+  out[0] = ax * s;
+  out[1] = ay * s;
+  out[2] = az * s;
+  out[3] = std::cos(h);
+}
+
+authoring::Animation SAMPLE_Cycle(int groups, int frames, int keys, const std::function<float(int, float)>& swing) {
+  authoring::Animation a;
+  a.frames = frames;
+  a.groups = groups;
+  for (int k = 0; k <= keys; k++) {
+    authoring::Key key;
+    key.frame = frames * k / keys;
+    key.groups.resize(static_cast<size_t>(groups));
+    const float phase = static_cast<float>(k) / static_cast<float>(keys);
+    for (int g = 0; g < groups; g++) {
+      const float deg = swing(g, phase);
+      if (deg != 0) SAMPLE_AxisAngle(key.groups[static_cast<size_t>(g)].rotation, 1, 0, 0, deg);
+    }
+    a.keys.push_back(key);
+  }
+  return a;
+}
 
 std::vector<SAMPLE_ANIMATION> SAMPLE_BuildAnimations() {
   std::vector<SAMPLE_ANIMATION> out;
   const std::string npc = "graph\\obj3d\\anims\\npc\\";
-  out.push_back({npc + "human_wait.pxa", Cycle(HUMAN_GROUPS, 48, 4, [](int g, float p) {
+  out.push_back({npc + "human_wait.pxa", SAMPLE_Cycle(HUMAN_GROUPS, 48, 4, [](int g, float p) {
                    return g == CHEST ? std::sin(p * 2 * kPi) * 2.0f : g == HEAD ? std::sin(p * 2 * kPi) * 1.0f : 0.0f;
                  })});
-  out.push_back({npc + "human_walk.pxa", Gait(24, 25, 80)});
-  out.push_back({npc + "human_run.pxa", Gait(14, 45, 160)});
-  SAMPLE_ANIMATION strike{npc + "human_strike.pxa", Cycle(HUMAN_GROUPS, 18, 6, [](int g, float p) {
+  out.push_back({npc + "human_walk.pxa", SAMPLE_Gait(24, 25, 80)});
+  out.push_back({npc + "human_run.pxa", SAMPLE_Gait(14, 45, 160)});
+  SAMPLE_ANIMATION strike{npc + "human_strike.pxa", SAMPLE_Cycle(HUMAN_GROUPS, 18, 6, [](int g, float p) {
                             if (g == R_ARM) return -150.0f * std::sin(p * kPi);
                             if (g == CHEST) return 10.0f * std::sin(p * kPi);
                             return 0.0f;
@@ -71,19 +72,20 @@ std::vector<SAMPLE_ANIMATION> SAMPLE_BuildAnimations() {
   // The door: group 1 turns about the hinge's vertical axis.
   const std::string fix = "graph\\obj3d\\anims\\fix_inter\\";
   auto door = [](bool opening) {
-    authoring::Animation a = Cycle(2, 24, 4, [](int, float) { return 0.0f; });
+    authoring::Animation a = SAMPLE_Cycle(2, 24, 4, [](int, float) { return 0.0f; });
     for (size_t k = 0; k < a.keys.size(); k++) {
       const float p = static_cast<float>(k) / 4.0f;
-      AxisAngle(a.keys[k].groups[1].rotation, 0, 1, 0, 90.0f * (opening ? p : 1 - p));
+      SAMPLE_AxisAngle(a.keys[k].groups[1].rotation, 0, 1, 0, 90.0f * (opening ? p : 1 - p));
     }
     return a;
   };
   out.push_back({fix + "door_open.pxa", door(true)});
   out.push_back({fix + "door_close.pxa", door(false)});
   // The lever: its handle (group 1) swings down 60 degrees about the pivot and back.
-  out.push_back({fix + "lever_pull.pxa", Cycle(2, 24, 4, [](int g, float p) {
+  out.push_back({fix + "lever_pull.pxa", SAMPLE_Cycle(2, 24, 4, [](int g, float p) {
                    return g == 1 ? -60.0f * std::sin(p * kPi) : 0.0f;
                  })});
+  for (SAMPLE_ANIMATION& a : SAMPLE_BuildFightAnimations()) out.push_back(std::move(a));
   return out;
 }
 

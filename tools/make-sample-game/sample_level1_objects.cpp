@@ -9,6 +9,7 @@
 #include "tools/make-sample-game/sample_combat.h"
 #include "tools/make-sample-game/sample_traps.h"
 #include "tools/make-sample-game/sample_fire.h"
+#include "tools/make-sample-game/sample_guards.h"
 #include "tools/make-sample-game/sample_movers.h"
 
 namespace {
@@ -230,6 +231,15 @@ std::vector<std::pair<std::string, std::vector<u8>>> SAMPLE_BuildItemIcons(const
   return icons;
 }
 
+KLF_OBJECT SAMPLE_PlacedObject(const char* model, s32 ident, float x, float y, float z, float yaw) {
+  KLF_OBJECT e;
+  e.model_path = std::string(kInteractive) + model;
+  e.pos[0] = x, e.pos[1] = y, e.pos[2] = z;
+  e.angles[1] = yaw;
+  e.ident = ident;
+  return e;
+}
+
 std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
   // The start stands at (150, 0, 550) looking down the hall towards +x; the door stands in
   // the doorway at the corridor's far end (its hinge at x 1600, z 350, its slab along +z).
@@ -256,17 +266,11 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
       {"system\\marker\\marker.pxo", 1, 560, 0, 600, 0},
   };
   std::vector<KLF_OBJECT> v;
-  for (const auto& p : kPlaced) {
-    KLF_OBJECT e;
-    e.model_path = std::string(kInteractive) + p.model;
-    e.pos[0] = p.x, e.pos[1] = p.y, e.pos[2] = p.z;
-    e.angles[1] = p.yaw;
-    e.ident = p.ident;
-    v.push_back(e);
-  }
+  for (const auto& p : kPlaced) v.push_back(SAMPLE_PlacedObject(p.model, p.ident, p.x, p.y, p.z, p.yaw));
   for (KLF_OBJECT& e : SAMPLE_CombatObjects()) v.push_back(std::move(e));
   for (const KLF_OBJECT& e : SAMPLE_FireObjects()) v.push_back(e);
   for (const KLF_OBJECT& e : SAMPLE_MoverObjects()) v.push_back(e);
+  for (const KLF_OBJECT& e : SAMPLE_GuardObjects()) v.push_back(e);
   for (const KLF_OBJECT& e : SAMPLE_TrapObjects()) v.push_back(e);
   return v;
 }

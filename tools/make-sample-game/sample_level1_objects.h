@@ -26,3 +26,5 @@ std::vector<std::pair<std::string, std::vector<u8>>> SAMPLE_BuildItemIcons(const
 // The level file's object entries: positions in scene coordinates (what the level file holds:
 // world minus the anchor), most of them in the hall the start looks down.
 std::vector<KLF_OBJECT> SAMPLE_Level1Objects();
+// One entry: the model below "graph\obj3d\interactive\", its ident, place and heading.
+KLF_OBJECT SAMPLE_PlacedObject(const char* model, s32 ident, float x, float y, float z, float yaw);

@@ -314,7 +314,8 @@ bool RunsItsInitialisation(const SCRIPT_SAMPLE_VIEW& view, std::string* error) {
     if (ORV_SCRIPT_RunEvent(&io->class_script, event, "", io, nullptr, 0) == SCRIPT_REFUSED && said.empty())
       said = std::string(SCRIPT_EVENT_NAMES[event]) + " refused";
   plog::SetSink(previous);
-  ORV_INTERACTIVE_ReleaseIO(io);
+  // With whatever the initialisation made (the items it put in the object's container).
+  for (s32 i = 0; i < interactive_table.count; ++i) ORV_INTERACTIVE_ReleaseIO(interactive_table.io[i]);
   std::free(interactive_table.io);
   interactive_table = saved;
   ORV_INTERACTIVE_NamesChanged();

@@ -136,7 +136,8 @@ TEST_F(Level1Objects, TheLevelFilePlacesItsObjectsWithTheirInstanceScriptsAndThe
     EXPECT_FLOAT_EQ(io->initial_position.z, e.pos[2] + a[2]) << name;
     EXPECT_FLOAT_EQ(io->angles.y, e.angles[1]) << name;
     const bool instance = name == "lever_0002" || name == "chest_0001" || name == "gold_coin_0002" ||
-                          name == "gold_coin_0003" || name == "door_0001" || name == "leather_armor_0001";
+                          name == "gold_coin_0003" || name == "door_0001" || name == "leather_armor_0001" ||
+                          name == "human_base_0001" || name == "human_base_0002";
     EXPECT_EQ(io->instance_script.size > 0, instance) << name;
     if (io->object_flags & IO_ITEM) {
       EXPECT_NE(io->icon, nullptr) << name << " has its icon";

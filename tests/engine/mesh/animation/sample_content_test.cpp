@@ -43,7 +43,7 @@ TEST(SampleContent, TheAnimationsConvertWithTheirEvents) {
     for (const authoring::Key& k : a.anim.keys) sounds += !k.sample.empty();
     HOLVA_FreeAnimation(anim);
   }
-  EXPECT_EQ(footsteps, 4);  // two on the walk, two on the run
-  EXPECT_EQ(sounds, 1);
+  EXPECT_EQ(footsteps, 12);  // two each on the walk, the run and the four fight steps
+  EXPECT_EQ(sounds, 10);     // the strike, the eight fight blows and the bow's release
 }
 }  // namespace
