@@ -222,6 +222,11 @@ bool ORV_SPEECH_CameraForSlot(SPEECH_CAMERA_AIM* camera, int slot) {
   return true;
 }
 
+void ORV_SPEECH_ResetCamera() {
+  for (SPEECH_SLOT& s : ORV_SPEECH_Slots) s.camera = SPEECH_CAMERA{};
+  ORV_SPEECH_Conversation = SPEECH_CONVERSATION{};
+}
+
 void ORV_SPEECH_ResetConversation() {
   ORV_SPEECH_Conversation.actor_count = 0;
   ORV_SPEECH_Conversation.current_speaker = -1;

@@ -96,6 +96,9 @@ struct SPEECH_CAMERA_AIM {
 };
 bool ORV_SPEECH_CameraForSlot(SPEECH_CAMERA_AIM* camera, int slot);
 void ORV_SPEECH_ResetConversation();
+// The speech camera at rest: no slot asks for a camera move and no conversation runs (the
+// full reset).
+void ORV_SPEECH_ResetCamera();
 
 // On-screen lines.
 int ORV_SPEECH_ShowLine(IO_RECORD* speaker, const std::u16string& text, int duration);

@@ -1,6 +1,7 @@
 // What the characters ask of the layers above them: the interface's level-map markers, its
-// cinemascope and the frame's screen shake (game/interface, shell/core), the main menu
-// (game/menus) and the level load under way (game/persistence). Filled by
+// cinemascope, fades and look state and the frame's screen shake (game/interface,
+// shell/core), the illustration shown (shell/core), the main menu (game/menus) and the
+// level load under way (game/persistence). Filled by
 // KREPA_FillHookTables (shell/core/hook_tables.cpp); by default nothing is shown, there are
 // no markers and no level is loading. Main thread only.
 #pragma once
@@ -17,5 +18,10 @@ struct CHARACTERS_HOOKS {
   void (*clear_view_effects)() = [] {};
   // The main menu opens (the end of the death fade).
   void (*open_main_menu)() = [] {};
+  // The full reset's clears above the characters: the illustration shown closes, the
+  // interface's fades go back to rest, its look state (mouse look) is cleared.
+  void (*close_illustration)() = [] {};
+  void (*reset_interface_fades)() = [] {};
+  void (*clear_look_state)() = [] {};
 };
 CHARACTERS_HOOKS& ORV_CHARACTERS_Hooks();

@@ -1,11 +1,11 @@
 // The full game reset: the world cleared for a new game, a level load or a switch between
 // editing and playing, each subsystem's clear in one fixed order (later steps use what the
 // earlier ones cleared: the player is made again after its equipment went, the objects the
-// scripts made are freed after the drag let go of them). The clears of the subsystems not
-// built yet (the flares, the particle-system manager, the player's rune sequence and the
-// recogniser's cheats, the illustration, the interface's fades and look state) join here as
-// they land.
+// scripts made are freed after the drag let go of them). The illustration, the interface's
+// fades and its look state lie above the characters and are cleared through their hooks.
 #include "game/characters/game_reset.h"
+
+#include <cstdlib>
 
 #include "app/base/game_clock.h"
 #include "app/localisation/localisation.h"
@@ -31,6 +31,7 @@
 #include "game/characters/torch.h"
 #include "game/magic/decal_pool.h"
 #include "game/magic/particle_pool.h"
+#include "game/magic/rune_cheats.h"
 #include "game/magic/spell_requests.h"
 #include "game/magic/spell_services.h"
 #include "game/objects/io_record.h"
@@ -97,7 +98,6 @@ void MotionStates() {
   player.jump_start_time = 0;
   player.jump_state = 0;
   player.current_zone = nullptr;
-  ORV_CHARACTERS_Hooks().clear_view_effects();
 }
 
 void Torch(u32 flags) {
@@ -113,6 +113,15 @@ void PlayerEquipment() {
   if (io) ORV_EQUIPMENT_FreeInfo(io);
   ORV_PLAYER_Init();
   if (io) ORV_INTERACTIVE_RemoveGore(io);
+}
+
+// The player object's spells: the list of those acting on it emptied.
+void PlayerSpells() {
+  if (IO_RECORD* io = ORV_INTERACTIVE_Get(0)) {
+    std::free(io->spells);
+    io->spells = nullptr;
+    io->spell_count = 0;
+  }
 }
 
 void Localisation() {
@@ -133,18 +142,20 @@ void Containers() {
 #define PLAIN(f) [](u32) { f; }
 const STEP kSteps[] = {
     // 1: spells, landing, map markers, dynamic lights.
-    {"spells ended", PLAIN(ORV_SPELLS_ClearAll())},
+    {"spells ended", PLAIN(ORV_SPELLS_EndAll())},
     {"landing time", PLAIN(player_move.landing_time = 0)},
     {"map markers", PLAIN(ORV_CHARACTERS_Hooks().clear_map_markers())},
     {"dynamic lights", PLAIN(HOLVA_ResetDynLights())},
     // 2, 3: the player's halo and states.
     {"player halo", PLAIN(PlayerHaloOff()), NoLevelLoading},
     {"player states", PLAIN(PlayerStates())},
+    {"cheat states", PLAIN(ORV_RUNES_ClearCheats())},
     // 4: the interface's note and flags, object lights, decals, thrown objects, path queue.
     {"interface note", PLAIN(ORV_OBJECTS_Hooks().close_note())},
     {"interface flags", PLAIN(player.interface_flags = kResetInterfaceFlags)},
     {"object lights", PLAIN(ORV_INTERACTIVE_ReleaseAllLights())},
     {"decals", PLAIN(ORV_BOOM_ClearAll())},
+    {"flares", PLAIN(ORV_FLARES_KillAll())},
     {"thrown objects", PLAIN(ORV_PROJECTILE_ClearAll())},
     {"path queue", PLAIN(HOLVA_PathQueueClear())},
     // 5: the game's sounds, unless switching between editing and playing.
@@ -155,16 +166,21 @@ const STEP kSteps[] = {
     {"script timers", PLAIN(ORV_TIMER_ClearAll())},
     {"posted events", PLAIN(ORV_SCRIPT_FreeEventQueue())},  // the waiting entries own their texts
     {"object variables", PLAIN(ORV_SCRIPT_FreeAllObjectVars(false))},
+    {"speech camera", PLAIN(ORV_SPEECH_ResetCamera())},
     {"timed texts", PLAIN(ORV_TEXT_ListClear(orv_timed_texts))},
+    {"speech lines", PLAIN(ORV_SPEECH_ClearLines())},
     {"speech", PLAIN(ORV_SPEECH_StopAll())},
     {"precast", PLAIN(ORV_SPELLS_ClearPrecast())},
     {"pending target", PLAIN(ORV_SPELLS_ClearPendingTarget())},
     {"active spells", PLAIN(ORV_SPELLS_ClearAll())},
     {"rune drawings", PLAIN(ORV_RUNES_ClearAllSymbolDraws())},
+    {"rune sequence", PLAIN(ORV_RUNES_ResetSequence())},
     {"particles", PLAIN(ORV_PARTICLES_ClearAll())},
+    {"particle systems", PLAIN(ORV_PARTICLES_ManagerClear())},
     {"fog", PLAIN(ORV_FOG_Init(); ORV_FOG_Update(1))},
     {"anchor blocks", PLAIN(ORV_COLLISION_ClearAnchorBlocks())},
     {"attractors", PLAIN(ORV_ATTRACTOR_ClearAll())},
+    {"illustration", PLAIN(ORV_CHARACTERS_Hooks().close_illustration())},
     {"path controllers", PLAIN(ORV_PATHS_ClearControllers())},
     {"use paths", PLAIN(ORV_PATHS_FreeUsePaths())},
     // 7, 8: the torch, quests and keys.
@@ -176,12 +192,16 @@ const STEP kSteps[] = {
     {"mesh links", PLAIN(ORV_INTERACTIVE_ClearAllMeshLinks()), ClearLinks},
     {"unequip all", PLAIN(ORV_EQUIPMENT_UnequipAll()), ClearLinks},
     {"player", PLAIN(PlayerEquipment()), NoLevelLoading},
+    {"look state", PLAIN(ORV_CHARACTERS_Hooks().clear_look_state()), NoLevelLoading},
     {"bags", PLAIN(ORV_INVENTORY_ClearPlayerBags()), NoLevelLoading},
     // 10: the player's motion and the view's effects.
     {"motion states", PLAIN(MotionStates())},
+    {"player spells", PLAIN(PlayerSpells())},
+    {"view effects", PLAIN(ORV_CHARACTERS_Hooks().clear_view_effects())},
     // 11: atmosphere, missiles, the note again, the drag, containers, script-made objects.
     {"atmosphere", PLAIN(ORV_ATMOSPHERE_Reset())},
     {"missiles", PLAIN(ORV_MISSILE_ClearAll())},
+    {"interface fades", PLAIN(ORV_CHARACTERS_Hooks().reset_interface_fades())},
     {"interface note", PLAIN(ORV_OBJECTS_Hooks().close_note())},
     {"drag", PLAIN(ORV_INTERACTIVE_SetDragIO(nullptr))},
     {"containers", PLAIN(Containers())},

@@ -23,19 +23,6 @@ const NPC_WALK_ANIMS& NPC_WalkAnims() {
   return anims;
 }
 
-void NPC_SwitchLayer0(IO_RECORD* io, s32 animation, bool loop) {
-  ANIM_CACHE_SLOT* slot = NPC_Slot(io, animation);
-  if (!slot) return;
-  HOLVA_StampActiveAnimation(io);
-  ANIM_LAYER& l = io->layers[0];
-  HOLVA_ResetAnimMove(io, l.cur_anim);
-  HOLVA_SetLayerAnimation(&l, slot);
-  l.ctime = 0;
-  l.lastframe = -1;
-  if (loop) l.flags |= ANIM_LOOP;
-  else l.flags &= ~ANIM_LOOP;
-}
-
 s32 NPC_Send(IO_RECORD* io, IO_RECORD* sender, s32 event, const char* params, const char* name) {
   return ORV_COLLISION_SendEvent(sender, io, event, params ? params : "", name);
 }
@@ -47,7 +34,7 @@ void StopLayer(ANIM_LAYER& l) {
   l.flags &= ~ANIM_LOOP;
 }
 
-void RestartWait(IO_RECORD* io, bool loop) { NPC_SwitchLayer0(io, NPC_WalkAnims().wait, loop); }
+void RestartWait(IO_RECORD* io, bool loop) { NPC_Switch(io, 0, NPC_WalkAnims().wait, loop, NPC_MISSING_KEEPS_LAYER); }
 
 // The animation number of a slot the object holds; -1 for none.
 s32 AnimationNumber(const IO_RECORD* io, const ANIM_CACHE_SLOT* slot) {
@@ -152,17 +139,17 @@ void ORV_NPC_SetMoveMode(IO_RECORD* io, s32 mode) {
   NPC_DATA* npc = IO_Npc(io);
   if (!npc) return;
   const NPC_WALK_ANIMS& a = NPC_WalkAnims();
-  const bool walk = NPC_Layer0Plays(io, a.walk), run = NPC_Layer0Plays(io, a.run), sneak = NPC_Layer0Plays(io, a.walk_sneak);
+  const bool walk = NPC_Plays(io, 0, a.walk), run = NPC_Plays(io, 0, a.run), sneak = NPC_Plays(io, 0, a.walk_sneak);
   ANIM_LAYER& l = io->layers[0];
   auto keep_time = [&](s32 animation) {  // the walk and the sneak take over where the step was
     const s32 t = l.ctime;
-    NPC_SwitchLayer0(io, animation, true);
+    NPC_Switch(io, 0, animation, true, NPC_MISSING_KEEPS_LAYER);
     l.ctime = t;
   };
   switch (mode) {
     case 0: if (run || sneak) keep_time(a.walk); break;
-    case 1: if (walk || sneak) NPC_SwitchLayer0(io, a.run, true); break;
-    case 2: if (walk || run || sneak) NPC_SwitchLayer0(io, a.wait, false); break;
+    case 1: if (walk || sneak) NPC_Switch(io, 0, a.run, true, NPC_MISSING_KEEPS_LAYER); break;
+    case 2: if (walk || run || sneak) NPC_Switch(io, 0, a.wait, false, NPC_MISSING_KEEPS_LAYER); break;
     case 3: if (walk || run) keep_time(a.walk_sneak); break;
     default: break;
   }

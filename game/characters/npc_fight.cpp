@@ -68,10 +68,10 @@ void DodgePlayer(IO_RECORD* io) {
 // The casting animations of the weapon layer; true while casting holds the fight back.
 bool Casting(IO_RECORD* io) {
   const NPC_FIGHT_ANIMS& a = NPC_Anims();
-  if (NPC_Plays(io, 1, a.cast) && NPC_Ended(io, 1)) NPC_Switch(io, 1, a.cast_end, false);
+  if (NPC_Plays(io, 1, a.cast) && NPC_Ended(io, 1)) NPC_Switch(io, 1, a.cast_end, false, NPC_MISSING_EMPTIES_LAYER);
   else if (NPC_Plays(io, 1, a.cast_end) && NPC_Ended(io, 1)) NPC_Clear(io, 1);
   const bool drawing = io->cast_state[0] >= 0;
-  if (!drawing && NPC_Plays(io, 1, a.cast_start)) NPC_Switch(io, 1, a.cast, false);
+  if (!drawing && NPC_Plays(io, 1, a.cast_start)) NPC_Switch(io, 1, a.cast, false, NPC_MISSING_EMPTIES_LAYER);
   return drawing || NPC_Plays(io, 1, a.cast_start) || NPC_Plays(io, 1, a.cast_cycle) || NPC_Plays(io, 1, a.cast) ||
          NPC_Plays(io, 1, a.cast_end);
 }
@@ -79,7 +79,7 @@ bool Casting(IO_RECORD* io) {
 void StartWindUp(IO_RECORD* io, const NPC_DATA* npc, const NPC_CLASS_ANIMS& k, float dist) {
   if (!(npc->behavior & BEHAVIOUR_FIGHT) || !(dist < kStrikeRange) || npc->strike_delay <= 0) return;
   if (!NPC_Plays(io, 1, k.wait)) return;
-  NPC_Switch(io, 1, k.start[ORV_NPC_StrikeDirection(NPC_R())], false);
+  NPC_Switch(io, 1, k.start[ORV_NPC_StrikeDirection(NPC_R())], false, NPC_MISSING_EMPTIES_LAYER);
 }
 
 // The release's touch: bare hands once per release, a weapon with damage until it struck,
@@ -119,7 +119,7 @@ void StrikeCycle(IO_RECORD* io, NPC_DATA* npc, NPC_FIGHT_CLASS c, float dist) {
   for (s32 d = 0; d < 4; ++d) {
     if (NPC_Plays(io, 1, k.start[d]) && NPC_Ended(io, 1)) {
       io->object_flags &= ~IO_STRIKE_TOUCHED;
-      NPC_Switch(io, 1, k.cycle[d], true);
+      NPC_Switch(io, 1, k.cycle[d], true, NPC_MISSING_EMPTIES_LAYER);
       npc->strike_cycle_start = static_cast<u32>(Now());
       return;
     }
@@ -127,14 +127,14 @@ void StrikeCycle(IO_RECORD* io, NPC_DATA* npc, NPC_FIGHT_CLASS c, float dist) {
       if (!(dist < kStrikeRange)) return;
       const float now = Now(), start = static_cast<float>(npc->strike_cycle_start);
       if (start + npc->aim_time < now || (start + npc->aim_time * 0.5f < now && NPC_R() > 0.9f)) {
-        NPC_Switch(io, 1, k.release[d], false);
+        NPC_Switch(io, 1, k.release[d], false, NPC_MISSING_EMPTIES_LAYER);
         StrikeEvents(io, npc, c);
       }
       return;
     }
     if (NPC_Plays(io, 1, k.release[d])) {
       if (NPC_Ended(io, 1)) {
-        NPC_Switch(io, 1, k.wait, true);
+        NPC_Switch(io, 1, k.wait, true, NPC_MISSING_EMPTIES_LAYER);
         npc->strike_delay = 0;
         io->object_flags &= ~IO_STRIKE_TOUCHED;
         if (c == NPC_BARE && !npc->reached_target) NPC_Clear(io, 1);
@@ -151,11 +151,11 @@ void Shield(IO_RECORD* io, const NPC_DATA* npc, bool drawing) {
   if (!npc->shield) return;
   const NPC_FIGHT_ANIMS& a = NPC_Anims();
   if (drawing) {
-    if (NPC_Plays(io, 3, a.shield_start) && NPC_Ended(io, 3)) NPC_Switch(io, 3, a.shield_cycle, true);
-    else if (!NPC_Plays(io, 3, a.shield_start) && !NPC_Plays(io, 3, a.shield_cycle)) NPC_Switch(io, 3, a.shield_start, false);
+    if (NPC_Plays(io, 3, a.shield_start) && NPC_Ended(io, 3)) NPC_Switch(io, 3, a.shield_cycle, true, NPC_MISSING_EMPTIES_LAYER);
+    else if (!NPC_Plays(io, 3, a.shield_start) && !NPC_Plays(io, 3, a.shield_cycle)) NPC_Switch(io, 3, a.shield_start, false, NPC_MISSING_EMPTIES_LAYER);
     return;
   }
-  if (NPC_Plays(io, 3, a.shield_cycle)) NPC_Switch(io, 3, a.shield_end, false);
+  if (NPC_Plays(io, 3, a.shield_cycle)) NPC_Switch(io, 3, a.shield_end, false, NPC_MISSING_EMPTIES_LAYER);
   else if (NPC_Plays(io, 3, a.shield_end) && NPC_Ended(io, 3)) NPC_Clear(io, 3);
 }
 
@@ -164,14 +164,14 @@ void Shield(IO_RECORD* io, const NPC_DATA* npc, bool drawing) {
 void PutAway(IO_RECORD* io, NPC_DATA* npc, const NPC_CLASS_ANIMS& k, bool bow) {
   if (NPC_Plays(io, 1, k.unready1) && NPC_Ended(io, 1)) {
     if (npc->weapon_name[0]) ORV_INTERACTIVE_AttachWeaponToBack(io);
-    NPC_Switch(io, 1, k.unready2, false);
+    NPC_Switch(io, 1, k.unready2, false, NPC_MISSING_EMPTIES_LAYER);
   } else if (NPC_Plays(io, 1, k.unready2) && NPC_Ended(io, 1)) {
     NPC_Clear(io, 1);
     npc->weapon_state = 0;
   } else if (!NPC_Plays(io, 1, k.unready1) && !NPC_Plays(io, 1, k.unready2)) {
     HV3DOBJ* arrow = shared_object_models.arrow;
     if (bow && io->mesh && arrow) HOLVA_DetachLinkedObject(io->mesh, arrow);
-    NPC_Switch(io, 1, k.unready1, false);
+    NPC_Switch(io, 1, k.unready1, false, NPC_MISSING_EMPTIES_LAYER);
   }
 }
 
@@ -180,17 +180,17 @@ void PutAway(IO_RECORD* io, NPC_DATA* npc, const NPC_CLASS_ANIMS& k, bool bow) {
 void Draw(IO_RECORD* io, NPC_DATA* npc, const NPC_CLASS_ANIMS& k, bool wait) {
   if (NPC_Plays(io, 1, k.ready1) && NPC_Ended(io, 1)) {
     if (npc->weapon_name[0]) ORV_INTERACTIVE_AttachWeaponToHand(io);
-    NPC_Switch(io, 1, k.ready2, false);
+    NPC_Switch(io, 1, k.ready2, false, NPC_MISSING_EMPTIES_LAYER);
   } else if (NPC_Plays(io, 1, k.ready2) && NPC_Ended(io, 1)) {
     if (wait) {
-      NPC_Switch(io, 1, k.wait, true);
+      NPC_Switch(io, 1, k.wait, true, NPC_MISSING_EMPTIES_LAYER);
       npc->strike_delay = 0;
     } else {
       NPC_Clear(io, 1);
     }
     npc->weapon_state = 1;
   } else if (NPC_Empty(io, 1) || NPC_Ended(io, 1)) {
-    NPC_Switch(io, 1, k.ready1, false);
+    NPC_Switch(io, 1, k.ready1, false, NPC_MISSING_EMPTIES_LAYER);
   }
 }
 
@@ -227,22 +227,22 @@ void Bow(IO_RECORD* io, NPC_DATA* npc) {
       return;
     case 1:
       if (NPC_Plays(io, 1, k.wait) && npc->strike_delay > 0) {
-        NPC_Switch(io, 1, a.missile_strike1, false);
+        NPC_Switch(io, 1, a.missile_strike1, false, NPC_MISSING_EMPTIES_LAYER);
       } else if (NPC_Plays(io, 1, a.missile_strike1) && NPC_Ended(io, 1)) {
-        NPC_Switch(io, 1, a.missile_strike2, false);
+        NPC_Switch(io, 1, a.missile_strike2, false, NPC_MISSING_EMPTIES_LAYER);
         if (io->mesh && arrow) HOLVA_AttachLinkedObject(io->mesh, arrow, "LEFT_ATTACH", "ATTACH", nullptr);
       } else if (NPC_Plays(io, 1, a.missile_strike2) && NPC_Ended(io, 1)) {
-        NPC_Switch(io, 1, a.missile_cycle, true);
+        NPC_Switch(io, 1, a.missile_cycle, true, NPC_MISSING_EMPTIES_LAYER);
         npc->strike_cycle_start = static_cast<u32>(Now());
       } else if (NPC_Plays(io, 1, a.missile_cycle)) {
         const float now = Now(), start = static_cast<float>(npc->strike_cycle_start);
         if (start + npc->aim_time < now || (start + npc->aim_time * 0.5f < now && NPC_R() > 0.9f)) {
-          NPC_Switch(io, 1, a.missile_strike, false);
+          NPC_Switch(io, 1, a.missile_strike, false, NPC_MISSING_EMPTIES_LAYER);
           if (io->mesh && arrow) HOLVA_DetachLinkedObject(io->mesh, arrow);
           ORV_NPC_FightWorld().strike_event(io, "BOW");
         }
       } else if (NPC_Plays(io, 1, a.missile_strike) && NPC_Ended(io, 1)) {
-        NPC_Switch(io, 1, k.wait, true);
+        NPC_Switch(io, 1, k.wait, true, NPC_MISSING_EMPTIES_LAYER);
         npc->strike_delay = 0;
         io->object_flags &= ~IO_STRIKE_TOUCHED;
       }

@@ -1,8 +1,10 @@
 // What the characters' fight files share: the calls through which a character's fight reaches
-// the world (kept apart so that tests can watch the strikes and choose the moves), and the
-// layer helpers. Only game/characters' npc_fight*.cpp and npc_look.cpp include it.
+// the world (kept apart so that tests can watch the strikes and choose the moves) and the
+// animation numbers (the layer helpers are npc_layers.h). Only game/characters'
+// npc_fight*.cpp and npc_look.cpp include it.
 #pragma once
 
+#include "game/characters/npc_layers.h"
 #include "platform/base/types.h"
 
 struct IO_RECORD;
@@ -46,15 +48,6 @@ const NPC_FIGHT_ANIMS& NPC_Anims();
 NPC_FIGHT_CLASS NPC_WeaponClass(u32 weapon_type);
 const char* NPC_ClassWord(NPC_FIGHT_CLASS c);
 
-// Layer helpers. Plays: the layer plays that animation of the object (one it lacks is never
-// played). Switch: stamps the change, resets the movement of what the layer played and
-// starts the animation from its first frame (looping or not); one the object lacks empties
-// the layer.
-bool NPC_Plays(const IO_RECORD* io, s32 layer, s32 animation);
-bool NPC_Ended(const IO_RECORD* io, s32 layer);
-bool NPC_Empty(const IO_RECORD* io, s32 layer);
-void NPC_Switch(IO_RECORD* io, s32 layer, s32 animation, bool loop);
-void NPC_Clear(IO_RECORD* io, s32 layer);
 // ORV_NPC_PlayFightMove and ORV_NPC_CanPlayMove by animation number.
 void NPC_PlayMove(IO_RECORD* io, s32 animation, s32 layer);
 bool NPC_CanPlayMove(IO_RECORD* io, s32 animation);

@@ -68,10 +68,6 @@ NPC_FIGHT_ANIMS MakeAnims() {
   return a;
 }
 
-ANIM_CACHE_SLOT* Slot(const IO_RECORD* io, s32 animation) {
-  return animation >= 0 && animation < IO_ANIMATION_COUNT ? io->animations[animation] : nullptr;
-}
-
 NPC_FIGHT_WORLD DefaultWorld() {
   NPC_FIGHT_WORLD w{};
   w.weapon_strike = ORV_EQUIPMENT_StrikeCheck;
@@ -132,28 +128,6 @@ s32 ORV_NPC_StrikeDirection(float r) {
   return std::clamp(static_cast<s32>(std::lround(4.0f * r)), 0, 3);
 }
 
-bool NPC_Plays(const IO_RECORD* io, s32 layer, s32 animation) {
-  const ANIM_CACHE_SLOT* slot = Slot(io, animation);
-  return slot && io->layers[layer].cur_anim == slot;
-}
-bool NPC_Ended(const IO_RECORD* io, s32 layer) { return (io->layers[layer].flags & ANIM_ENDED) != 0; }
-bool NPC_Empty(const IO_RECORD* io, s32 layer) { return io->layers[layer].cur_anim == nullptr; }
-
-void NPC_Switch(IO_RECORD* io, s32 layer, s32 animation, bool loop) {
-  ANIM_LAYER& l = io->layers[layer];
-  HOLVA_StampActiveAnimation(io);
-  HOLVA_ResetAnimMove(io, l.cur_anim);
-  ANIM_CACHE_SLOT* slot = Slot(io, animation);
-  if (!slot) {
-    l.cur_anim = nullptr;
-    return;
-  }
-  HOLVA_SetLayerAnimation(&l, slot);
-  if (loop) l.flags |= ANIM_LOOP;
-}
-
-void NPC_Clear(IO_RECORD* io, s32 layer) { io->layers[layer].cur_anim = nullptr; }
-
 u32 NPC_RefreshWeaponType(IO_RECORD* io) {
   NPC_DATA* npc = IO_Npc(io);
   if (!npc) return 0;
@@ -185,7 +159,7 @@ void ORV_NPC_KeepFightReady(IO_RECORD* io) {
   if (npc->weapon && npc->weapon_state != 0 && npc->weapon_state != 1) return;
   const NPC_FIGHT_CLASS c = NPC_WeaponClass(type);
   if (PlaysClassAnimation(io, c)) return;
-  NPC_Switch(io, 1, NPC_Anims().classes[c].wait, true);
+  NPC_Switch(io, 1, NPC_Anims().classes[c].wait, true, NPC_MISSING_EMPTIES_LAYER);
   if (c != NPC_MISSILE) npc->strike_delay = 0;
 }
 
@@ -199,11 +173,11 @@ void ORV_NPC_EndFightMoves(IO_RECORD* io) {
   if (!npc || NPC_Empty(io, 0) || !NPC_Ended(io, 0)) return;
   const NPC_FIGHT_ANIMS& a = NPC_Anims();
   if (PlaysAction(io, 0)) {
-    NPC_Switch(io, 0, a.wait, true);
+    NPC_Switch(io, 0, a.wait, true, NPC_MISSING_EMPTIES_LAYER);
     return;
   }
   if (NPC_Plays(io, 0, a.strafe_left) || NPC_Plays(io, 0, a.strafe_right) || NPC_Plays(io, 0, a.walk_backward))
-    NPC_Switch(io, 0, a.fight_wait, true);
+    NPC_Switch(io, 0, a.fight_wait, true, NPC_MISSING_EMPTIES_LAYER);
 }
 
 void ORV_NPC_PlayFightMove(IO_RECORD* io, const char* animation, s32 layer) {
@@ -213,7 +187,7 @@ void ORV_NPC_PlayFightMove(IO_RECORD* io, const char* animation, s32 layer) {
 void NPC_PlayMove(IO_RECORD* io, s32 animation, s32 layer) {
   if (!IO_Npc(io) || layer < 0 || layer >= ANIM_LAYERS_PER_OBJECT) return;
   if (!ORV_NPC_FightWorld().can_move(io, animation)) return;
-  NPC_Switch(io, layer, animation, false);
+  NPC_Switch(io, layer, animation, false, NPC_MISSING_EMPTIES_LAYER);
 }
 
 bool ORV_NPC_CanPlayMove(IO_RECORD* io, const char* animation) {
@@ -222,7 +196,7 @@ bool ORV_NPC_CanPlayMove(IO_RECORD* io, const char* animation) {
 
 bool NPC_CanPlayMove(IO_RECORD* io, s32 animation) {
   if (!io) return false;
-  const ANIM_CACHE_SLOT* slot = Slot(io, animation);
+  const ANIM_CACHE_SLOT* slot = NPC_Slot(io, animation);
   if (!slot) return false;
   HOLVA_VEC3 offset{0, 0, 0};
   HOLVA_GetLastFrameTranslation(slot, 0, &offset);

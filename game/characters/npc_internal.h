@@ -1,9 +1,10 @@
-// What the characters' behaviour files share: the animation numbers they test and switch,
-// the layer tests and switches, the pathfinder seam the tests replace, and the events a
-// character receives. Only game/characters/npc_*.cpp include it. Main thread only.
+// What the characters' behaviour files share: the animation numbers they test and switch
+// (the layer helpers are npc_layers.h), the pathfinder seam the tests replace, and the events
+// a character receives. Only game/characters/npc_*.cpp include it. Main thread only.
 #pragma once
 
 #include "engine/mesh/animation/animation.h"
+#include "game/characters/npc_layers.h"
 #include "game/objects/io_record.h"
 #include "platform/base/types.h"
 
@@ -14,22 +15,8 @@ struct NPC_WALK_ANIMS {
 };
 const NPC_WALK_ANIMS& NPC_WalkAnims();
 
-// The slot of an animation number (null when the object has none loaded).
-inline ANIM_CACHE_SLOT* NPC_Slot(const IO_RECORD* io, s32 animation) {
-  return animation >= 0 && animation < IO_ANIMATION_COUNT ? io->animations[animation] : nullptr;
-}
-// Layer 0 plays the animation (which the object has loaded).
-inline bool NPC_Layer0Plays(const IO_RECORD* io, s32 animation) {
-  const ANIM_CACHE_SLOT* s = NPC_Slot(io, animation);
-  return s && io->layers[0].cur_anim == s;
-}
-inline bool NPC_LayerEnded(const ANIM_LAYER& l) { return (l.flags & ANIM_ENDED) != 0; }
 // Layer 0 plays an action animation (one that returns to "WAIT").
 inline bool NPC_PlaysAction(const IO_RECORD* io) { return (io->layers[0].flags & ANIM_RETURN_TO_WAIT) != 0; }
-// Switches layer 0 to the animation: the change stamped, the animation's movement reset,
-// started at its first frame (with "FRIENDLY" from its very start), looping or not. Nothing
-// when the object has not loaded it.
-void NPC_SwitchLayer0(IO_RECORD* io, s32 animation, bool loop);
 
 // How a character's path request reaches a pathfinder. The real one queues it for the
 // pathfinder thread; the tests put a synchronous one in its place. `submit` answers through

@@ -101,7 +101,7 @@ void LavaCheck(IO_RECORD* io) {
 void TurnInPlace(IO_RECORD* io) {
   const NPC_WALK_ANIMS& a = NPC_WalkAnims();
   ANIM_LAYER& l0 = io->layers[0];
-  if (!l0.cur_anim || NPC_LayerEnded(l0)) NPC_SwitchLayer0(io, a.wait, false);
+  if (!l0.cur_anim || NPC_Ended(io, 0)) NPC_Switch(io, 0, a.wait, false, NPC_MISSING_KEEPS_LAYER);
   ORV_INTERACTIVE_ComputeTargetPos(io, static_cast<s32>(FrameDelta));
   if (GameClock.held || NPC_PlaysAction(io)) return;
   if (IO_Npc(io)->behavior & BEHAVIOUR_STARE_AT) ORV_NPC_FaceTarget(io);
@@ -154,6 +154,7 @@ void ORV_NPC_WaterCheck(IO_RECORD* io) {
   const bool in = HOLVA_GetWaterPoly(&io->position) != nullptr;
   if (in == ((io->object_flags & IO_IN_WATER) != 0)) return;
   const SOUND_VEC at{io->position.x, io->position.y, io->position.z};
+  ORV_PARTICLES_WaterSplash(&io->position);  // going in and coming out alike
   if (in) {
     io->object_flags |= IO_IN_WATER;
     ORV_SOUND_PlayAtPoint(ORV_SOUND_Fixed[SND_FISHING_PLOUF], &at, 1.0f, 1);

@@ -36,7 +36,7 @@ u32 Now() { return static_cast<u32>(std::max(0.0f, GameClock.game_time)); }
 
 bool PlaysAny(const IO_RECORD* io, std::initializer_list<s32> anims) {
   for (s32 a : anims)
-    if (NPC_Layer0Plays(io, a)) return true;
+    if (NPC_Plays(io, 0, a)) return true;
   return false;
 }
 
@@ -119,7 +119,7 @@ void ORV_NPC_Manage(IO_RECORD* io) {
   const NPC_WALK_ANIMS& A = NPC_WalkAnims();
   ANIM_LAYER& l0 = io->layers[0];
   const s32 self = ORV_INTERACTIVE_GetIndex(io);
-  const bool l0_done = !l0.cur_anim || NPC_LayerEnded(l0);
+  const bool l0_done = !l0.cur_anim || NPC_Ended(io, 0);
 
   // A scripted path, then death, then an action animation playing out.
   if (io->use_path && (io->use_path->flags & 0x2)) return FaceAlongPath(io);
@@ -128,7 +128,7 @@ void ORV_NPC_Manage(IO_RECORD* io) {
     for (ANIM_LAYER& l : io->layers) l = ANIM_LAYER{};
     return;
   }
-  if (NPC_PlaysAction(io) && l0.cur_anim && !PlaysAny(io, {A.die, A.hit, A.hit_short}) && !NPC_LayerEnded(l0)) {
+  if (NPC_PlaysAction(io) && l0.cur_anim && !PlaysAny(io, {A.die, A.hit, A.hit_short}) && !NPC_Ended(io, 0)) {
     io->previous_position = io->position;
     io->position = {io->position.x + io->move.x, io->position.y + io->move.y, io->position.z + io->move.z};
     io->room_update = 1;
@@ -141,7 +141,7 @@ void ORV_NPC_Manage(IO_RECORD* io) {
     bool asked_again = false;
     if (npc->path_node_count == -2 && !npc->pathfinder_busy) {
       if (!(npc->path_flags & 0x4)) {
-        if (NPC_Layer0Plays(io, A.wait) && NPC_LayerEnded(l0)) {
+        if (NPC_Plays(io, 0, A.wait) && NPC_Ended(io, 0)) {
           npc->path_node_count = -1;
           ORV_NPC_MoveToTarget(io, io->target);
           asked_again = true;
@@ -151,9 +151,9 @@ void ORV_NPC_Manage(IO_RECORD* io) {
       }
     }
     if (!asked_again && !(npc->behavior & BEHAVIOUR_FIGHT)) {
-      if (PlaysAny(io, {A.walk, A.run, A.walk_sneak})) return NPC_SwitchLayer0(io, A.wait, false);
-      if (NPC_Layer0Plays(io, A.wait)) {
-        if (NPC_LayerEnded(l0)) NPC_SwitchLayer0(io, A.wait, false);
+      if (PlaysAny(io, {A.walk, A.run, A.walk_sneak})) return NPC_Switch(io, 0, A.wait, false, NPC_MISSING_KEEPS_LAYER);
+      if (NPC_Plays(io, 0, A.wait)) {
+        if (NPC_Ended(io, 0)) NPC_Switch(io, 0, A.wait, false, NPC_MISSING_KEEPS_LAYER);
         return;
       }
     }
@@ -162,7 +162,7 @@ void ORV_NPC_Manage(IO_RECORD* io) {
   if (npc->behavior & BEHAVIOUR_NONE) {
     ORV_NPC_DecideStrike(io, 0);
     if (!l0_done) return;
-    NPC_SwitchLayer0(io, A.wait, false);
+    NPC_Switch(io, 0, A.wait, false, NPC_MISSING_KEEPS_LAYER);
     return;
   }
 
@@ -173,7 +173,7 @@ void ORV_NPC_Manage(IO_RECORD* io) {
   if ((npc->behavior & BEHAVIOUR_FRIENDLY) &&
       PlaysAny(io, {A.walk, A.walk_sneak, A.fight_walk_forward, A.run, A.fight_strafe_left, A.fight_strafe_right,
                     A.fight_walk_backward}))
-    NPC_SwitchLayer0(io, A.wait, false);
+    NPC_Switch(io, 0, A.wait, false, NPC_MISSING_KEEPS_LAYER);
   if ((npc->behavior & BEHAVIOUR_LOOK_AROUND) && Horizontal(io->position, io->target_position) > 150.0f)
     ORV_NPC_LookAround(io);
   else
@@ -182,8 +182,8 @@ void ORV_NPC_Manage(IO_RECORD* io) {
   const bool fight = npc->behavior & BEHAVIOUR_FIGHT;
   l0.flags &= ~ANIM_NO_MOVE;
   if (PlaysAny(io, {A.hit, A.hit_short})) {
-    if (!NPC_LayerEnded(l0)) return;
-    NPC_SwitchLayer0(io, fight ? A.fight_wait : A.wait, fight);
+    if (!NPC_Ended(io, 0)) return;
+    NPC_Switch(io, 0, fight ? A.fight_wait : A.wait, fight, NPC_MISSING_KEEPS_LAYER);
   }
 
   // Distances: D to the target (the path's end with a path), Dn to the point walked to now
@@ -218,37 +218,37 @@ void ORV_NPC_Manage(IO_RECORD* io) {
   // The movement animation.
   const bool at_target = npc->reached_target != 0;
   if (!has_path && (b & BEHAVIOUR_FLEE)) {
-    if (!NPC_Layer0Plays(io, A.wait)) NPC_SwitchLayer0(io, A.wait, false);
+    if (!NPC_Plays(io, 0, A.wait)) NPC_Switch(io, 0, A.wait, false, NPC_MISSING_KEEPS_LAYER);
   } else if (!(b & BEHAVIOUR_FRIENDLY)) {
     if (!at_target) {
       if ((io->target != -2 || (b & (BEHAVIOUR_WANDER_AROUND | BEHAVIOUR_FLEE | BEHAVIOUR_GO_HOME))) && has_path &&
           !PlaysAny(io, {A.walk, A.fight_walk_forward, A.run, A.walk_sneak}) && !NPC_PlaysAction(io)) {
         npc->fight_walk_timer = 0;
-        NPC_SwitchLayer0(io, D > kRunDistance || !fight ? ModeAnimation(io, npc, D) : A.fight_walk_forward, true);
+        NPC_Switch(io, 0, D > kRunDistance || !fight ? ModeAnimation(io, npc, D) : A.fight_walk_forward, true, NPC_MISSING_KEEPS_LAYER);
       }
     } else if (!(b & (BEHAVIOUR_FIGHT | BEHAVIOUR_DISTANT | BEHAVIOUR_MAGIC)) || !HasAnim(io, A.fight_wait)) {
-      if (NPC_Layer0Plays(io, A.fight_walk_forward)) {
-        NPC_SwitchLayer0(io, A.wait, true);
+      if (NPC_Plays(io, 0, A.fight_walk_forward)) {
+        NPC_Switch(io, 0, A.wait, true, NPC_MISSING_KEEPS_LAYER);
       } else if (PlaysAny(io, {A.walk, A.run, A.walk_sneak})) {
         l0.flags &= ~ANIM_LOOP;
-        if (Now() - npc->reached_time > 500) NPC_SwitchLayer0(io, A.wait, false);
-      } else if (l0.cur_anim && NPC_LayerEnded(l0) && !(l0.flags & ANIM_LOOP) && !NPC_PlaysAction(io) &&
+        if (Now() - npc->reached_time > 500) NPC_Switch(io, 0, A.wait, false, NPC_MISSING_KEEPS_LAYER);
+      } else if (l0.cur_anim && NPC_Ended(io, 0) && !(l0.flags & ANIM_LOOP) && !NPC_PlaysAction(io) &&
                  !PlaysAny(io, {A.wait, A.fight_wait})) {
-        NPC_SwitchLayer0(io, A.wait, false);
+        NPC_Switch(io, 0, A.wait, false, NPC_MISSING_KEEPS_LAYER);
       }
     } else if (!PlaysAny(io, {A.fight_wait, A.fight_walk_forward, A.fight_walk_backward, A.fight_strafe_left,
                               A.fight_strafe_right})) {
-      NPC_SwitchLayer0(io, A.fight_wait, true);
+      NPC_Switch(io, 0, A.fight_wait, true, NPC_MISSING_KEEPS_LAYER);
     }
   }
 
   // Running, and a finished "WAIT" restarted.
-  if (npc->move_mode == 1 && D > kRunDistance && NPC_Layer0Plays(io, A.fight_walk_forward) && HasAnim(io, A.run))
-    NPC_SwitchLayer0(io, A.run, true);
-  if (NPC_Layer0Plays(io, A.wait) && NPC_LayerEnded(l0)) NPC_SwitchLayer0(io, A.wait, false);
+  if (npc->move_mode == 1 && D > kRunDistance && NPC_Plays(io, 0, A.fight_walk_forward) && HasAnim(io, A.run))
+    NPC_Switch(io, 0, A.run, true, NPC_MISSING_KEEPS_LAYER);
+  if (NPC_Plays(io, 0, A.wait) && NPC_Ended(io, 0)) NPC_Switch(io, 0, A.wait, false, NPC_MISSING_KEEPS_LAYER);
 
   // Turning.
-  const bool turnable = (NPC_Layer0Plays(io, A.wait) && l0.ctime == 0) || !l0.cur_anim ||
+  const bool turnable = (NPC_Plays(io, 0, A.wait) && l0.ctime == 0) || !l0.cur_anim ||
                         PlaysAny(io, {A.fight_wait, A.fight_walk_forward, A.fight_walk_backward, A.fight_strafe_left,
                                       A.fight_strafe_right, A.walk, A.run, A.walk_sneak});
   if (turnable && !GameClock.held && !NPC_PlaysAction(io)) {
@@ -304,19 +304,19 @@ void ORV_NPC_Manage(IO_RECORD* io) {
             wanted = A.fight_walk_forward;
           }
         }
-        if (wanted >= 0 && PlaysAny(io, {A.wait, A.fight_wait}) && !NPC_PlaysAction(io)) NPC_SwitchLayer0(io, wanted, true);
+        if (wanted >= 0 && PlaysAny(io, {A.wait, A.fight_wait}) && !NPC_PlaysAction(io)) NPC_Switch(io, 0, wanted, true, NPC_MISSING_KEEPS_LAYER);
       }
     } else {
       if (has_path && R2 >= to_end) {
         // Arrived at the path's end.
         ORV_NPC_FreePathList(io);
         npc->pathfinder_busy = 0;
-        if (NPC_Layer0Plays(io, A.fight_walk_forward)) NPC_SwitchLayer0(io, A.wait, true);
+        if (NPC_Plays(io, 0, A.fight_walk_forward)) NPC_Switch(io, 0, A.wait, true, NPC_MISSING_KEEPS_LAYER);
         has_path = false;
       }
       if (!has_path) {
         if (!npc->reached_target) {
-          if (NPC_LayerEnded(io->layers[1])) io->layers[1].cur_anim = nullptr;
+          if (NPC_Ended(io, 1)) io->layers[1].cur_anim = nullptr;
           Arrive(io, npc, self, "");
         }
       } else {
@@ -343,15 +343,15 @@ void ORV_NPC_Manage(IO_RECORD* io) {
   // Close by: the fight moves.
   if (D < kCloseDistance) {
     if (!fight || (b & BEHAVIOUR_FLEE)) {
-      if (NPC_LayerEnded(io->layers[1])) io->layers[1].cur_anim = nullptr;
+      if (NPC_Ended(io, 1)) io->layers[1].cur_anim = nullptr;
     } else {
       ORV_NPC_KeepFightReady(io);
     }
   }
   ORV_NPC_DecideStrike(io, R2);
   if (!l0.cur_anim) {
-    if (b & (BEHAVIOUR_FIGHT | BEHAVIOUR_DISTANT | BEHAVIOUR_MAGIC)) NPC_SwitchLayer0(io, A.fight_wait, true);
-    else NPC_SwitchLayer0(io, A.wait, false);
+    if (b & (BEHAVIOUR_FIGHT | BEHAVIOUR_DISTANT | BEHAVIOUR_MAGIC)) NPC_Switch(io, 0, A.fight_wait, true, NPC_MISSING_KEEPS_LAYER);
+    else NPC_Switch(io, 0, A.wait, false, NPC_MISSING_KEEPS_LAYER);
   }
   io->previous_position = io->position;
 }

@@ -83,6 +83,9 @@ extern HUD_SLIDE hud_slide;
 // The hurt player: the gauges' flag set, the display shown at once and the idle timer
 // restarted at the game time.
 void ORV_INTERFACE_ResetSlideTimer();
+// The slide at rest and shown, the cinemascope borders off and the controls-off switch
+// cleared (a level load and the full reset).
+void ORV_INTERFACE_ResetFades();
 // The pick mode of the book's inventory: 0 the plain pick, which alone lets the scene's pick
 // take a worn piece (set by the book's inventory when it lands).
 extern s32 interface_pick_mode;

@@ -63,8 +63,9 @@ PARTICLE_SLOT& Live(s32 slot) {
 
 }  // namespace
 
-PARTICLE_SLOT* ORV_PARTICLES_Spawn() {
-  if (GameClock.held) return nullptr;
+PARTICLE_SLOT* ORV_PARTICLES_Spawn() { return GameClock.held ? nullptr : ORV_PARTICLES_SpawnEvenPaused(); }
+
+PARTICLE_SLOT* ORV_PARTICLES_SpawnEvenPaused() {
   const s32 slot = ORV_PARTICLES_GetFreeSlot();
   return slot < 0 ? nullptr : &Live(slot);
 }

@@ -82,6 +82,9 @@ s32 ORV_PARTICLES_GetFreeSlot();
 // A free slot made live (exists, counted, created now) for the caller to fill; null when the
 // pool is full or the game clock is held.
 PARTICLE_SLOT* ORV_PARTICLES_Spawn();
+// The same while the game clock is held too (the spawners that go on through a pause); null
+// only when the pool is full.
+PARTICLE_SLOT* ORV_PARTICLES_SpawnEvenPaused();
 // The particle textures of the table above (the texture list hands back those already loaded).
 void ORV_PARTICLES_LoadTextures();
 // One still point of the marker image at (x, y, z) in the colour 0xRRGGBB, of the size, for
@@ -91,6 +94,9 @@ void ORV_PARTICLES_SpawnMarker(float x, float y, float z, float size, float dura
 // are not used); nothing when the pool is full.
 struct IO_RECORD;
 void ORV_PARTICLES_SpawnBodySmoke(const HOLVA_VEC3* at, float scale, IO_RECORD* io);
+// Water drops splashing up at the point (an object entering or leaving water): 20 to 35 of
+// them, also while the game clock is held; those the full pool has no room for are dropped.
+void ORV_PARTICLES_WaterSplash(const HOLVA_VEC3* at);
 // The frame's pass over the pool: moves, ages, turns fire into smoke, kills and draws every
 // live particle on the current device through the active camera. Nothing without a level.
 void ORV_PARTICLES_UpdateAndDraw();

@@ -14,3 +14,5 @@ struct RUNE_CHEAT_BONUS {
 };
 // The bonus of the hidden state that is on (the second wins when both are), null when none is.
 const RUNE_CHEAT_BONUS* ORV_RUNES_CheatBonus();
+// Both hidden states off (the full reset).
+void ORV_RUNES_ClearCheats();

@@ -21,7 +21,6 @@ bool spell_waiting_for_target = false;
 void ORV_SPELLS_ClearPendingTarget() { spell_waiting_for_target = false; }
 void ORV_SPELLS_LaunchPrecast() {}
 void ORV_RUNES_ManageMagicMode() {}
-void ORV_RUNES_UpdateSymbolDraws() {}
 void ORV_RUNES_InitSymbolExtents() {}
 void ORV_PARTICLES_ClearAuxTable() {}
 void ORV_PARTICLES_DrawObjectEffects() {}

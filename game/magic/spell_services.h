@@ -16,6 +16,12 @@ extern float spell_slowdown;  // 1.0 = normal; set by spells, reset by a new gam
 
 void ORV_SPELLS_Init();
 void ORV_SPELLS_ClearAll();  // ends every active spell
+// The full reset's clears: every spell ended at once (no end events), the player's rune
+// sequence emptied, every flare ended, every particle system of the manager deleted.
+void ORV_SPELLS_EndAll();
+void ORV_RUNES_ResetSequence();
+void ORV_FLARES_KillAll();
+void ORV_PARTICLES_ManagerClear();
 void ORV_SPELLS_Update();
 void ORV_SPELLS_ClearPrecast();
 // A spell waits for the player to pick its target; cleared by ClearPendingTarget.

@@ -251,6 +251,7 @@ struct IO_RECORD {
   s32 bleed_state = 0;         // 0 untouched, 1 the last touch made sparks, 2 it drew blood
   s16 summoner = -1;           // the object whose spell summoned it (0 the player, -1 none)
   s32 cast_state[IO_CAST_STATE_COUNT] = {};  // spell type (-1 none), level, flags, duration, target
+  u8 cast_runes[4] = {255, 255, 255, 255};    // the cast's runes still to draw, the next first (255 none)
   s16 flare_count = 0;
   s16 no_collide_with = 0;     // object index, -1 none
   float invisibility = 0;      // 0 visible to 1; above 1: the value less 1

@@ -7,6 +7,7 @@
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/physics/physics.h"
 #include "engine/scene/render/level_renderer.h"
+#include "game/characters/npc.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/script_run.h"
 #include "game/objects/script_timers.h"
@@ -41,6 +42,7 @@ void ORV_INTERACTIVE_ReleaseLights(IO_RECORD* io) {
 
 void ORV_INTERACTIVE_ReleaseAllLights() {
   ORV_INTERACTIVE_HideGore(ORV_INTERACTIVE_Get(0), 0);
+  ORV_NPC_ResetAllBehaviours();
   for (s32 i = 1; i < interactive_table.count; ++i) ORV_INTERACTIVE_ReleaseLights(interactive_table.io[i]);
 }
 
@@ -67,6 +69,7 @@ void ORV_INTERACTIVE_ReleaseEffects(IO_RECORD* io) {
   if (NPC_DATA* npc = IO_Npc(io)) {
     npc->path_node_count = -1;
     npc->path_target = -1;
+    ORV_NPC_ResetBehaviour(io);
   }
   delete io->tweak_skin;
   io->tweak_skin = nullptr;
@@ -167,6 +170,7 @@ void ORV_INTERACTIVE_RestoreInitialStatus(IO_RECORD* io) {
 
 void ORV_INTERACTIVE_ResetAll() {
   ORV_INTERACTIVE_HideGore(ORV_INTERACTIVE_Get(0), 0);
+  ORV_NPC_ResetAllBehaviours();  // a level's start: every behaviour idle, every stack empty
   if (IO_RECORD* p = ORV_INTERACTIVE_Get(0)) p->cast_state[0] = -1;
   for (s32 i = 1; i < interactive_table.count; ++i) ORV_INTERACTIVE_RestoreInitialStatus(interactive_table.io[i]);
 }

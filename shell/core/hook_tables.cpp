@@ -361,6 +361,9 @@ void KREPA_FillHookTables() {
     cinemascope_opening = 0;
   };
   characters.open_main_menu = ORV_MENU_Start;
+  characters.close_illustration = KREPA_CloseIllustration;
+  characters.reset_interface_fades = ORV_INTERFACE_ResetFades;
+  characters.clear_look_state = [] { mouse_look = false; };
 
   // game/interface: the frame step's editor play mode.
   ORV_INTERFACE_Hooks().editor_play_mode = [] { return frame_step.editor_play_mode; };

@@ -153,6 +153,12 @@ void KREPA_StopCinematic() {
   CinematicState = 0;
 }
 
+void KREPA_CloseIllustration() {
+  if (ORV_CINEMATIC_IsActive()) ORV_CINEMATIC_Stop();
+  CinematicState = 0;
+  CinematicRequest.preload = false;
+}
+
 HRESULT Krepa::Cleanup() {
   HOLVA_PathQueueStop();  // before sound and input close: the worker may still post to them
   ORV_INPUT_Shutdown();

@@ -57,6 +57,9 @@ extern s32 CinematicState;  // 0 none, 1 started and waiting for its first frame
 void KREPA_StartCinematic();
 // Drops a request not started yet and closes the cinematic being shown.
 void KREPA_StopCinematic();
+// Closes the illustration being shown (the cinematic player made inactive) and forgets its
+// state and preload switch; a request not started yet stays (the full reset).
+void KREPA_CloseIllustration();
 
 // The icons loaded before the first frame, in the texture list for the program's life.
 struct SYSTEM_ICONS {

@@ -2,10 +2,13 @@
 // after it, and the held torch put away or dropped.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/base/game_clock.h"
+#include "app/sound/speech.h"
+#include "app/spells/spell_table.h"
 #include "engine/scene/lights/lights.h"
 #include "engine/scene/render/background_passes.h"
 #include "game/characters/attractors.h"
@@ -19,7 +22,9 @@
 #include "game/characters/player_movement.h"
 #include "game/characters/thrown_objects.h"
 #include "game/characters/torch.h"
+#include "game/magic/active_spells.h"
 #include "game/magic/particle_pool.h"
+#include "game/magic/spell_services.h"
 #include "game/objects/object_hooks.h"
 #include "tests/game/characters/inventory_fixture.h"
 
@@ -47,6 +52,9 @@ class GameReset : public InventoryTest {
     hooks.level_loading = [] { return level_loading; };
     hooks.clear_map_markers = [] { Log().push_back("[markers]"); };
     hooks.clear_view_effects = [] { Log().push_back("[view]"); };
+    hooks.close_illustration = [] { Log().push_back("[illustration]"); };
+    hooks.reset_interface_fades = [] { Log().push_back("[fades]"); };
+    hooks.clear_look_state = [] { Log().push_back("[look]"); };
     ORV_OBJECTS_Hooks().close_note = [] { Log().push_back("[note]"); };
   }
   void TearDown() override {
@@ -74,13 +82,15 @@ class GameReset : public InventoryTest {
 // Every step of a reset with no flag, the hooks' calls in brackets where their steps make them.
 const std::vector<std::string> kFullReset = {
     "spells ended", "landing time", "map markers", "[markers]", "dynamic lights", "player halo", "player states",
-    "interface note", "[note]", "interface flags", "object lights", "decals", "thrown objects", "path queue",
-    "game mixer", "damage flash", "damage zones", "script timers", "posted events", "object variables",
-    "timed texts", "speech", "precast", "pending target", "active spells", "rune drawings", "particles", "fog",
-    "anchor blocks", "attractors", "path controllers", "use paths", "torch", "quests", "keyring", "map markers",
-    "[markers]", "mesh links", "unequip all", "player", "bags", "motion states", "[view]", "atmosphere", "missiles",
-    "interface note", "[note]", "drag", "containers", "script-loaded objects", "localisation", "game clock",
-    "tile lights"};
+    "cheat states", "interface note", "[note]", "interface flags", "object lights", "decals", "flares",
+    "thrown objects", "path queue", "game mixer", "damage flash", "damage zones", "script timers",
+    "posted events", "object variables", "speech camera", "timed texts", "speech lines", "speech", "precast",
+    "pending target", "active spells", "rune drawings", "rune sequence", "particles", "particle systems", "fog",
+    "anchor blocks", "attractors", "illustration", "[illustration]", "path controllers", "use paths", "torch",
+    "quests", "keyring", "map markers", "[markers]", "mesh links", "unequip all", "player", "look state", "[look]",
+    "bags", "motion states", "player spells", "view effects", "[view]", "atmosphere", "missiles",
+    "interface fades", "[fades]", "interface note", "[note]", "drag", "containers", "script-loaded objects",
+    "localisation", "game clock", "tile lights"};
 
 std::vector<std::string> Without(std::vector<std::string> steps, const std::vector<std::string>& gone) {
   for (const std::string& g : gone) {
@@ -110,7 +120,7 @@ TEST_F(GameReset, StepsRunInTheirOrderForEachFlag) {
       {"both", GAME_RESET_KEEP_MIXER | GAME_RESET_KEEP_LINKS, false,
        Without(kFullReset, {"game mixer", "mesh links", "unequip all"})},
       {"a level loading keeps the player", 0, true,
-       Without(kFullReset, {"player halo", "map markers", "mesh links", "unequip all", "player", "bags"})},
+       Without(kFullReset, {"player halo", "map markers", "mesh links", "unequip all", "player", "look state", "bags"})},
   };
   for (const auto& c : cases) {
     Log().clear();
@@ -163,6 +173,17 @@ TEST_F(GameReset, EveryPoolAndPlayerStateIsEmptyAfterIt) {
   player_push[0] = 4;
   player_move.landing_time = 500;
   GameClock.game_time = 90000;
+  rune_bonus_a = rune_bonus_b = true;
+  player.memorised.runes[0] = RUNE_AAM;
+  active_spells[4].exist = 1;
+  body_->spells = static_cast<s32*>(std::malloc(sizeof(s32)));
+  body_->spells[0] = 4;
+  body_->spell_count = 1;
+  body_->speed_modifier = 2;
+  ORV_SPEECH_Conversation.active = true;
+  ORV_SPEECH_Conversation.actor_count = 1;
+  ORV_SPEECH_Slots[7].camera.kind = 3;
+  ASSERT_GE(ORV_SPEECH_ShowLine(nullptr, u"a line", 5000), 0);
 
   ORV_GAME_ResetAll(0);
 
@@ -199,6 +220,16 @@ TEST_F(GameReset, EveryPoolAndPlayerStateIsEmptyAfterIt) {
   EXPECT_EQ(player_move.fall_start_height, 50);
   EXPECT_EQ(player.life, 100) << "the player made again";
   EXPECT_LT(GameClock.game_time, 1000) << "the clock from 0";
+  EXPECT_FALSE(rune_bonus_a || rune_bonus_b) << "the recogniser's hidden states";
+  EXPECT_EQ(player.memorised.runes[0], 255);
+  EXPECT_EQ(active_spells[4].exist, 0);
+  EXPECT_EQ(body_->spells, nullptr);
+  EXPECT_EQ(body_->spell_count, 0);
+  EXPECT_EQ(body_->speed_modifier, 0);
+  EXPECT_FALSE(ORV_SPEECH_Conversation.active);
+  EXPECT_EQ(ORV_SPEECH_Conversation.actor_count, 0);
+  EXPECT_EQ(ORV_SPEECH_Slots[7].camera.kind, 0);
+  for (const SPEECH_LINE& l : ORV_SPEECH_Lines) EXPECT_EQ(l.start, 0);
 }
 
 TEST_F(GameReset, ALevelLoadKeepsTheEquipmentBagsAndHalo) {

@@ -17,6 +17,7 @@
 #include "engine/mesh/objects/object.h"
 #include "engine/scene/background/background.h"
 #include "engine/scene/navigation/path_queue.h"
+#include "game/characters/npc.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_lifecycle.h"
 #include "game/objects/path_nodes.h"
@@ -236,6 +237,27 @@ TEST_F(ObjectLifecycle, ResetBringsBackThePlacement) {
   EXPECT_EQ(IO_Item(item)->count, 1);
   EXPECT_EQ(IO_Item(item)->steal_value, -1);
   EXPECT_EQ(item->collision_flags, 1);
+}
+
+// A level's start (every object restored) and the release of every object's lights (the full
+// reset) leave each character idle with an empty behaviour stack.
+TEST_F(ObjectLifecycle, ALevelsStartAndTheLightsReleaseResetEveryBehaviour) {
+  const struct {
+    const char* what;
+    void (*reset)();
+  } kCases[] = {{"the level's start", ORV_INTERACTIVE_ResetAll}, {"the lights' release", ORV_INTERACTIVE_ReleaseAllLights}};
+  for (const auto& c : kCases) {
+    IO_RECORD* io = Make("goblin", 1, IO_NPC);
+    NPC_DATA* npc = IO_Npc(io);
+    npc->behavior = BEHAVIOUR_MOVE_TO | BEHAVIOUR_FIGHT;
+    ORV_NPC_PushBehaviour(io);
+    ORV_NPC_PushBehaviour(io);
+    ASSERT_TRUE(npc->behavior_stack[1].exists) << c.what;
+    c.reset();
+    EXPECT_EQ(npc->behavior, BEHAVIOUR_NONE) << c.what;
+    for (const BEHAVIOUR_STACK_ENTRY& e : npc->behavior_stack) EXPECT_FALSE(e.exists) << c.what;
+    ORV_INTERACTIVE_ReleaseIO(io);
+  }
 }
 
 TEST(PathNodes, LinksNamesAndBackLinks) {

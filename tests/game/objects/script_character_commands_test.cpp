@@ -1,5 +1,6 @@
 // The commands that cast, spawn, target and arm for characters: SPELLCAST's level, duration,
-// flags and K, SPAWN of characters (beside the place), items and fireballs with its model
+// flags and K (the casts finished: a character plays its casting animation and draws the
+// spell's runes first), SPAWN of characters (beside the place), items and fireballs with its model
 // path kept inside the game directory and nothing made while a level is entered, SETTARGET's
 // previous target, SETWEAPON, SETMOVEMODE, SETHUNGER and STEALNPC.
 #include <gtest/gtest.h>
@@ -13,9 +14,11 @@
 #include "game/characters/inventory.h"
 #include "game/characters/missiles.h"
 #include "game/magic/active_spells.h"
+#include "game/magic/spell_services.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/treat_zone.h"
 #include "tests/game/objects/game_dir_fixture.h"
+#include "tests/game/characters/fake_animations.h"
 #include "tests/game/objects/script_fixture.h"
 
 namespace {
@@ -47,15 +50,32 @@ class CharacterCommands : public WithGameDir<ScriptTest> {
     ORV_SCRIPT_SetLong(&script_globals, &script_global_count, "#after", 0);
     return Chat(io);
   }
-  // A character of radius 40 at (100, 0, 200) facing the heading.
-  static IO_RECORD* Guard(float heading = 0) {
+  // A character of radius 40 at (100, 0, 200) facing the heading, with casting animations.
+  IO_RECORD* Guard(float heading = 0) {
     IO_RECORD* io = WithScript("", IO_NPC, "", "graph\\obj3d\\interactive\\npc\\guard\\guard.teo");
     io->cylinder_radius = 40;
     io->cast_state[0] = -1;
     io->position = {100, 0, 200};
     io->angles = {0, heading, 0};
+    for (const char* a : {"CAST_START", "CAST_CYCLE", "CAST"}) anims_.Give(io, a, 100);
     return io;
   }
+  // Frames of 50 ms until every object's cast is launched (each casting animation played out
+  // at once).
+  static void FinishCasts() {
+    for (s32 frame = 0; frame < 1000; ++frame) {
+      bool pending = false;
+      for (s32 i = 0; i < interactive_table.count; ++i)
+        if (IO_RECORD* io = interactive_table.io[i]) {
+          pending |= io->cast_state[0] >= 0;
+          io->layers[1].flags |= ANIM_ENDED;
+        }
+      if (!pending) return;
+      GameClock.game_time += 50;
+      ORV_RUNES_UpdateSymbolDraws();
+    }
+  }
+  FAKE_ANIMATIONS anims_;
   static std::vector<IO_RECORD*> Made(const char* base) {
     std::vector<IO_RECORD*> v;
     for (s32 i = 1; i < interactive_table.count; ++i)
@@ -94,7 +114,7 @@ TEST_F(CharacterCommands, SpellCastLevelDurationFlagsAndTarget) {
       {"SPELLCAST 2.9 HEAL SELF", kHeal, 2, 5000, 0x20, false},            // truncated
       {"SPELLCAST -d 0 3 HEAL SELF", kHeal, 3, 99999999, 0x20, false},     // a duration below 1
       {"SPELLCAST -d 1234 3 HEAL none", kHeal, 3, 1234, 0x20, false},      // "none" is the caster
-      {"SPELLCAST -xmz 4 ARMOR nobody", kArmor, 4, 9000, 0x40 | 0x21 | 0x80, false},
+      {"SPELLCAST -xmz 4 ARMOR nobody", kArmor, 4, 9000, 0x40 | 0x20 | 0x80, false},  // 0x1 is the request's
       {"SPELLCAST -sf 4 ARMOR PLAYER", kArmor, 4, 9000, 0x22 | 0x24, true},
   };
   for (const auto& c : kCases) {
@@ -102,6 +122,7 @@ TEST_F(CharacterCommands, SpellCastLevelDurationFlagsAndTarget) {
     IO_RECORD* caster = Guard();
     EXPECT_EQ(RunLine(caster, c.line), SCRIPT_ACCEPTED) << c.line;
     EXPECT_EQ(Global("#after"), 1) << c.line;
+    FinishCasts();
     const ACTIVE_SPELL* s = Spell(c.type);
     ASSERT_NE(s, nullptr) << c.line;
     EXPECT_EQ(s->level, static_cast<float>(c.level)) << c.line;
@@ -116,11 +137,13 @@ TEST_F(CharacterCommands, SpellCastLevelDurationFlagsAndTarget) {
 TEST_F(CharacterCommands, SpellCastByThePlayerHasNoCasterFlagAndUnknownSpellsCastNothing) {
   IO_RECORD* player_io = ORV_INTERACTIVE_Get(0);
   RunLine(player_io, "SPELLCAST 5 HEAL SELF");
+  FinishCasts();
   ASSERT_NE(Spell(kHeal), nullptr);
   EXPECT_EQ(Spell(kHeal)->flags, 0);
   EXPECT_EQ(Spell(kHeal)->target, 0);
   IO_RECORD* caster = Guard();
   RunLine(caster, "SPELLCAST 5 NO_SUCH_SPELL PLAYER");
+  FinishCasts();
   s32 running = 0;
   for (const ACTIVE_SPELL& s : active_spells) running += s.exist;
   EXPECT_EQ(running, 1);
@@ -131,6 +154,7 @@ TEST_F(CharacterCommands, SpellCastKEndsTheCastersFireballAndReadsNothingMore) {
   IO_RECORD* other = Guard();
   RunLine(other, "SPELLCAST 5 FIREBALL PLAYER");
   RunLine(caster, "SPELLCAST 5 FIREBALL PLAYER");
+  FinishCasts();
   EXPECT_EQ(RunLine(caster, "SPELLCAST -k FIREBALL"), SCRIPT_ACCEPTED);
   EXPECT_EQ(Global("#after"), 1) << "the next word is the next command";
   for (const ACTIVE_SPELL& s : active_spells) {
