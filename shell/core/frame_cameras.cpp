@@ -5,6 +5,7 @@
 
 #include "shell/core/frame_services.h"
 #include "shell/core/frame_step.h"
+#include "shell/core/player_body_draw.h"
 #include "app/base/game_clock.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech.h"
@@ -360,5 +361,5 @@ void KREPA_UpdatePlayerAndCameras() {
   // H16, H17: the body's first selection hidden while the view is external; the body (its arms
   // and weapon) drawn in front of the world.
   if (IO_RECORD* io = PlayerObject()) ORV_INTERACTIVE_Hide1stSelection(io, external ? 1 : 0);
-  if (has_body && body.has_mesh) ORV_PLAYER_DrawBody(0.9f);
+  KREPA_DrawPlayerBody(external);
 }
