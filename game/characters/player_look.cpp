@@ -27,7 +27,7 @@ constexpr s32 kBow = 4;
 bool OriginVertex(const IO_RECORD* io, HOLVA_VEC3* out) {
   const HV3DOBJ* mesh = io ? io->mesh : nullptr;
   if (!mesh || mesh->origin < 0 || mesh->origin >= static_cast<s32>(mesh->vertexlist3.size())) return false;
-  *out = mesh->vertexlist3[mesh->origin].world;
+  *out = mesh->vertexlist3[mesh->origin].pos;
   return true;
 }
 

@@ -17,7 +17,7 @@ constexpr s32 kFlamesPerHand = 2;
 bool HandPosition(const HV3DOBJ* mesh, s32 hand, HOLVA_VEC3* out) {
   const s32 v = HOLVA_GetActionPointVertex(mesh, kHands[hand]);
   if (v < 0 || v >= static_cast<s32>(mesh->vertexlist3.size())) return false;
-  *out = mesh->vertexlist3[v].world;
+  *out = mesh->vertexlist3[v].pos;
   return true;
 }
 

@@ -19,7 +19,7 @@ bool posed = false;  // the body was posed since the mesh last changed: its worl
 bool WorldPoint(const HV3DOBJ* mesh, OBJ_CACHED_INDEX which, float out[3]) {
   const s32 v = mesh->fastaccess[which];
   if (v < 0 || v >= static_cast<s32>(mesh->vertexlist3.size())) return false;
-  const HOLVA_VEC3& w = mesh->vertexlist3[v].world;
+  const HOLVA_VEC3& w = mesh->vertexlist3[v].pos;
   out[0] = w.x, out[1] = w.y, out[2] = w.z;
   return true;
 }
@@ -38,7 +38,7 @@ bool ORV_PLAYER_GetBody(PLAYER_BODY* body) {
     body->has_view_vertex = WorldPoint(io->mesh, OBJ_CACHE_VIEW_ATTACH, body->view_vertex);
     const s32 chest = HOLVA_GetActionPointVertex(io->mesh, "Chest2Leggings");
     if (chest >= 0 && chest < static_cast<s32>(io->mesh->vertexlist3.size())) {
-      const HOLVA_VEC3& w = io->mesh->vertexlist3[chest].world;
+      const HOLVA_VEC3& w = io->mesh->vertexlist3[chest].pos;
       body->chest_vertex[0] = w.x, body->chest_vertex[1] = w.y, body->chest_vertex[2] = w.z;
       body->has_chest_vertex = true;
     }

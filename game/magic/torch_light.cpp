@@ -34,7 +34,7 @@ void ORV_LIGHT_UpdateTorch() {
     const s32 head = HOLVA_GetGroupOrigin(body->mesh, "head");
     if (head >= 0 && head < body->mesh->nbvertex() && !body->mesh->vertexlist3.empty() &&
         head < static_cast<s32>(body->mesh->vertexlist3.size()))
-      l.pos.y = body->mesh->vertexlist3[head].world.y;
+      l.pos.y = body->mesh->vertexlist3[head].pos.y;
   }
   HOLVA_PrecalcLight(&l);
 }

@@ -65,7 +65,7 @@ void FallOff(IO_RECORD* io, const OBJ_LINK& link, s32 detached_index) {
   if (!ORV_INTERACTIVE_ValidIOAddress(other)) return;
   if (io->mesh && link.holder_vertex >= 0 && link.holder_vertex < io->mesh->nbvertex())
     other->position = io->mesh->vertexlist3.size() > static_cast<size_t>(link.holder_vertex)
-                          ? io->mesh->vertexlist3[link.holder_vertex].world
+                          ? io->mesh->vertexlist3[link.holder_vertex].pos
                           : io->position;
   other->angles = HOLVA_VEC3{340.0f + platform::random::RandUnit() * 40.0f, platform::random::RandUnit() * 360.0f, 0};
   const float a = other->angles.x * 0.017453292f, b = other->angles.y * 0.017453292f;

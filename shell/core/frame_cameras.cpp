@@ -358,8 +358,9 @@ void KREPA_UpdatePlayerAndCameras() {
   PlaceListener(active_camera);
   frame_step.external_camera = external;
 
-  // H16, H17: the body's first selection hidden while the view is external; the body (its arms
-  // and weapon) drawn in front of the world.
-  if (IO_RECORD* io = PlayerObject()) ORV_INTERACTIVE_Hide1stSelection(io, external ? 1 : 0);
+  // H16, H17: the head (the body's selection "1st") hidden while the view is the eyes' own, so
+  // the camera never looks out through its inside, and shown to an external view; the body
+  // (its arms and weapon) drawn in front of the world.
+  if (IO_RECORD* io = PlayerObject()) ORV_INTERACTIVE_Hide1stSelection(io, external ? 0 : 1);
   KREPA_DrawPlayerBody(external);
 }

@@ -173,6 +173,8 @@ SAMPLE_OBJECT SAMPLE_Humanoid() {
   };
   for (s32 v : Range(l_leg, 8)) o.selections[2].indices.push_back(v);
   for (s32 v : Range(r_leg, 8)) o.selections[2].indices.push_back(v);
+  // The head, hidden while the player looks out through its eyes.
+  o.selections.push_back({"1st", with(Range(head, 8), {view, jaw, jaw + 1, jaw + 2, jaw + 3, jaw + 4, jaw + 5, jaw + 6, jaw + 7})});
   // The arms a strong blow can cut off (with the gore option).
   o.selections.push_back({"CUT_LARM", with(Range(l_arm, 8), {l_hand})});
   o.selections.push_back({"CUT_RARM", with(Range(r_arm, 8), {r_hand})});

@@ -45,9 +45,10 @@ struct OBJ_VERTEX {
   float sx = 0, sy = 0, sz = 0, rhw = 0;  // written by the drawing code
   u32 colour = 0, specular = 0;
   float u = 0, v = 0;
-  HOLVA_VEC3 pos{0, 0, 0};    // object space; lookups by position compare exactly
+  HOLVA_VEC3 pos{0, 0, 0};    // object space in vertexlist, world space once posed in vertexlist3;
+                              // lookups by position compare exactly
   HOLVA_VEC3 norm{0, 0, 0};
-  HOLVA_VEC3 world{0, 0, 0};  // written by the drawing code; not stored in cache files
+  HOLVA_VEC3 world{0, 0, 0};  // camera space, written by the drawing code; not stored in cache files
 };
 
 struct OBJ_FACE {

@@ -70,7 +70,7 @@ class PlayerBody : public PlayerWorld {
     HV3DOBJ* m = HOLVA_NewObject();
     for (const HOLVA_VEC3& w : world) {
       OBJ_VERTEX v;
-      v.world = v.pos = w;
+      v.pos = w;
       m->vertexlist.push_back(v);
       m->vertexlist3.push_back(v);
     }
@@ -89,7 +89,7 @@ TEST_F(PlayerBody, LookAtAimsAtTheOriginVertexOrThePositionBeyond400) {
   ORV_PLAYER_LookAt(target);
   EXPECT_NEAR(std::fabs(HOLVA_AngleMod360(player.yaw + 180) - 180), std::atan2(300.0f, 1000.0f) * 57.29578f, 0.5f);
   EXPECT_FLOAT_EQ(player.desired_yaw, player.yaw);
-  target->mesh->vertexlist3[0].world.x = 500;  // 500 away: the position instead
+  target->mesh->vertexlist3[0].pos.x = 500;  // 500 away: the position instead
   player.yaw = 123;
   ORV_PLAYER_LookAt(target);
   EXPECT_NEAR(HOLVA_AngleMod360(player.yaw + 1) - 1, 0, 0.01f);

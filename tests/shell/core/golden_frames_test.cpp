@@ -168,14 +168,15 @@ TEST(GoldenFrames, WithoutAMovieListTheStartLogoShowsThenTheMakerLogo) {
 const Chosen kGameFrames[] = {{400, "level1_start", true},
                               {529, "level1_before_the_pull", false},
                               {545, "level1_lever_pulled", false},
-                              {700, "level1_door_open", true},
-                              {780, "level1_in_the_fog_room", true}};
+                              {650, "level1_door_open", true},
+                              {740, "level1_in_the_fog_room", true}};
 const char kGameInput[] =
     "300:key:Return,"                              // a new game
-    "400:key:Right:15,420:key:Up:90,"              // towards the south lever
+    "400:key:Right:15,420:key:Up:34,"              // towards the south lever (the body walks at
+                                                   // its walking animation's pace)
     "515:key:Left:10,528:move:327:330,530:click,533:click,"  // faced, and double-clicked
-    "540:key:Left:15,560:key:Up:41,"               // to the corridor's mouth
-    "605:key:Right:10,620:key:Up:160";             // down the corridor, into the fog room
+    "540:key:Left:15,560:key:Up:15,"               // to the corridor's mouth
+    "605:key:Right:10,620:key:Up:60";              // down the corridor, into the fog room
 
 // The doorway at the corridor's end, seen from the corridor.
 constexpr u32 kDoorway[4] = {320, 250, 400, 470};
@@ -203,7 +204,7 @@ TEST(GoldenFrames, ANewGameWalksLevel1PullsTheLeverAndEntersTheFogRoom) {
     ReadFrame(a, c.frame, &f);
     if (HasFatalFailure()) return;
     // Through the open door the fog room shows (the shut door is a dark slab).
-    if (c.frame == 700) {
+    if (c.frame == 650) {
       EXPECT_GT(LitFraction(f.px, f.w, kDoorway), 0.9);
     }
     if (c.golden) ExpectGolden(a, c, f.png, f.px, f.w, f.h);
