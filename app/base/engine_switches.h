@@ -12,6 +12,7 @@ struct ENGINE_SWITCHES {
   u8 sound_start = 1;
   s32 level_folder = 0;
   float torch_colour[3] = {1.0f, 0.8f, 0.66666f};  // the held torch's light
+  u8 first_person = 1;  // the editor's "1st Person" option: the player's own body drawn in first-person depth
 };
 extern ENGINE_SWITCHES EngineSwitches;
 

@@ -32,7 +32,8 @@ struct PLAYER_BODY {
 bool ORV_PLAYER_GetBody(PLAYER_BODY* body);
 bool ORV_PLAYER_BodyHidden();            // object flag 0x2
 void ORV_PLAYER_AnimateBody(float ms);   // layer 0 advanced by ms and drawn (drawing flags 4)
-void ORV_PLAYER_DrawBody(float max_transparency);  // first-person arms and weapon, draw only
+// First-person arms and weapon, draw only; first_person: with the first-person depth switch.
+void ORV_PLAYER_DrawBody(float max_transparency, bool first_person);
 void ORV_PLAYER_RestartWaitAnimation();  // stamps the times; layer 1 loops the WAIT animation
 extern float player_death_time;          // ms since the player died; 0 while alive
 extern float player_push[3];

@@ -162,11 +162,14 @@ void Integrate(IO_RECORD* io, float t) {
     if (player.move_flags & PLAYER_MOVE_FORWARD) v.y = -0.2f * t;
     if (player.move_flags & PLAYER_MOVE_BACKWARD) v.y = 0.2f * t;
   }
-  if (player.firm_ground && !player.climbing) v.y = 0;
   float floor = 0;
-  if (!HOLVA_GetPolyBelowB(player.pos[0], player.pos[1], player.pos[2], &floor) ||
-      (floor <= player.pos[1] && !player.climbing))
-    v.y = 0;
+  const bool has_floor = HOLVA_GetPolyBelowB(player.pos[0], player.pos[1], player.pos[2], &floor);
+  // On firm ground (feet at most 30 above the floor under the eye) the player does not fall,
+  // but still comes down the rest of the way onto that floor: stopping dead would leave him
+  // standing in the air after walking off a ledge lower than 30.
+  if (player.firm_ground && !player.climbing)
+    v.y = has_floor ? std::clamp(v.y, 0.0f, std::max(0.0f, floor - Feet().y)) : 0.0f;
+  if (!has_floor || (floor <= player.pos[1] && !player.climbing)) v.y = 0;
   forces = {0, 0, 0};
 }
 
@@ -400,7 +403,8 @@ void ORV_PLAYER_ManageMovement(float t) {
 
   Integrate(io, t);
 
-  const bool still = std::fabs(v.x) < 0.001f && std::fabs(v.z) < 0.001f && player.firm_ground && player.jump_state == 0;
+  const bool still = std::fabs(v.x) < 0.001f && std::fabs(v.y) < 0.001f && std::fabs(v.z) < 0.001f &&
+                     player.firm_ground && player.jump_state == 0;
   float moved = 0;
   if (still) {
     m.target = Eye();

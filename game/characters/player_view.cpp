@@ -73,15 +73,15 @@ void ORV_PLAYER_AnimateBody(float ms) {
   if (PoseBody(ms, DRAW_ANIMATE_ONLY)) posed = true;
 }
 
-// The body as posed this frame, drawn in front of the world (the first-person depth switch
-// pulls its faces toward the eye) and never more transparent than asked; then depth writes
-// and the z-buffer are on again.
-void ORV_PLAYER_DrawBody(float max_transparency) {
+// The body as posed this frame, drawn in front of the world (with first_person, the
+// first-person depth switch pulls its faces toward the eye) and never more transparent than
+// asked; then depth writes and the z-buffer are on again.
+void ORV_PLAYER_DrawBody(float max_transparency, bool first_person) {
   IO_RECORD* io = ORV_INTERACTIVE_Get(0);
   if (!io) return;
   const float kept = io->invisibility;
   io->invisibility = std::fmin(kept, max_transparency);
-  holva_first_person_body = true;
+  holva_first_person_body = first_person;
   const bool drawn = PoseBody(0, 0);
   holva_first_person_body = false;
   io->invisibility = kept;

@@ -5,6 +5,7 @@
 
 #include "shell/core/frame_services.h"
 #include "shell/core/frame_step.h"
+#include "shell/core/player_body_draw.h"
 #include "app/base/game_clock.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech.h"
@@ -361,5 +362,5 @@ void KREPA_UpdatePlayerAndCameras() {
   // the camera never looks out through its inside, and shown to an external view; the body
   // (its arms and weapon) drawn in front of the world.
   if (IO_RECORD* io = PlayerObject()) ORV_INTERACTIVE_Hide1stSelection(io, external ? 0 : 1);
-  if (has_body && body.has_mesh) ORV_PLAYER_DrawBody(0.9f);
+  KREPA_DrawPlayerBody(external);
 }

@@ -9,6 +9,8 @@
 //                          and a lava channel, the fire light (and, from the level file, the fog)
 //   portal 0-1 fills the corridor's mouth (x 800, z 300..500, y -300..0); portal 1-2 the
 //   doorway (x 1600, z 350..450, y -200..0), where the level file places the door.
+//   Level1 only: room 3, the gallery behind the hall's west wall (x -190..0, z -190..800), with a step, a
+//   gap and a low beam (sample_gallery.h), joined to the hall by portal 3-0.
 // The start point ("map_origin") stands in the hall. The scene load places everything at the
 // level's anchor (the scene offset the fast scene keeps): world = scene + anchor.
 #pragma once
