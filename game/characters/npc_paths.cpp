@@ -153,9 +153,10 @@ bool NewestUnanswered() {
 
 void NPC_TakePathAnswers() {
   const bool running = backend.running();
-  // On the fixed frame step the run gives the same frames every time: the answers owed are
-  // waited for (two seconds at most), so no frame depends on the pathfinder thread's speed.
-  if (running && platform::capture::FixedStep())
+  // On the fixed frame step, or on a clock stepped by hand, a run gives the same frames every
+  // time: the answers owed are waited for (two seconds at most), so no frame depends on the
+  // pathfinder thread's speed.
+  if (running && (platform::capture::FixedStep() || platform::clock::IsManualTime()))
     for (int waited = 0; waited < 2000 && NewestUnanswered(); ++waited) platform::clock::Sleep(1);
   // A character's requests are answered in the order they were made; one replaced in the
   // queue before it was solved is never answered, so an answer also ends every older
