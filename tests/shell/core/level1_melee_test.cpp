@@ -162,9 +162,17 @@ TEST_F(Level1Melee, TheGuardSeesThePlayerDrawsClosesInCirclesAndStrikes) {
   // Struck by the player in turn (ON HIT), it loses life.
   const float full = npc->life;
   StandFacing(player.pos[0] - level_content.anchor[0], player.pos[2] - level_content.anchor[2], guard->position);
+  // The player steps up to the guard wherever the fight left it (80 units off, facing it).
+  const float* anchor = level_content.anchor;
   ASSERT_TRUE(FramesUntil(200, [&] {
     player.life = life;
-    if (FromPlayer(guard) < 150 && ArmsPlay("1H_WAIT")) Blow(25);
+    if (ArmsPlay("1H_WAIT")) {
+      const float dx = player.pos[0] - guard->position.x, dz = player.pos[2] - guard->position.z;
+      const float d = std::max(1.0f, std::hypot(dx, dz));
+      StandFacing(guard->position.x + dx / d * 80 - anchor[0], guard->position.z + dz / d * 80 - anchor[2],
+                  guard->position);
+      Blow(25);
+    }
     return npc->life < full;
   })) << "the player's blows never hurt it";
 }
