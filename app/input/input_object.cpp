@@ -59,6 +59,8 @@ void CDirectInput::SetMouseSensitivity(int sensitivity) { mouse_sensitivity = st
 
 void CDirectInput::ClearState() {
   std::fill(std::begin(key_counters), std::end(key_counters), 0);
+  std::fill(std::begin(key_seen_down_), std::end(key_seen_down_), u8{0});
+  std::fill(std::begin(key_released_), std::end(key_released_), u8{0});
   current_key = -1;
   key_down = 0;
   for (INPUT_MOUSE_BUTTON& b : buttons) b = INPUT_MOUSE_BUTTON{};
@@ -75,7 +77,10 @@ void CDirectInput::UpdateKeys() {
   key_down = low >= 0;
   int modifier = 0;
   for (int code = 0; code < 256; ++code) {
-    if (ORV_INPUT_DeviceKeyDown(0, code)) {
+    const bool down = ORV_INPUT_DeviceKeyDown(0, code);
+    key_released_[code] = key_seen_down_[code] && !down;
+    key_seen_down_[code] = down;
+    if (down) {
       if (ORV_INPUT_IsModifierKey(code) && code != low && modifier == 0) modifier = code;
       key_counters[code] = std::min(key_counters[code] + 1, 2);
     } else {
@@ -198,8 +203,10 @@ bool CDirectInput::IsKeyDown(int code) const { return InKeyRange(code) && ORV_IN
 
 bool CDirectInput::IsKeyNowPressed(int code) const { return IsKeyDown(code) && key_counters[code] == 1; }
 
+// The key went up at the last poll: after a hold its counter is then 1, and after a single
+// poll down it is already 0.
 bool CDirectInput::IsKeyNowReleased(int code) const {
-  return InKeyRange(code) && !ORV_INPUT_DeviceKeyDown(0, code) && key_counters[code] == 1;
+  return InKeyRange(code) && !ORV_INPUT_DeviceKeyDown(0, code) && key_released_[code];
 }
 
 bool CDirectInput::IsMouseButtonDown(int button) const { return InButtonRange(button) && buttons[button].down; }

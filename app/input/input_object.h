@@ -88,6 +88,10 @@ class CDirectInput {
   void UpdatePosition();
   void UpdateTrail();
   bool trail_started_ = false;
+  // Per key: down at the last poll, and gone up at it. A key seen down by one poll only has
+  // its counter back at 0 as it goes up, so its release is told from these.
+  u8 key_seen_down_[256] = {};
+  u8 key_released_[256] = {};
 };
 
 extern CDirectInput* direct_input;

@@ -53,12 +53,14 @@ bool ORV_PLAYER_BodyHidden() {
 
 namespace {
 
-// The body advanced by ms on its layers and drawn as the flags ask, turned as characters are
-// and standing at its eased height; false without a body or an animation on layer 0.
+// The body advanced by ms on its layers and drawn as the flags ask, turned by the object's own
+// angles (the frame's player update keeps them at 180 - yaw, which already is the drawing's turn
+// for the view's yaw; a character's heading is turned again by the drawing of the objects) and
+// standing at its eased height; false without a body or an animation on layer 0.
 bool PoseBody(float ms, u32 flags) {
   IO_RECORD* io = ORV_INTERACTIVE_Get(0);
   if (!io || !io->mesh || !io->layers[0].cur_anim) return false;
-  const HOLVA_VEC3 angles{io->angles.x, 180.0f - io->angles.y, io->angles.z};
+  const HOLVA_VEC3 angles = io->angles;
   HOLVA_VEC3 at = io->position;
   if (const NPC_DATA* npc = IO_Npc(io); npc && npc->visual_y > -99999.0f) at.y = npc->visual_y;
   HOLVA_AnimateAndDraw(HOLVA_CurrentDevice(), io->mesh, io->layers, &angles, &at, ms, io, flags);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/make-sample-game/sample_fight_anims.h"
+#include "tools/make-sample-game/sample_first_person.h"
 
 namespace {
 using namespace sample_human;
@@ -86,6 +87,7 @@ std::vector<SAMPLE_ANIMATION> SAMPLE_BuildAnimations() {
                    return g == 1 ? -60.0f * std::sin(p * kPi) : 0.0f;
                  })});
   for (SAMPLE_ANIMATION& a : SAMPLE_BuildFightAnimations()) out.push_back(std::move(a));
+  for (SAMPLE_ANIMATION& a : SAMPLE_BuildFirstPersonAnimations()) out.push_back(std::move(a));
   return out;
 }
 

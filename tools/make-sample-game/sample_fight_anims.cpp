@@ -1,15 +1,14 @@
 #include "tools/make-sample-game/sample_fight_anims.h"
 
+#include "tools/make-sample-game/sample_first_person.h"
+
 #include <cmath>
 
 namespace {
 using namespace sample_human;
 constexpr float kPi = 3.14159265f;
 
-// The arms', chest's and head's swings about x (negative: forwards and up).
-struct POSE {
-  float r_arm = 0, l_arm = 0, chest = 0, head = 0;
-};
+using POSE = SAMPLE_FIGHT_POSE;
 float Of(const POSE& p, int g) {
   switch (g) {
     case R_ARM: return p.r_arm;
@@ -41,12 +40,7 @@ const POSE kBowRaised{-40, -90, 0, 0};    // the bow held out by the left hand
 const POSE kBowDrawn{-95, -90, -5, 0};    // the string drawn to the cheek
 const POSE kShieldUp{-60, -85, 5, 5};     // the left forearm before the face
 
-struct STRIKE {
-  const char* dir;
-  POSE wind;    // the wind-up held during the cycle
-  POSE follow;  // where the blow ends
-};
-const STRIKE kStrikes[] = {
+const SAMPLE_FIGHT_STRIKE kStrikes[4] = {
     {"LEFT", {-140, -60, -10, 0}, {-30, -40, 15, 0}},  // the player's: a chop of the weapon hand
     {"RIGHT", {-110, -30, -10, 0}, {-40, -30, 15, 0}},
     {"TOP", {-170, -30, -15, -5}, {-30, -30, 20, 5}},
@@ -59,33 +53,32 @@ std::string Lower(std::string s) {
   return s;
 }
 
-struct NAMED {
-  std::string name;
-  authoring::Animation anim;
-};
+using NAMED = SAMPLE_NAMED_ANIMATION;
 
-// A family's readying, wait and strikes (bare hands: one readying each way, no parts).
-void Family(std::vector<NAMED>* out, const std::string& prefix, bool parts) {
+}  // namespace
+
+void SAMPLE_FightFamily(std::vector<SAMPLE_NAMED_ANIMATION>* out, const std::string& prefix, bool parts,
+                        const SAMPLE_FIGHT_POSE& guard, const SAMPLE_FIGHT_STRIKE (&strikes)[4]) {
   if (parts) {
     out->push_back({prefix + "READY_PART_1", Move(12, kRest, kHip)});
-    out->push_back({prefix + "READY_PART_2", Move(12, kHip, kGuard)});
-    out->push_back({prefix + "UNREADY_PART_1", Move(12, kGuard, kHip)});
+    out->push_back({prefix + "READY_PART_2", Move(12, kHip, guard)});
+    out->push_back({prefix + "UNREADY_PART_1", Move(12, guard, kHip)});
     out->push_back({prefix + "UNREADY_PART_2", Move(12, kHip, kRest)});
   } else {
-    out->push_back({prefix + "READY", Move(16, kRest, kGuard)});
-    out->push_back({prefix + "UNREADY", Move(16, kGuard, kRest)});
+    out->push_back({prefix + "READY", Move(16, kRest, guard)});
+    out->push_back({prefix + "UNREADY", Move(16, guard, kRest)});
   }
-  out->push_back({prefix + "WAIT", Hold(40, kGuard)});
-  for (const STRIKE& s : kStrikes) {
+  out->push_back({prefix + "WAIT", Hold(40, guard)});
+  for (const SAMPLE_FIGHT_STRIKE& s : strikes) {
     const std::string strike = prefix + "STRIKE_" + s.dir;
-    out->push_back({strike + "_START", Move(10, kGuard, s.wind)});
+    out->push_back({strike + "_START", Move(10, guard, s.wind)});
     POSE tremble = s.wind;
     tremble.chest -= 2;
     out->push_back({strike + "_CYCLE", Move(20, s.wind, tremble, true)});
     NAMED blow{strike, Move(12, s.wind, s.follow, false)};
     blow.anim.keys[1].sample = "whoosh07";
     // The blow comes back to the guard at its end.
-    authoring::Animation back = Move(8, s.follow, kGuard);
+    authoring::Animation back = Move(8, s.follow, guard);
     for (size_t k = 1; k < back.keys.size(); ++k) {
       authoring::Key key = back.keys[k];
       key.frame += blow.anim.frames;
@@ -94,6 +87,12 @@ void Family(std::vector<NAMED>* out, const std::string& prefix, bool parts) {
     blow.anim.frames += back.frames;
     out->push_back(std::move(blow));
   }
+}
+
+namespace {
+
+void Family(std::vector<NAMED>* out, const std::string& prefix, bool parts) {
+  SAMPLE_FightFamily(out, prefix, parts, kGuard, kStrikes);
 }
 
 std::vector<NAMED> Build() {
@@ -171,6 +170,7 @@ const std::vector<std::string>& SAMPLE_FightAnimationNames() {
 std::string SAMPLE_FightAnimationLoads(bool on_player) {
   const std::string load = on_player ? "  LOADANIM -p " : "  LOADANIM ";
   std::string text = load + "WALK human_walk\n" + load + "RUN human_run\n";
-  for (const std::string& name : SAMPLE_FightAnimationNames()) text += load + name + " human_" + Lower(name) + "\n";
+  for (const std::string& name : SAMPLE_FightAnimationNames())
+    text += load + name + (on_player ? SAMPLE_PlayerAnimationFile(name) : " human_" + Lower(name)) + "\n";
   return text;
 }

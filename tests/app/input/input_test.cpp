@@ -56,6 +56,28 @@ TEST_F(Input, KeyEdgeCounters) {
   EXPECT_FALSE(in().IsKeyNowReleased(-1));
 }
 
+// A key down at one poll only goes 1, 0 on its counter: its release is still seen, once, at
+// the poll after (else an action waiting for the release stays held).
+TEST_F(Input, AKeyDownForOnePollIsSeenReleasedAtTheNext) {
+  Key(di::DIK_A, true);
+  Poll();
+  EXPECT_TRUE(in().IsKeyNowPressed(di::DIK_A));
+  EXPECT_FALSE(in().IsKeyNowReleased(di::DIK_A));
+  Key(di::DIK_A, false);
+  Poll();
+  EXPECT_EQ(in().key_counters[di::DIK_A], 0);
+  EXPECT_TRUE(in().IsKeyNowReleased(di::DIK_A));
+  Poll();
+  EXPECT_FALSE(in().IsKeyNowReleased(di::DIK_A));
+  // Cleared state forgets a key seen down.
+  Key(di::DIK_A, true);
+  Poll();
+  in().ClearState();
+  Key(di::DIK_A, false);
+  Poll();
+  EXPECT_FALSE(in().IsKeyNowReleased(di::DIK_A));
+}
+
 TEST_F(Input, CurrentKeyWithModifiers) {
   struct Case {
     std::vector<int> held;

@@ -74,8 +74,7 @@ class Level1Play : public Level1Game {
   }
   void Button(bool down) { platform::dinput::InjectMouseButton(0, down, 0); }
   void Key(u8 code, bool down) { platform::dinput::InjectKey(code, down, 0); }
-  // A key pressed for two frames (a key seen down by one poll only is never seen released,
-  // so a secondary action bound to it stays held), then released for one.
+  // A key pressed for two frames, then released for one.
   void Press(u8 code) {
     Key(code, true);
     Frames(2);
@@ -91,6 +90,9 @@ class Level1Play : public Level1Game {
     Button(false);
     Frame();
   }
+  // The frame drawn last shown, as the program's frame loop shows it after the step (read it
+  // back with platform::ddraw::FrontBufferPixels).
+  void Present() { ASSERT_EQ(app_.framework->Present(), 0); }
   // The mouse where the window's pointer would put it.
   void PointAt(POINT p) { input_window.mouse_x = p.x, input_window.mouse_y = p.y; }
   // The player's feet at `feet`, facing the yaw and looking down by the pitch (degrees).

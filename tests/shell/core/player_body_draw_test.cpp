@@ -71,7 +71,7 @@ TEST_F(PlayerBodyDraw, TheConfiguredFocalFilterAndFirstPersonDepthHoldOnlyForThe
   auto plain_draw = [&](float f) {
     main_camera.transform.focal = f;
     HOLVA_PrepareCamera(&main_camera);
-    const HOLVA_VEC3 angles{0, 180.0f - hero_->angles.y, 0};
+    const HOLVA_VEC3 angles = hero_->angles;  // the object's own turn, as the body is drawn
     HOLVA_AnimateAndDraw(nullptr, hero_->mesh, hero_->layers, &angles, &hero_->position, 0, hero_, 0);
     return Take();
   };

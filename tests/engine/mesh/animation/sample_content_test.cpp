@@ -44,6 +44,6 @@ TEST(SampleContent, TheAnimationsConvertWithTheirEvents) {
     HOLVA_FreeAnimation(anim);
   }
   EXPECT_EQ(footsteps, 12);  // two each on the walk, the run and the four fight steps
-  EXPECT_EQ(sounds, 10);     // the strike, the eight fight blows and the bow's release
+  EXPECT_EQ(sounds, 14);     // the strike, the eight fight blows, the player's four and the bow's release
 }
 }  // namespace

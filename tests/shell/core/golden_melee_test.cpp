@@ -1,0 +1,36 @@
+// Level1 played in the real program by injected input on the fixed frame step: the sword taken
+// up where it stands by a double click, drawn with Tab, and swung at the crate: the drawn
+// blade shows before the eyes at the guard and sweeps down across the view in the blow.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/shell/core/golden_run.h"
+
+namespace {
+namespace stdfs = std::filesystem;
+using namespace golden_run;
+
+// A few steps in, looking down at the sword: a double click on its hilt takes it; Tab draws
+// it, the view comes level, the player turns toward the crate and walks up to it; a click held
+// for 30 frames winds up and strikes.
+const Chosen kFrames[] = {{445, "level1_sword_drawn", false}, {486, "level1_sword_blow", true}};
+const char kInput[] =
+    "300:key:Return,320:key:Up:6,330:key:PageDown:10,348:move:410:410,350:click,353:click,"
+    "362:key:Tab:2,368:key:PageUp:10,380:key:Right:32,414:key:Up:16,450:click:30";
+// The lower left of the view, where the hand holds the sword.
+constexpr u32 kHand[4] = {0, 276, 324, 552};
+
+TEST(GoldenMelee, TheDrawnSwordShowsAndItsBlowSweepsAcrossTheView) {
+  orv_test::TempDir run;
+  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", run.path(), stdfs::copy_options::recursive);
+  ASSERT_TRUE(RunGame(run.path(), kFrames, kInput)) << run.Slurp("run.log");
+  Frame drawn, blow;
+  ReadFrame(run, 445, &drawn);
+  ReadFrame(run, 486, &blow);
+  if (HasFatalFailure()) return;
+  EXPECT_GT(Differing(drawn, blow, kHand), 2000u) << "the blow moved nothing before the eyes";
+  ExpectGolden(run, kFrames[1], blow.png, blow.px, blow.w, blow.h);
+}
+
+}  // namespace

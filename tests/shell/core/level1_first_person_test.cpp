@@ -1,0 +1,112 @@
+// Level1 played from the player's eyes on the fixed clock: the sword taken up and drawn shows
+// before the camera, in the lower part of the view at the guard, in its upper part wound up for
+// a blow and across it in the blow; put away on the back, it shows nowhere.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/base/player_record.h"
+#include "engine/mesh/objects/links.h"
+#include "game/characters/equipment.h"
+#include "game/characters/equipment_fight.h"
+#include "game/objects/io_record.h"
+#include "game/objects/objects.h"
+#include "game/objects/script_events.h"
+#include "game/objects/script_run.h"
+#include "platform/ddraw/display.h"
+#include "platform/dinput/dik.h"
+#include "tests/shell/core/level1_play_fixture.h"
+
+namespace {
+
+namespace di = platform::dinput;
+
+bool ArmsPlay(const char* name) {
+  IO_RECORD* self = ORV_INTERACTIVE_Get(0);
+  return self && self->layers[1].cur_anim && self->layers[1].cur_anim == ORV_EQUIPMENT_NamedAnim(self, name);
+}
+
+// Pixels of the upper and lower halves of the view that the sword changes.
+struct Seen {
+  u32 upper = 0, lower = 0;
+};
+
+class Level1FirstPerson : public Level1Play {
+ protected:
+  // The frame drawn again on a still clock with the sword unlinked from the body, between two
+  // drawn as they are (it is linked again after): the pixels where it is missing that the two
+  // agree on are the sword's (the sky's clouds drift even on a still clock).
+  Seen SwordPixels(IO_RECORD* sword, bool in_hand) {
+    IO_RECORD* self = ORV_INTERACTIVE_Get(0);
+    const std::vector<u32> with = StillFrame();
+    HOLVA_DetachLinkedObject(self->mesh, sword->mesh);
+    const std::vector<u32> without = StillFrame();
+    if (in_hand) ORV_EQUIPMENT_AttachWeaponToHand();
+    else ORV_EQUIPMENT_AttachWeaponToBody();
+    const std::vector<u32> again = StillFrame();
+    Seen s;
+    if (with.size() != 640u * 480u || without.size() != with.size() || again.size() != with.size()) {
+      ADD_FAILURE() << "no frame shown";
+      return s;
+    }
+    for (size_t i = 0; i < with.size(); ++i)
+      if (with[i] != without[i] && with[i] == again[i]) ++(i < with.size() / 2 ? s.upper : s.lower);
+    return s;
+  }
+
+ private:
+  std::vector<u32> StillFrame() {
+    platform::clock::AdvanceManualTime(0);
+    EXPECT_EQ(KREPA_RunFrameStep(ApplicationObject), 0);
+    Present();
+    return platform::ddraw::FrontBufferPixels().pixels;
+  }
+};
+
+TEST_F(Level1FirstPerson, TheDrawnSwordShowsBeforeTheEyesAtTheGuardWoundUpAndInTheBlow) {
+  IO_RECORD* sword = ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("sword_0001"));
+  ASSERT_NE(sword, nullptr);
+  ORV_SCRIPT_SendObjectEvent(sword, SM_ACTION, "", nullptr);
+  Frames(2);
+  ASSERT_FALSE(frame_step.external_camera) << "the player's own eyes";
+  const Seen sheathed = SwordPixels(sword, false);
+  EXPECT_EQ(sheathed.upper + sheathed.lower, 0u) << "on the back it is never seen";
+
+  Tap(di::DIK_TAB);
+  ASSERT_TRUE(FramesUntil(100, [] { return ArmsPlay("1H_WAIT"); }));
+  // Whichever way the player faces, the body turns with the view.
+  for (float yaw : {225.0f, 135.0f, 20.0f, 270.0f}) {
+    SCOPED_TRACE(yaw);
+    player.yaw = player.desired_yaw = yaw;
+    Frames(5);
+    const Seen guard = SwordPixels(sword, true);
+    EXPECT_GT(guard.lower, 400u) << "at the guard, below the middle of the view";
+    EXPECT_LT(guard.upper, guard.lower / 4);
+  }
+
+  Button(true);
+  ASSERT_TRUE(FramesUntil(50, [] { return ArmsPlay("1H_STRIKE_LEFT_CYCLE"); }));
+  const Seen wound = SwordPixels(sword, true);
+  EXPECT_GT(wound.upper, 400u) << "wound up, raised into the view's upper part";
+  Button(false);
+  ASSERT_TRUE(FramesUntil(10, [] { return ArmsPlay("1H_STRIKE_LEFT"); }));
+  // Through the blow the blade sweeps down from the upper part to the lower.
+  u32 upper = 0, lower = 0;
+  for (int f = 0; f < 8; ++f) {
+    Frame();
+    const Seen s = SwordPixels(sword, true);
+    upper += s.upper > 100, lower += s.lower > 100;
+  }
+  EXPECT_GT(upper, 0u);
+  EXPECT_GT(lower, 0u);
+
+  // Put away again, it is gone from the view.
+  ASSERT_TRUE(FramesUntil(60, [] { return ArmsPlay("1H_WAIT"); }));
+  Tap(di::DIK_TAB);
+  ASSERT_TRUE(FramesUntil(100, [] { return player.equipment[EQUIP_SLOT_WEAPON] > 0 && !ArmsPlay("1H_WAIT") &&
+                                             !ArmsPlay("1H_UNREADY_PART_1") && !ArmsPlay("1H_UNREADY_PART_2"); }));
+  const Seen away = SwordPixels(sword, false);
+  EXPECT_EQ(away.upper + away.lower, 0u);
+}
+
+}  // namespace
