@@ -67,7 +67,9 @@ bool DrawOne(IDirect3DDevice7* device, IO_RECORD* io, bool editing, bool far_vie
       ORV_INTERACTIVE_SmoothNPCVisualY(io);
       at.y = npc->visual_y;
     }
-    const u32 flags = CulledByRooms(io, editing) ? DRAW_ANIMATE_ONLY : 0;
+    // Hidden by the rooms it is only posed; a character still takes its steps' movement, or a
+    // character out of the view (a follower behind the player) would walk on the spot.
+    const u32 flags = CulledByRooms(io, editing) ? DRAW_ANIMATE_ONLY | (character ? DRAW_KEEP_MOVEMENT : 0) : 0;
     // The object under the cursor (not a character) is drawn lighter: the lighting adds the
     // highlight to a mesh whose highlight bit is set.
     HV3DOBJ* mesh = io->mesh;

@@ -20,6 +20,9 @@ constexpr u32 DRAW_GAME_PUSHES = 0x400;  // an animated fixed object pushes what
 constexpr u32 DRAW_EFFECT_DISSOLVE = 0x1, DRAW_EFFECT_BY_SPELL = 0x2;
 constexpr u32 DRAW_HALO_ON = 0x1, DRAW_HALO_NEGATIVE = 0x2;
 constexpr u32 DRAW_ANIMATE_ONLY = 0x4;  // skinned drawing: pose and cull, draw nothing
+// With DRAW_ANIMATE_ONLY: the layers' root movement is still given to the object, so a
+// character the view's rooms hide walks on as it would seen.
+constexpr u32 DRAW_KEEP_MOVEMENT = 0x10;
 constexpr s32 DRAW_SHOW_STATE_WAITING = 6;  // a dissolve waits while the object is in this show state
 
 struct DRAW_HALO {

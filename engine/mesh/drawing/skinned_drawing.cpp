@@ -111,6 +111,7 @@ void HOLVA_DrawAnimatedObject(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYE
   if (!sk || sk->bones.empty()) return;
   DRAW_SCOPE scope;
   const bool animate_only = draw_flags & DRAW_ANIMATE_ONLY;
+  const bool movement = !animate_only || (draw_flags & DRAW_KEEP_MOVEMENT);
   float* rect = holva_draw_rect;
   rect[0] = rect[1] = 32000, rect[2] = rect[3] = -32000;
   DRAW_IO_STATE s;
@@ -153,7 +154,7 @@ void HOLVA_DrawAnimatedObject(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYE
     if (a->frames[f].f_translate && !(l->flags & ANIM_NO_MOVE)) {
       const HOLVA_VEC3 next = f + 1 < a->nb_key_frames ? a->frames[f + 1].translate : a->frames[f].translate;
       local_move = Lerp(a->frames[f].translate, next, l->pour);
-      if (has && !animate_only) {
+      if (has && movement) {
         float yaw = s.angles.y;
         if (s.player) HOLVA_ObjectDrawHooks().player_body_yaw(&yaw);
         const float r = HOLVA_AngleMod360(180 - yaw) * HOLVA_DEG2RAD;
@@ -164,7 +165,7 @@ void HOLVA_DrawAnimatedObject(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYE
       }
     }
   }
-  if (has && !animate_only && moved && LayerAnim(&layers[0]) && s.movement && s.last_movement) {
+  if (has && movement && moved && LayerAnim(&layers[0]) && s.movement && s.last_movement) {
     if (s.flags & DRAW_IO_CHARACTER) {
       local_move = {0, 0, 0};
       HOLVA_VecSub(s.movement, &rotated, s.last_movement);
