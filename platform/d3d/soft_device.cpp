@@ -269,23 +269,32 @@ void RunTile(void* ctx, int i) {
 
 }  // namespace
 
-// Tiles side by side share the cache lines where their rows meet (a row seldom starts on a
-// line), so two threads drawing neighbours at once keep taking those lines from each other:
-// a pixel can cost twice its time. The tiles are handed out column by column, first the even
-// columns and then the odd ones, so that the tiles drawn at the same time lie above one another
-// or two columns apart (which share no line), except for a moment where the halves meet. A
-// tile's pixels never depend on the order.
 void soft::TILE_JOB::Collect(const FRAME& f) {
   frame = &f;
   tiles.clear();
   work = 0;
+  for (size_t t = 0; t < f.bins.size(); ++t)
+    if (!f.bins[t].empty()) {
+      tiles.push_back(static_cast<int>(t));
+      work += f.bins[t].size();
+    }
+}
+
+// Tiles side by side share the cache lines where their rows meet (a row seldom starts on a
+// line), so two threads drawing neighbours at once keep taking those lines from each other:
+// a pixel can cost twice its time. For several threads the tiles are handed out column by
+// column, first the even columns and then the odd ones, so that the tiles drawn at the same
+// time lie above one another or two columns apart (which share no line), except for a moment
+// where the halves meet. One thread keeps the rows' order, which its caches prefer. A tile's
+// pixels never depend on the order.
+void soft::TILE_JOB::OrderForThreads() {
+  const FRAME& f = *frame;
+  tiles.clear();
   for (s32 half = 0; half < 2; ++half)
     for (s32 tx = half; tx < f.tilesX; tx += 2)
       for (s32 ty = 0; ty < f.tilesY; ++ty) {
         const size_t t = static_cast<size_t>(ty) * f.tilesX + tx;
-        if (f.bins[t].empty()) continue;
-        tiles.push_back(static_cast<int>(t));
-        work += f.bins[t].size();
+        if (!f.bins[t].empty()) tiles.push_back(static_cast<int>(t));
       }
 }
 
@@ -317,6 +326,7 @@ void CSoftwareDevice::StartBatch() {
   pendingDepth_ = frameDepth_;
   frameTarget_ = frameDepth_ = nullptr;
   pendingJob_.Collect(pending_);
+  pendingJob_.OrderForThreads();
   soft::RenderingOn(std::min(threads, static_cast<int>(pendingJob_.tiles.size())));
   pendingTicket_ = soft::ParallelStart(static_cast<int>(pendingJob_.tiles.size()), threads - 1, &RunTile, &pendingJob_);
   batched_ = true;
@@ -343,6 +353,7 @@ void CSoftwareDevice::Flush() {
     if (!batched_ && reuse_.Prepare(frame_, frameTarget_, frameDepth_)) job.reuse = &reuse_;
     // Small flushes stay on this thread: waking the pool costs more than they do.
     const int threads = (job.tiles.size() >= 4 && job.work >= 16) ? soft::ThreadsFor(frame_.area) : 1;
+    if (threads > 1) job.OrderForThreads();
     soft::RenderingOn(std::min(threads, static_cast<int>(job.tiles.size())));
     soft::ParallelFor(static_cast<int>(job.tiles.size()), threads, &RunTile, &job);
     // Kept tiles cost nothing: the time per pixel is learnt from frames drawn whole.

@@ -189,6 +189,7 @@ struct TILE_JOB {
   const TILE_REUSE* reuse = nullptr;  // set: tiles it finds unchanged keep their pixels
   std::atomic<int> kept{0};           // tiles kept
   void Collect(const FRAME& f);
+  void OrderForThreads();  // the same tiles in the order several threads draw them in
 };
 
 // A still scene draws the same tiles frame after frame. The last flush's queue is kept, and a
