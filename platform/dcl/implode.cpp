@@ -181,20 +181,26 @@ class Encoder {
   void EmitPath(u32 s, u32 e);
   void EmitLength(u32 len);
   void EmitCopy(u32 len, u32 dist);
-  void Put(u32 v, u32 n) {
-    acc_ |= static_cast<u64>(v) << nbits_;
-    nbits_ += n;
-    if (nbits_ >= 32) {
-      std::memcpy(w_->out + out_pos_, &acc_, 4);
-      out_pos_ += 4;
-      acc_ >>= 32;
-      nbits_ -= 32;
-      if (out_pos_ >= kOutSize) Flush();
-    }
+  // The bit writer: every token stores eight bytes and moves on by the whole bytes it
+  // filled, so no branch depends on how many bits are pending; the partial byte's bits
+  // stay in acc (fewer than 8) and are stored again with the next token.
+  static void PutBits(u8* out, u64& acc, u32& nbits, u32& pos, u32 v, u32 n) {
+    acc |= static_cast<u64>(v) << nbits;
+    nbits += n;
+    std::memcpy(out + pos, &acc, 8);
+    pos += nbits >> 3;
+    acc >>= nbits & 56;
+    nbits &= 7;
   }
+  void Put(u32 v, u32 n) {
+    PutBits(w_->out, acc_, nbits_, out_pos_, v, n);
+    if (out_pos_ >= kOutSize) Flush();
+  }
+  // Hands out the whole bytes written; the partial byte moves to the front.
   void Flush() {
     if (out_pos_ != 0 && !aborted_ && !write_(w_->out, out_pos_, param_)) aborted_ = true;
     out_pos_ = 0;
+    w_->out[0] = static_cast<u8>(acc_);
   }
   // Branch-free: which of the two costs wins is not predictable.
   void Relax(u32 k, u32 c, u32 how) {
@@ -377,6 +383,12 @@ void Encoder::EmitPath(u32 s, u32 e) {
     k -= len;
   }
   // Literals and copies alternate unpredictably: both codes are made and one is kept.
+  // The writer's state in locals: stores through the byte pointer could otherwise be the
+  // members themselves as far as the compiler knows.
+  u8* const out = w_->out;
+  u64 acc = acc_;
+  u32 nbits = nbits_;
+  u32 pos = out_pos_;
   u32 i = s;
   while (n != 0) {
     --n;
@@ -389,9 +401,15 @@ void Encoder::EmitPath(u32 s, u32 e) {
     const u32 copy = lt.bits | (dbits << lt.count);
     const u32 copy_n = lt.count + kDistBits[sym] + low;
     const bool literal = len == 1;
-    Put(literal ? static_cast<u32>(w_->win[i]) << 1 : copy, literal ? kLiteralCost : copy_n);
+    PutBits(out, acc, nbits, pos, literal ? static_cast<u32>(w_->win[i]) << 1 : copy, literal ? kLiteralCost : copy_n);
     i += len;
+    if (pos >= kOutSize) {
+      acc_ = acc, nbits_ = nbits, out_pos_ = pos;
+      Flush();
+      pos = 0;
+    }
   }
+  acc_ = acc, nbits_ = nbits, out_pos_ = pos;
 }
 
 // Parses positions s..e (window indexes); returns where the next segment starts.
@@ -500,11 +518,7 @@ u32 Encoder::Run() {
   }
   EmitLength(kEndLength);  // the end marker has no distance
   // Zero-pad the last byte.
-  while (nbits_ != 0) {
-    w_->out[out_pos_++] = static_cast<u8>(acc_);
-    acc_ >>= 8;
-    nbits_ = nbits_ > 8 ? nbits_ - 8 : 0;
-  }
+  if (nbits_ != 0) w_->out[out_pos_++] = static_cast<u8>(acc_);
   // The stream of an empty input is 4 bytes; other readers of the format refuse streams
   // that short, so one byte of padding after the end marker follows (readers ignore it).
   if (base_ + filled_ == 0) w_->out[out_pos_++] = 0;
