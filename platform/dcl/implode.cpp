@@ -29,7 +29,7 @@ namespace {
 constexpr u32 kBlock = 64 * 1024;                      // new input per window fill
 constexpr u32 kWinSize = kMaxDict + kBlock + kMaxMatch;
 constexpr u32 kWinPad = 16;
-constexpr u32 kHashBitsMax = 14;  // tables are sized by the dictionary: small ones stay in cache
+constexpr u32 kHashBitsMax = 16;  // tables are sized by the dictionary and the input
 constexpr u32 kPairBits = 16;  // exact: every two-byte key has its own entry
 constexpr u32 kSeg = 4 * 1024;                         // positions per shortest-path pass
 constexpr u32 kOutSize = 16 * 1024;                    // output handed to the write callback
@@ -425,6 +425,24 @@ u32 Encoder::Segment(u32 s, u32 e) {
   u32 coast_to = 0;  // positions before it follow the copy (coast_end, coast_dist)
   u32 coast_end = 0;
   u32 coast_dist = 0;
+  // The literal and pair offers of the last two positions stay in registers: through
+  // memory, each position's cost would wait on the store of the one before it. They reach
+  // k after the copies already in cost[k] (from positions k - 3 and before) and the pair
+  // from k - 2 before the literal from k - 1, and like every offer take the place only when
+  // strictly cheaper, so the choices are those of relaxing in position order.
+  u32 lit_c = kInfinity;                     // offer to k: a literal from k - 1
+  u32 pair_c = kInfinity, pair_step = 0;     // offer to k: a pair from k - 2
+  u32 next_c = kInfinity, next_step = 0;     // offer to k + 1: a pair from k - 1
+  auto settle = [&](u32 k) {
+    u32 c = cost[k];
+    u32 st = w_->step[k];
+    st = pair_c < c ? pair_step : st;
+    c = pair_c < c ? pair_c : c;
+    st = lit_c < c ? 1 : st;
+    c = lit_c < c ? lit_c : c;
+    w_->step[k] = st;
+    return c;
+  };
   for (u32 i = s; i < e; ++i) {
     const u32 k = i - s;
     const u32 max_len = std::min(kMaxMatch, e - i);
@@ -433,6 +451,7 @@ u32 Encoder::Segment(u32 s, u32 e) {
       std::fill(cost + reach + 1, cost + to + 1, kInfinity);
       reach = to;
     }
+    const u32 c = settle(k);
     Prefetch(i + kAhead);
     u32 d2 = 0;
     u32 n = 0;
@@ -474,23 +493,29 @@ u32 Encoder::Segment(u32 s, u32 e) {
       }
     }
     if (max_len < 2) d2 = 0;
-    const u32 c = cost[k];
-    Relax(k + 1, c + kLiteralCost, 1);
-    // Always relaxed, at no gain when there is no pair: a branch here mispredicts.
-    Relax(k + 2, d2 != 0 ? c + kLenCost[2] + DistCost(d2, 2) : kInfinity, 2 | (d2 << 16));
+    lit_c = c + kLiteralCost;
+    pair_c = next_c;
+    pair_step = next_step;
+    // Always offered, at no gain when there is no pair: a branch here mispredicts.
+    next_c = d2 != 0 ? c + kLenCost[2] + DistCost(d2, 2) : kInfinity;
+    next_step = 2 | (d2 << 16);
     // Each length from the nearest copy that reaches it.
     for (u32 m = 0, from = 3; m < n; from = lens[m] + 1, ++m)
       RelaxLengths(k, from, lens[m], c + DistCost(dists[m], low_bits_), dists[m] << 16);
   }
+  settle(e - s);
   EmitPath(s, e);
   return e;
 }
 
 u32 Encoder::Run() {
   Fill();
-  // Four times as many keys as the dictionary holds positions; small inputs need fewer.
+  // Sixteen times as many keys as the dictionary holds positions, so that few other keys
+  // share a chain: every link walked past one costs a comparison whose outcome cannot be
+  // predicted, which costs more than the larger tables' cache misses. Small inputs need
+  // fewer.
   u32 bits = 9;
-  while (bits < kHashBitsMax && (1u << bits) < 4 * dict_ && (!eof_ || (1u << bits) < filled_)) ++bits;
+  while (bits < kHashBitsMax && (1u << bits) < 16 * dict_ && (!eof_ || (1u << bits) < filled_)) ++bits;
   hash_shift_ = 32 - bits;
   slot_mask_ = 2 * dict_ - 1;
   std::memset(w_->head3, 0, sizeof(u32) << bits);
