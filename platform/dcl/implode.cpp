@@ -150,11 +150,13 @@ class Encoder {
   // Makes cur (absolute position + 1 of p, with 3 bytes of input) the newest position of
   // its two-, three- and four-byte keys, linking it to the previous one of its three-byte
   // key; returns the previous newest of the four-byte key (0 none).
-  u32 PushHeads(const u8* p, u32 cur) {
+  // The previous newest of the three-byte key goes to *old3 as well.
+  u32 PushHeads(const u8* p, u32 cur, u32* old3) {
     w_->head2[PairKey(p)] = static_cast<u8>(cur);
     const u32 v = Load32(p);
     const u32 h3 = Hash3(v);
-    w_->prev3[cur & slot_mask_] = w_->head3[h3];
+    *old3 = w_->head3[h3];
+    w_->prev3[cur & slot_mask_] = *old3;
     w_->head3[h3] = cur;
     const u32 h4 = Hash4(v);
     const u32 old = w_->head4[h4];
@@ -173,7 +175,7 @@ class Encoder {
     __builtin_prefetch(&w_->head3[Hash3(v)]);
     __builtin_prefetch(&w_->head4[Hash4(v)]);
   }
-  u32 Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u32 n) const;
+  u32 Near3(const u8* p, u32 cur, u32 old3, u32 max_dist, u32* lens, u32* dists, u32 n) const;
   u32 Search(u32 i, u32* lens, u32* dists);
   void Insert(u32 j);
   u32 Pair(u32 i) const;
@@ -285,10 +287,10 @@ void Encoder::Slide(u32 i) {
 // give only 3: sharing four bytes, it would have been met on the four-byte chain first,
 // depth allowing); returns the new count. The other keys on the three-byte chain are
 // hash collisions; a few links pass them.
-u32 Encoder::Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u32 n) const {
+u32 Encoder::Near3(const u8* p, u32 cur, u32 old3, u32 max_dist, u32* lens, u32* dists, u32 n) const {
   const u32 far = n == 0 ? max_dist : std::min(max_dist, dists[0] - 1);
   const u32 key = Load32(p) & 0xFFFFFF;
-  u32 d = cur - w_->prev3[cur & slot_mask_];  // no position, or too far back: d > far
+  u32 d = cur - old3;  // no position, or too far back: d > far
   for (u32 k = 0; k < kChain3Links && d <= far && (Load32(p - d) & 0xFFFFFF) != key; ++k) {
     d = cur - w_->prev3[(cur - d) & slot_mask_];
   }
@@ -311,7 +313,8 @@ u32 Encoder::Search(u32 i, u32* lens, u32* dists) {
   const u8* p = w_->win + i;
   const u32 cur = base_ + i + 1;
   const u32 limit = std::min(kMaxMatch, filled_ - i);
-  u32 match = PushHeads(p, cur);
+  u32 old3;
+  u32 match = PushHeads(p, cur, &old3);
   u32* const prev = w_->prev4;
   prev[cur & slot_mask_] = match;
   const u32 max_dist = std::min(dict_, i);
@@ -335,7 +338,7 @@ u32 Encoder::Search(u32 i, u32* lens, u32* dists) {
   }
   // A nearer three-byte copy pays only when its distance costs fewer bits.
   if (n != 0 && (dists[0] - 1) >> low_bits_ == 0) return n;
-  return Near3(p, cur, max_dist, lens, dists, n);
+  return Near3(p, cur, old3, max_dist, lens, dists, n);
 }
 
 // Inserts j (j + 1 < filled_) into its chains and head2 without searching.
@@ -343,7 +346,8 @@ void Encoder::Insert(u32 j) {
   const u8* p = w_->win + j;
   const u32 cur = base_ + j + 1;
   if (j + 2 < filled_) {
-    w_->prev4[cur & slot_mask_] = PushHeads(p, cur);
+    u32 old3;
+    w_->prev4[cur & slot_mask_] = PushHeads(p, cur, &old3);
   } else {
     w_->head2[PairKey(p)] = static_cast<u8>(cur);
   }
