@@ -51,6 +51,7 @@ constexpr u32 kChain3Links = 4;  // 3-byte chain links followed past other keys
 constexpr u32 kChainSlots = 2 * kMaxDict;  // power of two above the largest distance
 constexpr u32 kLiteralCost = 9;
 constexpr u32 kAhead = 6;  // positions ahead whose table entries are fetched early
+constexpr u32 kFillAhead = 64;  // costs set ahead of the farthest one needed
 constexpr u32 kInfinity = 0xFFFFFFFFu;
 
 struct Work {
@@ -421,8 +422,10 @@ u32 Encoder::Segment(u32 s, u32 e) {
   u32* const cost = w_->cost;
   u32 lens[kDepthMax + 1];
   u32 dists[kDepthMax + 1];
-  // The positions ahead are set in large steps (a fill per position mispredicts), and
-  // only as far as tokens can reach: a segment may end early at a long copy.
+  // The positions ahead are set in steps of kFillAhead past the farthest one an offer
+  // reaches (a fill per position mispredicts), and no farther: segments often end early at
+  // a long copy, and setting a whole copy's reach ahead for each would cost more than the
+  // parse.
   cost[0] = 0;
   u32 reach = 0;  // cost[0..reach] are set
   const u32 last = e - s + 1;  // farthest position a token can reach (a pair at the end)
@@ -450,11 +453,6 @@ u32 Encoder::Segment(u32 s, u32 e) {
   for (u32 i = s; i < e; ++i) {
     const u32 k = i - s;
     const u32 max_len = std::min(kMaxMatch, e - i);
-    if (reach < std::min(last, k + kMaxMatch)) {
-      const u32 to = std::min(last, k + 2 * kMaxMatch);
-      std::fill(cost + reach + 1, cost + to + 1, kInfinity);
-      reach = to;
-    }
     const u32 c = settle(k);
     Prefetch(i + kAhead);
     u32 d2 = 0;
@@ -497,6 +495,13 @@ u32 Encoder::Segment(u32 s, u32 e) {
       }
     }
     if (max_len < 2) d2 = 0;
+    // The places this position's offers reach, the next one's included, are set.
+    const u32 need = k + std::max(2u, n != 0 ? lens[n - 1] : 0u);
+    if (reach < need) {
+      const u32 to = std::min(last, need + kFillAhead);
+      std::fill(cost + reach + 1, cost + to + 1, kInfinity);
+      reach = to;
+    }
     lit_c = c + kLiteralCost;
     pair_c = next_c;
     pair_step = next_step;
