@@ -178,7 +178,8 @@ class Encoder {
   }
   u32 Near3(const u8* p, u32 cur, u32 old3, u32 max_dist, u32* lens, u32* dists, u32 n) const;
   u32 Search(u32 i, u32* lens, u32* dists);
-  void Insert(u32 j);
+  // Inlined everywhere: a call per position inside a long copy costs more than its work.
+  [[gnu::always_inline]] void Insert(u32 j);
   u32 Pair(u32 i) const;
   u32 Segment(u32 s, u32 e);
   void EmitPath(u32 s, u32 e);
@@ -343,7 +344,7 @@ u32 Encoder::Search(u32 i, u32* lens, u32* dists) {
 }
 
 // Inserts j (j + 1 < filled_) into its chains and head2 without searching.
-void Encoder::Insert(u32 j) {
+inline void Encoder::Insert(u32 j) {
   const u8* p = w_->win + j;
   const u32 cur = base_ + j + 1;
   if (j + 2 < filled_) {
