@@ -42,6 +42,7 @@ IDirectDrawSurface7* Upload(const TEXTURE& t, bool keyed) {
 }  // namespace
 
 OursSide::OursSide(const SCENE& sc) : impl_(new Impl) {
+  SetTileReuse(false);  // each iteration draws the same frame: time the drawing, not kept tiles
   Impl& m = *impl_;
   m.sc = sc;
   CreateDirect3D(&m.d3d);

@@ -6,7 +6,7 @@
 // explodes decode the same stream (ours). Each "ours" row carries "speedup" (libstorm's time
 // / ours, from the libstorm row of the same input run just before it) and, for implode,
 // "size_vs_storm" (our stream's size / libstorm's). At the end a summary gives, per
-// dictionary, the least and the median speed-up over the real files.
+// dictionary, the least and the median speed-up over the real files, and each file's.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -262,7 +262,9 @@ void Summary() {
     for (const auto& [file, s] : files) v.push_back(s);
     std::sort(v.begin(), v.end());
     const double median = v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
-    std::printf("  %-22s %5.2fx / %5.2fx over %zu files\n", kind.c_str(), v.front(), median, v.size());
+    std::printf("  %-22s %5.2fx / %5.2fx over %zu files:", kind.c_str(), v.front(), median, v.size());
+    for (const auto& [file, s] : files) std::printf(" %s %.2f", file.c_str(), s);
+    std::printf("\n");
   }
   for (const auto& [dict, files] : g_realSizes) {
     auto most = files.begin();

@@ -25,6 +25,7 @@ IDirectDrawSurface7* MakeCapturedTexture(const frame_capture::TEXTURE& t) {
 }
 
 OURS_REPLAY::OURS_REPLAY(const frame_capture::FRAME& frame) : frame_(frame) {
+  SetTileReuse(false);  // each iteration draws the same frame: time the drawing, not kept tiles
   CreateDirect3D(&d3d_);
   target_ = scene::MakeSurface(frame.w, frame.h, frame.target, platform::ddraw::DDSCAPS_3DDEVICE);
   depth_ = scene::MakeSurface(frame.w, frame.h, frame.depth);

@@ -160,5 +160,10 @@ int RasterThreadCount();  // the count, or with 0 the most it may use
 // nothing was rendered since), then starts counting again: with a count fitted to the work, the
 // count the device chose. Call it from the drawing thread.
 int TakeRasterThreadsUsed();
+// Whether the software device keeps the pixels of tiles a flush would draw exactly as the flush
+// before it did (a still scene); on by default. A benchmark that times drawing one frame again
+// and again turns it off; ORV_D3D_KEEP_TILES=0 starts with it off. The pixels are the same
+// either way.
+void SetTileReuse(bool on);
 
 }  // namespace platform::d3d

@@ -160,6 +160,7 @@ void CSoftwareDevice::BuildState(DWORD fvf, RASTER_STATE* rs) {
     st.minLinear = min >= D3DTFN_LINEAR;
     if (IDirectDrawSurface7* tex = Texture(k)) {
       st.tex = soft::PrepareTexture(tex);
+      st.texSerial = st.tex->serial;
       Hold(tex);
       for (IDirectDrawSurface7* level : st.tex->levelSurfaces) Hold(level);
       // Linear mip filtering is done as point selection.
@@ -258,7 +259,12 @@ namespace {
 
 void RunTile(void* ctx, int i) {
   auto* job = static_cast<soft::TILE_JOB*>(ctx);
-  soft::RenderTile(*job->frame, job->tiles[i]);
+  const int t = job->tiles[i];
+  if (job->reuse && job->reuse->TileUnchanged(*job->frame, t)) {
+    job->kept.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  soft::RenderTile(*job->frame, t);
 }
 
 }  // namespace
@@ -274,9 +280,26 @@ void soft::TILE_JOB::Collect(const FRAME& f) {
     }
 }
 
-// Empties frame f after its rendering, releasing what it held.
-void CSoftwareDevice::Retire(soft::FRAME& f, IDirectDrawSurface7** target, IDirectDrawSurface7** depth) {
-  const bool drew = !f.prims.empty();
+// Tiles side by side share the cache lines where their rows meet (a row seldom starts on a
+// line), so two threads drawing neighbours at once keep taking those lines from each other:
+// a pixel can cost twice its time. For several threads the tiles are handed out column by
+// column, first the even columns and then the odd ones, so that the tiles drawn at the same
+// time lie above one another or two columns apart (which share no line), except for a moment
+// where the halves meet. One thread keeps the rows' order, which its caches prefer. A tile's
+// pixels never depend on the order.
+void soft::TILE_JOB::OrderForThreads() {
+  const FRAME& f = *frame;
+  tiles.clear();
+  for (s32 half = 0; half < 2; ++half)
+    for (s32 tx = half; tx < f.tilesX; tx += 2)
+      for (s32 ty = 0; ty < f.tilesY; ++ty) {
+        const size_t t = static_cast<size_t>(ty) * f.tilesX + tx;
+        if (!f.bins[t].empty()) tiles.push_back(static_cast<int>(t));
+      }
+}
+
+// Empties frame f after its rendering, releasing what it held; drew: it drew something.
+void CSoftwareDevice::Retire(soft::FRAME& f, bool drew, IDirectDrawSurface7** target, IDirectDrawSurface7** depth) {
   f.prims.clear();
   f.planes.clear();
   f.states.clear();
@@ -303,8 +326,11 @@ void CSoftwareDevice::StartBatch() {
   pendingDepth_ = frameDepth_;
   frameTarget_ = frameDepth_ = nullptr;
   pendingJob_.Collect(pending_);
+  pendingJob_.OrderForThreads();
   soft::RenderingOn(std::min(threads, static_cast<int>(pendingJob_.tiles.size())));
   pendingTicket_ = soft::ParallelStart(static_cast<int>(pendingJob_.tiles.size()), threads - 1, &RunTile, &pendingJob_);
+  batched_ = true;
+  reuse_.valid = false;
   haveState_ = false;
   framePrepared_ = false;
 }
@@ -314,21 +340,40 @@ void CSoftwareDevice::FinishBatch() {
   soft::ParallelFinish(pendingTicket_);
   pendingTicket_ = 0;
   soft::RenderedIn(pending_.area, soft::LastJobBusyMs());
-  Retire(pending_, &pendingTarget_, &pendingDepth_);
+  Retire(pending_, !pending_.prims.empty(), &pendingTarget_, &pendingDepth_);
 }
 
 void CSoftwareDevice::Flush() {
   FinishBatch();
-  if (!frame_.prims.empty()) {
+  const bool drew = !frame_.prims.empty();
+  if (drew) {
     soft::TILE_JOB job;
     job.Collect(frame_);
+    // A frame rendered in batches is not one flush's queue: nothing is kept from or for it.
+    if (!batched_ && reuse_.Prepare(frame_, frameTarget_, frameDepth_)) job.reuse = &reuse_;
     // Small flushes stay on this thread: waking the pool costs more than they do.
     const int threads = (job.tiles.size() >= 4 && job.work >= 16) ? soft::ThreadsFor(frame_.area) : 1;
+    if (threads > 1) job.OrderForThreads();
     soft::RenderingOn(std::min(threads, static_cast<int>(job.tiles.size())));
     soft::ParallelFor(static_cast<int>(job.tiles.size()), threads, &RunTile, &job);
-    soft::RenderedIn(frame_.area, soft::LastJobBusyMs());
+    // Kept tiles cost nothing: the time per pixel is learnt from frames drawn whole.
+    if (job.kept.load() == 0) soft::RenderedIn(frame_.area, soft::LastJobBusyMs());
   }
-  Retire(frame_, &frameTarget_, &frameDepth_);
+  IDirectDrawSurface7* target = drew ? frameTarget_ : nullptr;
+  IDirectDrawSurface7* depth = drew ? frameDepth_ : nullptr;
+  if (drew && !batched_) {
+    reuse_.Take(frame_);
+    // Held across the retirement, which marks them written, to read their new generations.
+    if (target) target->AddRef();
+    if (depth) depth->AddRef();
+  }
+  Retire(frame_, drew, &frameTarget_, &frameDepth_);
+  if (drew && !batched_) {
+    reuse_.Drawn(target, depth);
+    if (target) target->Release();
+    if (depth) depth->Release();
+  }
+  batched_ = false;
   haveState_ = false;
   framePrepared_ = false;
 }

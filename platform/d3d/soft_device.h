@@ -9,6 +9,7 @@
 // pixels never depend on the number of threads.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,6 +44,7 @@ struct TEX_CACHE final : ddraw::IDirectDrawSurface7::RendererData {
   std::vector<std::vector<u32>> texels;
   std::vector<std::vector<u8>> keys;
   std::vector<TEX_LEVEL> levels;
+  u64 serial = 0;  // unique for each conversion: a texture's content is known by it
 };
 
 // Converts (or finds up to date) the cache of a texture; never null for a valid surface.
@@ -61,6 +63,8 @@ struct STAGE {
   float lodScale = 1;     // 2^(2 * bias): squared footprint multiplier
   s32 maxLevel = 0;       // MAXMIPLEVEL: the most detailed level allowed
   bool colourKey = false; // keyed texels discard the pixel
+  u64 texSerial = 0;      // tex->serial when the state was built
+  bool operator==(const STAGE&) const = default;
 };
 
 struct FRAME;
@@ -98,6 +102,7 @@ struct RASTER_STATE {
   // Plane layout: W (rhw, or 1 without perspective), then U/V per set, then diffuse r g b a,
   // then specular r g b, then fog.
   u8 nPlanes = 0, planeW = 0, planeUV = 0, planeColour = 0, planeSpec = 0, planeFog = 0;
+  bool operator==(const RASTER_STATE&) const = default;
 };
 
 // PrimClear fills its box (clearFlags: 1 colour, 2 depth) inside each tile, in order with
@@ -107,13 +112,14 @@ enum PrimKind : u8 { PrimTriangle, PrimLine, PrimPoint, PrimClear };
 struct EDGE {
   s32 dx, dy, xa, ya;  // fixed-point 1/16 pixel
   s32 bias;            // 0 for top-left edges, -1 otherwise
+  bool operator==(const EDGE&) const = default;
 };
 
 struct PRIM {
   PrimKind kind = PrimTriangle;
   u16 state = 0;
   s32 minx = 0, miny = 0, maxx = 0, maxy = 0;  // pixel box, inclusive, inside the viewport
-  EDGE e[3];
+  EDGE e[3] = {};
   // Lines: major axis x when xMajor; pixels i0..i1 (inclusive) along it; minor coordinate
   // at major i is (m0 + slope * (i - i0) + 2^31) >> 32.
   bool xMajor = true;
@@ -173,13 +179,45 @@ void ParallelFinish(u64 ticket);
 // that ran them; the time threads waited or were preempted is not in it.
 double LastJobBusyMs();
 
+struct TILE_REUSE;
+
 // The tiles of a frame to render.
 struct TILE_JOB {
   const FRAME* frame = nullptr;
   std::vector<int> tiles;
   size_t work = 0;  // bin entries in them
+  const TILE_REUSE* reuse = nullptr;  // set: tiles it finds unchanged keep their pixels
+  std::atomic<int> kept{0};           // tiles kept
   void Collect(const FRAME& f);
+  void OrderForThreads();  // the same tiles in the order several threads draw them in
 };
+
+// A still scene draws the same tiles frame after frame. The last flush's queue is kept, and a
+// tile of the next flush keeps the pixels it has when everything its drawing reads is what the
+// last flush drew it from, so that drawing it again would write the same pixels: the tile
+// begins by clearing its colour and depth (so the pixels it starts from do not matter), its
+// primitives, their planes and states are equal to the last flush's (fog tables' contents
+// too, textures by the serial of their conversion, which every write renews), and the target
+// and depth surfaces are the same ones, unwritten since (their serial and generation).
+struct TILE_REUSE {
+  FRAME previous;  // prims, planes, states, fog tables and bins of the last flush
+  bool valid = false;
+  u64 targetSerial = 0, depthSerial = 0;
+  u32 targetGeneration = 0, depthGeneration = 0;
+  std::vector<u8> sameState;  // per state of the frame being rendered: equal to the last flush's
+
+  // Whether frame f (to be drawn into target and depth) may keep tiles; prepares the states'
+  // comparison.
+  bool Prepare(const FRAME& f, const ddraw::IDirectDrawSurface7* target, const ddraw::IDirectDrawSurface7* depth);
+  // After Prepare: whether tile t of f would be drawn from what the last flush drew it from.
+  bool TileUnchanged(const FRAME& f, int t) const;
+  // Takes the queue of f just rendered (f keeps the older one, to be emptied).
+  void Take(FRAME& f);
+  // The surfaces f was drawn into, after they were marked written.
+  void Drawn(const ddraw::IDirectDrawSurface7* target, const ddraw::IDirectDrawSurface7* depth);
+};
+// Whether devices keep unchanged tiles (on unless a benchmark times drawing one frame again).
+bool TileReuse();
 int EffectiveThreads();
 // The threads to render a frame of the given work (pixel boxes summed) with: the count asked
 // for, or fitted to the work (see SetRasterThreadCount); at least 1.
@@ -256,7 +294,7 @@ class CSoftwareDevice final : public CDeviceCommon {
   // primitives); the draw goes on into the fresh frame with its state rebuilt there.
   void SplitBatch(DWORD fvf);
   void FinishBatch();
-  void Retire(soft::FRAME& f, IDirectDrawSurface7** target, IDirectDrawSurface7** depth);
+  void Retire(soft::FRAME& f, bool drew, IDirectDrawSurface7** target, IDirectDrawSurface7** depth);
 
   soft::FRAME frame_;
   // Vertices of the draw being processed: clip space (or screen space when pre-transformed),
@@ -281,6 +319,8 @@ class CSoftwareDevice final : public CDeviceCommon {
   size_t batchLimit_ = SIZE_MAX;  // queued primitives at which a draw starts a batch
   IDirectDrawSurface7* pendingTarget_ = nullptr;
   IDirectDrawSurface7* pendingDepth_ = nullptr;
+  soft::TILE_REUSE reuse_;
+  bool batched_ = false;  // a batch was rendered since the last Flush
 };
 
 }  // namespace platform::d3d

@@ -82,7 +82,9 @@ const TEX_CACHE* PrepareTexture(IDirectDrawSurface7* s) {
     for (size_t i = 0; fresh && i < chain.size(); ++i) fresh = cache->generations[i + 1] == chain[i]->Generation();
     if (fresh) return cache;
   }
+  static std::atomic<u64> serials{1};
   auto fresh = std::make_unique<TEX_CACHE>();
+  fresh->serial = serials.fetch_add(1, std::memory_order_relaxed);
   for (IDirectDrawSurface7* c : chain) c->AddRef();
   fresh->levelSurfaces = chain;
   std::vector<IDirectDrawSurface7*> all{s};

@@ -1,5 +1,6 @@
 // The decoder: a 64-bit bit buffer refilled eight bytes at a time, one table look-up per
-// Huffman code, and copies that move 16 or 8 bytes at a time when the distance allows.
+// Huffman code (a short copy length with its extra bits in one), and copies that move 16
+// or 8 bytes at a time when the distance allows.
 // The same token loop serves the streaming and the memory-to-memory forms; only where the
 // input comes from and what happens when the output area is full differ.
 #include <cstring>
@@ -51,6 +52,30 @@ constexpr std::array<DistEntry, 1u << kDistPeekBits> MakeDistTable() {
   return t;
 }
 constexpr auto kLenTable = MakeLenTable();
+
+// Whole copy lengths (code and extra bits) read with one look-up of the 8 stream bits after
+// the flag: every length code up to 23 fits them. `used` counts the flag too; 0 marks a
+// longer code, read through kLenTable.
+struct CopyLenEntry {
+  u16 len;
+  u8 used;
+};
+constexpr u32 kCopyLenBits = 8;
+constexpr std::array<CopyLenEntry, 1u << kCopyLenBits> MakeCopyLenTable() {
+  std::array<CopyLenEntry, 1u << kCopyLenBits> t{};
+  for (u32 s = 0; s < kLenSymbols; ++s) {
+    const u32 n = kLenBits[s] + kLenExtra[s];
+    if (n > kCopyLenBits) continue;
+    for (u32 extra = 0; extra < (1u << kLenExtra[s]); ++extra) {
+      const u32 code = kLenCode[s] | (extra << kLenBits[s]);
+      for (u32 i = code; i < t.size(); i += 1u << n) {
+        t[i] = {static_cast<u16>(kLenBase[s] + extra), static_cast<u8>(1 + n)};
+      }
+    }
+  }
+  return t;
+}
+constexpr auto kCopyLenTable = MakeCopyLenTable();
 constexpr auto kDistTable = MakeDistTable();
 
 // Input bits. `count` valid bits sit at the bottom of `bits`; bits above them are either
@@ -111,9 +136,14 @@ enum class Run { kEnd, kFull, kBad };
 inline void CopyMatch(u8* d, u32 dist, u32 len, bool wide) {
   const u8* s = d - dist;
   u8* const e = d + len;
-  if (wide && dist >= 16) {
+  if (wide && (dist >= 16 || dist >= len)) {
+    // Each 16-byte step is loaded whole before it is stored. The bytes it needs lie before
+    // the ones it writes: all 16 when the distance is 16 or more; otherwise the copy is one
+    // step and its first len bytes come from before it (the rest is slack, written again).
     do {
-      std::memcpy(d, s, 16);
+      u8 t[16];
+      std::memcpy(t, s, 16);
+      std::memcpy(d, t, 16);
       d += 16;
       s += 16;
     } while (d < e);
@@ -188,10 +218,15 @@ Run DecodeTokens(BitIn& in, u32 dict_bits, u8* out, size_t& pos_io, size_t limit
       count -= 9;
       continue;
     }
-    const LenEntry le = kLenTable[(b >> 1) & ((1u << kLenPeekBits) - 1)];
-    u32 used = 1 + le.code_bits;
-    const u32 len = le.base + static_cast<u32>((b >> used) & ((1u << le.extra_bits) - 1));
-    used += le.extra_bits;
+    const CopyLenEntry ce = kCopyLenTable[(b >> 1) & ((1u << kCopyLenBits) - 1)];
+    u32 len = ce.len;
+    u32 used = ce.used;
+    if (used == 0) {
+      const LenEntry le = kLenTable[(b >> 1) & ((1u << kLenPeekBits) - 1)];
+      used = 1 + le.code_bits;
+      len = le.base + static_cast<u32>((b >> used) & ((1u << le.extra_bits) - 1));
+      used += le.extra_bits;
+    }
     if (len == kEndLength) {
       result = count < static_cast<s32>(used) ? Run::kBad : Run::kEnd;
       bits >>= used;

@@ -29,7 +29,7 @@ namespace {
 constexpr u32 kBlock = 64 * 1024;                      // new input per window fill
 constexpr u32 kWinSize = kMaxDict + kBlock + kMaxMatch;
 constexpr u32 kWinPad = 16;
-constexpr u32 kHashBitsMax = 14;  // tables are sized by the dictionary: small ones stay in cache
+constexpr u32 kHashBitsMax = 16;  // tables are sized by the dictionary and the input
 constexpr u32 kPairBits = 16;  // exact: every two-byte key has its own entry
 constexpr u32 kSeg = 4 * 1024;                         // positions per shortest-path pass
 constexpr u32 kOutSize = 16 * 1024;                    // output handed to the write callback
@@ -51,6 +51,7 @@ constexpr u32 kChain3Links = 4;  // 3-byte chain links followed past other keys
 constexpr u32 kChainSlots = 2 * kMaxDict;  // power of two above the largest distance
 constexpr u32 kLiteralCost = 9;
 constexpr u32 kAhead = 6;  // positions ahead whose table entries are fetched early
+constexpr u32 kFillAhead = 64;  // costs set ahead of the farthest one needed
 constexpr u32 kInfinity = 0xFFFFFFFFu;
 
 struct Work {
@@ -150,11 +151,13 @@ class Encoder {
   // Makes cur (absolute position + 1 of p, with 3 bytes of input) the newest position of
   // its two-, three- and four-byte keys, linking it to the previous one of its three-byte
   // key; returns the previous newest of the four-byte key (0 none).
-  u32 PushHeads(const u8* p, u32 cur) {
+  // The previous newest of the three-byte key goes to *old3 as well.
+  u32 PushHeads(const u8* p, u32 cur, u32* old3) {
     w_->head2[PairKey(p)] = static_cast<u8>(cur);
     const u32 v = Load32(p);
     const u32 h3 = Hash3(v);
-    w_->prev3[cur & slot_mask_] = w_->head3[h3];
+    *old3 = w_->head3[h3];
+    w_->prev3[cur & slot_mask_] = *old3;
     w_->head3[h3] = cur;
     const u32 h4 = Hash4(v);
     const u32 old = w_->head4[h4];
@@ -173,28 +176,35 @@ class Encoder {
     __builtin_prefetch(&w_->head3[Hash3(v)]);
     __builtin_prefetch(&w_->head4[Hash4(v)]);
   }
-  u32 Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u32 n) const;
+  u32 Near3(const u8* p, u32 cur, u32 old3, u32 max_dist, u32* lens, u32* dists, u32 n) const;
   u32 Search(u32 i, u32* lens, u32* dists);
-  void Insert(u32 j);
+  // Inlined everywhere: a call per position inside a long copy costs more than its work.
+  [[gnu::always_inline]] void Insert(u32 j);
   u32 Pair(u32 i) const;
   u32 Segment(u32 s, u32 e);
   void EmitPath(u32 s, u32 e);
   void EmitLength(u32 len);
   void EmitCopy(u32 len, u32 dist);
-  void Put(u32 v, u32 n) {
-    acc_ |= static_cast<u64>(v) << nbits_;
-    nbits_ += n;
-    if (nbits_ >= 32) {
-      std::memcpy(w_->out + out_pos_, &acc_, 4);
-      out_pos_ += 4;
-      acc_ >>= 32;
-      nbits_ -= 32;
-      if (out_pos_ >= kOutSize) Flush();
-    }
+  // The bit writer: every token stores eight bytes and moves on by the whole bytes it
+  // filled, so no branch depends on how many bits are pending; the partial byte's bits
+  // stay in acc (fewer than 8) and are stored again with the next token.
+  static void PutBits(u8* out, u64& acc, u32& nbits, u32& pos, u32 v, u32 n) {
+    acc |= static_cast<u64>(v) << nbits;
+    nbits += n;
+    std::memcpy(out + pos, &acc, 8);
+    pos += nbits >> 3;
+    acc >>= nbits & 56;
+    nbits &= 7;
   }
+  void Put(u32 v, u32 n) {
+    PutBits(w_->out, acc_, nbits_, out_pos_, v, n);
+    if (out_pos_ >= kOutSize) Flush();
+  }
+  // Hands out the whole bytes written; the partial byte moves to the front.
   void Flush() {
     if (out_pos_ != 0 && !aborted_ && !write_(w_->out, out_pos_, param_)) aborted_ = true;
     out_pos_ = 0;
+    w_->out[0] = static_cast<u8>(acc_);
   }
   // Branch-free: which of the two costs wins is not predictable.
   void Relax(u32 k, u32 c, u32 how) {
@@ -279,10 +289,10 @@ void Encoder::Slide(u32 i) {
 // give only 3: sharing four bytes, it would have been met on the four-byte chain first,
 // depth allowing); returns the new count. The other keys on the three-byte chain are
 // hash collisions; a few links pass them.
-u32 Encoder::Near3(const u8* p, u32 cur, u32 max_dist, u32* lens, u32* dists, u32 n) const {
+u32 Encoder::Near3(const u8* p, u32 cur, u32 old3, u32 max_dist, u32* lens, u32* dists, u32 n) const {
   const u32 far = n == 0 ? max_dist : std::min(max_dist, dists[0] - 1);
   const u32 key = Load32(p) & 0xFFFFFF;
-  u32 d = cur - w_->prev3[cur & slot_mask_];  // no position, or too far back: d > far
+  u32 d = cur - old3;  // no position, or too far back: d > far
   for (u32 k = 0; k < kChain3Links && d <= far && (Load32(p - d) & 0xFFFFFF) != key; ++k) {
     d = cur - w_->prev3[(cur - d) & slot_mask_];
   }
@@ -305,7 +315,8 @@ u32 Encoder::Search(u32 i, u32* lens, u32* dists) {
   const u8* p = w_->win + i;
   const u32 cur = base_ + i + 1;
   const u32 limit = std::min(kMaxMatch, filled_ - i);
-  u32 match = PushHeads(p, cur);
+  u32 old3;
+  u32 match = PushHeads(p, cur, &old3);
   u32* const prev = w_->prev4;
   prev[cur & slot_mask_] = match;
   const u32 max_dist = std::min(dict_, i);
@@ -329,15 +340,16 @@ u32 Encoder::Search(u32 i, u32* lens, u32* dists) {
   }
   // A nearer three-byte copy pays only when its distance costs fewer bits.
   if (n != 0 && (dists[0] - 1) >> low_bits_ == 0) return n;
-  return Near3(p, cur, max_dist, lens, dists, n);
+  return Near3(p, cur, old3, max_dist, lens, dists, n);
 }
 
 // Inserts j (j + 1 < filled_) into its chains and head2 without searching.
-void Encoder::Insert(u32 j) {
+inline void Encoder::Insert(u32 j) {
   const u8* p = w_->win + j;
   const u32 cur = base_ + j + 1;
   if (j + 2 < filled_) {
-    w_->prev4[cur & slot_mask_] = PushHeads(p, cur);
+    u32 old3;
+    w_->prev4[cur & slot_mask_] = PushHeads(p, cur, &old3);
   } else {
     w_->head2[PairKey(p)] = static_cast<u8>(cur);
   }
@@ -377,6 +389,12 @@ void Encoder::EmitPath(u32 s, u32 e) {
     k -= len;
   }
   // Literals and copies alternate unpredictably: both codes are made and one is kept.
+  // The writer's state in locals: stores through the byte pointer could otherwise be the
+  // members themselves as far as the compiler knows.
+  u8* const out = w_->out;
+  u64 acc = acc_;
+  u32 nbits = nbits_;
+  u32 pos = out_pos_;
   u32 i = s;
   while (n != 0) {
     --n;
@@ -389,9 +407,15 @@ void Encoder::EmitPath(u32 s, u32 e) {
     const u32 copy = lt.bits | (dbits << lt.count);
     const u32 copy_n = lt.count + kDistBits[sym] + low;
     const bool literal = len == 1;
-    Put(literal ? static_cast<u32>(w_->win[i]) << 1 : copy, literal ? kLiteralCost : copy_n);
+    PutBits(out, acc, nbits, pos, literal ? static_cast<u32>(w_->win[i]) << 1 : copy, literal ? kLiteralCost : copy_n);
     i += len;
+    if (pos >= kOutSize) {
+      acc_ = acc, nbits_ = nbits, out_pos_ = pos;
+      Flush();
+      pos = 0;
+    }
   }
+  acc_ = acc, nbits_ = nbits, out_pos_ = pos;
 }
 
 // Parses positions s..e (window indexes); returns where the next segment starts.
@@ -399,22 +423,38 @@ u32 Encoder::Segment(u32 s, u32 e) {
   u32* const cost = w_->cost;
   u32 lens[kDepthMax + 1];
   u32 dists[kDepthMax + 1];
-  // The positions ahead are set in large steps (a fill per position mispredicts), and
-  // only as far as tokens can reach: a segment may end early at a long copy.
+  // The positions ahead are set in steps of kFillAhead past the farthest one an offer
+  // reaches (a fill per position mispredicts), and no farther: segments often end early at
+  // a long copy, and setting a whole copy's reach ahead for each would cost more than the
+  // parse.
   cost[0] = 0;
   u32 reach = 0;  // cost[0..reach] are set
   const u32 last = e - s + 1;  // farthest position a token can reach (a pair at the end)
   u32 coast_to = 0;  // positions before it follow the copy (coast_end, coast_dist)
   u32 coast_end = 0;
   u32 coast_dist = 0;
+  // The literal and pair offers of the last two positions stay in registers: through
+  // memory, each position's cost would wait on the store of the one before it. They reach
+  // k after the copies already in cost[k] (from positions k - 3 and before) and the pair
+  // from k - 2 before the literal from k - 1, and like every offer take the place only when
+  // strictly cheaper, so the choices are those of relaxing in position order.
+  u32 lit_c = kInfinity;                     // offer to k: a literal from k - 1
+  u32 pair_c = kInfinity, pair_step = 0;     // offer to k: a pair from k - 2
+  u32 next_c = kInfinity, next_step = 0;     // offer to k + 1: a pair from k - 1
+  auto settle = [&](u32 k) {
+    u32 c = cost[k];
+    u32 st = w_->step[k];
+    st = pair_c < c ? pair_step : st;
+    c = pair_c < c ? pair_c : c;
+    st = lit_c < c ? 1 : st;
+    c = lit_c < c ? lit_c : c;
+    w_->step[k] = st;
+    return c;
+  };
   for (u32 i = s; i < e; ++i) {
     const u32 k = i - s;
     const u32 max_len = std::min(kMaxMatch, e - i);
-    if (reach < std::min(last, k + kMaxMatch)) {
-      const u32 to = std::min(last, k + 2 * kMaxMatch);
-      std::fill(cost + reach + 1, cost + to + 1, kInfinity);
-      reach = to;
-    }
+    const u32 c = settle(k);
     Prefetch(i + kAhead);
     u32 d2 = 0;
     u32 n = 0;
@@ -456,23 +496,36 @@ u32 Encoder::Segment(u32 s, u32 e) {
       }
     }
     if (max_len < 2) d2 = 0;
-    const u32 c = cost[k];
-    Relax(k + 1, c + kLiteralCost, 1);
-    // Always relaxed, at no gain when there is no pair: a branch here mispredicts.
-    Relax(k + 2, d2 != 0 ? c + kLenCost[2] + DistCost(d2, 2) : kInfinity, 2 | (d2 << 16));
+    // The places this position's offers reach, the next one's included, are set.
+    const u32 need = k + std::max(2u, n != 0 ? lens[n - 1] : 0u);
+    if (reach < need) {
+      const u32 to = std::min(last, need + kFillAhead);
+      std::fill(cost + reach + 1, cost + to + 1, kInfinity);
+      reach = to;
+    }
+    lit_c = c + kLiteralCost;
+    pair_c = next_c;
+    pair_step = next_step;
+    // Always offered, at no gain when there is no pair: a branch here mispredicts.
+    next_c = d2 != 0 ? c + kLenCost[2] + DistCost(d2, 2) : kInfinity;
+    next_step = 2 | (d2 << 16);
     // Each length from the nearest copy that reaches it.
     for (u32 m = 0, from = 3; m < n; from = lens[m] + 1, ++m)
       RelaxLengths(k, from, lens[m], c + DistCost(dists[m], low_bits_), dists[m] << 16);
   }
+  settle(e - s);
   EmitPath(s, e);
   return e;
 }
 
 u32 Encoder::Run() {
   Fill();
-  // Four times as many keys as the dictionary holds positions; small inputs need fewer.
+  // Sixteen times as many keys as the dictionary holds positions, so that few other keys
+  // share a chain: every link walked past one costs a comparison whose outcome cannot be
+  // predicted, which costs more than the larger tables' cache misses. Small inputs need
+  // fewer.
   u32 bits = 9;
-  while (bits < kHashBitsMax && (1u << bits) < 4 * dict_ && (!eof_ || (1u << bits) < filled_)) ++bits;
+  while (bits < kHashBitsMax && (1u << bits) < 16 * dict_ && (!eof_ || (1u << bits) < filled_)) ++bits;
   hash_shift_ = 32 - bits;
   slot_mask_ = 2 * dict_ - 1;
   std::memset(w_->head3, 0, sizeof(u32) << bits);
@@ -500,11 +553,7 @@ u32 Encoder::Run() {
   }
   EmitLength(kEndLength);  // the end marker has no distance
   // Zero-pad the last byte.
-  while (nbits_ != 0) {
-    w_->out[out_pos_++] = static_cast<u8>(acc_);
-    acc_ >>= 8;
-    nbits_ = nbits_ > 8 ? nbits_ - 8 : 0;
-  }
+  if (nbits_ != 0) w_->out[out_pos_++] = static_cast<u8>(acc_);
   // The stream of an empty input is 4 bytes; other readers of the format refuse streams
   // that short, so one byte of padding after the end marker follows (readers ignore it).
   if (base_ + filled_ == 0) w_->out[out_pos_++] = 0;

@@ -86,6 +86,8 @@ class IDirectDrawSurface7 {
   // MarkWritten). Users that keep converted copies compare it.
   u32 Generation() const { return generation_; }
   void MarkWritten() { ++generation_; }
+  // Unique for the process's life (never reused by a later surface at the same address).
+  u64 Serial() const { return serial_; }
 
   // A renderer that keeps queued work reading or writing this surface marks it; the next
   // access from outside first calls the access hook so the renderer can finish that work.
@@ -106,6 +108,7 @@ class IDirectDrawSurface7 {
 
  protected:
   IDirectDrawSurface7() = default;
+  static u64 NextSerial();
   friend HRESULT CreateMemorySurface(const DDSURFACEDESC2& desc, IDirectDrawSurface7** out);
   friend HRESULT InitMemorySurface(IDirectDrawSurface7* s, const DDSURFACEDESC2& desc, const FormatInfo& info);
 
@@ -121,6 +124,7 @@ class IDirectDrawSurface7 {
   std::atomic<u32> refs_{1};
   std::atomic<int> pendingUse_{0};
   u32 generation_ = 1;
+  u64 serial_ = NextSerial();
   bool locked_ = false;
   bool lockReadOnly_ = false;
   bool lost_ = false;

@@ -1,5 +1,6 @@
 // Memory surfaces: creation, locks, descriptions, colour keys, attachments, lost flag.
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 #include "platform/ddraw/ddraw.h"
@@ -20,6 +21,11 @@ class CMemorySurface final : public IDirectDrawSurface7 {
 };
 
 }  // namespace
+
+u64 IDirectDrawSurface7::NextSerial() {
+  static std::atomic<u64> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 void IDirectDrawSurface7::SetAccessHook(AccessHook hook) { g_accessHook = hook; }
 void IDirectDrawSurface7::SetDcHooks(GetDcHook get, ReleaseDcHook release) {
