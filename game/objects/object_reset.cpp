@@ -196,8 +196,10 @@ void ORV_INTERACTIVE_Teleport(IO_RECORD* io, const HOLVA_VEC3& point, bool keep_
       }
       io->mesh->pbox->active = 0;
     }
+    // The posed vertices' world points go with it: strikes, spheres and collisions read them
+    // before the next drawing poses the mesh again.
     for (OBJ_VERTEX& v : io->mesh->vertexlist3) {
-      v.world.x += d.x, v.world.y += d.y, v.world.z += d.z;
+      v.pos.x += d.x, v.pos.y += d.y, v.pos.z += d.z;
     }
     HOLVA_ResetSprings(io->mesh, 0);
   }

@@ -2,6 +2,7 @@
 // cameras and the scripts read.
 #include "app/base/player_record.h"
 #include "engine/scene/background/background.h"
+#include "game/characters/character_services.h"
 #include "game/characters/inventory.h"
 #include "game/characters/paths.h"
 #include "game/objects/object_draw.h"
@@ -45,7 +46,8 @@ void ORV_INTERACTIVE_ComputeTargetPos(IO_RECORD* io, s32 step_ms) {
   if (NPC_DATA* npc = IO_Npc(io); npc && CharacterTarget(io, npc)) return;
   const s32 t = io->target;
   if (t == 0 || t == -1) {
-    io->target_position = HOLVA_VEC3{player.pos[0], player.pos[1], player.pos[2]};
+    // The player's position is the eye: its feet, where a character stands, lie 170 lower.
+    io->target_position = HOLVA_VEC3{player.pos[0], player.pos[1] - PLAYER_EYE_HEIGHT, player.pos[2]};
   } else if (t == -2) {
     io->target_position = io->position;
   } else if (t == -3) {

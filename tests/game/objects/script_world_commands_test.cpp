@@ -3,6 +3,7 @@
 // starts: its timer's firing, and its retries at halved intervals down to 100 ms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -178,6 +179,20 @@ TEST_F(WorldCommands, TeleportMovesTheObjectOrThePlayerOrAsksForALevel) {
   EXPECT_FLOAT_EQ(guard->position.x, 600);  // a level change moves nobody
 }
 
+// The mesh goes with the teleported character at once: a sphere at its new place touches it
+// and one at the old place no longer does, before any drawing poses it again.
+TEST_F(WorldCommands, ATeleportedCharactersMeshIsStruckAtItsNewPlace) {
+  IO_RECORD* guard = Character(100, 100);
+  IO_Npc(guard)->life = 10;
+  IO_RECORD* post = Make(IO_MARKER, {400, -20, 100});
+  Named(post, "graph\\obj3d\\interactive\\system\\marker\\marker.teo", 3);
+  Run(guard, "TELEPORT marker_0003");
+  ASSERT_FLOAT_EQ(guard->position.x, 400);
+  const HOLVA_SPHERE there{{400, -100, 100}, 20}, before{{100, -80, 100}, 20};
+  EXPECT_TRUE(ORV_COLLISION_SphereTouchesIOMesh(&there, Index(guard), 0));
+  EXPECT_FALSE(ORV_COLLISION_SphereTouchesIOMesh(&before, Index(guard), 0));
+}
+
 // A level change with a fade starts the world's fade to black and waits for it: the trigger
 // counts from 1 to 200 over the fade's second; without the fade, or when the start-up mode
 // refuses it, the change comes at once and nothing fades.
@@ -303,6 +318,27 @@ TEST_F(WorldCommands, TheWanderReappearsBeyondItsTarget) {
   EXPECT_NEAR(std::sqrt(dx * dx + dz * dz), 100, 0.5);
   EXPECT_GE((dx + dz) / 100 / std::sqrt(2.0f), std::cos(30.5f * 3.14159265f / 180));  // along (1, 0, 1)
   EXPECT_FLOAT_EQ(io->position.y, 0);
+}
+
+// Aimed at the player, the wanderer comes back on the floor 100 beyond his feet (170 below his
+// eye), not in the air at his eye's height where no free place is ever found.
+TEST_F(WorldCommands, TheWanderAimedAtThePlayerComesBackBeyondHisFeet) {
+  Floor(0, 0, 15, 15, 0);
+  HOLVA_ComputeTilePolyLists();
+  const float saved[3] = {player.pos[0], player.pos[1], player.pos[2]};
+  player.pos[0] = 800, player.pos[1] = -170, player.pos[2] = 800;
+  IO_RECORD* io = Character(446.4f, 446.4f);
+  IO_Npc(io)->life = 10;
+  IO_Npc(io)->behavior = BEHAVIOUR_MOVE_TO;
+  io->target = 0;
+  Run(io, "TELEPORT behind");
+  GameClock.game_time += 6001.0f;
+  ORV_SCRIPT_RunTimers();
+  const HOLVA_VEC3 p = io->position;
+  player.pos[0] = saved[0], player.pos[1] = saved[1], player.pos[2] = saved[2];
+  EXPECT_EQ(io->presence, IO_IN_SCENE);
+  EXPECT_NEAR(std::hypot(p.x - 800, p.z - 800), 100, 0.5);
+  EXPECT_FLOAT_EQ(p.y, 0);
 }
 
 // With no floor anywhere near, each firing halves the interval down to 100 ms and waits (its
