@@ -284,6 +284,12 @@ void ORV_DAMAGE_ForceDeath(IO_RECORD* io, IO_RECORD* killer) {
   ORV_NPC_ResetBehaviour(io);
   ORV_SPEECH_StopForObject(io);
   ORV_TIMER_ClearForObject(io);
+  // Killed while vanished by a random wander (its ON HIT may start one on the killing blow),
+  // it would never come back with its wander timer gone: the body stays where it vanished.
+  if (io->presence == IO_HIDDEN_WANDER) {
+    io->presence = IO_IN_SCENE;
+    io->state_flags &= ~IO_STATE_INVISIBLE;
+  }
   const HELD held(io);
   ORV_SCRIPT_SendAndResetOnDie(io, SM_DIE);
   if (!held.Alive()) {

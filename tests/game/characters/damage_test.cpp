@@ -74,6 +74,22 @@ TEST_F(Damage, ExactlyTheLifeLeftKillsAndTheAttackersAreToldLater) {
   EXPECT_TRUE(Posted(friend_).empty());
 }
 
+// A character whose ON HIT vanishes it (TELEPORT behind) on the killing blow loses the timer
+// that would bring it back: its body stays in the scene where it stood, seen, to be searched.
+TEST_F(Damage, ABodyKilledAsItVanishesStaysWhereItStood) {
+  IO_RECORD* victim = Named(Character(500, 500), "goblin", 3, "ON HIT {\n TELEPORT behind\n ACCEPT\n}\n");
+  IO_Npc(victim)->life = 5;
+  const HOLVA_VEC3 at = victim->position;
+  IO_RECORD* killer = Named(Character(600, 500), "spider", 9);
+  ORV_DAMAGE_DamageNPC(victim, 5, Index(killer), 0, nullptr);
+  ASSERT_EQ(IO_Npc(victim)->life, 0);
+  EXPECT_EQ(victim->presence, IO_IN_SCENE);
+  EXPECT_EQ(victim->state_flags & IO_STATE_INVISIBLE, 0);
+  EXPECT_EQ(ORV_TIMER_FindForObject(victim, TIMER_WANDER_NAME), -1);
+  EXPECT_FLOAT_EQ(victim->position.x, at.x);
+  EXPECT_FLOAT_EQ(victim->position.z, at.z);
+}
+
 // A drain-life hit of 10 on a player with 4 life left kills the player and gives the source
 // 4; the player's death reaches the characters after it through the queue, not mid-death.
 TEST_F(Damage, DrainingThePlayerGivesTheLifeLeftAndItsDeathIsPosted) {
