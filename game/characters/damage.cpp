@@ -250,8 +250,10 @@ float ORV_DAMAGE_DamageNPC(IO_RECORD* io, float damage, s32 source, s32 spell, c
 }
 
 s32 ORV_DAMAGE_DamageFix(IO_RECORD* io, float damage, s32 source, s32 spell) {
-  if (!io || io->presence == IO_NOWHERE || !(io->object_flags & IO_FIX) || (io->object_flags & IO_INVULNERABLE) ||
-      !HasClassScript(io) || !std::isfinite(damage))
+  // A broken object its ON BREAK destroyed can still be touched by the strike tests until the
+  // treat zone is rebuilt without it: it takes no more hits, nor breaks twice.
+  if (!io || io->presence == IO_NOWHERE || io->presence == IO_DESTROYED || !(io->object_flags & IO_FIX) ||
+      (io->object_flags & IO_INVULNERABLE) || !HasClassScript(io) || !std::isfinite(damage))
     return 0;
   const HELD held(io);
   float sum = 0;

@@ -183,7 +183,7 @@ TEST_F(Damage, SphereCoverageOfAOneVertexMeshAndASphereOfRadiusZero) {
 
 // A fixed object wears under blows and receives ON BREAK when its durability is gone; it is
 // told of every hit with the attacker's way of striking.
-TEST_F(Damage, FixedObjectsWearUnderBlowsAndBreak) {
+TEST_F(Damage, FixedObjectsWearUnderBlowsAndBreakOnce) {
   IO_RECORD* crate = Named(Make(IO_FIX, {500, 0, 500}), "crate", 1,
                            "ON HIT {\n SET $how ^$PARAM2\n ACCEPT\n}\nON BREAK {\n INC #broke 1\n ACCEPT\n}\n");
   crate->durability = crate->full_durability = 10;
@@ -194,6 +194,11 @@ TEST_F(Damage, FixedObjectsWearUnderBlowsAndBreak) {
   ORV_DAMAGE_DamageFix(crate, 30, 0, 1);
   EXPECT_EQ(crate->durability, 0);
   EXPECT_EQ(Global("#broke"), 1);
+  // Destroyed by its ON BREAK, it is neither hit nor broken again.
+  crate->presence = IO_DESTROYED;
+  EXPECT_EQ(ORV_DAMAGE_DamageFix(crate, 30, 0, 0), 0);
+  EXPECT_EQ(Global("#broke"), 1);
+  EXPECT_EQ(GlobalText("$how"), "BARE") << "no ON HIT";
   // Objects without class script text take no hits.
   IO_RECORD* rock = Make(IO_FIX, {700, 0, 500});
   EXPECT_EQ(ORV_DAMAGE_DamageFix(rock, 30, 0, 0), 0);
