@@ -69,7 +69,10 @@ class Level1GuardDeath : public Level1Melee {
         const float d = std::max(1.0f, std::hypot(dx, dz));
         StandFacing(at.x + dx / d * reach - anchor[0], at.z + dz / d * reach - anchor[2], at);
         Button(true);
-        for (int k = 0; k < held; ++k, watch()) Frame();
+        for (int k = 0; k < held; ++k, watch()) {
+          Frame();
+          player.life = life_;
+        }
         Button(false);
         ++blows;
       }
