@@ -2,16 +2,14 @@
 // the positions sharing four bytes, walked newest first to a bounded depth (each walk
 // lists, for every length it reaches, the nearest position giving it); the positions
 // sharing three bytes, for the nearest length-3 copy; and the most recent position of
-// every two-byte key for length-2 copies (which reach only 256 bytes back). Inserting
-// into a chain costs no walk, so every position goes in, and inside a long copy the parse
-// follows the copy, searching only now and then. Since the stream's codes are fixed, the
-// exact bit cost of every literal and copy is known in advance, and the parse is a
-// shortest-path pass over segments of the input (each position: a literal, or a copy of
-// any length up to the longest found). Long copies are taken at once, at the longest length
-// any position on the chain gives: once a copy is that long, the walk goes on for a longer
-// one instead of stopping, which is what keeps taking them at once from costing size.
-#include <emmintrin.h>
-
+// every two-byte key for length-2 copies (which reach only 256 bytes back). Every position
+// goes into the tables; only where a token may start is it searched.
+//
+// The parse is greedy with two corrections, both judged by the bits saved over literals
+// (the stream's codes are fixed, so every token's exact cost is known): a copy gives way
+// to a literal when the copy one byte on saves clearly more, and a copy gives up its last
+// byte when the copy starting on that byte saves more than the one after the whole copy.
+// Long copies are taken at once, at the longest length the chain offers.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -31,28 +29,20 @@ constexpr u32 kWinSize = kMaxDict + kBlock + kMaxMatch;
 constexpr u32 kWinPad = 16;
 constexpr u32 kHashBitsMax = 16;  // tables are sized by the dictionary and the input
 constexpr u32 kPairBits = 16;  // exact: every two-byte key has its own entry
-constexpr u32 kSeg = 4 * 1024;                         // positions per shortest-path pass
 constexpr u32 kOutSize = 16 * 1024;                    // output handed to the write callback
-// Search effort by dictionary: chain links visited per position at most, the copy length
-// taken at once, and the copy length followed without searching. Chosen so that the output on text and binary records stays below
-// that of the independent implementation, at its speed or better.
-struct Effort {
-  u32 depth;
-  u32 nice;
-  u32 coast;
-};
-constexpr Effort kEffort1024 = {32, 16, 7};
-constexpr Effort kEffort2048 = {48, 16, 8};
-constexpr Effort kEffort4096 = {64, 16, 8};
-constexpr u32 kCoastTail = 2;  // last positions of a followed copy searched again
-constexpr u32 kCoastEvery = 3;  // and every this many positions inside it
-constexpr u32 kDepthMax = 64;  // largest depth above
+// Chain links visited per search at most, by dictionary.
+constexpr u32 kDepth1024 = 128;
+constexpr u32 kDepth2048 = 192;
+constexpr u32 kDepth4096 = 256;
+constexpr u32 kDepthMax = 256;  // largest depth above
+constexpr u32 kNice = 16;      // a copy this long is taken at once
+// A literal goes before a copy only when the copy one byte on saves more than this many
+// bits beyond it (a smaller margin lets short copies chase each other and costs size).
+constexpr u32 kLazyMargin = 7;
 constexpr u32 kChain3Links = 4;  // 3-byte chain links followed past other keys
 constexpr u32 kChainSlots = 2 * kMaxDict;  // power of two above the largest distance
 constexpr u32 kLiteralCost = 9;
 constexpr u32 kAhead = 6;  // positions ahead whose table entries are fetched early
-constexpr u32 kFillAhead = 64;  // costs set ahead of the farthest one needed
-constexpr u32 kInfinity = 0xFFFFFFFFu;
 
 struct Work {
   u8 win[kWinSize + kWinPad];
@@ -64,10 +54,6 @@ struct Work {
   // copies reach 256 bytes back, and since every position goes in, a distance read modulo
   // 256 whose bytes match is the true nearest one (0 standing for 256).
   u8 head2[1u << kPairBits];
-  u32 cost[kSeg + 2];             // shortest-path cost (bits) to each position of a segment
-  u32 step[kSeg + 2];             // how that position is reached: length | distance << 16
-  u16 path_len[kSeg];
-  u16 path_dist[kSeg];
   u8 out[kOutSize + 16];
 };
 
@@ -81,13 +67,6 @@ constexpr std::array<u8, kEndLength + 1> MakeLenCost() {
   return c;
 }
 constexpr auto kLenCost = MakeLenCost();
-// The same as words, four of them loaded at a time.
-constexpr std::array<u32, kEndLength + 1> MakeLenCost32() {
-  std::array<u32, kEndLength + 1> c{};
-  for (u32 l = 0; l <= kEndLength; ++l) c[l] = kLenCost[l];
-  return c;
-}
-constexpr auto kLenCost32 = MakeLenCost32();
 
 // The flag, length code and extra bits of a copy of each length, in stream order, and
 // their number of bits.
@@ -137,10 +116,7 @@ class Encoder {
  public:
   Encoder(Work* w, ReadFn read, WriteFn write, void* param, u32 dict_size)
       : w_(w), read_(read), write_(write), param_(param), dict_(dict_size), low_bits_(DictCode(dict_size)) {
-    const Effort e = dict_size == 1024 ? kEffort1024 : dict_size == 2048 ? kEffort2048 : kEffort4096;
-    depth_ = e.depth;
-    nice_ = e.nice;
-    coast_ = e.coast;
+    depth_ = dict_size == 1024 ? kDepth1024 : dict_size == 2048 ? kDepth2048 : kDepth4096;
   }
 
   u32 Run();
@@ -181,8 +157,22 @@ class Encoder {
   // Inlined everywhere: a call per position inside a long copy costs more than its work.
   [[gnu::always_inline]] void Insert(u32 j);
   u32 Pair(u32 i) const;
-  u32 Segment(u32 s, u32 e);
-  void EmitPath(u32 s, u32 e);
+  // A token that may start at a position: a copy (len 0: none) and the bits it saves
+  // over literals.
+  struct Choice {
+    u32 len;
+    u32 dist;
+    s32 save;
+  };
+  // (Through a pointer: a returned Choice is stored in halves and loaded whole, which
+  // stalls.)
+  void Probe(u32 i, Choice* c);
+  s32 Save(u32 len, u32 dist) const { return static_cast<s32>(len * kLiteralCost - Bits(len, dist)); }
+  u32 Bits(u32 len, u32 dist) const { return kLenCost[len] + DistCost(dist, len == 2 ? 2 : low_bits_); }
+  static bool LiteralFirst(const Choice& cur, const Choice& next) {
+    return next.save > cur.save + static_cast<s32>(kLazyMargin);
+  }
+  void Literal(u32 i) { Put(static_cast<u32>(w_->win[i]) << 1, kLiteralCost); }
   void EmitLength(u32 len);
   void EmitCopy(u32 len, u32 dist);
   // The bit writer: every token stores eight bytes and moves on by the whole bytes it
@@ -206,42 +196,6 @@ class Encoder {
     out_pos_ = 0;
     w_->out[0] = static_cast<u8>(acc_);
   }
-  // Branch-free: which of the two costs wins is not predictable.
-  void Relax(u32 k, u32 c, u32 how) {
-    const u32 old = w_->cost[k];
-    const bool better = c < old;
-    w_->cost[k] = better ? c : old;
-    w_->step[k] = better ? how : w_->step[k];
-  }
-  // Relax for every length from..to of one copy: base is the cost before the length's own
-  // bits, hi the distance in the step's upper half. Four lengths at a time, the same choices
-  // as one by one.
-  void RelaxLengths(u32 k, u32 from, u32 to, u32 base, u32 hi) {
-    u32* const cost = w_->cost + k;
-    u32* const step = w_->step + k;
-    u32 len = from;
-    if (to >= 3 + from) {
-      const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
-      const __m128i vbase = _mm_set1_epi32(static_cast<int>(base));
-      const __m128i vhi = _mm_set1_epi32(static_cast<int>(hi));
-      const __m128i four = _mm_set1_epi32(4);
-      __m128i vlen = _mm_setr_epi32(static_cast<int>(len), static_cast<int>(len + 1), static_cast<int>(len + 2),
-                                    static_cast<int>(len + 3));
-      for (; len + 3 <= to; len += 4) {
-        const __m128i c = _mm_add_epi32(vbase, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&kLenCost32[len])));
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cost + len));
-        // Unsigned c < old (kInfinity is all ones).
-        const __m128i better = _mm_cmplt_epi32(_mm_xor_si128(c, sign), _mm_xor_si128(old, sign));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(cost + len),
-                         _mm_or_si128(_mm_and_si128(better, c), _mm_andnot_si128(better, old)));
-        const __m128i s_old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(step + len));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(step + len),
-                         _mm_or_si128(_mm_and_si128(better, _mm_or_si128(vlen, vhi)), _mm_andnot_si128(better, s_old)));
-        vlen = _mm_add_epi32(vlen, four);
-      }
-    }
-    for (; len <= to; ++len) Relax(k + len, base + kLenCost[len], len | hi);
-  }
   u32 DistCost(u32 dist, u32 low) const { return kDistBits[(dist - 1) >> low] + low; }
 
   Work* w_;
@@ -251,8 +205,6 @@ class Encoder {
   u32 dict_;
   u32 low_bits_;
   u32 depth_;
-  u32 nice_;
-  u32 coast_;
   u32 hash_shift_ = 32 - kHashBitsMax;
   u32 slot_mask_ = kChainSlots - 1;  // 2 x dictionary - 1
   u32 base_ = 0;    // absolute position of win[0]
@@ -378,144 +330,30 @@ void Encoder::EmitCopy(u32 len, u32 dist) {
       kDistBits[sym] + low);
 }
 
-// Emits the cheapest path from s to e found by Segment.
-void Encoder::EmitPath(u32 s, u32 e) {
-  u32 n = 0;
-  for (u32 k = e - s; k != 0;) {
-    const u32 len = w_->step[k] & 0xFFFF;
-    w_->path_len[n] = static_cast<u16>(len);
-    w_->path_dist[n] = static_cast<u16>(w_->step[k] >> 16);
-    ++n;
-    k -= len;
-  }
-  // Literals and copies alternate unpredictably: both codes are made and one is kept.
-  // The writer's state in locals: stores through the byte pointer could otherwise be the
-  // members themselves as far as the compiler knows.
-  u8* const out = w_->out;
-  u64 acc = acc_;
-  u32 nbits = nbits_;
-  u32 pos = out_pos_;
-  u32 i = s;
-  while (n != 0) {
-    --n;
-    const u32 len = w_->path_len[n];
-    const u32 dm1 = (w_->path_dist[n] - 1u) & (kMaxDict - 1);  // a literal's 0 gives any valid index
-    const u32 low = len == 2 ? 2 : low_bits_;
-    const u32 sym = (dm1 >> low) & (kDistSymbols - 1);
-    const LenToken lt = kLenToken[len];
-    const u32 dbits = static_cast<u32>(kDistCode[sym]) | ((dm1 & ((1u << low) - 1)) << kDistBits[sym]);
-    const u32 copy = lt.bits | (dbits << lt.count);
-    const u32 copy_n = lt.count + kDistBits[sym] + low;
-    const bool literal = len == 1;
-    PutBits(out, acc, nbits, pos, literal ? static_cast<u32>(w_->win[i]) << 1 : copy, literal ? kLiteralCost : copy_n);
-    i += len;
-    if (pos >= kOutSize) {
-      acc_ = acc, nbits_ = nbits, out_pos_ = pos;
-      Flush();
-      pos = 0;
-    }
-  }
-  acc_ = acc, nbits_ = nbits, out_pos_ = pos;
-}
 
-// Parses positions s..e (window indexes); returns where the next segment starts.
-u32 Encoder::Segment(u32 s, u32 e) {
-  u32* const cost = w_->cost;
+// Inserts i into the tables and picks the copy at i saving the most bits over literals
+// (len 0: none).
+void Encoder::Probe(u32 i, Choice* c) {
   u32 lens[kDepthMax + 1];
   u32 dists[kDepthMax + 1];
-  // The positions ahead are set in steps of kFillAhead past the farthest one an offer
-  // reaches (a fill per position mispredicts), and no farther: segments often end early at
-  // a long copy, and setting a whole copy's reach ahead for each would cost more than the
-  // parse.
-  cost[0] = 0;
-  u32 reach = 0;  // cost[0..reach] are set
-  const u32 last = e - s + 1;  // farthest position a token can reach (a pair at the end)
-  u32 coast_to = 0;  // positions before it follow the copy (coast_end, coast_dist)
-  u32 coast_end = 0;
-  u32 coast_dist = 0;
-  // The literal and pair offers of the last two positions stay in registers: through
-  // memory, each position's cost would wait on the store of the one before it. They reach
-  // k after the copies already in cost[k] (from positions k - 3 and before) and the pair
-  // from k - 2 before the literal from k - 1, and like every offer take the place only when
-  // strictly cheaper, so the choices are those of relaxing in position order.
-  u32 lit_c = kInfinity;                     // offer to k: a literal from k - 1
-  u32 pair_c = kInfinity, pair_step = 0;     // offer to k: a pair from k - 2
-  u32 next_c = kInfinity, next_step = 0;     // offer to k + 1: a pair from k - 1
-  auto settle = [&](u32 k) {
-    u32 c = cost[k];
-    u32 st = w_->step[k];
-    st = pair_c < c ? pair_step : st;
-    c = pair_c < c ? pair_c : c;
-    st = lit_c < c ? 1 : st;
-    c = lit_c < c ? lit_c : c;
-    w_->step[k] = st;
-    return c;
-  };
-  for (u32 i = s; i < e; ++i) {
-    const u32 k = i - s;
-    const u32 max_len = std::min(kMaxMatch, e - i);
-    const u32 c = settle(k);
-    Prefetch(i + kAhead);
-    u32 d2 = 0;
-    u32 n = 0;
-    if (i + 1 < filled_) d2 = Pair(i);
-    if (i < coast_to && (coast_end - i) % kCoastEvery != 0) {
-      // Inside a copy of coast_ bytes or more: its rest is the only copy offered here,
-      // and the position goes into the chain unsearched. Copies starting inside a long
-      // one rarely pay for a search at every byte, but they must be seen now and then:
-      // with none searched, lines of constants padded to a column come out larger than
-      // a greedy encoder makes them. Every kCoastEvery-th position before the end is.
-      Insert(i);
-      lens[0] = coast_end - i;
-      dists[0] = coast_dist;
-      n = lens[0] >= 3 ? 1 : 0;
-    } else if (i + 2 < filled_) {
-      n = Search(i, lens, dists);
-      if (n != 0 && lens[n - 1] >= coast_ && lens[n - 1] < nice_) {
-        coast_end = i + lens[n - 1];
-        coast_to = coast_end - kCoastTail;
-        coast_dist = dists[n - 1];
-      }
-    }
-    if (n != 0 && d2 == 0 && dists[0] <= kLen2MaxDist) d2 = dists[0];
-    if (n != 0 && lens[n - 1] >= nice_) {
-      EmitPath(s, i);
-      const u32 dist = dists[n - 1];
-      const u32 len = lens[n - 1];
-      EmitCopy(len, dist);
-      for (u32 j = i + 1; j < i + len && j + 1 < filled_; ++j) Insert(j);
-      return i + len;
-    }
-    while (n != 0 && lens[n - 1] > max_len) {
-      // Copies reaching past the segment end are cut there.
-      if (n >= 2 && lens[n - 2] >= max_len) {
-        --n;
-      } else {
-        lens[n - 1] = max_len;
-        break;
-      }
-    }
-    if (max_len < 2) d2 = 0;
-    // The places this position's offers reach, the next one's included, are set.
-    const u32 need = k + std::max(2u, n != 0 ? lens[n - 1] : 0u);
-    if (reach < need) {
-      const u32 to = std::min(last, need + kFillAhead);
-      std::fill(cost + reach + 1, cost + to + 1, kInfinity);
-      reach = to;
-    }
-    lit_c = c + kLiteralCost;
-    pair_c = next_c;
-    pair_step = next_step;
-    // Always offered, at no gain when there is no pair: a branch here mispredicts.
-    next_c = d2 != 0 ? c + kLenCost[2] + DistCost(d2, 2) : kInfinity;
-    next_step = 2 | (d2 << 16);
-    // Each length from the nearest copy that reaches it.
-    for (u32 m = 0, from = 3; m < n; from = lens[m] + 1, ++m)
-      RelaxLengths(k, from, lens[m], c + DistCost(dists[m], low_bits_), dists[m] << 16);
+  Prefetch(i + kAhead);
+  u32 d2 = 0;
+  u32 n = 0;
+  if (i + 1 < filled_) d2 = Pair(i);
+  if (i + 2 < filled_) {
+    n = Search(i, lens, dists);
+  } else if (i + 1 < filled_) {
+    w_->head2[PairKey(w_->win + i)] = static_cast<u8>(base_ + i + 1);
   }
-  settle(e - s);
-  EmitPath(s, e);
-  return e;
+  if (n != 0 && d2 == 0 && dists[0] <= kLen2MaxDist) d2 = dists[0];
+  Choice best{0, 0, 0};
+  if (d2 != 0) best = {2, d2, static_cast<s32>(2 * kLiteralCost - kLenCost[2] - DistCost(d2, 2))};
+  for (u32 m = 0; m < n; ++m) {
+    const u32 len = lens[m];
+    const s32 save = static_cast<s32>(len * kLiteralCost - kLenCost[len] - DistCost(dists[m], low_bits_));
+    if (save > best.save) best = {len, dists[m], save};
+  }
+  *c = best;
 }
 
 u32 Encoder::Run() {
@@ -539,6 +377,12 @@ u32 Encoder::Run() {
   out_pos_ = 2;
 
   u32 i = 0;
+  Choice cur{0, 0, 0};
+  bool have = false;  // cur holds position i's choice (i already inserted)
+  Choice ahead{0, 0, 0};
+  bool have_ahead = false;  // ahead holds position i + 1's (inserted)
+  Choice pend{0, 0, 0};  // the copy ending at i, not yet written
+  Choice alt{0, 0, 0};   // the choice at i - 1, when pend may give up its last byte
   for (;;) {
     const u32 limit = eof_ ? filled_ : filled_ - kMaxMatch;
     if (i >= limit) {
@@ -546,11 +390,60 @@ u32 Encoder::Run() {
       const u32 before = base_;
       Slide(i);
       i -= base_ - before;
+      if (aborted_) return CMP_ABORT;
       continue;
     }
-    i = Segment(i, std::min(limit, i + kSeg));
-    if (aborted_) return CMP_ABORT;
+    if (!have) Probe(i, &cur);
+    have = false;
+    if (pend.len != 0) {
+      const bool cut = alt.len != 0 &&
+                       Save(pend.len - 1, pend.dist) + alt.save > Save(pend.len, pend.dist) + cur.save;
+      if (cut) {
+        EmitCopy(pend.len - 1, pend.dist);
+        ahead = cur;
+        have_ahead = true;
+        cur = alt;
+        --i;
+      } else {
+        EmitCopy(pend.len, pend.dist);
+      }
+      pend.len = 0;
+    }
+    if (cur.len == 0) {
+      Literal(i);
+      ++i;
+      if (have_ahead) cur = ahead, have = true, have_ahead = false;
+      continue;
+    }
+    u32 j = i + 1;
+    if (cur.len < kNice && i + 1 < filled_) {
+      Choice next = ahead;
+      if (!have_ahead) Probe(i + 1, &next);
+      have_ahead = false;
+      if (LiteralFirst(cur, next)) {
+        Literal(i);
+        ++i;
+        cur = next;
+        have = true;
+        continue;
+      }
+      ++j;
+    } else if (have_ahead) {
+      have_ahead = false;
+      ++j;
+    }
+    const u32 end = i + cur.len;
+    if (cur.len < kNice && cur.len >= 3 && (cur.len > 3 || cur.dist <= kLen2MaxDist) && end - 1 >= j && end < limit) {
+      for (; j < end - 1; ++j) Insert(j);
+      Probe(end - 1, &alt);
+      pend = cur;
+    } else {
+      EmitCopy(cur.len, cur.dist);
+      for (; j < end && j + 1 < filled_; ++j) Insert(j);
+    }
+    i = end;
   }
+  if (pend.len != 0) EmitCopy(pend.len, pend.dist);
   EmitLength(kEndLength);  // the end marker has no distance
   // Zero-pad the last byte.
   if (nbits_ != 0) w_->out[out_pos_++] = static_cast<u8>(acc_);
