@@ -93,18 +93,18 @@ constexpr std::array<LenToken, kEndLength + 1> MakeLenTokens() {
 }
 constexpr auto kLenToken = MakeLenTokens();
 
-inline u64 Load64(const u8 *p) {
+inline u64 Load64(const u8* p) {
   u64 v;
   std::memcpy(&v, p, 8);
   return v;
 }
-inline u32 Load32(const u8 *p) {
+inline u32 Load32(const u8* p) {
   u32 v;
   std::memcpy(&v, p, 4);
   return v;
 }
 
-inline u32 PairKey(const u8 *p) {
+inline u32 PairKey(const u8* p) {
   u16 v;
   std::memcpy(&v, p, 2);
   return v;
@@ -112,7 +112,7 @@ inline u32 PairKey(const u8 *p) {
 
 // Common prefix of a and b, at most max. Reads whole words, up to 7 bytes past
 // max: the window keeps kWinPad readable bytes after its input for that.
-inline u32 MatchLength(const u8 *a, const u8 *b, u32 max) {
+inline u32 MatchLength(const u8* a, const u8* b, u32 max) {
   for (u32 n = 0; n < max; n += 8) {
     const u64 x = Load64(a + n) ^ Load64(b + n);
     if (x != 0) return std::min(max, n + static_cast<u32>(__builtin_ctzll(x) >> 3));
@@ -125,7 +125,7 @@ inline u32 MatchLength(const u8 *a, const u8 *b, u32 max) {
 template <u32 kDict>
 class Encoder {
  public:
-  Encoder(Work *w, ReadFn read, WriteFn write, void *param) : w_(w), read_(read), write_(write), param_(param) {}
+  Encoder(Work* w, ReadFn read, WriteFn write, void* param) : w_(w), read_(read), write_(write), param_(param) {}
 
   u32 Run();
 
@@ -136,7 +136,7 @@ class Encoder {
   // position of its two-, three- and four-byte keys, linking it to the previous
   // one of its three-byte key; returns the previous newest of the four-byte key
   // (0 none). The previous newest of the three-byte key goes to *old3 as well.
-  u32 PushHeads(const u8 *p, u32 cur, u32 *old3) {
+  u32 PushHeads(const u8* p, u32 cur, u32* old3) {
     w_->head2[PairKey(p)] = static_cast<u8>(cur);
     const u32 v = Load32(p);
     const u32 h3 = Hash3(v);
@@ -155,14 +155,14 @@ class Encoder {
   // stall every position. Reads at most 4 bytes at j, within the window's
   // padding.
   void Prefetch(u32 j) const {
-    const u8 *q = w_->win + j;
+    const u8* q = w_->win + j;
     const u32 v = Load32(q);
     __builtin_prefetch(&w_->head2[PairKey(q)]);
     __builtin_prefetch(&w_->head3[Hash3(v)]);
     __builtin_prefetch(&w_->head4[Hash4(v)]);
   }
-  u32 Near3(const u8 *p, u32 cur, u32 old3, u32 max_dist, u32 *lens, u32 *dists, u32 n) const;
-  u32 Search(u32 i, u32 *lens, u32 *dists, u32 floor);
+  u32 Near3(const u8* p, u32 cur, u32 old3, u32 max_dist, u32* lens, u32* dists, u32 n) const;
+  u32 Search(u32 i, u32* lens, u32* dists, u32 floor);
   // Inlined everywhere: a call per position inside a long copy costs more than
   // its work.
   [[gnu::always_inline]] void Insert(u32 j);
@@ -174,13 +174,13 @@ class Encoder {
     u32 dist;
     s32 save;
   };
-  // Inserts i and sets *c to its copy saving the most, copies of floor bytes or
-  // fewer aside. (Through a pointer: a returned Choice is stored in halves and
-  // loaded whole, which stalls.)
-  void Probe(u32 i, Choice *c, u32 floor = 0);
+  // Inserts i and sets *c to its copy saving the most; copies of three bytes or more
+  // are looked for only beyond floor bytes. (Through a pointer: a returned Choice is
+  // stored in halves and loaded whole, which stalls.)
+  void Probe(u32 i, Choice* c, u32 floor = 0);
   s32 Save(u32 len, u32 dist) const { return static_cast<s32>(len * kLiteralCost - Bits(len, dist)); }
   u32 Bits(u32 len, u32 dist) const { return kLenCost[len] + DistCost(dist, len == 2 ? 2 : low_bits_); }
-  static bool LiteralFirst(const Choice &cur, const Choice &next) {
+  static bool LiteralFirst(const Choice& cur, const Choice& next) {
     return next.save > cur.save + static_cast<s32>(kLazyMargin);
   }
   void Literal(u32 i) { Put(static_cast<u32>(w_->win[i]) << 1, kLiteralCost); }
@@ -190,7 +190,7 @@ class Encoder {
   // bytes it filled, so no branch depends on how many bits are pending; the
   // partial byte's bits stay in acc (fewer than 8) and are stored again with
   // the next token.
-  static void PutBits(u8 *out, u64 &acc, u32 &nbits, u32 &pos, u32 v, u32 n) {
+  static void PutBits(u8* out, u64& acc, u32& nbits, u32& pos, u32 v, u32 n) {
     acc |= static_cast<u64>(v) << nbits;
     nbits += n;
     std::memcpy(out + pos, &acc, 8);
@@ -210,10 +210,10 @@ class Encoder {
   }
   u32 DistCost(u32 dist, u32 low) const { return kDistBits[(dist - 1) >> low] + low; }
 
-  Work *w_;
+  Work* w_;
   ReadFn read_;
   WriteFn write_;
-  void *param_;
+  void* param_;
   static constexpr u32 dict_ = kDict;
   static constexpr u32 low_bits_ = DictCode(kDict);
   static constexpr u32 depth_ = kDict == 1024 ? kDepth1024 : kDict == 2048 ? kDepth2048 : kDepth4096;
@@ -256,7 +256,7 @@ void Encoder<kDict>::Slide(u32 i) {
 // the four-byte chain first, depth allowing); returns the new count. The other
 // keys on the three-byte chain are hash collisions; a few links pass them.
 template <u32 kDict>
-u32 Encoder<kDict>::Near3(const u8 *p, u32 cur, u32 old3, u32 max_dist, u32 *lens, u32 *dists, u32 n) const {
+u32 Encoder<kDict>::Near3(const u8* p, u32 cur, u32 old3, u32 max_dist, u32* lens, u32* dists, u32 n) const {
   const u32 far = n == 0 ? max_dist : std::min(max_dist, dists[0] - 1);
   const u32 key = Load32(p) & 0xFFFFFF;
   u32 d = cur - old3;  // no position, or too far back: d > far
@@ -281,13 +281,13 @@ u32 Encoder<kDict>::Near3(const u8 *p, u32 cur, u32 old3, u32 max_dist, u32 *len
 // to the longest copy), so that a copy the caller takes at once is the longest
 // the walk meets.
 template <u32 kDict>
-u32 Encoder<kDict>::Search(u32 i, u32 *lens, u32 *dists, u32 floor) {
-  const u8 *p = w_->win + i;
+u32 Encoder<kDict>::Search(u32 i, u32* lens, u32* dists, u32 floor) {
+  const u8* p = w_->win + i;
   const u32 cur = base_ + i + 1;
   const u32 limit = std::min(kMaxMatch, filled_ - i);
   u32 old3;
   u32 match = PushHeads(p, cur, &old3);
-  u32 *const prev = w_->prev4;
+  u32* const prev = w_->prev4;
   prev[cur & slot_mask_] = match;
   const u32 max_dist = std::min(dict_, i);
   u32 best = std::max(2u, floor);
@@ -295,7 +295,7 @@ u32 Encoder<kDict>::Search(u32 i, u32 *lens, u32 *dists, u32 floor) {
   for (u32 depth = depth_; depth != 0; --depth) {
     const u32 dist = cur - match;  // 0 (no position) and stale slots give dist > max_dist
     if (dist > max_dist) break;
-    const u8 *c = p - dist;
+    const u8* c = p - dist;
     if (c[best] == p[best]) {  // cheap test: only a copy beyond best counts
       const u32 len = MatchLength(c, p, limit);
       if (len > best) {
@@ -316,7 +316,7 @@ u32 Encoder<kDict>::Search(u32 i, u32 *lens, u32 *dists, u32 floor) {
 // Inserts j (j + 1 < filled_) into its chains and head2 without searching.
 template <u32 kDict>
 inline void Encoder<kDict>::Insert(u32 j) {
-  const u8 *p = w_->win + j;
+  const u8* p = w_->win + j;
   const u32 cur = base_ + j + 1;
   if (j + 2 < filled_) {
     u32 old3;
@@ -330,7 +330,7 @@ inline void Encoder<kDict>::Insert(u32 j) {
 // whether a pair repeats is not predictable.
 template <u32 kDict>
 u32 Encoder<kDict>::Pair(u32 i) const {
-  const u8 *p = w_->win + i;
+  const u8* p = w_->win + i;
   const u32 d = static_cast<u8>(base_ + i + 1 - w_->head2[PairKey(p)] - 1) + 1u;
   const bool near = d <= i;
   const u32 safe = near ? d : 0;
@@ -354,7 +354,7 @@ void Encoder<kDict>::EmitCopy(u32 len, u32 dist) {
 }
 
 template <u32 kDict>
-void Encoder<kDict>::Probe(u32 i, Choice *c, u32 floor) {
+void Encoder<kDict>::Probe(u32 i, Choice* c, u32 floor) {
   u32 lens[kDepthMax + 1];
   u32 dists[kDepthMax + 1];
   Prefetch(i + kAhead);
@@ -482,14 +482,14 @@ u32 Encoder<kDict>::Run() {
 
 const size_t kImplodeWorkSize = sizeof(Work) + alignof(Work);
 
-u32 Implode(ReadFn read, WriteFn write, u8 *work, void *param, u32 type, u32 dict_size) {
+u32 Implode(ReadFn read, WriteFn write, u8* work, void* param, u32 type, u32 dict_size) {
   if (type != CMP_BINARY) return CMP_INVALID_MODE;
   if (DictCode(dict_size) == 0) return CMP_INVALID_DICTSIZE;
   if (read == nullptr || write == nullptr || work == nullptr) return CMP_BAD_DATA;
-  void *aligned = work;
+  void* aligned = work;
   size_t space = kImplodeWorkSize;
   if (std::align(alignof(Work), sizeof(Work), aligned, space) == nullptr) return CMP_BAD_DATA;
-  Work *w = new (aligned) Work;
+  Work* w = new (aligned) Work;
   if (dict_size == 1024) return Encoder<1024>(w, read, write, param).Run();
   if (dict_size == 2048) return Encoder<2048>(w, read, write, param).Run();
   return Encoder<4096>(w, read, write, param).Run();
