@@ -18,8 +18,8 @@ const Chosen kFrames[] = {{445, "level1_sword_drawn", false}, {486, "level1_swor
 const char kInput[] =
     "300:key:Return,320:key:Up:6,330:key:PageDown:10,348:move:410:410,350:click,353:click,"
     "362:key:Tab:2,368:key:PageUp:10,380:key:Right:32,414:key:Up:16,450:click:30";
-// The lower left of the view, where the hand holds the sword.
-constexpr u32 kHand[4] = {0, 276, 324, 552};
+// The lower right of the view, where the right hand holds the sword.
+constexpr u32 kHand[4] = {324, 276, 648, 552};
 
 TEST(GoldenMelee, TheDrawnSwordShowsAndItsBlowSweepsAcrossTheView) {
   orv_test::TempDir run;
