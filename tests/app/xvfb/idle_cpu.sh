@@ -63,7 +63,7 @@ x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.
 u = ctypes.c_uint
 x.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
                            ctypes.POINTER(ctypes.c_int), ctypes.POINTER(u), ctypes.POINTER(u), ctypes.POINTER(u), ctypes.POINTER(u)]
-x.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_uint]
+x.XMoveResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
 x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 d = x.XOpenDisplay(None)
 if not d:
@@ -79,10 +79,13 @@ for i in range(count.value):
         best, area = children[i], w.value * h.value
 if not best:
     sys.exit(1)
-x.XResizeWindow(d, best, int(sys.argv[1]), int(sys.argv[2]))
+x.XMoveResizeWindow(d, best, 0, 0, int(sys.argv[1]), int(sys.argv[2]))
 x.XSync(d, 0)
 PY
   sleep "$settle"  # the display is rebuilt at the new size
+  if command -v xwininfo >/dev/null; then
+    DISPLAY="$display" xwininfo -root -children | grep -E "[0-9]+x[0-9]+\+" | grep -v "1x1+" >&2 || true
+  fi
 fi
 ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 hz="$(getconf CLK_TCK)"
