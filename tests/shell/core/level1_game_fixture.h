@@ -42,9 +42,6 @@ class Level1Game : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::clock::SetManualTime(true);
-    // Every test starts from the textures and the player's body loaded afresh: the shared body
-    // would otherwise carry the last test's pose and links into this one.
-    Tex_DeleteAll();
     saved_config_ = g_config;
     g_config = nullptr;
     saved_dir_ = platform::fs::GameDirectory();
