@@ -163,6 +163,7 @@ TEST_F(DisplayTest, FullScreenFlipChainIs565WithGammaAndIsLostWhileMinimised) {
 // blocks whose pixels differ are written and listed for the window's update, and the
 // primary always ends equal to the back buffer.
 TEST_F(DisplayTest, TheWindowedBlitWritesAndListsOnlyTheChangedBlocks) {
+  const DDPIXELFORMAT kept_format = DefaultPixelFormat();  // the display sets the desktop's
   ASSERT_EQ(dd_->SetCooperativeLevel(window_, DDSCL_NORMAL), DD_OK);
   DDSURFACEDESC2 pd;
   pd.dwFlags = DDSD_CAPS;
@@ -228,4 +229,5 @@ TEST_F(DisplayTest, TheWindowedBlitWritesAndListsOnlyTheChangedBlocks) {
   EXPECT_NE(shown->changed_generation, primary->Generation());
   back->Release();
   primary->Release();
+  SetDefaultPixelFormat(kept_format);
 }
