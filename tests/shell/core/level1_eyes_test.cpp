@@ -10,6 +10,7 @@
 #include "app/base/player_record.h"
 #include "game/characters/character_services.h"
 #include "game/characters/equipment.h"
+#include "game/characters/player_avatar.h"
 #include "game/characters/player_movement.h"
 #include "game/objects/io_record.h"
 #include "game/objects/script_run.h"
@@ -92,6 +93,9 @@ TEST_F(Level1Game, AReplacedBodyGivesNoEyesBeforeItsFirstPose) {
   EXPECT_NEAR(cam.y, player.pos[1], 25.0f);
   ASSERT_TRUE(ORV_PLAYER_GetBody(&body));
   EXPECT_TRUE(body.has_view_vertex) << "posed again";
+  IO_RECORD* self = ORV_INTERACTIVE_Get(0);
+  if (self->mesh != ORV_PLAYER_SharedBaseMesh()) HOLVA_FreeObject(self->mesh);  // the rebuilt body is not shared
+  self->mesh = nullptr;
 }
 
 }  // namespace
