@@ -46,6 +46,9 @@ s32 HOLVA_DumpTextureList(std::string* text, s32* total_bytes, s32* mipmap_bytes
 void HOLVA_DestroyTexture(TEXTURE_ENTRY* entry);
 void HOLVA_DeleteTexture(TEXTURE_ENTRY* entry);
 void Tex_DeleteAll();
+// How many times Tex_DeleteAll has run: a holder of entries across a clear (the player's
+// shared body) compares it with the count at its load and loads them again when it moved.
+u32 HOLVA_TextureListClears();
 void HOLVA_DeleteTexturesByFlags(u32 mask);  // entries sharing a system flag with mask
 // Every entry's surface and bump surface released and cleared; the sources stay.
 void HOLVA_ReleaseAllTextureSurfaces();

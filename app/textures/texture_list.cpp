@@ -16,6 +16,7 @@ bool holva_refinement_enabled = true;
 namespace {
 
 TEXTURE_ENTRY* g_list = nullptr;
+u32 g_clears = 0;  // Tex_DeleteAll's calls
 
 void Log(const char* format, const char* path, bool always) {
   if (!holva_texture_log) return;
@@ -239,7 +240,10 @@ void HOLVA_DeleteTexture(TEXTURE_ENTRY* e) {
 
 void Tex_DeleteAll() {
   while (g_list) HOLVA_DeleteTexture(g_list);
+  ++g_clears;
 }
+
+u32 HOLVA_TextureListClears() { return g_clears; }
 
 void HOLVA_DeleteTexturesByFlags(u32 mask) {
   if (!mask) return;

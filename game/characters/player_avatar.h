@@ -13,6 +13,9 @@ HV3DOBJ* ORV_PLAYER_SharedBaseMesh();
 // A new copy of the human base mesh from the game directory, its textures from the textures
 // folder; null when it does not load.
 HV3DOBJ* ORV_PLAYER_LoadHumanBase();
+// The body counts as not posed (no eyes are read from it) until its next pose: called when
+// the player's object is made and when its mesh is replaced.
+void ORV_PLAYER_ForgetPose();
 
 // What the choice of the body's animation reads.
 struct PLAYER_ANIM_INPUT {

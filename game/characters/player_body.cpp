@@ -14,6 +14,7 @@
 #include "app/sound/sound_tables.h"
 #include "app/textures/texture.h"
 #include "app/textures/texture_entry.h"
+#include "engine/mesh/objects/object.h"
 #include "game/characters/character_services.h"
 #include "game/characters/collision.h"
 #include "game/characters/equipment.h"
@@ -45,6 +46,7 @@ constexpr u16 kCombatMode = 0x40;
 
 HV3DOBJ* base_mesh = nullptr;
 TEXTURE_ENTRY* head_texture = nullptr;
+u32 loaded_at_clear = 0;  // the texture list's clear count when the two above were loaded
 
 // Gives the texture entry the named head of the textures folder and reloads it.
 void Retexture(TEXTURE_ENTRY* entry, const char* name) {
@@ -67,6 +69,28 @@ void LoadClassScript(IO_RECORD* io) {
   std::string path = io->model_path;
   path.replace(path.size() - 4, 4, ".osl");
   if (PAK_FileExists(path)) ORV_INTERACTIVE_LoadClassScript(io, path);
+}
+
+// The shared body and the head texture point into the texture list: once the list was
+// emptied they are loaded again, and a player object that outlived the clear gets its body
+// afresh with its equipment, so nothing keeps a deleted entry.
+void ReloadAfterTextureClear() {
+  if (HOLVA_TextureListClears() == loaded_at_clear) return;
+  loaded_at_clear = HOLVA_TextureListClears();
+  HV3DOBJ* const stale = base_mesh;
+  base_mesh = nullptr;  // loaded again by the next player object
+  head_texture = nullptr;
+  IO_RECORD* io = ORV_INTERACTIVE_Get(0);
+  const bool held = io && stale && (io->mesh == stale || io->saved_mesh == stale);
+  if (io) {
+    head_texture = HOLVA_LoadTexture(kHeadTexture, 0);
+    ORV_EQUIPMENT_RebuildPlayerMesh();  // frees the object's old body, the stale one too
+    if (held && (io->mesh == stale || io->saved_mesh == stale)) {
+      base_mesh = stale;  // not rebuilt (no base model, or the game exits): the object keeps it
+      return;
+    }
+  }
+  if (!held) HOLVA_FreeObject(stale);
 }
 
 }  // namespace
@@ -102,12 +126,14 @@ void PLAYER_Start(IO_RECORD* io, s32 layer_index, const char* name, u32 flags) {
 }
 
 void ORV_PLAYER_CreateObject() {
+  ReloadAfterTextureClear();
   if (ORV_INTERACTIVE_Get(0)) return;
   if (!base_mesh) base_mesh = ORV_PLAYER_LoadHumanBase();
   if (!head_texture) head_texture = HOLVA_LoadTexture(kHeadTexture, 0);
   IO_RECORD* io = ORV_INTERACTIVE_AllocIO(0);
   if (!io) return;
   io->mesh = base_mesh;
+  ORV_PLAYER_ForgetPose();
   player.skin = 0;
   ORV_PLAYER_UpdateHeroHead();
   ORV_INTERACTIVE_Hide1stSelection(io, 0);
@@ -146,6 +172,7 @@ void ORV_PLAYER_UpdateHeroHead() {
 }
 
 void ORV_PLAYER_PrepareFrame() {
+  ReloadAfterTextureClear();
   IO_RECORD* io = ORV_INTERACTIVE_Get(0);
   player_avatar.paralysed = ORV_SPELLS_GetSpellOn(io, SPELL_PARALYSE) >= 0;
   if (io && !player_avatar.paralysed) io->object_flags &= ~IO_SCRIPT_STOPPED;

@@ -9,12 +9,15 @@
 #include "engine/mesh/drawing/scene_objects.h"
 #include "engine/mesh/objects/object.h"
 #include "game/characters/character_services.h"
+#include "game/characters/player_avatar.h"
 #include "game/objects/io_record.h"
 #include "game/objects/objects.h"
 
 namespace {
 
-bool posed = false;  // the body was posed since the mesh last changed: its world points hold
+// The mesh posed since the player's object was made or its mesh replaced (its world points
+// hold); null until then, so the eyes are never read from a body not posed yet.
+const HV3DOBJ* posed_mesh = nullptr;
 
 bool WorldPoint(const HV3DOBJ* mesh, OBJ_CACHED_INDEX which, float out[3]) {
   const s32 v = mesh->fastaccess[which];
@@ -34,7 +37,7 @@ bool ORV_PLAYER_GetBody(PLAYER_BODY* body) {
   body->layer0_animated = io->layers[0].cur_anim != nullptr;
   body->layer1_animated = io->layers[1].cur_anim != nullptr;
   body->speed = io->speed_factor + io->speed_modifier;
-  if (io->mesh && posed && body->layer0_animated) {
+  if (io->mesh && posed_mesh == io->mesh && body->layer0_animated) {
     body->has_view_vertex = WorldPoint(io->mesh, OBJ_CACHE_VIEW_ATTACH, body->view_vertex);
     const s32 chest = HOLVA_GetActionPointVertex(io->mesh, "Chest2Leggings");
     if (chest >= 0 && chest < static_cast<s32>(io->mesh->vertexlist3.size())) {
@@ -72,8 +75,10 @@ bool PoseBody(float ms, u32 flags) {
 // Poses the body on layer 0's animation (nothing is drawn): its eyes and hands are then where
 // the view and the glowing hands take them from.
 void ORV_PLAYER_AnimateBody(float ms) {
-  if (PoseBody(ms, DRAW_ANIMATE_ONLY)) posed = true;
+  if (PoseBody(ms, DRAW_ANIMATE_ONLY)) posed_mesh = ORV_INTERACTIVE_Get(0)->mesh;
 }
+
+void ORV_PLAYER_ForgetPose() { posed_mesh = nullptr; }
 
 // The body as posed this frame, drawn in front of the world (with first_person, the
 // first-person depth switch pulls its faces toward the eye) and never more transparent than

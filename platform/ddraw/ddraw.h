@@ -80,6 +80,7 @@ class IDirectDrawSurface7 {
   bool HasSourceKey() const { return (desc_.dwFlags & DDSD_CKSRCBLT) != 0; }
   DDCOLORKEY SourceKey() const { return desc_.ddckCKSrcBlt; }
   bool Lost() const { return lost_; }
+  bool Locked() const { return locked_; }
   void SetLost(bool lost) { lost_ = lost; }
   void SetDDInterface(IDirectDraw7* dd) { dd_ = dd; }
   // Content version: grows whenever pixels may have changed (unlock, blit, fill, DC release,

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/base/log.h"
@@ -201,16 +202,67 @@ HRESULT DisplaySurface::Blt(RECT* dst, IDirectDrawSurface7* src, RECT* srcRect, 
         s.top += local.top - (dst->top - origin.y);
         s.right = s.left + (local.right - local.left);
         s.bottom = s.top + (local.bottom - local.top);
-        HRESULT hr = IDirectDrawSurface7::Blt(&local, src, &s, flags, fx);
+        HRESULT hr = CopyChangedBlocks(local, src, &s, flags, fx) ? DD_OK : IDirectDrawSurface7::Blt(&local, src, &s, flags, fx);
         if (SUCCEEDED(hr) && display_) PresentPrimary(display_, this);
         return hr;
       }
     }
     d = &local;
   }
-  HRESULT hr = IDirectDrawSurface7::Blt(d, src, srcRect, flags, fx);
+  const RECT whole{0, 0, static_cast<s32>(Width()), static_cast<s32>(Height())};
+  HRESULT hr = CopyChangedBlocks(d ? *d : whole, src, srcRect, flags, fx) ? DD_OK
+                                                                        : IDirectDrawSurface7::Blt(d, src, srcRect, flags, fx);
   if (SUCCEEDED(hr) && display_) PresentPrimary(display_, this);
   return hr;
+}
+
+bool DisplaySurface::CopyChangedBlocks(const RECT& dr, IDirectDrawSurface7* src, const RECT* src_rect, DWORD flags,
+                                       DDBLTFX* fx) {
+  if (!src || src == this || fx || (flags & ~DDBLT_WAIT) || Locked() || src->Locked() || Lost() || src->Lost())
+    return false;
+  const FormatInfo& df = Format();
+  const FormatInfo& sf = src->Format();
+  if (df.IsDepth() || df.kind != sf.kind || df.bytes != sf.bytes || df.r.mask != sf.r.mask || df.g.mask != sf.g.mask ||
+      df.b.mask != sf.b.mask || df.a.mask != sf.a.mask)
+    return false;
+  const RECT sr = src_rect ? *src_rect : RECT{0, 0, static_cast<s32>(src->Width()), static_cast<s32>(src->Height())};
+  const s32 w = dr.right - dr.left, h = dr.bottom - dr.top;
+  const auto inside = [](const RECT& r, const IDirectDrawSurface7& s) {
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= static_cast<s32>(s.Width()) &&
+           r.bottom <= static_cast<s32>(s.Height());
+  };
+  if (!inside(dr, *this) || !inside(sr, *src) || sr.right - sr.left != w || sr.bottom - sr.top != h) return false;
+  SettlePendingWork();
+  src->SettlePendingWork();
+  // Blocks of 64 x 16 pixels: rows are compared until one differs, the rest of the block is
+  // then copied without comparing. A still frame changes few blocks.
+  constexpr s32 kBlockWidth = 64, kBlockHeight = 16;
+  const u32 bytes = df.bytes;
+  changed.clear();
+  for (s32 by = 0; by < h; by += kBlockHeight) {
+    const s32 bh = std::min(kBlockHeight, h - by);
+    for (s32 bx = 0; bx < w; bx += kBlockWidth) {
+      const size_t row_bytes = static_cast<size_t>(std::min(kBlockWidth, w - bx)) * bytes;
+      bool differs = false;
+      for (s32 y = 0; y < bh; ++y) {
+        const u8* from = src->Bits() + static_cast<size_t>(sr.top + by + y) * src->Pitch() + (sr.left + bx) * bytes;
+        u8* to = Bits() + static_cast<size_t>(dr.top + by + y) * Pitch() + (dr.left + bx) * bytes;
+        if (differs || std::memcmp(to, from, row_bytes) != 0) {
+          differs = true;
+          std::memcpy(to, from, row_bytes);
+        }
+      }
+      if (!differs) continue;
+      const RECT block{dr.left + bx, dr.top + by, dr.left + bx + static_cast<s32>(row_bytes / bytes), dr.top + by + bh};
+      if (!changed.empty() && changed.back().top == block.top && changed.back().right == block.left)
+        changed.back().right = block.right;  // joined to its left neighbour in the band
+      else
+        changed.push_back(block);
+    }
+  }
+  MarkWritten();
+  changed_generation = Generation();
+  return true;
 }
 
 // ---- the display object -------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Internal: the display's own surfaces (the primary and its back buffer) and presentation.
 #pragma once
 
+#include <vector>
+
 #include "platform/ddraw/display.h"
 
 namespace platform::ddraw {
@@ -22,7 +24,17 @@ class DisplaySurface final : public IDirectDrawSurface7 {
   void Detach() { display_ = nullptr; }  // the display object went away first
   IDirectDrawClipper* clipper = nullptr;  // one reference while attached
 
+  // The blocks the last blit into the primary changed (the presenter copies only these into
+  // the window's image); they hold while Generation() equals changed_generation, after which
+  // something else wrote the surface and the whole of it counts as changed.
+  std::vector<RECT> changed;
+  u32 changed_generation = 0;
+
  private:
+  // An unstretched, unkeyed copy from a surface of the same format, block by block: only the
+  // blocks whose pixels differ are written and listed in `changed`. False when the blit is not
+  // such a copy (the general blit then runs).
+  bool CopyChangedBlocks(const RECT& dst, IDirectDrawSurface7* src, const RECT* src_rect, DWORD flags, DDBLTFX* fx);
   IDirectDraw7* display_;
   bool primary_;
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/base/log.h"
 #include "platform/clock/clock.h"
@@ -33,6 +34,13 @@ struct Presenter {
   Uint32 texture_format = 0;
   bool failed = false;
   bool vsync = false;  // the renderer was asked to wait for the vertical refresh
+  // The window's image as last filled: the image, its size and the frame's, and the primary
+  // (serial, generation) it shows. The next frame updates only the changed blocks while all
+  // of these still hold and the primary was written once since, by a block copy.
+  SDL_Surface* image = nullptr;
+  int image_width = 0, image_height = 0, frame_width = 0, frame_height = 0;
+  u64 shown_serial = 0;
+  u32 shown_generation = 0;
 };
 
 // What the window shows this frame: w x h pixels of an SDL format, pitch bytes a row.
@@ -184,13 +192,32 @@ SDL_Rect Destination(HWND window, bool full_screen, int fw, int fh, int ow, int 
 }
 
 // The frame into the window's own image: one blit (converting or scaling as needed), black
-// around it. Answers how long the update took (ms).
-double DrawIntoWindowImage(SDL_Window* sdl, HWND window, bool full_screen, const Frame& f) {
+// around it; with changed blocks of a frame whose image is otherwise the one shown, only
+// those are copied and sent. Answers how long the update took (ms).
+double DrawIntoWindowImage(SDL_Window* sdl, HWND window, bool full_screen, const Frame& f,
+                           const std::vector<RECT>* changed) {
   SDL_Surface* image = SDL_GetWindowSurface(sdl);
   if (!image) return 0;
   SDL_Surface* source =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<void*>(f.pixels), f.w, f.h, SDL_BITSPERPIXEL(f.format), f.pitch, f.format);
   if (!source) return 0;
+  Presenter& p = g_presenter;
+  const bool same_image = image == p.image && image->w == p.image_width && image->h == p.image_height &&
+                          f.w == p.frame_width && f.h == p.frame_height;
+  p.image = image, p.image_width = image->w, p.image_height = image->h, p.frame_width = f.w, p.frame_height = f.h;
+  if (changed && same_image && !full_screen) {
+    std::vector<SDL_Rect> rects;
+    rects.reserve(changed->size());
+    for (const RECT& c : *changed) {
+      SDL_Rect from{c.left, c.top, c.right - c.left, c.bottom - c.top}, to = from;
+      SDL_BlitSurface(source, &from, image, &to);
+      rects.push_back(from);
+    }
+    SDL_FreeSurface(source);
+    const double before = platform::clock::NowMsDouble();
+    if (!rects.empty()) SDL_UpdateWindowSurfaceRects(sdl, rects.data(), static_cast<int>(rects.size()));
+    return platform::clock::NowMsDouble() - before;
+  }
   const SDL_Rect dest = Destination(window, full_screen, f.w, f.h, image->w, image->h);
   // Black where the frame does not reach: the bands beside and below it.
   const Uint32 black = SDL_MapRGB(image->format, 0, 0, 0);
@@ -209,8 +236,9 @@ double DrawIntoWindowImage(SDL_Window* sdl, HWND window, bool full_screen, const
   return platform::clock::NowMsDouble() - before;
 }
 
-// Draws the frame in the window; answers how long the renderer's present took (ms).
-double Draw(HWND window, bool full_screen, const Frame& f) {
+// Draws the frame in the window; answers how long the renderer's present took (ms). changed:
+// the only blocks that differ from the frame shown before, or null.
+double Draw(HWND window, bool full_screen, const Frame& f, const std::vector<RECT>* changed) {
   SDL_Window* sdl = win::SdlWindowOf(window);
   if (!sdl || g_presenter.failed) return 0;
   if (g_presenter.window != window) {
@@ -250,7 +278,7 @@ double Draw(HWND window, bool full_screen, const Frame& f) {
     SDL_RenderSetVSync(g_presenter.renderer, vsync ? 1 : 0);
     g_presenter.vsync = vsync;
   }
-  if (g_presenter.window_image) return DrawIntoWindowImage(sdl, window, full_screen, f);
+  if (g_presenter.window_image) return DrawIntoWindowImage(sdl, window, full_screen, f, changed);
   if (!g_presenter.texture || g_presenter.texture_width != f.w || g_presenter.texture_height != f.h ||
       g_presenter.texture_format != f.format) {
     if (g_presenter.texture) SDL_DestroyTexture(g_presenter.texture);
@@ -297,7 +325,13 @@ void PresentPrimary(IDirectDraw7* display, DisplaySurface* primary, bool paced) 
                            : Frame{g_front.pixels.data(), static_cast<int>(g_front.width),
                                    static_cast<int>(g_front.height), static_cast<int>(g_front.width * 4),
                                    SDL_PIXELFORMAT_RGB888};
-    const double present_ms = Draw(window, display->Exclusive(), f);
+    // Only the blocks the last copy changed, when it is the one write since the frame shown.
+    const bool one_copy = direct && primary->Generation() == primary->changed_generation &&
+                          g_presenter.shown_serial == primary->Serial() &&
+                          g_presenter.shown_generation + 1 == primary->Generation();
+    const double present_ms = Draw(window, display->Exclusive(), f, one_copy ? &primary->changed : nullptr);
+    g_presenter.shown_serial = primary->Serial();
+    g_presenter.shown_generation = primary->Generation();
     if (paced) Pace(display, present_ms);
   }
   capture::FramePresented(primary->Width(), primary->Height(), image ? g_front.pixels.data() : nullptr);

@@ -26,6 +26,7 @@
 #include "app/textures/texture.h"
 #include "app/math/camera.h"
 #include "engine/mesh/drawing/texture_batches.h"
+#include "engine/scene/lights/lights.h"
 #include "engine/scene/render/portal_visibility.h"
 #include "engine/scene/render/fog_emitters.h"
 #include "engine/scene/render/level_renderer.h"
@@ -62,6 +63,7 @@ constexpr float kDeathOverlayMs = 2000;
 bool MenuShown() { return menu_state.menu_mode != 0; }
 bool ControlsOn() { return !script_requests.player_controls_off; }
 bool NoScriptCamera() { return script_requests.script_camera <= 0; }
+constexpr float kLightSelectionReach = 0.6f;  // of the camera's clip depth
 
 void ProfileSlot(int slot) {
   if (!frame_step.profiler) return;
@@ -343,6 +345,10 @@ HRESULT KREPA_FrameStep() {
   if (!first_frame_pending && !skip_world) {
     ORV_TREATZONE_Update(0);
     ORV_NPC_ManageAll();
+    // The static lights near the camera light the objects and characters (the player's body
+    // among them) as the level's own dynamic lights do.
+    if (NoScriptCamera() && active_camera)
+      HOLVA_SelectLightsForPos(&active_camera->transform.pos, active_camera->clip_depth * kLightSelectionReach, 0);
     HOLVA_RenderBackground(1, 0);
   }
   ProfileSlot(2);

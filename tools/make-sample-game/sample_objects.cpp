@@ -142,17 +142,19 @@ SAMPLE_OBJECT SAMPLE_Humanoid() {
   o.origin = Point(o, 0, 0, 0);
   const s32 waist = Point(o, 0, -95, 0);
   const s32 neck = Point(o, 0, -155, 0);
-  const s32 l_shoulder = Point(o, -22, -150, 0), r_shoulder = Point(o, 22, -150, 0);
-  const s32 l_hip = Point(o, -10, -95, 0), r_hip = Point(o, 10, -95, 0);
+  // The body faces -z (the eyes and the jaw are in front), so its right side lies at -x:
+  // seen from behind, as the player's own eyes see it, the right arm is on the right.
+  const s32 l_shoulder = Point(o, 22, -150, 0), r_shoulder = Point(o, -22, -150, 0);
+  const s32 l_hip = Point(o, 10, -95, 0), r_hip = Point(o, -10, -95, 0);
   const s32 pelvis = Box(o, -18, -105, -10, 18, -90, 10);
   const s32 torso = Box(o, -20, -155, -12, 20, -105, 12);
   const s32 head = Box(o, -10, -180, -10, 10, -158, 10);
   const s32 jaw = Box(o, -7, -162, -11, 7, -158, -6);
-  const s32 l_arm = Box(o, -30, -152, -5, -22, -85, 5);
-  const s32 r_arm = Box(o, 22, -152, -5, 30, -85, 5);
-  const s32 l_leg = Box(o, -17, -92, -7, -3, 0, 7);
-  const s32 r_leg = Box(o, 3, -92, -7, 17, 0, 7);
-  const s32 r_hand = Point(o, 26, -85, 0), l_hand = Point(o, -26, -85, 0);
+  const s32 l_arm = Box(o, 22, -152, -5, 30, -85, 5);
+  const s32 r_arm = Box(o, -30, -152, -5, -22, -85, 5);
+  const s32 l_leg = Box(o, 3, -92, -7, 17, 0, 7);
+  const s32 r_leg = Box(o, -17, -92, -7, -3, 0, 7);
+  const s32 r_hand = Point(o, -26, -85, 0), l_hand = Point(o, 26, -85, 0);
   const s32 view = Point(o, 0, -170, -10);
   // Where a weapon hangs while put away: on the back, apart from the hand that holds it drawn.
   const s32 back = Point(o, 0, -135, 11);

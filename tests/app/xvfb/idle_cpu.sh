@@ -4,12 +4,24 @@
 # first: the level is on screen a moment after the game logs that it loads it), and prints the
 # share of one core the process used (user + system time from /proc/<pid>/stat, every thread)
 # over a few seconds of the still level, with the time that makes per frame at 60 Hz.
-# Usage: tests/app/xvfb/idle_cpu.sh [build folder] [seconds] [settle seconds]
+# In a window the game's picture is the window's client area (the game asks for 648 x 552
+# whatever the settings' resolution, which only a full-screen mode applies): with a size, the
+# script resizes the game's window to it once the level shows, as a player dragging its edge
+# would, and measures after the display was rebuilt at that size.
+# Usage: tests/app/xvfb/idle_cpu.sh [build folder] [seconds] [settle seconds] [window WIDTHxHEIGHT]
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
 seconds="${2:-5}"
 settle="${3:-2}"
+size="${4:-}"
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 2; }
+screen="800x600"
+if [ -n "$size" ]; then
+  [[ "$size" =~ ^([0-9]+)x([0-9]+)$ ]] || { echo "the window size is WIDTHxHEIGHT, not $size" >&2; exit 2; }
+  width="${BASH_REMATCH[1]}"
+  height="${BASH_REMATCH[2]}"
+  screen="$((width > 800 ? width : 800))x$((height > 600 ? height : 600))"
+fi
 work="$(mktemp -d)"
 xvfb_pid=""
 game_pid=""
@@ -20,7 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 # The server picks a free display and writes its number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 ${screen}x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 200); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.05; done
 display=":$(head -n 1 "$work/display")"
@@ -36,6 +48,45 @@ for _ in $(seq 1200); do
 done
 grep -q "LOADLEVEL start" "$work/game.log" || { echo "the game never loaded its level" >&2; exit 2; }
 sleep "$settle"  # the level loads and its first frames settle
+if [ -n "$size" ]; then
+  # The largest window of the server is the game's (the server runs no window manager, so
+  # the request is applied at once and the game is told by a configure event).
+  DISPLAY="$display" python3 - "$width" "$height" <<'PY' || { echo "the game's window was not resized" >&2; exit 2; }
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                         ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)), ctypes.POINTER(ctypes.c_uint)]
+u = ctypes.c_uint
+x.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                           ctypes.POINTER(ctypes.c_int), ctypes.POINTER(u), ctypes.POINTER(u), ctypes.POINTER(u), ctypes.POINTER(u)]
+x.XMoveResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint, ctypes.c_uint]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit(1)
+root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+x.XQueryTree(d, x.XDefaultRootWindow(d), ctypes.byref(root), ctypes.byref(parent), ctypes.byref(children), ctypes.byref(count))
+best, area = 0, 0
+for i in range(count.value):
+    r, px, py, w, h, b, depth = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int(), u(), u(), u(), u()
+    if x.XGetGeometry(d, children[i], ctypes.byref(r), ctypes.byref(px), ctypes.byref(py), ctypes.byref(w), ctypes.byref(h),
+                      ctypes.byref(b), ctypes.byref(depth)) and w.value * h.value > area:
+        best, area = children[i], w.value * h.value
+if not best:
+    sys.exit(1)
+x.XMoveResizeWindow(d, best, 0, 0, int(sys.argv[1]), int(sys.argv[2]))
+x.XSync(d, 0)
+PY
+  sleep "$settle"  # the display is rebuilt at the new size
+  if command -v xwininfo >/dev/null; then
+    DISPLAY="$display" xwininfo -root -children | grep -E "[0-9]+x[0-9]+\+" | grep -v "1x1+" >&2 || true
+  fi
+fi
 ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
 hz="$(getconf CLK_TCK)"
 t0="$(ticks)"
@@ -43,7 +94,7 @@ s0="$(date +%s.%N)"
 sleep "$seconds"
 t1="$(ticks)"
 s1="$(date +%s.%N)"
-awk -v a="$t0" -v b="$t1" -v s="$s0" -v e="$s1" -v hz="$hz" \
+awk -v where="${size:+ in a $size window}" -v a="$t0" -v b="$t1" -v s="$s0" -v e="$s1" -v hz="$hz" \
   'BEGIN { share = (b - a) / hz / (e - s)
-          printf "idle CPU at the level: %.1f%% of one core over %.1f s (%.2f ms of processor time per 1/60 s)\n",
-                 100 * share, e - s, 1000 * share / 60 }'
+          printf "idle CPU at the level%s: %.1f%% of one core over %.1f s (%.2f ms of processor time per 1/60 s)\n",
+                 where, 100 * share, e - s, 1000 * share / 60 }'

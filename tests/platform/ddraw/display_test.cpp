@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/ddraw/display.h"
+#include "platform/ddraw/display_internal.h"
 #include "platform/window/window.h"
 #include "platform/window/window_internal.h"
 
@@ -154,4 +157,77 @@ TEST_F(DisplayTest, FullScreenFlipChainIs565WithGammaAndIsLostWhileMinimised) {
   EXPECT_EQ(dd_->Release(), 0u);
   dd_ = nullptr;
   EXPECT_FALSE(win::IsFullscreen(window_));
+}
+
+// The windowed present copies the back buffer into the primary block by block: only the
+// blocks whose pixels differ are written and listed for the window's update, and the
+// primary always ends equal to the back buffer.
+TEST_F(DisplayTest, TheWindowedBlitWritesAndListsOnlyTheChangedBlocks) {
+  const DDPIXELFORMAT kept_format = DefaultPixelFormat();  // the display sets the desktop's
+  ASSERT_EQ(dd_->SetCooperativeLevel(window_, DDSCL_NORMAL), DD_OK);
+  DDSURFACEDESC2 pd;
+  pd.dwFlags = DDSD_CAPS;
+  pd.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+  IDirectDrawSurface7* primary = nullptr;
+  ASSERT_EQ(dd_->CreateSurface(&pd, &primary, nullptr), DD_OK);
+  auto* shown = dynamic_cast<DisplaySurface*>(primary);
+  ASSERT_NE(shown, nullptr);
+  DDSURFACEDESC2 bd;
+  bd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+  bd.dwWidth = 320;
+  bd.dwHeight = 240;
+  bd.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
+  IDirectDrawSurface7* back = nullptr;
+  ASSERT_EQ(dd_->CreateSurface(&bd, &back, nullptr), DD_OK);
+  POINT o{0, 0};
+  win::ClientToScreen(window_, &o);
+  RECT target{o.x, o.y, o.x + 320, o.y + 240};
+  const auto same = [&] {
+    for (u32 y = 0; y < 240; ++y)
+      if (std::memcmp(primary->Bits() + y * primary->Pitch(), back->Bits() + y * back->Pitch(), 320 * 4) != 0) return false;
+    return true;
+  };
+  const auto area = [&] {
+    s64 a = 0;
+    for (const RECT& r : shown->changed) a += s64(r.right - r.left) * (r.bottom - r.top);
+    return a;
+  };
+
+  Fill(back, 0x00336699);
+  ASSERT_EQ(primary->Blt(&target, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_TRUE(same());
+  EXPECT_EQ(area(), 320 * 240) << "every block changed";
+  EXPECT_EQ(shown->changed.size(), 15u) << "one run of blocks per band of 16 rows";
+  EXPECT_EQ(shown->changed_generation, primary->Generation());
+
+  // One pixel and, in another band, the last pixel of the last row.
+  auto* px = reinterpret_cast<u32*>(back->Bits() + 50 * back->Pitch());
+  px[100] = 0x00FF0000;
+  reinterpret_cast<u32*>(back->Bits() + 239 * back->Pitch())[319] = 0x0000FF00;
+  ASSERT_EQ(primary->Blt(&target, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_TRUE(same());
+  ASSERT_EQ(shown->changed.size(), 2u);
+  EXPECT_EQ(shown->changed[0].left, 64);
+  EXPECT_EQ(shown->changed[0].top, 48);
+  EXPECT_EQ(shown->changed[0].right, 128);
+  EXPECT_EQ(shown->changed[0].bottom, 64);
+  EXPECT_EQ(shown->changed[1].left, 256);
+  EXPECT_EQ(shown->changed[1].top, 224);
+  EXPECT_EQ(shown->changed[1].right, 320);
+  EXPECT_EQ(shown->changed[1].bottom, 240);
+  EXPECT_EQ(FrontBufferPixels().pixels[50 * 320 + 100], 0xFF0000u) << "the shown image follows";
+
+  ASSERT_EQ(primary->Blt(&target, back, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_TRUE(shown->changed.empty()) << "nothing changed";
+
+  // Anything else that writes the primary leaves the list behind: the whole surface counts.
+  Fill(primary, 0);
+  EXPECT_NE(shown->changed_generation, primary->Generation());
+  RECT half{0, 0, 160, 120};  // a stretched blit takes the general path, still exact
+  ASSERT_EQ(primary->Blt(&target, back, &half, DDBLT_WAIT, nullptr), DD_OK);
+  EXPECT_EQ(reinterpret_cast<const u32*>(primary->Bits() + 100 * primary->Pitch())[200], px[100]);
+  EXPECT_NE(shown->changed_generation, primary->Generation());
+  back->Release();
+  primary->Release();
+  SetDefaultPixelFormat(kept_format);
 }

@@ -27,8 +27,8 @@ const char kInput[] =
     "505:key:Left:3,512:key:Up:35,552:key:PageDown:12,570:key:PageUp:12,"
     "590:click:30,650:click:30,710:click:30,770:click:30,830:click:30,890:click:30,950:click:30,1010:click:30,"
     "1070:key:PageDown:12";
-// The lower left of the view, where the hand holds the sword.
-constexpr u32 kHand[4] = {0, 276, 324, 552};
+// The lower right of the view, where the right hand holds the sword.
+constexpr u32 kHand[4] = {324, 276, 648, 552};
 // Where the crate shows, looking down at it from before it.
 constexpr u32 kCrate[4] = {200, 340, 420, 552};
 

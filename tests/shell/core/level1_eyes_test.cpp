@@ -9,6 +9,8 @@
 #include "engine/mesh/objects/object.h"
 #include "app/base/player_record.h"
 #include "game/characters/character_services.h"
+#include "game/characters/equipment.h"
+#include "game/characters/player_avatar.h"
 #include "game/characters/player_movement.h"
 #include "game/objects/io_record.h"
 #include "game/objects/script_run.h"
@@ -62,6 +64,38 @@ TEST_F(Level1Game, TheWalkingBodysEyesAreInItsHeadAndTheHeadIsHidden) {
   }
   EXPECT_GT(touching, 0);
   EXPECT_EQ(hidden, touching);
+}
+
+// One frame of walking as the frame step runs it.
+void Walk() {
+  ORV_PLAYER_PrepareFrame();
+  player.move_flags = PLAYER_MOVE_FORWARD | PLAYER_MOVE_STEALTH;
+  ORV_PLAYER_FrameMovement();
+  ORV_PLAYER_ManageAnimations();
+  KREPA_UpdatePlayerAndCameras();
+}
+
+// A body replaced (armour put on rebuilds it) is not read for the eyes before its first pose:
+// the camera stays at the player's eyes through the frame after.
+TEST_F(Level1Game, AReplacedBodyGivesNoEyesBeforeItsFirstPose) {
+  ASSERT_EQ(KREPA_StartNewGame(), 1);
+  KREPA_FirstFrame();
+  Walk();
+  PLAYER_BODY body;
+  ASSERT_TRUE(ORV_PLAYER_GetBody(&body));
+  ASSERT_TRUE(body.has_view_vertex);
+  ORV_EQUIPMENT_RebuildPlayerMesh();
+  ASSERT_TRUE(ORV_PLAYER_GetBody(&body));
+  EXPECT_FALSE(body.has_view_vertex) << "the new body is not posed yet";
+  Walk();
+  const HOLVA_VEC3& cam = main_camera.transform.pos;
+  EXPECT_LT(std::hypot(cam.x - player.pos[0], cam.z - player.pos[2]), 40.0f);
+  EXPECT_NEAR(cam.y, player.pos[1], 25.0f);
+  ASSERT_TRUE(ORV_PLAYER_GetBody(&body));
+  EXPECT_TRUE(body.has_view_vertex) << "posed again";
+  IO_RECORD* self = ORV_INTERACTIVE_Get(0);
+  if (self->mesh != ORV_PLAYER_SharedBaseMesh()) HOLVA_FreeObject(self->mesh);  // the rebuilt body is not shared
+  self->mesh = nullptr;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/base/player_record.h"
+#include "engine/mesh/objects/object.h"
 #include "engine/mesh/objects/links.h"
 #include "game/characters/equipment.h"
 #include "game/characters/equipment_fight.h"
@@ -29,6 +30,7 @@ bool ArmsPlay(const char* name) {
 // Pixels of the upper and lower halves of the view that the sword changes.
 struct Seen {
   u32 upper = 0, lower = 0;
+  u32 left = 0, right = 0;  // of the view's halves side by side
 };
 
 class Level1FirstPerson : public Level1Play {
@@ -51,7 +53,10 @@ class Level1FirstPerson : public Level1Play {
       return s;
     }
     for (size_t i = 0; i < with.size(); ++i)
-      if (with[i] != without[i] && with[i] == again[i]) ++(i < with.size() / 2 ? s.upper : s.lower);
+      if (with[i] != without[i] && with[i] == again[i]) {
+        ++(i < with.size() / 2 ? s.upper : s.lower);
+        ++(i % 640 < 320 ? s.left : s.right);
+      }
     return s;
   }
 
@@ -83,6 +88,7 @@ TEST_F(Level1FirstPerson, TheDrawnSwordShowsBeforeTheEyesAtTheGuardWoundUpAndInT
     const Seen guard = SwordPixels(sword, true);
     EXPECT_GT(guard.lower, 400u) << "at the guard, below the middle of the view";
     EXPECT_LT(guard.upper, guard.lower / 4);
+    EXPECT_GT(guard.right, 2 * guard.left) << "held in the right hand, on the right of the view";
   }
 
   Button(true);
@@ -108,6 +114,50 @@ TEST_F(Level1FirstPerson, TheDrawnSwordShowsBeforeTheEyesAtTheGuardWoundUpAndInT
                                              !ArmsPlay("1H_UNREADY_PART_1") && !ArmsPlay("1H_UNREADY_PART_2"); }));
   const Seen away = SwordPixels(sword, false);
   EXPECT_LT(away.upper + away.lower, 300u) << away.upper << " above, " << away.lower << " below";
+}
+
+}  // namespace
+
+namespace {
+
+// The mean of the colour channels the lighting gave the vertices (0 to 255).
+float LitLevel(const HV3DOBJ* mesh, const std::vector<s32>& vertices) {
+  float sum = 0;
+  for (s32 v : vertices) {
+    const u32 c = mesh->vertexlist3[static_cast<size_t>(v)].colour;
+    sum += static_cast<float>(((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255)) / 3;
+  }
+  return vertices.empty() ? 0 : sum / static_cast<float>(vertices.size());
+}
+
+// Whichever way the player looks, the level's lights near him light the drawn arm and blade
+// as they light the rest of the body: none is left at the characters' ambient alone.
+TEST_F(Level1FirstPerson, TheArmAndBladeAreLitByTheLevelsLightsAtEveryYaw) {
+  IO_RECORD* sword = ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("sword_0001"));
+  ASSERT_NE(sword, nullptr);
+  ORV_SCRIPT_SendObjectEvent(sword, SM_ACTION, "", nullptr);
+  Frames(2);
+  Tap(di::DIK_TAB);
+  ASSERT_TRUE(FramesUntil(100, [] { return ArmsPlay("1H_WAIT"); }));
+  IO_RECORD* self = ORV_INTERACTIVE_Get(0);
+  const auto group = [&](const char* name) {
+    for (const OBJ_GROUP& g : self->mesh->grouplist)
+      if (std::string(g.name) == name) return g.indices;
+    ADD_FAILURE() << "no group " << name;
+    return std::vector<s32>{};
+  };
+  std::vector<s32> blade(sword->mesh->vertexlist3.size());
+  for (size_t i = 0; i < blade.size(); ++i) blade[i] = static_cast<s32>(i);
+  constexpr float kAmbient = 35;  // what a character gets without a light
+  for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    SCOPED_TRACE(yaw);
+    player.yaw = player.desired_yaw = yaw;
+    Frames(3);
+    const float arm = LitLevel(self->mesh, group("r_arm")), chest = LitLevel(self->mesh, group("chest"));
+    EXPECT_GT(arm, kAmbient + 15);
+    EXPECT_GT(LitLevel(sword->mesh, blade), kAmbient + 15);
+    EXPECT_NEAR(arm, chest, 20) << "the arm lit as the chest is";
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "game/characters/attractors.h"
 #include "game/characters/inventory.h"
 #include "game/characters/paths.h"
+#include "game/characters/player_avatar.h"
 #include "game/objects/object_creation.h"
 #include "game/objects/object_draw.h"
 #include "game/characters/character_services.h"
@@ -117,6 +118,40 @@ TEST_F(Level1Objects, ThePlayerIsMadeInTheHumanBody) {
   EXPECT_TRUE(body.has_mesh);
   EXPECT_FALSE(body.has_view_vertex) << "not posed yet";
   self->mesh = nullptr;  // the shared body stays with the player's code
+  ORV_INTERACTIVE_ReleaseIO(self);
+}
+
+// Every texture the mesh names is an entry of the texture list (none deleted by a clear).
+bool TexturesListed(const HV3DOBJ* mesh) {
+  for (const TEXTURE_ENTRY* t : mesh->texturecontainer)
+    if (t && !HOLVA_IsTextureValid(t)) return false;
+  return true;
+}
+
+// The texture list is emptied (the set-up's clear, or the game's before another level) while
+// the player's shared body is loaded: a player made afterwards, and one that outlived the
+// clear, point only at listed textures.
+TEST_F(Level1Objects, ThePlayersBodyTakesItsTexturesAgainAfterTheListIsCleared) {
+  ORV_PLAYER_CreateObject();
+  IO_RECORD* self = ORV_INTERACTIVE_Get(0);
+  ASSERT_TRUE(self && self->mesh);
+  ASSERT_TRUE(TexturesListed(self->mesh));
+  self->mesh = nullptr;  // the shared body stays with the player's code
+  ORV_INTERACTIVE_ReleaseIO(self);
+
+  Tex_DeleteAll();
+  ORV_PLAYER_CreateObject();
+  self = ORV_INTERACTIVE_Get(0);
+  ASSERT_TRUE(self && self->mesh);
+  EXPECT_EQ(self->mesh, ORV_PLAYER_SharedBaseMesh());
+  EXPECT_TRUE(TexturesListed(self->mesh)) << "a player made after the clear";
+
+  Tex_DeleteAll();
+  ORV_PLAYER_PrepareFrame();
+  ASSERT_EQ(ORV_INTERACTIVE_Get(0), self);
+  ASSERT_NE(self->mesh, nullptr);
+  EXPECT_TRUE(TexturesListed(self->mesh)) << "the player that outlived the clear";
+  if (self->mesh == ORV_PLAYER_SharedBaseMesh()) self->mesh = nullptr;
   ORV_INTERACTIVE_ReleaseIO(self);
 }
 
