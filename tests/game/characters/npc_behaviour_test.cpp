@@ -341,6 +341,22 @@ TEST_F(Npc, AFleeingCharacterEndingItsPathGetsFleeEndAndStands) {
   EXPECT_EQ(io->layers[0].cur_anim, Slot("WAIT"));
 }
 
+// Near what it flees (within its reach) a fleeing character has not reached its path's end:
+// it keeps its path and runs.
+TEST_F(Npc, AFleeingCharacterBesideWhatItFleesKeepsItsPathAndRuns) {
+  AnchorLine();
+  IO_RECORD* io = Walker(700, 800);
+  IO_RECORD* threat = Walker(700, 840);
+  NPC_DATA* npc = IO_Npc(io);
+  npc->behavior = 0x10;
+  npc->behavior_param = 500;
+  npc->move_mode = 1;
+  ASSERT_EQ(ORV_NPC_MoveToTarget(io, Index(threat)), 1);
+  for (int f = 0; f < 3; ++f) Frame(io, 0);
+  EXPECT_GT(npc->path_node_count, 0) << "its path was dropped";
+  EXPECT_EQ(io->layers[0].cur_anim, Slot("RUN"));
+}
+
 // Four frames walled in by three standing characters: 3 a frame passes 11, and the character
 // asks again.
 TEST_F(Npc, AStuckCharacterAsksForItsPathAgain) {
