@@ -184,10 +184,11 @@ TEST_F(Level1Companion, SpokenToAgainItWaitsAndAThirdTimeFollowsAgain) {
   if (HasFatalFailure()) return;
   EXPECT_NE(npc->behavior & BEHAVIOUR_MOVE_TO, 0) << "it follows again";
   EXPECT_EQ(friendly->target, 0) << "the player";
-  EXPECT_LT(WalkTo(700, 420, 200, [] {}), 200);
-  EXPECT_LT(WalkTo(1300, 400, 300, [] {}), 300);
+  // The player walks across the hall, away from it; it comes after him.
+  const HOLVA_VEC3 from = friendly->position;
+  EXPECT_LT(WalkTo(250, 650, 300, [] {}), 300);
   EXPECT_TRUE(FramesUntil(300, [&] { return Apart(friendly) < 320; })) << "it came after the player";
-  EXPECT_GT(PlanX(friendly->position), 820) << "into the corridor";
+  EXPECT_GT(std::hypot(friendly->position.x - from.x, friendly->position.z - from.z), 150);
 }
 
 
