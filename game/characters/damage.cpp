@@ -250,8 +250,10 @@ float ORV_DAMAGE_DamageNPC(IO_RECORD* io, float damage, s32 source, s32 spell, c
 }
 
 s32 ORV_DAMAGE_DamageFix(IO_RECORD* io, float damage, s32 source, s32 spell) {
-  if (!io || io->presence == IO_NOWHERE || !(io->object_flags & IO_FIX) || (io->object_flags & IO_INVULNERABLE) ||
-      !HasClassScript(io) || !std::isfinite(damage))
+  // A broken object its ON BREAK destroyed can still be touched by the strike tests until the
+  // treat zone is rebuilt without it: it takes no more hits, nor breaks twice.
+  if (!io || io->presence == IO_NOWHERE || io->presence == IO_DESTROYED || !(io->object_flags & IO_FIX) ||
+      (io->object_flags & IO_INVULNERABLE) || !HasClassScript(io) || !std::isfinite(damage))
     return 0;
   const HELD held(io);
   float sum = 0;
@@ -284,6 +286,12 @@ void ORV_DAMAGE_ForceDeath(IO_RECORD* io, IO_RECORD* killer) {
   ORV_NPC_ResetBehaviour(io);
   ORV_SPEECH_StopForObject(io);
   ORV_TIMER_ClearForObject(io);
+  // Killed while vanished by a random wander (its ON HIT may start one on the killing blow),
+  // it would never come back with its wander timer gone: the body stays where it vanished.
+  if (io->presence == IO_HIDDEN_WANDER) {
+    io->presence = IO_IN_SCENE;
+    io->state_flags &= ~IO_STATE_INVISIBLE;
+  }
   const HELD held(io);
   ORV_SCRIPT_SendAndResetOnDie(io, SM_DIE);
   if (!held.Alive()) {

@@ -50,10 +50,11 @@ std::vector<SAMPLE_OBJECT> SAMPLE_BuildCombatModels() { return {Crate(), Toadsto
 std::vector<SAMPLE_SCRIPT> SAMPLE_BuildCombatScripts() {
   return {
       Script("fix_inter\\crate\\crate", {SM_INIT, SM_HIT, SM_BREAK},
-             "// A wooden crate: it wears under blows and falls apart when it breaks.\n"
+             "// A wooden crate: it wears under blows (the more worn, the likelier a blow wears it) and\n"
+             "// falls apart when it breaks.\n"
              "ON INIT {\n"
              "  SETMATERIAL WOOD\n"
-             "  SETDURABILITY 30\n"
+             "  SETDURABILITY 60\n"
              "  SET \xA7" "blows 0\n"
              "  ACCEPT\n"
              "}\n"

@@ -165,13 +165,14 @@ const SCRIPT_SOURCE kScripts[] = {
      "}\n"},
     {"items\\weapons\\sword\\sword",
      {SM_INIT, SM_INVENTORYUSE, SM_EQUIPIN, SM_EQUIPOUT},
-     "// Sword: a one-handed weapon.\n"
+     "// Sword: a one-handed weapon. A blow at full charge takes about 40 % of a guard's life,\n"
+     "// enough to cut a limb off its body once it has fallen.\n"
      "ON INIT {\n"
      "  SETNAME [description_sword]\n"
      "  SETOBJECTTYPE WEAPON\n"
      "  SETOBJECTTYPE 1H\n"
      "  SETPRICE 120\n"
-     "  SETEQUIP DAMAGES 4\n"
+     "  SETEQUIP DAMAGES 14\n"
      "  SETWEIGHT 3\n"
      "  SETMATERIAL METAL\n"
      "  SETDURABILITY 60\n"
@@ -300,7 +301,9 @@ const SCRIPT_SOURCE kScripts[] = {
      "  ACCEPT\n"
      "}\n"
      "\n"
+     "// Dead, it falls and lies still (a dead character plays no animation but a forced one).\n"
      "ON DIE {\n"
+     "  FORCEANIM DIE\n"
      "  SPEAK [guard_death]\n"
      "  ACCEPT\n"
      "}\n"},

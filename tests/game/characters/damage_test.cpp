@@ -74,6 +74,22 @@ TEST_F(Damage, ExactlyTheLifeLeftKillsAndTheAttackersAreToldLater) {
   EXPECT_TRUE(Posted(friend_).empty());
 }
 
+// A character whose ON HIT vanishes it (TELEPORT behind) on the killing blow loses the timer
+// that would bring it back: its body stays in the scene where it stood, seen, to be searched.
+TEST_F(Damage, ABodyKilledAsItVanishesStaysWhereItStood) {
+  IO_RECORD* victim = Named(Character(500, 500), "goblin", 3, "ON HIT {\n TELEPORT behind\n ACCEPT\n}\n");
+  IO_Npc(victim)->life = 5;
+  const HOLVA_VEC3 at = victim->position;
+  IO_RECORD* killer = Named(Character(600, 500), "spider", 9);
+  ORV_DAMAGE_DamageNPC(victim, 5, Index(killer), 0, nullptr);
+  ASSERT_EQ(IO_Npc(victim)->life, 0);
+  EXPECT_EQ(victim->presence, IO_IN_SCENE);
+  EXPECT_EQ(victim->state_flags & IO_STATE_INVISIBLE, 0);
+  EXPECT_EQ(ORV_TIMER_FindForObject(victim, TIMER_WANDER_NAME), -1);
+  EXPECT_FLOAT_EQ(victim->position.x, at.x);
+  EXPECT_FLOAT_EQ(victim->position.z, at.z);
+}
+
 // A drain-life hit of 10 on a player with 4 life left kills the player and gives the source
 // 4; the player's death reaches the characters after it through the queue, not mid-death.
 TEST_F(Damage, DrainingThePlayerGivesTheLifeLeftAndItsDeathIsPosted) {
@@ -167,7 +183,7 @@ TEST_F(Damage, SphereCoverageOfAOneVertexMeshAndASphereOfRadiusZero) {
 
 // A fixed object wears under blows and receives ON BREAK when its durability is gone; it is
 // told of every hit with the attacker's way of striking.
-TEST_F(Damage, FixedObjectsWearUnderBlowsAndBreak) {
+TEST_F(Damage, FixedObjectsWearUnderBlowsAndBreakOnce) {
   IO_RECORD* crate = Named(Make(IO_FIX, {500, 0, 500}), "crate", 1,
                            "ON HIT {\n SET $how ^$PARAM2\n ACCEPT\n}\nON BREAK {\n INC #broke 1\n ACCEPT\n}\n");
   crate->durability = crate->full_durability = 10;
@@ -178,6 +194,11 @@ TEST_F(Damage, FixedObjectsWearUnderBlowsAndBreak) {
   ORV_DAMAGE_DamageFix(crate, 30, 0, 1);
   EXPECT_EQ(crate->durability, 0);
   EXPECT_EQ(Global("#broke"), 1);
+  // Destroyed by its ON BREAK, it is neither hit nor broken again.
+  crate->presence = IO_DESTROYED;
+  EXPECT_EQ(ORV_DAMAGE_DamageFix(crate, 30, 0, 0), 0);
+  EXPECT_EQ(Global("#broke"), 1);
+  EXPECT_EQ(GlobalText("$how"), "BARE") << "no ON HIT";
   // Objects without class script text take no hits.
   IO_RECORD* rock = Make(IO_FIX, {700, 0, 500});
   EXPECT_EQ(ORV_DAMAGE_DamageFix(rock, 30, 0, 0), 0);

@@ -1,8 +1,8 @@
 // Level1's melee played through the frame step on the fixed clock, by injected keys and mouse
 // buttons: the player takes up the hall's sword, draws it with the combat key and strikes the
 // crate until it breaks; the guard behind the door sees the player, draws, closes in and
-// strikes, is struck in turn, flees below half its life and comes back, dies and can be
-// searched; with gore on, a strong blow at a humanoid's arm cuts it off and it falls and bursts.
+// strikes, is struck in turn, flees below half its life and comes back (its death, its body
+// searched and the cut are in level1_guard_death_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,55 +22,18 @@
 #include "game/objects/objects.h"
 #include "game/objects/script_events.h"
 #include "platform/dinput/dik.h"
-#include "tests/shell/core/level1_play_fixture.h"
+#include "tests/shell/core/level1_melee_fixture.h"
 
 namespace {
 
 namespace di = platform::dinput;
-
-IO_RECORD* Named(const char* name) { return ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName(name)); }
-
-// The player's feet put at (x, z) of the level's plan (its anchor added), facing the point.
-void StandFacing(float x, float z, const HOLVA_VEC3& at) {
-  const float* anchor = level_content.anchor;
-  player.pos[0] = x + anchor[0];
-  player.pos[1] = anchor[1] + PLAYER_EYE_HEIGHT;
-  player.pos[2] = z + anchor[2];
-  const float yaw = std::atan2(-(at.x - player.pos[0]), at.z - player.pos[2]) * 57.29578f;
-  player.yaw = player.desired_yaw = yaw < 0 ? yaw + 360 : yaw;
-  player.pitch = player.desired_pitch = 0;
-}
-
-bool ArmsPlay(const char* name) {
-  IO_RECORD* self = ORV_INTERACTIVE_Get(0);
-  return self && self->layers[1].cur_anim && self->layers[1].cur_anim == ORV_EQUIPMENT_NamedAnim(self, name);
-}
+using namespace level1_melee;
 
 // The world point of the mesh's named action point, as the last drawing posed it.
 HOLVA_VEC3 PosedPoint(const HV3DOBJ* mesh, const char* name) {
   const s32 v = HOLVA_GetActionPointVertex(mesh, name);
   return v >= 0 ? mesh->vertexlist3[static_cast<size_t>(v)].pos : HOLVA_VEC3{1e9f, 1e9f, 1e9f};
 }
-
-class Level1Melee : public Level1Play {
- protected:
-  // The hall's sword taken up and drawn by the combat key, ready to strike.
-  void DrawTheSword() {
-    IO_RECORD* sword = Named("sword_0001");
-    ASSERT_NE(sword, nullptr);
-    ORV_SCRIPT_SendObjectEvent(sword, SM_ACTION, "", nullptr);
-    Tap(di::DIK_TAB);
-    ASSERT_TRUE(FramesUntil(100, [] { return ArmsPlay("1H_WAIT"); })) << "the sword is drawn";
-  }
-  // The strike button held for that many frames, then released; the frames until the arms
-  // wait again.
-  void Blow(int held) {
-    Button(true);
-    Frames(held);
-    Button(false);
-    ASSERT_TRUE(FramesUntil(100, [] { return ArmsPlay("1H_WAIT"); })) << "the blow ends (life " << player.life << ")";
-  }
-};
 
 TEST_F(Level1Melee, TheSwordTakenUpIsDrawnIntoTheHandByTheCombatKey) {
   IO_RECORD* sword = Named("sword_0001");
@@ -109,22 +72,6 @@ TEST_F(Level1Melee, TheSwordsBlowsBreakTheCrate) {
   }
   EXPECT_TRUE(broken()) << "still standing after " << blows << " blows";
   EXPECT_GT(blows, 1) << "one blow does not break it";
-}
-
-// Whether the character's layer plays its animation of that name.
-bool Plays(IO_RECORD* io, s32 layer, const char* name) {
-  const s32 n = ORV_SCRIPT_GetAnimNumber(name);
-  return n >= 0 && io->animations[n] && io->layers[layer].cur_anim == io->animations[n];
-}
-bool PlaysAnyOf(IO_RECORD* io, s32 layer, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (Plays(io, layer, n)) return true;
-  return false;
-}
-
-float FromPlayer(const IO_RECORD* io) {
-  const HOLVA_VEC3 feet{player.pos[0], player.pos[1] - PLAYER_EYE_HEIGHT, player.pos[2]};
-  return HOLVA_Distance(&feet, &io->position);
 }
 
 // The guard behind the door: seeing the player it draws the sword, closes in, circles and
