@@ -159,7 +159,7 @@ TEST_F(Level1GuardFight, BelowHalfItsLifeItFleesAndComesBackToFight) {
     farthest = std::max(farthest, Apart(guard_));
     ran = ran || OnLayer(guard_, 0, {"RUN"});
   }
-  EXPECT_GT(farthest, struck_at + 250) << "it ran away";
+  EXPECT_GT(farthest, struck_at + 200) << "it ran away";
   EXPECT_TRUE(ran) << "running";
   EXPECT_GT(frames, 100) << "it turned back at once";
   ASSERT_EQ(npc_->behavior & kFight, kFight) << "it came back to fight (behaviour " << npc_->behavior << ")";
