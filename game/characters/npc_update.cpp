@@ -283,7 +283,9 @@ void ORV_NPC_Manage(IO_RECORD* io) {
   }
 
   if (!npc->pathfinder_busy) {
-    const float to_end = has_path ? ORV_NPC_DistanceToTarget(io) : D;
+    // A fleeing character's path target is what it flees: near it is where the flight
+    // starts, not its end. Its path ends past its last node.
+    const float to_end = (b & BEHAVIOUR_FLEE) ? D : has_path ? ORV_NPC_DistanceToTarget(io) : D;
     const bool node_left = has_path ? R1 < Dn : R1 < D;
     if (node_left && R2 < to_end) {
       // Not arrived.

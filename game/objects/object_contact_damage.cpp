@@ -14,6 +14,7 @@ namespace {
 constexpr float kReach = 600.0f;         // characters farther than this are not tested
 constexpr float kTouch = 20.0f;          // a vertex pair nearer than this touches
 constexpr size_t kVertexStride = 3;      // every third vertex of each mesh
+constexpr float kPosedNear = 150.0f;     // a posed mesh's origin point lies this near its object
 
 // The first pair of sampled vertices of the two meshes closer than kTouch, its point on the
 // character's mesh into *at.
@@ -31,16 +32,29 @@ bool Touching(const HV3DOBJ* a, const HV3DOBJ* b, HOLVA_VEC3* at) {
   return false;
 }
 
+// Whether the drawing has posed the object's mesh where the object stands: its origin point
+// near the object's position. Until then the working points are still the mesh's own points
+// about the origin, and two unposed meshes would seem to touch wherever their objects stand
+// (at a level's first frame, before anything is drawn). For an object near the origin both
+// are about the same.
+bool Posed(const IO_RECORD* io) {
+  const HV3DOBJ* m = io->mesh;
+  const size_t o = static_cast<size_t>(m->origin);
+  if (m->origin < 0 || o >= m->vertexlist3.size()) return false;
+  return HOLVA_FastDistance(&m->vertexlist3[o].pos, &io->position) < kPosedNear;
+}
+
 }  // namespace
 
 void ORV_INTERACTIVE_ContactDamage(IO_RECORD* io) {
-  if (!io || io->contact_damage <= 0 || io->presence != IO_IN_SCENE || !io->mesh) return;
+  if (!io || io->contact_damage <= 0 || io->presence != IO_IN_SCENE || !io->mesh || !Posed(io)) return;
   const u32 serial = io->serial;
   const s32 source = ORV_INTERACTIVE_GetIndex(io);
   // The table is read afresh at each slot: the damage's scripts may release objects.
   for (s32 i = 0; i < interactive_table.count; ++i) {
     IO_RECORD* other = interactive_table.io[i];
-    if (!other || other == io || !(other->object_flags & IO_NPC) || other->presence != IO_IN_SCENE || !other->mesh)
+    if (!other || other == io || !(other->object_flags & IO_NPC) || other->presence != IO_IN_SCENE || !other->mesh ||
+        !Posed(other))
       continue;
     if (!(HOLVA_FastDistance(&io->position, &other->position) < kReach)) continue;
     HOLVA_VEC3 at{};

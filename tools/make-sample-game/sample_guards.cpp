@@ -45,6 +45,8 @@ SAMPLE_SCRIPT Script(const char* model, std::vector<s32> handlers, const std::st
 }
 
 const std::string kL = "\xA7";  // a local whole number
+const std::string kF = "@";     // a local real number
+const std::string kT = "\xA3";  // a local text
 
 std::string GuardScript() {
   return "// The guard of the room behind the door: the sword on its back, it stands guard; seeing\n"
@@ -68,15 +70,21 @@ std::string GuardScript() {
          "  ACCEPT\n"
          "}\n"
          "\n"
+         "// Seeing the player it fights, unless it is fleeing (\"E\" in ^BEHAVIOR).\n"
          "ON DETECTPLAYER {\n"
+         "  SET " + kT + "fleeing \"E\"\n"
+         "  IF (" + kT + "fleeing ISIN ^BEHAVIOR) ACCEPT\n"
          "  IF (^LIFE > 0) GOSUB FIGHT\n"
          "  ACCEPT\n"
          "}\n"
          "\n"
          "// Below half its life, once: it runs away, and turns back to fight six seconds later.\n"
+         "// The hurt is told before the blow's life is taken: what is left is the life less it.\n"
          "ON OUCH {\n"
          "  IF (" + kL + "fled == 0) {\n"
-         "    IF (^LIFE < 20) {\n"
+         "    SET " + kF + "left ^LIFE\n"
+         "    DEC " + kF + "left ^&PARAM1\n"
+         "    IF (" + kF + "left < 20) {\n"
          "      SET " + kL + "fled 1\n"
          "      BEHAVIOR FLEE 600\n"
          "      SETTARGET PLAYER\n"
@@ -120,6 +128,8 @@ std::string FollowerScript() {
          "ON CHAT {\n"
          "  IF (" + kL + "follow == 0) {\n"
          "    SET " + kL + "follow 1\n"
+         "    // The class script's looped wait holds a character still: it ends as it follows.\n"
+         "    PLAYANIM NONE\n"
          "    BEHAVIOR MOVE_TO\n"
          "    SETTARGET PLAYER\n"
          "    SETMOVEMODE WALK\n"

@@ -322,15 +322,20 @@ TEST_F(Npc, WithOptionAAFinishedPathArrivesAsFake) {
   EXPECT_EQ(io->target, Index(io));
 }
 
-TEST_F(Npc, AFleeingCharacterEndingItsPathGetsFleeEndAndStands) {
-  AnchorLine();
-  IO_RECORD* io = Walker(700, 800);
-  IO_RECORD* threat = Walker(300, 950);  // off the path's end: the character ends its path first
+// The character told to flee the threat 500 further, running: whether its path was asked for.
+bool Flees(IO_RECORD* io, IO_RECORD* threat) {
   NPC_DATA* npc = IO_Npc(io);
   npc->behavior = 0x10;
   npc->behavior_param = 500;
   npc->move_mode = 1;
-  ASSERT_EQ(ORV_NPC_MoveToTarget(io, Index(threat)), 1);
+  return ORV_NPC_MoveToTarget(io, ORV_INTERACTIVE_GetIndex(threat)) == 1;
+}
+
+TEST_F(Npc, AFleeingCharacterEndingItsPathGetsFleeEndAndStands) {
+  AnchorLine();
+  IO_RECORD* io = Walker(700, 800);
+  IO_RECORD* threat = Walker(300, 950);  // off the path's end: the character ends its path first
+  ASSERT_TRUE(Flees(io, threat));
   auto ended = [&] {
     const std::vector<std::string> e = EventsOf(io);
     return std::count(e.begin(), e.end(), "0:FLEE_END");
@@ -339,6 +344,18 @@ TEST_F(Npc, AFleeingCharacterEndingItsPathGetsFleeEndAndStands) {
   for (int f = 0; f < 3; ++f) Frame(io, 0);
   EXPECT_EQ(ended(), 1);
   EXPECT_EQ(io->layers[0].cur_anim, Slot("WAIT"));
+}
+
+// Beside what it flees (within its reach) a fleeing character has not reached its path's end:
+// it keeps its path and runs.
+TEST_F(Npc, AFleeingCharacterBesideWhatItFleesKeepsItsPathAndRuns) {
+  AnchorLine();
+  IO_RECORD* io = Walker(700, 800);
+  IO_RECORD* threat = Walker(700, 840);
+  ASSERT_TRUE(Flees(io, threat));
+  for (int f = 0; f < 3; ++f) Frame(io, 0);
+  EXPECT_GT(IO_Npc(io)->path_node_count, 0) << "its path was dropped";
+  EXPECT_EQ(io->layers[0].cur_anim, Slot("RUN"));
 }
 
 // Four frames walled in by three standing characters: 3 a frame passes 11, and the character

@@ -319,12 +319,20 @@ TEST_F(Level1Objects, TheBrazierBurnsThePlayerOnTouch) {
   IO_RECORD* self = ORV_INTERACTIVE_Get(0);
   ASSERT_NE(self, nullptr);
   self->presence = IO_IN_SCENE;
-  self->position = brazier->position;
+  // The brazier posed where it stands, as its drawing poses it (its mesh turned no further).
+  HV3DOBJ* const mesh = brazier->mesh;
+  const HOLVA_VEC3 origin = mesh->vertexlist[static_cast<size_t>(mesh->origin)].pos;
+  for (size_t i = 0; i < mesh->vertexlist.size(); ++i) {
+    const HOLVA_VEC3& p = mesh->vertexlist[i].pos;
+    mesh->vertexlist3[i].pos = {brazier->position.x + p.x - origin.x, brazier->position.y + p.y - origin.y,
+                                brazier->position.z + p.z - origin.z};
+  }
   // A body whose one vertex lies on the brazier's first.
   HV3DOBJ* const body = self->mesh;
   self->mesh = HOLVA_NewObject();
   OBJ_VERTEX v;
   v.pos = brazier->mesh->vertexlist3[0].pos;
+  self->position = v.pos;
   self->mesh->vertexlist.push_back(v);
   self->mesh->vertexlist3.push_back(v);
   const float life = player.life, saved_delta = FrameDelta;

@@ -11,6 +11,7 @@
 #include "game/characters/equipment.h"
 #include "game/characters/equipment_fight.h"
 #include "game/characters/missiles.h"
+#include "game/characters/npc.h"
 #include "game/characters/thrown_objects.h"
 #include "game/objects/io_record.h"
 #include "game/objects/script_events.h"
@@ -111,6 +112,11 @@ TEST_F(Level1Bow, TakeTheBowAndArrowsShootUntilTheStackRunsOut) {
   Frames(30);
   EXPECT_LT(IO_Npc(humanoid)->life, life) << "the arrow hurt the humanoid";
   EXPECT_EQ(InUse(), 0) << "and is gone";
+  // Struck, the humanoid fights back (its class script) and runs at the player: it is calmed
+  // and stood aside, out of the shots at the wall.
+  EXPECT_NE(IO_Npc(humanoid)->behavior & BEHAVIOUR_FIGHT, 0) << "it fights back";
+  ORV_NPC_SetBehaviour(humanoid, BEHAVIOUR_FRIENDLY, 0);
+  ORV_INTERACTIVE_Teleport(humanoid, Scene(640, 0, 480), false);
 
   // The next shots go at the hall's south wall and stick there.
   Stand(Scene(300, 0, 150), 180, 0);
