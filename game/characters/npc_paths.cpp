@@ -138,8 +138,8 @@ NPC_PATH_BACKEND& NPC_PathBackend() { return backend; }
 
 namespace {
 
-// Whether a character's newest request is still unanswered (an older one replaced in the queue
-// is never answered).
+// Whether a character's newest request is still unanswered (older ones are dropped when they
+// come, so they are not waited for).
 bool NewestUnanswered() {
   std::unordered_map<const IO_RECORD*, const PATH_ANSWER*> newest;
   for (const PATH_ANSWER* a : answers)
@@ -158,21 +158,14 @@ void NPC_TakePathAnswers() {
   // pathfinder thread's speed.
   if (running && (platform::capture::FixedStep() || platform::clock::IsManualTime()))
     for (int waited = 0; waited < 2000 && NewestUnanswered(); ++waited) platform::clock::Sleep(1);
-  // A character's requests are answered in the order they were made; one replaced in the
-  // queue before it was solved is never answered, so an answer also ends every older
-  // request of the same character.
-  std::unordered_map<const IO_RECORD*, u32> newest_answered;
-  for (PATH_ANSWER* a : answers)
-    if (std::atomic_ref<s32>(a->count).load(std::memory_order_acquire) != -1) {
-      u32& n = newest_answered[a->owner];
-      n = std::max(n, a->request);
-    }
+  // Every request the queue holds is answered once (one replaced in the queue is answered as
+  // failed), though not always in the order it was made: a later request may go ahead of an
+  // earlier one. So a box is kept until its own answer came, even when a newer request of the
+  // same character was answered first: the pathfinder may still write into it.
   size_t kept = 0;
   for (PATH_ANSWER* a : answers) {
     s32 count = std::atomic_ref<s32>(a->count).load(std::memory_order_acquire);
-    const auto newest = newest_answered.find(a->owner);
-    const bool superseded = newest != newest_answered.end() && newest->second > a->request;
-    if (count == -1 && running && !superseded) {
+    if (count == -1 && running) {
       answers[kept++] = a;
       continue;
     }

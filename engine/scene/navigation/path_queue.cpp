@@ -158,6 +158,9 @@ bool HOLVA_PathQueueAdd(s32 active, s32 from, s32 to, s32* count_out, IO_RECORD*
   PATH_REQUEST* same = head;
   while (same && same->object != object) same = same->next;
   if (same && same->valid && same != head) {
+    // The replaced request is answered as failed, so every request queued gets exactly one
+    // answer and its requester can tell when the pathfinder has let go of its answer box.
+    Answer(same->count_out, 0);
     same->valid = 0;
     same->active = active, same->from = from, same->to = to;
     same->count_out = count_out, same->object = object, same->list_out = list_out;

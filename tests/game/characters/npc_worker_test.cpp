@@ -25,6 +25,19 @@ class NpcWorker : public NpcWorld {
     HOLVA_PathQueueHooks() = PATH_QUEUE_HOOKS{};
     NpcWorld::TearDown();
   }
+  // A character told to move to a target 1000 units east of it.
+  struct MOVER {
+    IO_RECORD* io;
+    IO_RECORD* target;
+    NPC_DATA* npc;
+  };
+  MOVER MoverAndTarget() {
+    IO_RECORD* io = Walker(300, 800);
+    IO_RECORD* target = Walker(1300, 800);
+    IO_Npc(io)->behavior = 0x84;
+    io->angles.y = 270;
+    return {io, target, IO_Npc(io)};
+  }
   // Frames until nothing waits for the pathfinder (at most about five seconds).
   static void UntilAnswered() {
     for (int k = 0; k < 5000 && NPC_PendingAnswerCount() > 0; ++k) {
@@ -37,11 +50,7 @@ class NpcWorker : public NpcWorld {
 };
 
 TEST_F(NpcWorker, ALateAnswerToAReplacedRequestIsDropped) {
-  IO_RECORD* io = Walker(300, 800);
-  IO_RECORD* target = Walker(1300, 800);
-  NPC_DATA* npc = IO_Npc(io);
-  npc->behavior = 0x84;
-  io->angles.y = 270;
+  auto [io, target, npc] = MoverAndTarget();
   HOLVA_PathQueueHold(true);  // both wait in the queue; the old one is answered first
   ASSERT_EQ(ORV_NPC_MoveToTarget(io, Index(target)), 1);
   target->position.x = 1000;
@@ -53,12 +62,26 @@ TEST_F(NpcWorker, ALateAnswerToAReplacedRequestIsDropped) {
   EXPECT_EQ(npc->path_nodes[npc->path_node_count - 1], 7);
 }
 
+// A third request goes ahead of the second in the queue (the first, at the head, is kept and
+// the urgent one goes right behind it), so the newest is answered before the second: the
+// second's answer box stays until its own answer came, as the pathfinder still writes there.
+TEST_F(NpcWorker, AnAnswerThatComesBeforeAnOlderOnesLeavesTheOlderBoxToItsAnswer) {
+  auto [io, target, npc] = MoverAndTarget();
+  HOLVA_PathQueueHold(true);
+  for (float x : {1300.0f, 1100.0f, 1000.0f}) {
+    target->position.x = x;
+    ASSERT_EQ(ORV_NPC_MoveToTarget(io, Index(target)), 1);
+  }
+  EXPECT_EQ(HOLVA_PathQueueCount(), 3);
+  HOLVA_PathQueueHold(false);
+  UntilAnswered();
+  EXPECT_EQ(HOLVA_PathQueueCount(), 0);
+  ASSERT_GT(npc->path_node_count, 0);
+  EXPECT_EQ(npc->path_nodes[npc->path_node_count - 1], 7);  // the newest goal: x = 1000
+}
+
 TEST_F(NpcWorker, RequestsReplacedWhileSolvedEndWithTheLastPath) {
-  IO_RECORD* io = Walker(300, 800);
-  IO_RECORD* target = Walker(1300, 800);
-  NPC_DATA* npc = IO_Npc(io);
-  npc->behavior = 0x84;
-  io->angles.y = 270;
+  auto [io, target, npc] = MoverAndTarget();
   for (int k = 0; k < 40; ++k) {
     target->position.x = k % 2 ? 1300.0f : 1100.0f;
     ORV_NPC_MoveToTarget(io, Index(target));
