@@ -98,6 +98,7 @@ void ORV_EQUIPMENT_RebuildPlayerMesh() {
   FreeUnshared(io->saved_mesh);
   io->saved_mesh = nullptr;
   io->mesh = fresh;
+  ORV_PLAYER_ForgetPose();  // the new body may reuse the old one's address: no eyes until posed
 
   for (const WORN_PIECE& piece : kPieces) {
     const IO_RECORD* item = SlotItem(piece.slot);
