@@ -49,7 +49,11 @@ void SetManualTime(bool on) {
   std::lock_guard<std::mutex> lock(g_switch_mutex);
   if (on == g_manual.load()) return;
   if (on) {
-    g_manual_ticks.store(Counter(), std::memory_order_release);
+    // From the next whole millisecond: the game keeps its times as float milliseconds, and a
+    // start with a fraction of a millisecond rounds the same steps differently from run to
+    // run (a 40 ms step read as 39.999996), so a stepped run would not repeat itself.
+    constexpr u64 kTicksPerMs = kTicksPerSecond / 1000;
+    g_manual_ticks.store((Counter() + kTicksPerMs - 1) / kTicksPerMs * kTicksPerMs, std::memory_order_release);
     g_manual.store(true, std::memory_order_release);
   } else {
     // Continue exactly from the manual reading.

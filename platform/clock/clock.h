@@ -29,8 +29,8 @@ float NowMs();
 void Sleep(u32 ms);
 
 // Manual time: while on, Counter holds still except for AdvanceManualTime. Switching it
-// on starts from the current reading; switching it off continues from the manual reading
-// (the counter never steps back).
+// on starts from the current reading rounded up to a whole millisecond; switching it off
+// continues from the manual reading (the counter never steps back).
 void SetManualTime(bool on);
 bool IsManualTime();
 void AdvanceManualTime(double ms);

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "platform/clock/clock.h"
-#include "platform/random/random.h"
 
 namespace {
 
@@ -14,7 +13,20 @@ constexpr float kFleeWeight = 130.0f;      // how strongly a flee is drawn out o
 constexpr float kLightCostScale = 300.0f;  // a light's full cost per unit of intensity
 constexpr float kShortestWander = 110.0f;  // radii up to this give the one-anchor path
 
-float Rand01() { return static_cast<float>(platform::random::Rand()) / static_cast<float>(platform::random::kRandMax); }
+// A draw in [0, 1) from the finder's own xorshift state: the searches run on the pathfinder
+// thread, and a draw from the game's shared sequence there would interleave with the game
+// thread's draws differently in every run.
+float Rand01(u32* state) {
+  u32 x = *state;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  *state = x;
+  return static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
+}
+
+// A non-zero xorshift state for a seed.
+u32 HopSeed(u32 seed) { return seed * 2654435761u | 1u; }
 
 // The list (malloc'd) and then its length, published with release order. A list still in the
 // record was an earlier answer its requester never took (a second request answered after the
@@ -39,6 +51,11 @@ bool Fail(s32* count) {
 
 }  // namespace
 
+void PathFinder::SeedRandom(u32 state) {
+  random_state_ = state;
+  hop_state_ = HopSeed(state);
+}
+
 u32 HOLVA_PathRandom(u32* state) {
   *state = (*state * 16807u + 91u) % 0x7fffffffu;
   return *state;
@@ -54,6 +71,7 @@ PathFinder::PathFinder(s32 anchor_count, const NAV_ANCHOR* anchors, s32 static_l
       dynamic_lights_(dynamic_lights) {
   const u32 seconds = static_cast<u32>(platform::clock::Counter() / platform::clock::CounterFrequency());
   random_state_ = (seconds * 16807u + 91u) % 0x7fffffffu;
+  hop_state_ = HopSeed(random_state_);
   open_node_.assign(static_cast<size_t>(anchor_count_), -1);
   mark_.assign(static_cast<size_t>(anchor_count_), 0);
   closed_.assign(static_cast<size_t>(anchor_count_), 0);
@@ -212,12 +230,12 @@ bool PathFinder::WanderAround(u32 flags, s32 from, float radius, s32* count, s16
     // A random walk from the origin, each hop taking the first of up to four random links
     // that is usable and has links of its own.
     s32 at = from;
-    const s32 hops = static_cast<s32>(Rand01() * radius * 0.02f);
+    const s32 hops = static_cast<s32>(Rand01(&hop_state_) * radius * 0.02f);
     for (s32 h = 0; h < hops; ++h) {
       const NAV_ANCHOR& a = anchors_[at];
       if (a.link_count <= 0) break;
       for (int tries = 0; tries < 4; ++tries) {
-        s32 pick = static_cast<s32>(Rand01() * static_cast<float>(a.link_count));
+        s32 pick = static_cast<s32>(Rand01(&hop_state_) * static_cast<float>(a.link_count));
         if (pick >= a.link_count) pick = a.link_count - 1;
         const s32 nb = a.links[pick];
         if (nb >= 0 && nb < anchor_count_ && Usable(nb) && anchors_[nb].link_count > 0) {
@@ -259,9 +277,9 @@ bool PathFinder::LookFor(u32 flags, s32 from, const HOLVA_VEC3& point, float rad
   for (s32 done = 0; done < legs && failures < kMaxFailedLegs;) {
     if (cancel_ && cancel_->load(std::memory_order_relaxed)) return Fail(count);
     const HOLVA_VEC3& c = anchors_[centre].pos;
-    const float ox = radius * (1.0f - 2.0f * Rand01());
-    const float oy = radius * (1.0f - 2.0f * Rand01());
-    const float oz = radius * (1.0f - 2.0f * Rand01());
+    const float ox = radius * (1.0f - 2.0f * Rand01(&hop_state_));
+    const float oy = radius * (1.0f - 2.0f * Rand01(&hop_state_));
+    const float oz = radius * (1.0f - 2.0f * Rand01(&hop_state_));
     const s32 goal = NearestLinkedAnchor({c.x + ox, c.y + oy, c.z + oz});
     const bool found =
         start == goal ? (leg = {static_cast<s16>(goal)}, true) : Search(Kind::kMove, flags, start, goal, {0, 0, 0}, 0, &leg);

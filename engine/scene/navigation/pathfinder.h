@@ -31,7 +31,8 @@ constexpr u32 PATH_LIGHT_AVOIDING = 0x1;  // search flag: add the light cost to 
 
 // The search generator: state = (state * 16807 + 91) mod 0x7fffffff in wrapping unsigned
 // arithmetic; the new state is answered. Each PathFinder has a state of its own, seeded
-// from the time when it is constructed, so searches on different threads share nothing.
+// from the time when it is constructed, so searches on different threads share nothing;
+// its wanders' other draws come from a second state of its own seeded with the first.
 u32 HOLVA_PathRandom(u32* state);
 
 class PathFinder {
@@ -58,7 +59,7 @@ class PathFinder {
 
   float heuristic() const { return weight_; }
   // The search generator's state (tests fix it to get the same draws on every run).
-  void SeedRandom(u32 state) { random_state_ = state; }
+  void SeedRandom(u32 state);
   // While the flag is set every search ends at once as failed (a stop of the worker does not
   // wait for a long search). Null: never.
   void SetCancel(const std::atomic<bool>* flag) { cancel_ = flag; }
@@ -85,6 +86,7 @@ class PathFinder {
   const void* dynamic_lights_;
   const std::atomic<bool>* cancel_ = nullptr;
   u32 random_state_ = 43;
+  u32 hop_state_ = 1;  // the wander's hops and the look-for's offsets (xorshift, never 0)
 
   // The open list is a binary heap of (f, order) over node indices, stale entries skipped;
   // per anchor: the open node (or -1) and whether it is closed, valid for the current search.

@@ -27,6 +27,8 @@ TEST(Clock, ManualTimeMovesOnlyWhenAdvancedAndContinuesAfterwards) {
   clk::SetManualTime(true);
   EXPECT_TRUE(clk::IsManualTime());
   const double start = clk::NowMsDouble();
+  // A whole millisecond: float times stepped from it round the same way in every run.
+  EXPECT_EQ(clk::Counter() % 1'000'000u, 0u);
   clk::Sleep(5);
   EXPECT_EQ(clk::NowMsDouble(), start);
   clk::AdvanceManualTime(5000.0);

@@ -18,6 +18,7 @@
 #include "game/characters/npc.h"
 #include "game/interface/combat_mode.h"
 #include "game/objects/io_record.h"
+#include "game/objects/script.h"
 #include "game/objects/script_run.h"
 #include "game/objects/objects.h"
 #include "game/objects/script_events.h"
@@ -52,22 +53,24 @@ TEST_F(Level1Melee, TheSwordTakenUpIsDrawnIntoTheHandByTheCombatKey) {
   EXPECT_LT(HOLVA_Distance(&hand, &grip), 1);
 }
 
-// The crate wears under the sword's blows (ON HIT each time) and breaks (ON BREAK), which
-// destroys it.
+// The crate gets ON HIT for each blow and wears under them (each touch wears it by chance,
+// the likelier the more worn it is), then breaks (ON BREAK), which destroys it.
 TEST_F(Level1Melee, TheSwordsBlowsBreakTheCrate) {
   IO_RECORD* crate = Named("crate_0001");
   ASSERT_NE(crate, nullptr);
   DrawTheSword();
   StandFacing(380 - 85, 300, crate->position);
   const u32 serial = crate->serial;
-  const float durability = crate->durability;
   auto broken = [&] { return !ORV_INTERACTIVE_StillInTable(crate, serial) || crate->presence == IO_DESTROYED; };
+  auto hits = [&] {
+    return ORV_SCRIPT_GetLong(crate->class_script.locals, crate->class_script.local_count, "\xA7" "blows");
+  };
   int blows = 0;
   for (; blows < 20 && !broken(); ++blows) {
     Blow(30);
     if (blows == 0) {
       ASSERT_FALSE(broken());
-      EXPECT_LT(crate->durability, durability) << "the first blow wore the crate";
+      EXPECT_GE(hits(), 1) << "the first blow reached the crate";
     }
   }
   EXPECT_TRUE(broken()) << "still standing after " << blows << " blows";
