@@ -158,6 +158,11 @@ SAMPLE_OBJECT SAMPLE_Humanoid() {
   const s32 view = Point(o, 0, -170, -10);
   // Where a weapon hangs while put away: on the back, apart from the hand that holds it drawn.
   const s32 back = Point(o, 0, -135, 11);
+  // The elbows and the knees: a cut takes the part whose first point lies nearest the blow,
+  // and the limbs' corners lie at the shoulders, hands, hips and feet (the head's first point
+  // is the eyes').
+  const s32 l_elbow = Point(o, 26, -118, 0), r_elbow = Point(o, -26, -118, 0);
+  const s32 l_knee = Point(o, 10, -46, 0), r_knee = Point(o, -10, -46, 0);
   auto with = [](std::vector<s32> v, std::initializer_list<s32> more) {
     v.insert(v.end(), more);
     return v;
@@ -168,10 +173,10 @@ SAMPLE_OBJECT SAMPLE_Humanoid() {
       {"NECK", neck, {neck}},
       {"head", neck, with(Range(head, 8), {view})},
       {"jaw", head + 2, Range(jaw, 8)},
-      {"l_arm", l_shoulder, with(Range(l_arm, 8), {l_hand})},
-      {"r_arm", r_shoulder, with(Range(r_arm, 8), {r_hand})},
-      {"l_leg", l_hip, Range(l_leg, 8)},
-      {"r_leg", r_hip, Range(r_leg, 8)},
+      {"l_arm", l_shoulder, with(Range(l_arm, 8), {l_hand, l_elbow})},
+      {"r_arm", r_shoulder, with(Range(r_arm, 8), {r_hand, r_elbow})},
+      {"l_leg", l_hip, with(Range(l_leg, 8), {l_knee})},
+      {"r_leg", r_hip, with(Range(r_leg, 8), {r_knee})},
   };
   o.groups[3].indices.push_back(head + 2);  // the jaw's pivot is on the head
   o.selections = {
@@ -185,9 +190,17 @@ SAMPLE_OBJECT SAMPLE_Humanoid() {
   for (s32 v : Range(r_leg, 8)) o.selections[2].indices.push_back(v);
   // The head, hidden while the player looks out through its eyes.
   o.selections.push_back({"1st", with(Range(head, 8), {view, jaw, jaw + 1, jaw + 2, jaw + 3, jaw + 4, jaw + 5, jaw + 6, jaw + 7})});
-  // The arms a strong blow can cut off (with the gore option).
-  o.selections.push_back({"CUT_LARM", with(Range(l_arm, 8), {l_hand})});
-  o.selections.push_back({"CUT_RARM", with(Range(r_arm, 8), {r_hand})});
+  // The parts a strong blow can cut off (with the gore option): the head and the limbs.
+  auto from = [](s32 first, std::vector<s32> rest) {
+    rest.insert(rest.begin(), first);
+    return rest;
+  };
+  o.selections.push_back({"CUT_LARM", from(l_elbow, with(Range(l_arm, 8), {l_hand}))});
+  o.selections.push_back({"CUT_RARM", from(r_elbow, with(Range(r_arm, 8), {r_hand}))});
+  o.selections.push_back(
+      {"CUT_HEAD", from(view, with(Range(head, 8), {jaw, jaw + 1, jaw + 2, jaw + 3, jaw + 4, jaw + 5, jaw + 6, jaw + 7}))});
+  o.selections.push_back({"CUT_LLEG", from(l_knee, Range(l_leg, 8))});
+  o.selections.push_back({"CUT_RLEG", from(r_knee, Range(r_leg, 8))});
   o.actions = {{"head2chest", neck, 0, 0},        {"chest2leggings", waist, 0, 0},
                {"PRIMARY_ATTACH", r_hand, 0, 0},  {"WEAPON_ATTACH", back, 0, 0},
                {"LEFT_ATTACH", l_hand, 0, 0},     {"View_attach", view, 0, 0}};

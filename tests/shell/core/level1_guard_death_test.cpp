@@ -34,11 +34,14 @@ float Height(const IO_RECORD* io) {
   return io->position.y - top;
 }
 
-// The severed part in the table, if any.
+// The severed part in the table cut last (its stamp is when it was cut), if any.
 IO_RECORD* SeveredPart() {
+  IO_RECORD* last = nullptr;
   for (s32 i = 1; i < interactive_table.count; ++i)
-    if (IO_RECORD* io = interactive_table.io[i]; io && (io->state_flags & IO_STATE_SEVERED)) return io;
-  return nullptr;
+    if (IO_RECORD* io = interactive_table.io[i];
+        io && (io->state_flags & IO_STATE_SEVERED) && io->presence != IO_DESTROYED && (!last || io->anim_stamp > last->anim_stamp))
+      last = io;
+  return last;
 }
 
 class Level1GuardDeath : public Level1Melee {
@@ -154,39 +157,52 @@ TEST_F(Level1GuardDeath, KilledBySwordItFallsLiesDeadAndItsBodyIsSearched) {
   EXPECT_TRUE(ORV_INVENTORY_IsInPlayerBags(potion)) << "the potion in the player's bags";
 }
 
-// With gore on, a full-charge blow at the dead guard's arm cuts it off: the body loses the
-// arm's faces, the arm falls as a physics box of its own and bursts in blood 300 ms later.
-TEST_F(Level1GuardDeath, AFullChargeBlowAtTheDeadGuardsArmCutsItOffAndItFallsAndBursts) {
-  ASSERT_EQ(g_gore, 1);
-  KillTheGuard();
-  ASSERT_EQ(npc_->life, 0);
-  Frames(60);  // it lies still
-  IO_RECORD* part = nullptr;
-  u32 serial = 0;
-  HOLVA_VEC3 cut_at{};
-  float flew = 0;
-  bool falling = false, burst = false;
-  auto watch = [&] {
-    if (!part) {
-      if ((part = SeveredPart())) {
-        serial = part->serial;
-        falling = part->mesh && part->mesh->pbox && part->mesh->pbox->active == PHYS_BOX_FALLING;
-        cut_at = part->position;
+// With gore on, a full-charge blow at a part of the dead guard cuts it off: the body loses the
+// part's faces, the part falls as a physics box of its own and bursts in blood 300 ms later.
+// The blows are aimed at where the part's first point lies (a cut takes the part whose first
+// point is nearest where the blade first touched, so another part may go first, as the body
+// lies); `bits` are the cut bits that may answer (either side).
+class Level1GuardCut : public Level1GuardDeath {
+ protected:
+  void CutsOff(const char* selection, s16 bits) {
+    ASSERT_EQ(g_gore, 1);
+    KillTheGuard();
+    ASSERT_EQ(npc_->life, 0);
+    Frames(60);  // it lies still
+    IO_RECORD* part = nullptr;
+    u32 serial = 0;
+    HOLVA_VEC3 cut_at{};
+    float flew = 0;
+    bool falling = false, burst = false;
+    auto watch = [&] {
+      if (!part) {
+        // When the part's bit shows, it is the part cut last.
+        if ((npc_->cut_bits & bits) && (part = SeveredPart())) {
+          serial = part->serial;
+          falling = part->mesh && part->mesh->pbox && part->mesh->pbox->active == PHYS_BOX_FALLING;
+          cut_at = part->position;
+        }
+      } else if (!burst) {
+        burst = !ORV_INTERACTIVE_StillInTable(part, serial) || part->presence == IO_DESTROYED;
+        if (!burst) flew = std::max(flew, HOLVA_Distance(&part->position, &cut_at));
       }
-    } else if (!burst) {
-      burst = !ORV_INTERACTIVE_StillInTable(part, serial) || part->presence == IO_DESTROYED;
-      if (!burst) flew = std::max(flew, HOLVA_Distance(&part->position, &cut_at));
-    }
-  };
-  // Aimed at where its left arm lies.
-  const s32 arm = HOLVA_FindSelection(guard_->mesh, "CUT_LARM");
-  ASSERT_GE(arm, 0);
-  auto at_arm = [&] { return guard_->mesh->vertexlist3[guard_->mesh->selections[arm].indices[0]].pos; };
-  const int blows = StrikeUntil(600, kFullCharge, 60, at_arm, [&] { return burst; }, watch);
-  ASSERT_NE(npc_->cut_bits & (CUT_LEFT_ARM | CUT_RIGHT_ARM), 0) << "no arm cut after " << blows << " blows";
-  EXPECT_TRUE(falling) << "the arm falls as a physics box";
-  EXPECT_GT(flew, 20) << "it flew off the body before it burst";
-  EXPECT_TRUE(burst) << "and bursts";
+    };
+    const s32 sel = HOLVA_FindSelection(guard_->mesh, selection);
+    ASSERT_GE(sel, 0);
+    auto at_part = [&] { return guard_->mesh->vertexlist3[guard_->mesh->selections[sel].indices[0]].pos; };
+    const int blows = StrikeUntil(600, kFullCharge, 60, at_part, [&] { return burst; }, watch);
+    ASSERT_NE(npc_->cut_bits & bits, 0) << "no cut after " << blows << " blows (bits " << npc_->cut_bits << ")";
+    EXPECT_TRUE(falling) << "the part falls as a physics box";
+    EXPECT_GT(flew, 20) << "it flew off the body before it burst";
+    EXPECT_TRUE(burst) << "and bursts";
+  }
+};
+
+TEST_F(Level1GuardCut, AFullChargeBlowAtTheDeadGuardsArmCutsItOffAndItFallsAndBursts) {
+  CutsOff("CUT_LARM", CUT_LEFT_ARM | CUT_RIGHT_ARM);
+}
+TEST_F(Level1GuardCut, AFullChargeBlowAtTheDeadGuardsLegCutsItOff) {
+  CutsOff("CUT_LLEG", CUT_LEFT_LEG | CUT_RIGHT_LEG);
 }
 
 }  // namespace
