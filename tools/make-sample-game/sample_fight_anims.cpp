@@ -108,9 +108,11 @@ std::vector<NAMED> Build() {
   for (const auto& step : kSteps) {
     authoring::Animation walk = SAMPLE_Gait(24, 20, 60);
     for (authoring::Key& key : walk.keys) {
+      // The gait moves forwards along -z, and the body's right lies at -x: a step to the
+      // right goes the way the gait goes, turned onto x.
       const float along = key.translation[2];
       key.translation[2] = along * step.forward;
-      key.translation[0] = -along * step.side;
+      key.translation[0] = along * step.side;
       SAMPLE_AxisAngle(key.groups[R_ARM].rotation, 1, 0, 0, kGuard.r_arm);
       SAMPLE_AxisAngle(key.groups[L_ARM].rotation, 1, 0, 0, kGuard.l_arm);
     }

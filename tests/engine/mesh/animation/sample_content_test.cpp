@@ -8,6 +8,7 @@
 #include "engine/mesh/objects/ftl.h"
 #include "engine/mesh/objects/object.h"
 #include "tools/make-sample-game/sample_animations.h"
+#include "tools/make-sample-game/sample_fight_anims.h"
 #include "tools/make-sample-game/sample_objects.h"
 
 namespace {
@@ -45,5 +46,41 @@ TEST(SampleContent, TheAnimationsConvertWithTheirEvents) {
   }
   EXPECT_EQ(footsteps, 12);  // two each on the walk, the run and the four fight steps
   EXPECT_EQ(sounds, 14);     // the strike, the eight fight blows, the player's four and the bow's release
+}
+// The fight steps move the way the humanoid's body is turned: forwards where its eyes look,
+// to the right where its right hand is (the drawing turns the step with the body).
+TEST(SampleContent, TheFightStepsMoveTheWayTheBodyFaces) {
+  const SAMPLE_OBJECT h = SAMPLE_Humanoid();
+  auto point = [&](const char* action) {
+    for (const authoring::ActionPoint& a : h.obj.actions)
+      if (a.name == action) return h.obj.vertices[static_cast<size_t>(a.vertex)];
+    ADD_FAILURE() << action;
+    return authoring::Vertex{};
+  };
+  const authoring::Vertex eyes = point("View_attach"), right = point("PRIMARY_ATTACH"), left = point("LEFT_ATTACH");
+  const float forward_z = eyes.z, right_x = right.x - left.x;  // the body's middle is at x = z = 0
+  const std::vector<std::string>& names = SAMPLE_FightAnimationNames();
+  const std::vector<SAMPLE_ANIMATION> anims = SAMPLE_BuildFightAnimations();
+  ASSERT_EQ(names.size(), anims.size());
+  const struct {
+    const char* name;
+    float forward, side;
+  } kSteps[] = {{"FIGHT_WALK_FORWARD", 1, 0}, {"FIGHT_WALK_BACKWARD", -1, 0}, {"FIGHT_STRAFE_LEFT", 0, -1},
+                {"FIGHT_STRAFE_RIGHT", 0, 1}};
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    size_t i = 0;
+    while (i < names.size() && names[i] != step.name) ++i;
+    ASSERT_LT(i, names.size());
+    const float* last = anims[i].anim.keys.back().translation;
+    const float along = last[2] * forward_z, aside = last[0] * right_x;
+    EXPECT_GT(along * step.forward + aside * step.side, 0);
+    if (step.side == 0) {
+      EXPECT_EQ(last[0], 0);
+    }
+    if (step.forward == 0) {
+      EXPECT_EQ(last[2], 0);
+    }
+  }
 }
 }  // namespace
