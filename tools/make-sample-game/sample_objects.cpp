@@ -167,6 +167,10 @@ SAMPLE_OBJECT SAMPLE_Humanoid() {
     v.insert(v.end(), more);
     return v;
   };
+  auto cat = [](std::vector<s32> v, const std::vector<s32>& more) {
+    v.insert(v.end(), more.begin(), more.end());
+    return v;
+  };
   o.groups = {
       {"root", o.origin, with(Range(pelvis, 8), {o.origin, waist, l_hip, r_hip})},
       {"chest", waist, with(Range(torso, 8), {neck, l_shoulder, r_shoulder, back})},
@@ -180,7 +184,7 @@ SAMPLE_OBJECT SAMPLE_Humanoid() {
   };
   o.groups[3].indices.push_back(head + 2);  // the jaw's pivot is on the head
   o.selections = {
-      {"head", with(with(Range(head, 8), {view, neck}), {jaw, jaw + 1, jaw + 2, jaw + 3, jaw + 4, jaw + 5, jaw + 6, jaw + 7})},
+      {"head", cat(with(Range(head, 8), {view, neck}), Range(jaw, 8))},
       {"chest", with(with(with(Range(torso, 8), {waist, l_shoulder, r_shoulder}), {}),
                      {l_arm, l_arm + 1, l_arm + 2, l_arm + 3, l_arm + 4, l_arm + 5, l_arm + 6, l_arm + 7, r_arm,
                       r_arm + 1, r_arm + 2, r_arm + 3, r_arm + 4, r_arm + 5, r_arm + 6, r_arm + 7, l_hand, r_hand})},
@@ -189,7 +193,7 @@ SAMPLE_OBJECT SAMPLE_Humanoid() {
   for (s32 v : Range(l_leg, 8)) o.selections[2].indices.push_back(v);
   for (s32 v : Range(r_leg, 8)) o.selections[2].indices.push_back(v);
   // The head, hidden while the player looks out through its eyes.
-  o.selections.push_back({"1st", with(Range(head, 8), {view, jaw, jaw + 1, jaw + 2, jaw + 3, jaw + 4, jaw + 5, jaw + 6, jaw + 7})});
+  o.selections.push_back({"1st", cat(with(Range(head, 8), {view}), Range(jaw, 8))});
   // The parts a strong blow can cut off (with the gore option): the head and the limbs.
   auto from = [](s32 first, std::vector<s32> rest) {
     rest.insert(rest.begin(), first);
@@ -197,8 +201,7 @@ SAMPLE_OBJECT SAMPLE_Humanoid() {
   };
   o.selections.push_back({"CUT_LARM", from(l_elbow, with(Range(l_arm, 8), {l_hand}))});
   o.selections.push_back({"CUT_RARM", from(r_elbow, with(Range(r_arm, 8), {r_hand}))});
-  o.selections.push_back(
-      {"CUT_HEAD", from(view, with(Range(head, 8), {jaw, jaw + 1, jaw + 2, jaw + 3, jaw + 4, jaw + 5, jaw + 6, jaw + 7}))});
+  o.selections.push_back({"CUT_HEAD", from(view, cat(Range(head, 8), Range(jaw, 8)))});
   o.selections.push_back({"CUT_LLEG", from(l_knee, Range(l_leg, 8))});
   o.selections.push_back({"CUT_RLEG", from(r_knee, Range(r_leg, 8))});
   o.actions = {{"head2chest", neck, 0, 0},        {"chest2leggings", waist, 0, 0},
