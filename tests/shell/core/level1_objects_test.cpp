@@ -43,6 +43,7 @@
 #include "shell/core/hook_tables.h"
 #include "shell/core/startup.h"
 #include "shell/core/system_meshes.h"
+#include "tests/support/temp_dir.h"
 #include "tools/make-sample-game/sample_level1_objects.h"
 
 namespace {
@@ -68,8 +69,13 @@ class Level1Objects : public ::testing::Test {
     Tex_DeleteAll();
     saved_dir_ = platform::fs::GameDirectory();
     saved_root_ = KREPA_RootDirectory;
-    game_ = std::string(ORV_BINARY_DIR) + "/sample-game";
+    // A copy of the build's sample game: the round trip writes a folder into the game
+    // directory, which other tests read from the build's copy at the same time.
+    std::filesystem::copy(std::filesystem::path(ORV_BINARY_DIR) / "sample-game", dir_.path(),
+                          std::filesystem::copy_options::recursive);
+    game_ = dir_.path().string();
     platform::fs::SetGameDirectory(game_);
+    platform::fs::InvalidateCache();
     KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
     PAK_ResetLookup();
     ASSERT_TRUE(KREPA_MountArchives());
@@ -99,6 +105,7 @@ class Level1Objects : public ::testing::Test {
       if (IO_RECORD* io = interactive_table.io[i]) ORV_SCRIPT_SendInitEvents(io);
     return true;
   }
+  orv_test::TempDir dir_{"orv_level1_objects"};
   std::string game_;
 
  private:
