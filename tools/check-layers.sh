@@ -2,7 +2,8 @@
 # Keeps the libraries in one straight line: every .cpp/.h under platform, app, engine, game,
 # editor and shell may include headers of its own folder and of folders on EARLIER lines of
 # tools/layers.txt only; folders of one line in braces ("{ a b c }", one library) may also
-# include each other. Fails (exit 1) on
+# include each other. A listed folder takes in its subfolders (game/characters/npc is
+# game/characters) unless they are listed themselves. Fails (exit 1) on
 #   - an include of a folder on a later line, or of another folder on the same plain line;
 #   - a source folder, or an included folder, that tools/layers.txt does not list;
 #   - a top folder (platform, app, engine, game, editor, shell) whose lines are not one
@@ -10,7 +11,7 @@
 #   - a library (orv_library, orv_shared_library, orv_app_section, target_link_libraries in a
 #     CMakeLists.txt under those folders) that links a library of a later line or of another
 #     folder on its own plain line. Library names map to folders: app_X is app/X,
-#     engine_scene_X engine/scene/X, engine_mesh_X engine/mesh/X, game_world game/objects,
+#     engine_X engine/X, game_world game/objects,
 #     game_X game/X, platform_X platform/X, shell_X shell/X, orv_editor editor, and orv_app
 #     (the top) shell/core; other names are not checked.
 # tools/, bench/ and tests/ may include and link anything.
@@ -55,7 +56,12 @@ printf '%s\n' "$layer_list" | awk '
     if ($1 in layer) { printf "tools/layers.txt: %s is listed twice\n", $1; bad = 1 }
     layer[$1] = $2; group[$1] = $3; next
   }
-  function folder(path,   d) { d = path; sub(/\/[^\/]*$/, "", d); return d }
+  # The folder a file counts in: its own, or the nearest listed folder above it.
+  function folder(path,   d, a) {
+    d = path; sub(/\/[^\/]*$/, "", d); a = d
+    while (!(a in layer) && a ~ /\//) sub(/\/[^\/]*$/, "", a)
+    return (a in layer) ? a : d
+  }
   FNR == 1 {
     own = folder(FILENAME)
     if (!(own in layer) && !(own in reported)) {
@@ -100,8 +106,7 @@ for f in "${lists[@]}"; do
       if (lib == "orv_app") return "shell/core"
       if (lib == "game_world") return "game/objects"
       if (lib == "orv_editor") return "editor"
-      if (lib ~ /^engine_scene_/) return "engine/scene/" substr(lib, 14)
-      if (lib ~ /^engine_mesh_/) return "engine/mesh/" substr(lib, 13)
+      if (lib ~ /^engine_/) return "engine/" substr(lib, 8)
       if (lib ~ /^app_/) return "app/" substr(lib, 5)
       if (lib ~ /^game_/) return "game/" substr(lib, 6)
       if (lib ~ /^platform_/) return "platform/" substr(lib, 10)

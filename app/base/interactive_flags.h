@@ -1,5 +1,5 @@
 // The bits of an interactive object's flag words and its presence values. The object
-// records (game/objects/io_record.h) hold them; the engine's portal culling and drawing
+// records (game/objects/table/io_record.h) hold them; the engine's portal culling and drawing
 // read some of them through their hooks, so they live here, below both.
 #pragma once
 

@@ -4,10 +4,10 @@
 // level, poison, hunger, gold, runes and the spell to memorise. The character code
 // (game/characters: player_stats.cpp, player_needs.cpp, the movement and the avatar) owns
 // it; it is also written by the level files' load (the level's angles and start,
-// game/persistence), the scene load (engine/scene/level), start-up and the level entry
+// game/persistence), the scene load (engine/level), start-up and the level entry
 // (shell/core). The display's mouse handling, the renderers, the cameras and the scripts'
 // system values read it. The player's physics block and book pose live beside the player's
-// object (game/characters/player.h). Main thread only.
+// object (game/characters/player/player.h). Main thread only.
 #pragma once
 
 #include "platform/base/types.h"

@@ -48,7 +48,7 @@ struct SOUND_HOOKS {
       [](const SOUND_VEC&, IO_RECORD*, float, float) {};
 
   // Animation samples across a restart: visits every frame sample of the animation cache
-  // (engine/mesh/animation), sample identifier in and out; none by default.
+  // (engine/animation), sample identifier in and out; none by default.
   void (*for_each_animation_sample)(void (*visit)(s32* sample, void* ctx), void* ctx) = [](void (*)(s32*, void*),
                                                                                            void*) {};
 };

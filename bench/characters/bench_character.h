@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "engine/mesh/objects/object.h"
-#include "game/objects/objects.h"
+#include "engine/objects/object.h"
+#include "game/objects/table/objects.h"
 
 inline IO_RECORD* BENCH_Character(const HOLVA_VEC3& feet, int vertices) {
   IO_RECORD* io = ORV_INTERACTIVE_AllocIO(1);

@@ -19,12 +19,12 @@
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "app/sys/paths.h"
-#include "engine/mesh/objects/object.h"
-#include "engine/scene/background/background.h"
-#include "engine/scene/navigation/collision.h"
-#include "game/characters/collision.h"
-#include "game/objects/objects.h"
-#include "game/objects/treat_zone.h"
+#include "engine/objects/object.h"
+#include "engine/background/background.h"
+#include "engine/navigation/collision.h"
+#include "game/characters/collision/collision.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/treat_zone/treat_zone.h"
 
 namespace {
 

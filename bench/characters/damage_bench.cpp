@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/characters/bench_character.h"
-#include "engine/mesh/objects/object.h"
-#include "game/characters/damage.h"
-#include "game/objects/object_lifecycle.h"
-#include "game/objects/objects.h"
+#include "engine/objects/object.h"
+#include "game/characters/damage/damage.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "app/base/frame_times.h"
 #include "bench/characters/bench_character.h"
-#include "engine/mesh/objects/object.h"
+#include "engine/objects/object.h"
 #include "game/characters/character_services.h"
-#include "game/characters/damage_zones.h"
-#include "game/objects/objects.h"
+#include "game/characters/damage/damage_zones.h"
+#include "game/objects/table/objects.h"
 #include "platform/random/random.h"
 
 namespace {

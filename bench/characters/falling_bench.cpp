@@ -13,13 +13,13 @@
 #include "app/base/game_clock.h"
 #include "app/base/player_record.h"
 #include "bench/characters/level1.h"
-#include "engine/mesh/objects/object.h"
-#include "engine/scene/lights/lights.h"
+#include "engine/objects/object.h"
+#include "engine/lights/lights.h"
 #include "game/characters/character_services.h"
-#include "game/characters/falling_physics.h"
-#include "game/characters/missiles.h"
+#include "game/characters/physics/falling_physics.h"
+#include "game/characters/physics/missiles.h"
 #include "game/magic/particle_pool.h"
-#include "game/objects/objects.h"
+#include "game/objects/table/objects.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/base/player_record.h"
-#include "game/characters/inventory.h"
-#include "game/characters/player_standins.h"
-#include "game/objects/object_lifecycle.h"
-#include "game/objects/objects.h"
+#include "game/characters/inventory/inventory.h"
+#include "game/characters/player/player_standins.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
 
 namespace {
 

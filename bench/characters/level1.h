@@ -7,9 +7,9 @@
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "app/sys/paths.h"
-#include "engine/scene/background/background.h"
-#include "engine/scene/level/scene_load.h"
-#include "engine/scene/navigation/path_queue.h"
+#include "engine/background/background.h"
+#include "engine/level/scene_load.h"
+#include "engine/navigation/path_queue.h"
 #include "platform/fs/fs.h"
 
 // Level1 loaded once; false when the sample game directory is not there.

@@ -16,12 +16,12 @@
 #include "app/base/player_record.h"
 #include "app/math/camera.h"
 #include "bench/characters/level1.h"
-#include "engine/mesh/objects/object.h"
-#include "engine/scene/navigation/path_queue.h"
+#include "engine/objects/object.h"
+#include "engine/navigation/path_queue.h"
 #include "game/characters/character_services.h"
-#include "game/characters/npc.h"
-#include "game/objects/objects.h"
-#include "game/objects/treat_zone.h"
+#include "game/characters/npc/npc.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/treat_zone/treat_zone.h"
 
 namespace {
 

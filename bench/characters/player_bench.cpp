@@ -12,13 +12,13 @@
 #include "app/base/player_record.h"
 #include "bench/characters/level1.h"
 #include "game/characters/character_services.h"
-#include "game/characters/path_editor.h"
-#include "game/characters/paths.h"
-#include "game/characters/player.h"
-#include "game/characters/player_movement.h"
-#include "game/characters/zones.h"
-#include "game/objects/io_record.h"
-#include "game/objects/objects.h"
+#include "game/characters/paths/path_editor.h"
+#include "game/characters/paths/paths.h"
+#include "game/characters/player/player.h"
+#include "game/characters/player/player_movement.h"
+#include "game/characters/paths/zones.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/table/objects.h"
 
 namespace {
 

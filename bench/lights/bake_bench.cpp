@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/mesh/drawing/vertex_lighting.h"
+#include "engine/drawing/vertex_lighting.h"
 #include "platform/random/random.h"
-#include "tests/engine/scene/lights/light_fixture.h"
+#include "tests/engine/lights/light_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <array>
 
-#include "engine/mesh/animation/animation.h"
-#include "engine/mesh/objects/object.h"
+#include "engine/animation/animation.h"
+#include "engine/objects/object.h"
 #include "tools/make-sample-game/sample_animations.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "app/base/game_clock.h"
 #include "game/objects/object_services.h"
-#include "game/objects/objects.h"
-#include "game/objects/script.h"
-#include "game/objects/script_run.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/scripts/script.h"
+#include "game/objects/scripts/script_run.h"
 #include "platform/base/log.h"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
-#include "game/objects/object_creation.h"
-#include "game/objects/object_lifecycle.h"
-#include "game/objects/objects.h"
+#include "game/objects/lifecycle/object_creation.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
 #include "tests/support/temp_dir.h"

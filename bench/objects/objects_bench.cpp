@@ -8,10 +8,10 @@
 #include <cstdlib>
 
 #include "app/files/compress.h"
-#include "engine/mesh/objects/ftl.h"
-#include "engine/mesh/objects/object.h"
-#include "engine/mesh/objects/prax.h"
-#include "engine/scene/physics/physics.h"  // the conversion builds the physics data
+#include "engine/objects/ftl.h"
+#include "engine/objects/object.h"
+#include "engine/objects/prax.h"
+#include "engine/physics/physics.h"  // the conversion builds the physics data
 #include "tools/make-sample-game/sample_objects.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/objects/object_services.h"
-#include "game/objects/objects.h"
-#include "game/objects/script.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/scripts/script.h"
 #include "platform/strings/strings.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <random>
 #include <vector>
 
-#include "engine/scene/navigation/anchors.h"
-#include "engine/scene/navigation/path_queue.h"
+#include "engine/navigation/anchors.h"
+#include "engine/navigation/path_queue.h"
 #include "platform/clock/clock.h"
-#include "tests/engine/scene/background/grid_digest.h"
-#include "tests/engine/scene/background/sample_scene.h"
+#include "tests/engine/background/grid_digest.h"
+#include "tests/engine/background/sample_scene.h"
 
 namespace {
 

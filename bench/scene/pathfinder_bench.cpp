@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/scene/navigation/pathfinder.h"
+#include "engine/navigation/pathfinder.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/files/compress.h"
-#include "engine/scene/background/fast_scene.h"
-#include "engine/scene/background/rooms.h"
-#include "tests/engine/scene/background/grid_digest.h"
-#include "tests/engine/scene/background/sample_scene.h"
+#include "engine/background/fast_scene.h"
+#include "engine/background/rooms.h"
+#include "tests/engine/background/grid_digest.h"
+#include "tests/engine/background/sample_scene.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "game/characters/character_services.h"
 
 #include "app/base/frame_times.h"
-#include "game/characters/torch.h"
+#include "game/characters/player/torch.h"
 
 float player_push[3] = {0, 0, 0};
 bool player_paralysed = false;

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "app/base/player_record.h"
-#include "game/characters/attractors.h"
+#include "game/characters/player/attractors.h"
 #include "game/characters/game_reset.h"
-#include "game/characters/player.h"
-#include "game/characters/player_movement.h"
-#include "game/characters/inventory.h"
+#include "game/characters/player/player.h"
+#include "game/characters/player/player_movement.h"
+#include "game/characters/inventory/inventory.h"
 #include "platform/base/types.h"
 
 // The player's eyes above its position (y grows downwards).

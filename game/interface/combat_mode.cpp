@@ -3,13 +3,13 @@
 
 #include "app/base/interface_values.h"
 #include "app/base/player_record.h"
-#include "engine/mesh/objects/links.h"
-#include "game/characters/equipment.h"
-#include "game/characters/equipment_fight.h"
+#include "engine/objects/links.h"
+#include "game/characters/inventory/equipment.h"
+#include "game/characters/inventory/equipment_fight.h"
 #include "game/interface/interface_hooks.h"
-#include "game/objects/io_record.h"
-#include "game/objects/object_creation.h"
-#include "game/objects/objects.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/lifecycle/object_creation.h"
+#include "game/objects/table/objects.h"
 
 void ORV_INTERFACE_SetCombatMode(s32 mode) {
   const bool on = (player.interface_flags & INTERFACE_FLAG_COMBAT) != 0;

@@ -15,7 +15,7 @@ extern bool mouse_look;
 extern s32 interface_state;            // INTERFACE_OWNS_CURSOR while the interface keeps the cursor to itself
 constexpr s32 INTERFACE_OWNS_CURSOR = 11;
 extern IO_RECORD* object_under_cursor;  // looked up by the frame step, read by the interface
-// The dragged object is the object table's (dragged_object, game/objects/objects.h).
+// The dragged object is the object table's (dragged_object, game/objects/table/objects.h).
 extern bool inventory_drag_starting;
 
 // The loading bar: program-wide values the callers set (total 108 at a fresh start).

@@ -5,14 +5,14 @@
 #include "app/base/interface_values.h"
 #include "app/base/player_record.h"
 #include "app/input/input_object.h"
-#include "game/characters/equipment.h"
-#include "game/characters/inventory.h"
-#include "game/characters/torch.h"
+#include "game/characters/inventory/equipment.h"
+#include "game/characters/inventory/inventory.h"
+#include "game/characters/player/torch.h"
 #include "game/interface/interface_services.h"
-#include "game/objects/io_record.h"
-#include "game/objects/object_creation.h"
-#include "game/objects/objects.h"
-#include "game/objects/script_events.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/lifecycle/object_creation.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/scripts/script_events.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include "app/input/input_object.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/sound_tables.h"
-#include "game/characters/equipment.h"
-#include "game/characters/equipment_fight.h"
-#include "game/characters/inventory.h"
+#include "game/characters/inventory/equipment.h"
+#include "game/characters/inventory/equipment_fight.h"
+#include "game/characters/inventory/inventory.h"
 #include "game/interface/interface_services.h"
-#include "game/objects/io_record.h"
-#include "game/objects/objects.h"
-#include "game/objects/script_events.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/scripts/script_events.h"
 
 WORLD_CLICKS world_clicks;
 

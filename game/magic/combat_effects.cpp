@@ -6,7 +6,7 @@
 #include "app/base/game_clock.h"
 #include "game/magic/active_spells.h"
 #include "game/magic/particle_pool.h"
-#include "game/objects/objects.h"
+#include "game/objects/table/objects.h"
 #include "platform/random/random.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "app/math/angle.h"
 #include "app/math/camera.h"
 #include "app/math/transform.h"
-#include "engine/scene/background/background.h"
-#include "engine/scene/render/atmosphere.h"
+#include "engine/background/background.h"
+#include "engine/render/atmosphere.h"
 #include "game/magic/particle_pool.h"
 #include "platform/random/random.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/base/game_clock.h"
 #include "app/textures/texture.h"
-#include "engine/scene/render/fog_emitters.h"
+#include "engine/render/fog_emitters.h"
 #include "platform/random/random.h"
 
 PARTICLE_SLOT particles[MAX_PARTICLES];

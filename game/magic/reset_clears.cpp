@@ -6,8 +6,8 @@
 #include "game/magic/active_spells.h"
 #include "game/magic/rune_cheats.h"
 #include "game/magic/spell_services.h"
-#include "game/objects/io_record.h"
-#include "game/objects/objects.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/table/objects.h"
 
 // Every running spell ends at once, without its end events or end work: the slots free, the
 // player's list of spells acting on it empty and its speed change gone.

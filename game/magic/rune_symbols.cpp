@@ -12,7 +12,7 @@
 #include "app/math/angle.h"
 #include "app/math/vector.h"
 #include "game/magic/spell_services.h"
-#include "game/objects/io_record.h"
+#include "game/objects/table/io_record.h"
 
 namespace {
 

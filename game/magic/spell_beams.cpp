@@ -6,7 +6,7 @@
 #include "app/base/player_record.h"
 #include "app/math/angle.h"
 #include "app/math/transform.h"
-#include "engine/mesh/drawing/near_clip.h"
+#include "engine/drawing/near_clip.h"
 
 using platform::d3d::D3DTLVERTEX;
 

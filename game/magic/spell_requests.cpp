@@ -2,12 +2,12 @@
 #include "game/magic/spell_requests.h"
 
 #include "app/spells/spell_table.h"
-#include "game/characters/npc_layers.h"
+#include "game/characters/npc/npc_layers.h"
 #include "game/magic/combat_effects.h"
 #include "game/magic/spell_casting.h"
-#include "game/objects/io_record.h"
-#include "game/objects/objects.h"
-#include "game/objects/script_run.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/scripts/script_run.h"
 
 bool script_magic_on = true;
 

@@ -2,7 +2,7 @@
 #include "game/magic/spell_services.h"
 
 #include "app/base/game_clock.h"
-#include "engine/scene/lights/lights.h"
+#include "engine/lights/lights.h"
 #include "game/magic/active_spells.h"
 
 bool magic_sight = false;

@@ -9,7 +9,7 @@
 struct IO_RECORD;
 
 // The flying eye's state, position and angles are the engine's record flying_eye_view
-// (engine/scene/render/background_passes.h), which the eye pass draws.
+// (engine/render/background_passes.h), which the eye pass draws.
 extern bool magic_sight;
 extern bool rune_bonus_a, rune_bonus_b;
 extern float spell_slowdown;  // 1.0 = normal; set by spells, reset by a new game

@@ -4,11 +4,11 @@
 // lands, every update here does nothing. Main thread only.
 #pragma once
 
-#include "game/objects/object_draw.h"
-#include "game/objects/object_lifecycle.h"
-#include "game/objects/objects.h"
-#include "game/objects/path_nodes.h"
-#include "game/objects/script.h"
+#include "game/objects/treat_zone/object_draw.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/table/path_nodes.h"
+#include "game/objects/scripts/script.h"
 #include "platform/base/types.h"
 
 // Screen picking by the rectangles and projected faces the last drawing left. Mode 0 the

@@ -1,13 +1,13 @@
 // Around the level files: emptying the running level before another is loaded, and the
 // vertex colours the level files leave for the first frame.
-#include "engine/mesh/objects/ftl.h"
-#include "engine/scene/background/background.h"
-#include "engine/scene/lights/lights.h"
-#include "engine/scene/render/fog_emitters.h"
+#include "engine/objects/ftl.h"
+#include "engine/background/background.h"
+#include "engine/lights/lights.h"
+#include "engine/render/fog_emitters.h"
 #include "game/characters/game_reset.h"
-#include "game/characters/paths.h"
-#include "game/objects/object_lifecycle.h"
-#include "game/objects/path_nodes.h"
+#include "game/characters/paths/paths.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/path_nodes.h"
 #include "game/persistence/level_content.h"
 
 void ORV_LEVELFILE_ClearLevel(int flags) {

@@ -1,9 +1,9 @@
 // The running level as its files placed it: the scene and its anchor, the background's vertex colours waiting for the first frame, and
 // the level-entry switches of the level and save code. The placed objects go into the object
 // table and the nodes into the path-node table (game/objects), the static lights into the
-// light table (engine/scene/lights) and the fog emitters into the fog table
-// (engine/scene/render/fog_emitters.h) and the paths into the path list
-// (game/characters/paths.h), in world positions (anchor added).
+// light table (engine/lights) and the fog emitters into the fog table
+// (engine/render/fog_emitters.h) and the paths into the path list
+// (game/characters/paths/paths.h), in world positions (anchor added).
 // ORV_LEVELFILE_Load replaces all of it only once both files have been read and checked, so a
 // refused file leaves the previous level as it was. Main thread only.
 #pragma once
@@ -51,7 +51,7 @@ extern LEVEL_ENTRY_SWITCHES level_entry;
 
 // The level's scene as the level file loads it through the engine's scene load. The folder is
 // the level's scene folder as the level file names it, rebased on the game directory; it
-// becomes the scene's path (level_scene, engine/scene/level/scene_load.h) relative to the
+// becomes the scene's path (level_scene, engine/level/scene_load.h) relative to the
 // game directory. Each answers false when it could not load.
 struct LEVEL_SCENE_INFO {
   float anchor[3] = {};        // a fast scene's stored anchor

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/characters/paths.h"
+#include "game/characters/paths/paths.h"
 #include "game/persistence/level_content.h"
 #include "platform/strings/strings.h"
 

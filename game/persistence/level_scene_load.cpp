@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/base/root_directory.h"
-#include "engine/mesh/objects/prax.h"
-#include "engine/scene/background/background.h"
-#include "engine/scene/level/scene_load.h"
+#include "engine/objects/prax.h"
+#include "engine/background/background.h"
+#include "engine/level/scene_load.h"
 #include "game/persistence/level_content.h"
 #include "platform/strings/strings.h"
 

@@ -23,28 +23,28 @@
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech_hooks.h"
 #include "editor/editor_services.h"
-#include "engine/mesh/animation/animation.h"
-#include "engine/mesh/drawing/object_drawing.h"
-#include "engine/mesh/drawing/scene_objects.h"
-#include "engine/mesh/drawing/texture_batches.h"
-#include "engine/mesh/drawing/vertex_lighting.h"
-#include "engine/mesh/objects/links.h"
-#include "engine/mesh/objects/prax.h"
-#include "engine/scene/background/accessors.h"
-#include "engine/scene/background/background.h"
-#include "engine/scene/level/scene_load.h"
-#include "engine/scene/lights/lights.h"
-#include "engine/scene/navigation/path_queue.h"
-#include "engine/scene/physics/physics.h"
-#include "engine/scene/render/atmosphere.h"
-#include "engine/scene/render/background_passes.h"
-#include "engine/scene/render/fog_emitters.h"
-#include "engine/scene/render/level_renderer.h"
-#include "engine/scene/render/portal_visibility.h"
-#include "game/characters/background_normals.h"
+#include "engine/animation/animation.h"
+#include "engine/drawing/object_drawing.h"
+#include "engine/drawing/scene_objects.h"
+#include "engine/drawing/texture_batches.h"
+#include "engine/drawing/vertex_lighting.h"
+#include "engine/objects/links.h"
+#include "engine/objects/prax.h"
+#include "engine/background/accessors.h"
+#include "engine/background/background.h"
+#include "engine/level/scene_load.h"
+#include "engine/lights/lights.h"
+#include "engine/navigation/path_queue.h"
+#include "engine/physics/physics.h"
+#include "engine/render/atmosphere.h"
+#include "engine/render/background_passes.h"
+#include "engine/render/fog_emitters.h"
+#include "engine/render/level_renderer.h"
+#include "engine/render/portal_visibility.h"
+#include "game/characters/collision/background_normals.h"
 #include "game/characters/character_hooks.h"
-#include "game/characters/collision.h"
-#include "game/characters/falling_physics.h"
+#include "game/characters/collision/collision.h"
+#include "game/characters/physics/falling_physics.h"
 #include "game/interface/interface_hooks.h"
 #include "game/interface/interface_services.h"
 #include "game/magic/particle_pool.h"
@@ -54,17 +54,17 @@
 #include "app/base/interactive_table.h"
 #include "app/base/player_record.h"
 #include "app/sys/paths.h"
-#include "game/characters/inventory.h"
-#include "game/characters/npc.h"
-#include "game/characters/perception.h"
+#include "game/characters/inventory/inventory.h"
+#include "game/characters/npc/npc.h"
+#include "game/characters/npc/perception.h"
 #include "app/base/game_clock.h"
-#include "game/characters/player.h"
-#include "game/characters/thrown_objects.h"
-#include "game/objects/io_record.h"
-#include "game/objects/object_creation.h"
+#include "game/characters/player/player.h"
+#include "game/characters/physics/thrown_objects.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/lifecycle/object_creation.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/object_services.h"
-#include "game/objects/objects.h"
+#include "game/objects/table/objects.h"
 #include "game/persistence/level_change.h"
 #include "game/persistence/level_content.h"
 #include "shell/core/frame_step.h"
@@ -152,7 +152,7 @@ void KREPA_FillHookTables() {
     io->layers[3].cur_anim = nullptr;
   };
 
-  // engine/mesh/drawing, the scene objects: the object records, the player and the particle
+  // engine/drawing, the scene objects: the object records, the player and the particle
   // pool's marker points.
   SCENE_OBJECT_HOOKS& scene_objects = HOLVA_SceneObjectHooks();
   scene_objects.mesh = [](IO_RECORD* io) { return io ? io->mesh : nullptr; };
@@ -175,7 +175,7 @@ void KREPA_FillHookTables() {
   };
   scene_objects.marker_particle = ORV_PARTICLES_SpawnMarker;
 
-  // engine/mesh/objects, the tweaks: the object records and the objects' model loader.
+  // engine/objects, the tweaks: the object records and the objects' model loader.
   TWEAK_HOOKS& tweaks = HOLVA_TweakHooks();
   tweaks.mesh = [](IO_RECORD* io) { return io ? &io->mesh : nullptr; };
   tweaks.saved_mesh = [](IO_RECORD* io) { return io ? &io->saved_mesh : nullptr; };
@@ -188,7 +188,7 @@ void KREPA_FillHookTables() {
     return ORV_INTERACTIVE_LoadObject(textures, path, flags);
   };
 
-  // engine/mesh/animation: the object records' layers, speed and animation table.
+  // engine/animation: the object records' layers, speed and animation table.
   ANIMATION_HOOKS& animation = HOLVA_AnimationHooks();
   animation.layers = [](IO_RECORD* io) { return io ? io->layers : nullptr; };
   animation.is_player = [](IO_RECORD* io) { return io && ORV_INTERACTIVE_GetIndex(io) == 0; };
@@ -213,19 +213,19 @@ void KREPA_FillHookTables() {
       if (IO_RECORD* io = interactive_table.io[i]) visit(io);
   };
 
-  // engine/mesh/objects: the scene readers hand their lights and their polygons on.
+  // engine/objects: the scene readers hand their lights and their polygons on.
   SCENE_READER_HOOKS& scene_reader = HOLVA_SceneReaderHooks();
   scene_reader.add_light = HOLVA_AddSceneLight;
   scene_reader.rebuild_tile_lists = HOLVA_ComputeTilePolyLists;
 
-  // engine/scene/background: the pathfinder lets go of the anchors first.
+  // engine/background: the pathfinder lets go of the anchors first.
   BACKGROUND_HOOKS& background = HOLVA_BackgroundHooks();
   background.before_anchors_freed = HOLVA_PathQueueStopOnGrid;
 
-  // engine/scene/navigation, the pathfinder: what a character was when it asked.
+  // engine/navigation, the pathfinder: what a character was when it asked.
   HOLVA_PathQueueHooks().character = ORV_NPC_PathCharacter;
 
-  // engine/scene/navigation, the cylinder placement: the characters' climb rules.
+  // engine/navigation, the cylinder placement: the characters' climb rules.
   COLLISION_HOOKS& collision = HOLVA_CollisionHooks();
   collision.is_character = [](IO_RECORD* io) { return io && (io->object_flags & IO_NPC) != 0; };
   collision.may_climb = [](IO_RECORD* io) { return ORV_COLLISION_MayClimb(io); };
@@ -233,22 +233,22 @@ void KREPA_FillHookTables() {
     return ORV_COLLISION_ClimbRefuses(io, rise, HOLVA_Length(&step));
   };
 
-  // engine/scene/lights: the object drawing's vertex lighting bakes the background.
+  // engine/lights: the object drawing's vertex lighting bakes the background.
   LIGHT_HOOKS& lights = HOLVA_LightHooks();
   lights.light_vertices = HOLVA_LightObjectVertex;
 
-  // engine/scene/physics: the debug view's markers through the scene objects.
+  // engine/physics: the debug view's markers through the scene objects.
   PHYSICS_HOOKS& physics = HOLVA_PhysicsHooks();
   physics.marker = HOLVA_SpawnMarkerParticle;
   physics.box_advance = ORV_PHYSICS_AdvanceBox;
 
-  // engine/mesh/drawing: the texture batches' world draws go through the level renderer.
+  // engine/drawing: the texture batches' world draws go through the level renderer.
   MESH_BATCH_HOOKS& batches = HOLVA_MeshBatchHooks();
   batches.world_list = HOLVA_DrawWorldTriangles;
   batches.set_view = HOLVA_SetDeviceView;
   batches.fog_colour = []() -> platform::d3d::D3DCOLOR { return atmosphere_fog_word; };
 
-  // engine/scene/render: the spells' magic sight and particle pool, the frame step's mode.
+  // engine/render: the spells' magic sight and particle pool, the frame step's mode.
   BACKGROUND_PASS_HOOKS& passes = HOLVA_BackgroundPassHooks();
   passes.magic_sight = [] { return magic_sight; };
   FOG_HOOKS& fog = ORV_FOG_Hooks();
@@ -261,7 +261,7 @@ void KREPA_FillHookTables() {
     ORV_INTERACTIVE_RenderAll(device, 0, 3200);
   };
 
-  // engine/mesh/drawing, the objects' drawing: the object records, the player, the frame's
+  // engine/drawing, the objects' drawing: the object records, the player, the frame's
   // camera choice, the portals and the level renderer's halo quads.
   OBJECT_DRAW_HOOKS& object_draw = HOLVA_ObjectDrawHooks();
   object_draw.describe = ORV_INTERACTIVE_DescribeForDrawing;
@@ -282,7 +282,7 @@ void KREPA_FillHookTables() {
     ++halo_quad_count;
   };
 
-  // engine/scene/level: the interface's loading bar and the background's normals.
+  // engine/level: the interface's loading bar and the background's normals.
   LEVEL_SCENE_HOOKS& level_scene_hooks = HOLVA_LevelSceneHooks();
   level_scene_hooks.loading_progress = [](float advance) {
     ORV_INTERFACE_LoadingScreen(-1, loading_bar.position + advance);

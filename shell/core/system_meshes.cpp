@@ -5,8 +5,8 @@
 
 #include "app/base/root_directory.h"
 #include "app/textures/texture.h"
-#include "engine/mesh/objects/object.h"
-#include "game/objects/object_creation.h"
+#include "engine/objects/object.h"
+#include "game/objects/lifecycle/object_creation.h"
 #include "game/persistence/level_content.h"
 
 void KREPA_LoadSystemMeshes() {

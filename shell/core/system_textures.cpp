@@ -6,10 +6,10 @@
 
 #include "app/spells/spell_table.h"
 #include "app/textures/texture.h"
-#include "engine/scene/render/background_draw.h"
-#include "engine/scene/render/background_passes.h"
-#include "engine/scene/render/fog_emitters.h"
-#include "game/characters/path_editor.h"
+#include "engine/render/background_draw.h"
+#include "engine/render/background_passes.h"
+#include "engine/render/fog_emitters.h"
+#include "game/characters/paths/path_editor.h"
 #include "game/magic/particle_pool.h"
 
 SYSTEM_TEXTURES system_textures;

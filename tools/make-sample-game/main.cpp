@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/scene/lights/lights.h"
+#include "engine/lights/lights.h"
 #include "game/persistence/level_file.h"
 #include "platform/movie/movie.h"
 #include "app/base/root_directory.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/mesh/animation/animation.h"
+#include "engine/animation/animation.h"
 #include "tools/authoring/authoring.h"
 
 struct SAMPLE_ANIMATION {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/objects/script_events.h"
+#include "game/objects/scripts/script_events.h"
 
 namespace {
 

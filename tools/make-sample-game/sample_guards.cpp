@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/objects/script_events.h"
+#include "game/objects/scripts/script_events.h"
 #include "tools/make-sample-game/sample_fight_anims.h"
 #include "tools/make-sample-game/sample_level1_objects.h"
 

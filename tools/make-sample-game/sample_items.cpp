@@ -1,6 +1,6 @@
 #include "tools/make-sample-game/sample_items.h"
 
-#include "game/objects/script_events.h"
+#include "game/objects/scripts/script_events.h"
 #include "platform/strings/strings.h"
 
 namespace {

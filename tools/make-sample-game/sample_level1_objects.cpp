@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "app/sys/paths.h"
-#include "game/objects/script_events.h"
+#include "game/objects/scripts/script_events.h"
 #include "platform/strings/strings.h"
 #include "tools/make-sample-game/image_writers.h"
 #include "tools/make-sample-game/sample_combat.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/objects/script_events.h"
+#include "game/objects/scripts/script_events.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "app/files/compress.h"
 #include "app/sys/paths.h"
-#include "engine/mesh/objects/ftl.h"
-#include "engine/mesh/objects/prax.h"
-#include "engine/scene/physics/physics.h"
+#include "engine/objects/ftl.h"
+#include "engine/objects/prax.h"
+#include "engine/physics/physics.h"
 
 namespace {
 using authoring::Object;

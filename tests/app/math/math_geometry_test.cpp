@@ -1,4 +1,4 @@
-#include "engine/scene/background/accessors.h"
+#include "engine/background/accessors.h"
 #include "app/base/interactive_table.h"
 #include "tests/app/math/math_test_util.h"
 

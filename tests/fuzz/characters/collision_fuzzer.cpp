@@ -15,14 +15,14 @@
 #include <vector>
 
 #include "app/base/game_clock.h"
-#include "engine/mesh/objects/object.h"
-#include "engine/scene/background/background.h"
-#include "engine/scene/background/rooms.h"
-#include "game/characters/collision.h"
+#include "engine/objects/object.h"
+#include "engine/background/background.h"
+#include "engine/background/rooms.h"
+#include "game/characters/collision/collision.h"
 #include "game/objects/object_services.h"
-#include "game/objects/objects.h"
-#include "game/objects/treat_zone.h"
-#include "tests/game/characters/box_mesh.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/treat_zone/treat_zone.h"
+#include "tests/game/characters/collision/box_mesh.h"
 #include "tests/fuzz/characters/fuzz_reader.h"
 
 namespace {

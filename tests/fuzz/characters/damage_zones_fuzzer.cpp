@@ -14,12 +14,12 @@
 #include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
 #include "app/base/player_record.h"
-#include "engine/mesh/objects/object.h"
+#include "engine/objects/object.h"
 #include "game/characters/character_services.h"
-#include "game/characters/damage_zones.h"
+#include "game/characters/damage/damage_zones.h"
 #include "game/magic/particle_pool.h"
-#include "game/objects/object_lifecycle.h"
-#include "game/objects/objects.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
 #include "tests/fuzz/characters/fuzz_reader.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/mesh/objects/object.h"
-#include "engine/scene/background/background.h"
-#include "engine/scene/background/rooms.h"
-#include "game/characters/falling_physics.h"
-#include "game/objects/objects.h"
+#include "engine/objects/object.h"
+#include "engine/background/background.h"
+#include "engine/background/rooms.h"
+#include "game/characters/physics/falling_physics.h"
+#include "game/objects/table/objects.h"
 #include "tests/fuzz/characters/fuzz_reader.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/base/root_directory.h"
-#include "game/objects/object_lifecycle.h"
-#include "game/objects/objects.h"
-#include "game/objects/path_nodes.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/table/path_nodes.h"
 #include "game/persistence/level_content.h"
 #include "platform/base/log.h"
 #include "platform/fs/fs.h"

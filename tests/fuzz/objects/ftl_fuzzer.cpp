@@ -1,8 +1,8 @@
 // Arbitrary bytes as a decompressed ".FTL" image, and as a compressed file through the
 // decompression first: the reader must refuse or accept without crash, hang or overread.
 #include "app/files/compress.h"
-#include "engine/mesh/objects/ftl.h"
-#include "engine/mesh/objects/object.h"
+#include "engine/objects/ftl.h"
+#include "engine/objects/object.h"
 
 #include <cstdlib>
 

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "app/base/root_directory.h"
-#include "game/objects/io_record.h"
-#include "game/objects/object_creation.h"
-#include "game/objects/object_lifecycle.h"
-#include "game/objects/objects.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/lifecycle/object_creation.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
 #include "game/persistence/level_content.h"
 #include "platform/base/log.h"
 #include "platform/fs/fs.h"

@@ -1,5 +1,5 @@
 // Arbitrary bytes as an authoring scene file.
-#include "engine/mesh/objects/prax.h"
+#include "engine/objects/prax.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HOLVA_FreeScene(ScnToHolva(data, size, "FUZZ.SCN"));

@@ -15,11 +15,11 @@
 
 #include "app/files/compress.h"
 #include "app/textures/texture.h"
-#include "engine/scene/background/fast_scene.h"
-#include "engine/scene/background/rooms.h"
+#include "engine/background/fast_scene.h"
+#include "engine/background/rooms.h"
 #include "platform/base/le.h"
 #include "platform/base/log.h"
-#include "tests/engine/scene/background/sample_scene.h"
+#include "tests/engine/background/sample_scene.h"
 
 namespace {
 

@@ -24,11 +24,11 @@
 
 #include "app/base/game_clock.h"
 #include "game/objects/object_services.h"
-#include "game/objects/objects.h"
-#include "game/objects/script.h"
-#include "game/objects/script_run.h"
-#include "game/objects/script_timers.h"
-#include "game/objects/treat_zone.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/scripts/script.h"
+#include "game/objects/scripts/script_run.h"
+#include "game/objects/scripts/script_timers.h"
+#include "game/objects/treat_zone/treat_zone.h"
 #include "platform/base/log.h"
 
 namespace {

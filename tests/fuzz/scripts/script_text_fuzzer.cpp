@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "game/objects/objects.h"
-#include "game/objects/script.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/scripts/script.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/mesh/animation/animation.h"
-#include "engine/mesh/objects/object.h"
-#include "game/objects/io_record.h"
-#include "game/objects/script_run.h"
+#include "engine/animation/animation.h"
+#include "engine/objects/object.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/scripts/script_run.h"
 
 class FAKE_ANIMATIONS {
  public:

@@ -11,7 +11,7 @@
 #include "game/magic/particle_pool.h"
 #include "platform/clock/clock.h"
 #include "platform/random/random.h"
-#include "tests/engine/scene/lights/light_fixture.h"
+#include "tests/engine/lights/light_fixture.h"
 #include "tests/platform/d3d/scene.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "game/magic/rune_symbols.h"
 #include "game/magic/spell_requests.h"
 #include "game/magic/spell_services.h"
-#include "tests/game/characters/collision_fixture.h"
+#include "tests/game/characters/collision/collision_fixture.h"
 #include "tests/game/characters/fake_animations.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "app/base/player_record.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/object_services.h"
-#include "game/objects/objects.h"
-#include "game/objects/script.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/scripts/script.h"
 
 class ObjectsTest : public ::testing::Test {
  protected:

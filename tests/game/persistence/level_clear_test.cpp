@@ -1,14 +1,14 @@
 // The vertex colours the level files leave for the first frame, and the clearing of a level.
 #include <gtest/gtest.h>
 
-#include "engine/scene/background/background.h"
-#include "engine/scene/lights/lights.h"
-#include "engine/scene/render/fog_emitters.h"
-#include "game/objects/object_lifecycle.h"
-#include "game/objects/objects.h"
-#include "game/objects/path_nodes.h"
+#include "engine/background/background.h"
+#include "engine/lights/lights.h"
+#include "engine/render/fog_emitters.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/table/path_nodes.h"
 #include "game/persistence/level_content.h"
-#include "tests/engine/scene/lights/light_fixture.h"
+#include "tests/engine/lights/light_fixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "app/base/root_directory.h"
 #include "app/sys/paths.h"
-#include "game/characters/player.h"
-#include "game/characters/torch.h"
+#include "game/characters/player/player.h"
+#include "game/characters/player/torch.h"
 #include "game/persistence/level_change.h"
 #include "game/persistence/new_game.h"
 #include "platform/fs/fs.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/base/player_record.h"
-#include "game/characters/npc.h"
-#include "game/objects/io_record.h"
-#include "game/objects/object_lifecycle.h"
-#include "game/objects/objects.h"
+#include "game/characters/npc/npc.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
 #include "game/persistence/level_content.h"
 #include "tests/shell/core/level1_play_fixture.h"
 

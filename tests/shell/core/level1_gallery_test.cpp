@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/base/player_record.h"
-#include "game/characters/player_movement.h"
+#include "game/characters/player/player_movement.h"
 #include "game/persistence/level_content.h"
 #include "platform/dinput/input_feed.h"
 #include "shell/core/frame_services.h"

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "app/math/vector.h"
-#include "engine/mesh/objects/object.h"
-#include "game/characters/equipment.h"
-#include "game/characters/equipment_fight.h"
-#include "game/objects/io_record.h"
-#include "game/objects/objects.h"
-#include "game/objects/script_events.h"
-#include "game/objects/script_run.h"
+#include "engine/objects/object.h"
+#include "game/characters/inventory/equipment.h"
+#include "game/characters/inventory/equipment_fight.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/scripts/script_events.h"
+#include "game/objects/scripts/script_run.h"
 #include "platform/dinput/dik.h"
 #include "tests/shell/core/level1_play_fixture.h"
 

@@ -8,13 +8,13 @@
 
 #include <cmath>
 
-#include "game/characters/equipment.h"
-#include "game/characters/equipment_fight.h"
-#include "game/characters/missiles.h"
-#include "game/characters/npc.h"
-#include "game/characters/thrown_objects.h"
-#include "game/objects/io_record.h"
-#include "game/objects/script_events.h"
+#include "game/characters/inventory/equipment.h"
+#include "game/characters/inventory/equipment_fight.h"
+#include "game/characters/physics/missiles.h"
+#include "game/characters/npc/npc.h"
+#include "game/characters/physics/thrown_objects.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/scripts/script_events.h"
 #include "shell/core/player_fight.h"
 #include "tests/shell/core/level1_play_fixture.h"
 #include "tools/make-sample-game/sample_fire_trap.h"

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "game/characters/character_services.h"
-#include "game/characters/inventory.h"
-#include "game/characters/player.h"
+#include "game/characters/inventory/inventory.h"
+#include "game/characters/player/player.h"
 #include "game/menus/menu_services.h"
-#include "game/objects/objects.h"
-#include "game/objects/script_timers.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/scripts/script_timers.h"
 #include "tests/shell/core/level1_game_fixture.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "app/base/frame_times.h"
-#include "engine/mesh/animation/animation.h"
-#include "game/characters/npc_fight.h"
-#include "game/objects/io_record.h"
-#include "game/objects/object_lifecycle.h"
-#include "game/objects/objects.h"
-#include "game/objects/script_run.h"
+#include "engine/animation/animation.h"
+#include "game/characters/npc/npc_fight.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/scripts/script_run.h"
 #include "platform/random/random.h"
-#include "tests/engine/mesh/drawing/object_golden_stage.h"
+#include "tests/engine/drawing/object_golden_stage.h"
 #include "tests/platform/d3d/golden.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "app/math/transform.h"
 #include "app/textures/texture.h"
 #include "platform/d3d/recording_device.h"
-#include "tests/engine/scene/lights/light_fixture.h"
-#include "tests/engine/scene/render/level_fixture.h"
+#include "tests/engine/lights/light_fixture.h"
+#include "tests/engine/render/level_fixture.h"
 #include "tests/platform/d3d/scene.h"
 
 namespace {

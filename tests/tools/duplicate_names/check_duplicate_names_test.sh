@@ -22,14 +22,14 @@ archive() {  # archive <lib.a> <objects...>
   rm -f "$lib"
   ar rcs "$lib" "$@"
 }
-tree() {  # a fresh build folder: app/libone.a and engine/libtwo.a with names of their own
+tree() {  # a fresh build folder: app/libone.a and engine/render/libtwo.a with names of their own
   rm -rf "$work/b" && mkdir -p "$work/b"
   object "$work/o/one.o" 'int one(void) { return 1; } static int local(void) { return 2; } int use(void) { return local(); }'
   object "$work/o/two.o" 'int two(void) { return 2; } static int local(void) { return 3; } int use2(void) { return local(); }'
   object "$work/o/soft1.o" '__attribute__((weak)) int soft(void) { return 1; }'
   object "$work/o/soft2.o" '__attribute__((weak)) int soft(void) { return 1; }'
   archive "$work/b/app/libone.a" "$work/o/one.o" "$work/o/soft1.o"
-  archive "$work/b/engine/scene/libtwo.a" "$work/o/two.o" "$work/o/soft2.o"
+  archive "$work/b/engine/render/libtwo.a" "$work/o/two.o" "$work/o/soft2.o"
 }
 expect() {  # expect <exit code> <text of the output or ""> <case>
   local out rc
@@ -46,7 +46,7 @@ expect 1 "one is defined 2 times" "two members of one library"
 expect 1 "app/libone.a[again.o]" "the second member named"
 tree; object "$work/o/across.o" 'int two(void) { return 9; }'
 archive "$work/b/game/libthree.a" "$work/o/across.o"
-expect 1 "engine/scene/libtwo.a[two.o]" "two libraries"
+expect 1 "engine/render/libtwo.a[two.o]" "two libraries"
 tree; object "$work/o/data.o" 'int one_table[4] = {1};'
 object "$work/o/data2.o" 'int one_table[4] = {2};'
 archive "$work/b/shell/libtables.a" "$work/o/data.o" "$work/o/data2.o"
@@ -63,7 +63,7 @@ if command -v ninja > /dev/null; then
   # leftover) is not looked at; once named again, it is.
   tree; object "$work/o/stale.o" 'int one(void) { return 8; }'
   archive "$work/b/game/libold.a" "$work/o/stale.o"
-  printf 'rule touch\n  command = true\nbuild app/libone.a: touch\nbuild engine/scene/libtwo.a: touch\n' > "$work/b/build.ninja"
+  printf 'rule touch\n  command = true\nbuild app/libone.a: touch\nbuild engine/render/libtwo.a: touch\n' > "$work/b/build.ninja"
   expect 0 "of 2 libraries" "a leftover archive the build file does not name"
   printf 'build game/libold.a: touch\n' >> "$work/b/build.ninja"
   expect 1 "game/libold.a[stale.o]" "the same archive named by the build file"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layer check on small trees of its own: a clean tree passes, and so do the folders of a
-# braced line including each other; an include of a higher layer, of a sibling on the same
+# braced line including each other, subfolders counting in their listed folder; an include of a higher layer, of a sibling on the same
 # plain line or of an unlisted folder, a source folder that is not listed, a library that
 # links a higher one and a top folder whose lines are broken or out of order each fail with
 # the file and both folders.
@@ -32,6 +32,12 @@ expect() {  # expect <exit code> <text of the output or ""> <case>
 }
 
 tree; expect 0 "" "a clean tree, the braced folders including each other"
+tree; mkdir -p "$work/t/game/a/deep/er" && printf '#include "game/b/sub/b2.h"\n#include "app/base/clock.h"\n' > "$work/t/game/a/deep/er/a2.cpp"
+expect 0 "" "subfolders of listed folders, including each other across the braced line"
+tree; mkdir -p "$work/t/app/draw/sub" && printf '#include "game/a/deep/a2.h"\n' > "$work/t/app/draw/sub/d2.cpp"
+expect 1 "app/draw/sub/d2.cpp:1: app/draw includes game/a/deep/a2.h of the higher layer game/a" "an upward include from a subfolder"
+tree; mkdir -p "$work/t/app/late/sub" && echo '' > "$work/t/app/late/sub/late.cpp"
+expect 1 "folder app/late/sub is not listed in tools/layers.txt" "a subfolder of no listed folder"
 tree; printf '#include "shell/core/shell.h"\n' >> "$work/t/app/base/clock.h"
 expect 1 "app/base/clock.h:2: app/base includes shell/core/shell.h of the higher layer shell/core" "an upward include"
 tree; printf '#include "game/a/a.h"\n' >> "$work/t/app/draw/draw.cpp"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/objects/script_events.h"
+#include "game/objects/scripts/script_events.h"
 #include "tools/make-sample-game/sample_scripts.h"
 #include "tools/make-sample-game/sample_objects.h"
 

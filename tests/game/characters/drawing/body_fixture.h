@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/objects/io_record.h"
-#include "game/objects/object_draw.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/treat_zone/object_draw.h"
 #include "game/objects/object_services.h"
-#include "game/objects/objects.h"
-#include "tests/engine/mesh/drawing/object_fixture.h"
+#include "game/objects/table/objects.h"
+#include "tests/engine/drawing/object_fixture.h"
 #include "tests/platform/d3d/scene.h"
 
 namespace bodytest {

@@ -6,7 +6,7 @@
 #include "app/base/frame_times.h"
 #include "app/base/player_record.h"
 #include "app/base/screen_metrics.h"
-#include "game/characters/damage.h"
+#include "game/characters/damage/damage.h"
 #include "tests/platform/d3d/golden.h"
 #include "tests/platform/d3d/scene.h"
 

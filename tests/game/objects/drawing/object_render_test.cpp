@@ -8,15 +8,15 @@
 
 #include "app/base/frame_times.h"
 #include "app/base/player_record.h"
-#include "game/objects/io_record.h"
-#include "game/objects/object_creation.h"
-#include "game/objects/object_draw.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/lifecycle/object_creation.h"
+#include "game/objects/treat_zone/object_draw.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/object_services.h"
-#include "game/objects/objects.h"
+#include "game/objects/table/objects.h"
 #include "platform/d3d/recording_device.h"
 #include "platform/random/random.h"
-#include "tests/engine/mesh/drawing/object_golden_stage.h"
+#include "tests/engine/drawing/object_golden_stage.h"
 #include "tests/platform/d3d/golden.h"
 
 namespace {

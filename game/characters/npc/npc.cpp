@@ -1,0 +1,32 @@
+// A character's life state and headings.
+#include "game/characters/npc/npc.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/base/frame_times.h"
+#include "app/math/angle.h"
+#include "game/objects/table/io_record.h"
+#include "platform/strings/strings.h"
+
+bool ORV_NPC_IsDead(const IO_RECORD* io) {
+  const NPC_DATA* npc = IO_Npc(io);
+  if (!npc) return false;
+  return npc->life <= 0 || platform::strings::EqualsNoCase(io->main_event, "DEAD");
+}
+
+void ORV_NPC_TurnToTarget(IO_RECORD* io) {
+  if (!IO_Npc(io) || io->presence == IO_NOWHERE || ORV_NPC_IsDead(io)) return;
+  const float dx = io->target_position.x - io->position.x, dz = io->target_position.z - io->position.z;
+  if (dx * dx + dz * dz <= 25.0f) return;
+  const float wanted = HOLVA_AngleMod360(
+      HOLVA_AngleOf2D(io->target_position.x, io->target_position.z, io->position.x, io->position.z) * HOLVA_RAD2DEG + 180.0f);
+  const float turn = HOLVA_AngleDiff(HOLVA_AngleMod360(io->angles.y), wanted);
+  const float step = FrameDelta * 0.33f;
+  io->angles.y = HOLVA_AngleMod360(io->angles.y + std::clamp(turn, -step, step));
+}
+
+float ORV_NPC_AngleDifference(float a, float b) {
+  float d = std::fmod(std::fabs(a - b), 360.0f);
+  return d > 180.0f ? 360.0f - d : d;
+}
