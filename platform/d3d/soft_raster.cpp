@@ -4,9 +4,10 @@
 //
 // A row of a triangle whose nearest depth lies behind everything the tile's z-buffer holds in
 // that row fails the depth test at every pixel: such rows are passed over (smoke and flares
-// behind a wall cost little then). The farthest stored depth of a row of the tile is found
-// when a large triangle that tests depth asks, and kept until something that may write depth
-// is drawn in that row.
+// behind a wall cost little then). Only large triangles that test depth and blend, or do not
+// write it, ask: what is drawn opaque is mostly drawn where nothing hides it. The farthest
+// stored depth of a row of the tile is found when one asks, and kept until something that
+// may write depth is drawn in that row.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -92,8 +93,8 @@ void RenderTriangle(const FRAME& f, const PRIM& p, s32 tx0, s32 ty0, s32 tx1, s3
     if (writes) depth->Forget(ya, yb);
   };
   // A slope the depth is not stepped by (clamped per pixel) leaves the plane: drawn as it is.
-  if (!rs.zTest || !t.depthBytes || (xr - xl + 1) * (y1 - y0 + 1) < kHiddenArea || !(p.zx >= -4.0 && p.zx <= 4.0) ||
-      !g_hiddenSkip.load(std::memory_order_relaxed)) {
+  if (!rs.zTest || (rs.zWrite && !rs.blend) || !t.depthBytes || (xr - xl + 1) * (y1 - y0 + 1) < kHiddenArea ||
+      !(p.zx >= -4.0 && p.zx <= 4.0) || !g_hiddenSkip.load(std::memory_order_relaxed)) {
     draw(y0, y1);
     return;
   }
