@@ -59,25 +59,31 @@ struct TILE_DEPTH {
   }
 };
 
-// Whether every pixel of triangle p in row y within columns xl..xr fails the depth test
-// against stored depths no farther than `farthest`. The pixels' depths are stepped from the
-// plane (exact to a unit or so of the 0.32 depth per pixel stepped); the plane's lesser value
-// at the row's two ends, less a wide margin, bounds them from below.
-bool RowHidden(const TARGET& t, const RASTER_STATE& rs, const PRIM& p, s32 xl, s32 xr, s32 y, u32 farthest) {
-  const double row = p.z0 + p.zy * static_cast<double>(y - p.oy);
-  const double a = row + p.zx * static_cast<double>(xl - p.ox), b = row + p.zx * static_cast<double>(xr - p.ox);
-  if (!(a >= -4.0 && a <= 4.0 && b >= -4.0 && b <= 4.0)) return false;  // clamped (or NaN): not the plane
+// The pixels' depths are stepped from the depth plane, exact to a unit or so of the 0.32
+// depth per pixel stepped: a plane value z, less a wide margin, bounds from below the stored
+// value of every pixel where the plane is at least z.
+u32 StoredBound(const TARGET& t, const RASTER_STATE& rs, double z) {
   constexpr double kMargin = 4096.0;  // units of 2^-32: far more than stepping and rounding lose
-  const double lowest = std::floor(std::min(a, b) * 4294967296.0) - kMargin;
-  const s64 zc = lowest < 0 ? 0 : (lowest > 4294967295.0 ? 0xFFFFFFFFll : static_cast<s64>(lowest));
+  const double v = std::floor(z * 4294967296.0) - kMargin;
+  const s64 zc = v < 0 ? 0 : (v > 4294967295.0 ? 0xFFFFFFFFll : static_cast<s64>(v));
   const s64 zb = zc - static_cast<s64>(rs.zBias);
-  const u32 nearest = static_cast<u32>(zb < 0 ? 0 : zb) >> t.depthShift;
-  switch (rs.zFunc) {
+  return static_cast<u32>(zb < 0 ? 0 : zb) >> t.depthShift;
+}
+
+// Whether a pixel no nearer than `nearest` fails the depth test against a stored depth no
+// farther than `farthest`.
+bool Fails(u8 func, u32 nearest, u32 farthest) {
+  switch (func) {
     case D3DCMP_LESS: return nearest >= farthest;
     case D3DCMP_LESSEQUAL:
     case D3DCMP_EQUAL: return nearest > farthest;
     default: return false;
   }
+}
+
+// The depth plane of p at (x, y).
+double PlaneAt(const PRIM& p, s32 x, s32 y) {
+  return p.z0 + p.zx * static_cast<double>(x - p.ox) + p.zy * static_cast<double>(y - p.oy);
 }
 
 void RenderTriangle(const FRAME& f, const PRIM& p, s32 tx0, s32 ty0, s32 tx1, s32 ty1, TILE_DEPTH* depth) {
@@ -98,8 +104,35 @@ void RenderTriangle(const FRAME& f, const PRIM& p, s32 tx0, s32 ty0, s32 tx1, s3
     draw(y0, y1);
     return;
   }
-  // The runs of rows not hidden are drawn.
-  auto hidden = [&](s32 y) { return RowHidden(t, rs, p, xl, xr, y, depth->Farthest(t, y)); };
+  // The plane over the box, at its corners; where it leaves [-4, 4] it is clamped per row.
+  double lo = 4.0, hi = -4.0;
+  for (s32 y : {y0, y1})
+    for (s32 x : {xl, xr}) {
+      const double z = PlaneAt(p, x, y);
+      if (!(z >= -4.0 && z <= 4.0)) {  // or NaN
+        draw(y0, y1);
+        return;
+      }
+      lo = std::min(lo, z);
+      hi = std::max(hi, z);
+    }
+  u32 rowsLeast = 0xFFFFFFFFu, rowsMost = 0;
+  for (s32 y = y0; y <= y1; ++y) {
+    const u32 far = depth->Farthest(t, y);
+    rowsLeast = std::min(rowsLeast, far);
+    rowsMost = std::max(rowsMost, far);
+  }
+  // Hidden whole; or no row can be hidden (a row's bound is at most the bound at hi).
+  if (Fails(rs.zFunc, StoredBound(t, rs, lo), rowsMost)) return;
+  if (!Fails(rs.zFunc, StoredBound(t, rs, hi), rowsLeast)) {
+    draw(y0, y1);
+    return;
+  }
+  // The runs of rows not hidden are drawn: a row is hidden where the plane's lesser value at
+  // its two ends lies behind the row's farthest depth.
+  auto hidden = [&](s32 y) {
+    return Fails(rs.zFunc, StoredBound(t, rs, std::min(PlaneAt(p, xl, y), PlaneAt(p, xr, y))), depth->Farthest(t, y));
+  };
   for (s32 y = y0; y <= y1;) {
     if (hidden(y)) {
       ++y;
