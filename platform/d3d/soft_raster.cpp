@@ -19,9 +19,9 @@ namespace {
 
 std::atomic<bool> g_hiddenSkip{true};
 
-// Triangles smaller than this in a tile are drawn as they are: finding the tile's farthest
-// depth costs about what a triangle of that size does.
-constexpr s32 kHiddenArea = 256;
+// Triangles smaller than this in a tile are drawn as they are: looking at their rows costs a
+// few per cent of drawing one of that size.
+constexpr s32 kHiddenArea = 1024;
 
 // The farthest depth stored in each row of a tile (columns x0..x1 of the tile inside the
 // target, rows from y0), as the depth test reads it, for the rows where it is known.

@@ -292,14 +292,17 @@ __attribute__((always_inline)) inline bool WindowTexel(const LEVEL_SETUP& L, typ
 }
 
 // The texels of level L at the lanes' coordinates uq, vq (before wrapping), unpacked;
-// keyed lanes leave live.
-__attribute__((always_inline)) inline void SampleOne(const LEVEL_SETUP& L, bool linear, typename V::F uq,
-                                                     typename V::F vq, typename V::I* live, typename V::I* lo,
-                                                     typename V::I* hi) {
+// keyed lanes leave live. kClamp: the level may clamp on either axis (else it wraps on both,
+// and none of the clamping is compiled in).
+template <bool kClamp>
+__attribute__((always_inline)) inline void SampleLevel(const LEVEL_SETUP& L, bool linear, typename V::F uq,
+                                                       typename V::F vq, typename V::I* live, typename V::I* lo,
+                                                       typename V::I* hi) {
   using I = typename V::I;
   using F = typename V::F;
-  const F fu = V::MulF(AddressF(uq, L.clampU), L.tw);
-  const F fv = V::MulF(AddressF(vq, L.clampV), L.th);
+  const bool clampU = kClamp && L.clampU, clampV = kClamp && L.clampV;
+  const F fu = V::MulF(AddressF(uq, clampU), L.tw);
+  const F fv = V::MulF(AddressF(vq, clampV), L.th);
   if (!linear || L.keyed) {
     const I pu = V::MinS(V::Trunc(fu), V::Set(L.w - 1)), pv = V::MinS(V::Trunc(fv), V::Set(L.h - 1));
     const I index = V::Add(V::SllN(pv, L.wshift), pu);
@@ -320,19 +323,26 @@ __attribute__((always_inline)) inline void SampleOne(const LEVEL_SETUP& L, bool 
   // A clamped coordinate whose texels all lie inside the level reads what wrapping reads; at an
   // edge the lanes' indices are clamped one by one.
   bool edge = false;
-  if (L.clampU) edge = V::Any(V::Or(V::Gt(V::Set(0), u0), V::Gt(u0, V::Set(L.w - 2))));
-  if (L.clampV) edge = edge || V::Any(V::Or(V::Gt(V::Set(0), v0), V::Gt(v0, V::Set(L.h - 2))));
+  if (clampU) edge = V::Any(V::Or(V::Gt(V::Set(0), u0), V::Gt(u0, V::Set(L.w - 2))));
+  if (clampV) edge = edge || V::Any(V::Or(V::Gt(V::Set(0), v0), V::Gt(v0, V::Set(L.h - 2))));
   if (edge || !WindowTexels(L, u0, v0, &t00, &t01, &t10, &t11)) {
     const I one = V::Set(1);
-    const I xa = IndexOf(u0, L.wmask, L.w, L.clampU), xb = IndexOf(V::Add(u0, one), L.wmask, L.w, L.clampU);
-    const I r0 = V::SllN(IndexOf(v0, L.hmask, L.h, L.clampV), L.wshift);
-    const I r1 = V::SllN(IndexOf(V::Add(v0, one), L.hmask, L.h, L.clampV), L.wshift);
+    const I xa = IndexOf(u0, L.wmask, L.w, clampU), xb = IndexOf(V::Add(u0, one), L.wmask, L.w, clampU);
+    const I r0 = V::SllN(IndexOf(v0, L.hmask, L.h, clampV), L.wshift);
+    const I r1 = V::SllN(IndexOf(V::Add(v0, one), L.hmask, L.h, clampV), L.wshift);
     t00 = V::Gather(L.texels, V::Add(r0, xa));
     t01 = V::Gather(L.texels, V::Add(r0, xb));
     t10 = V::Gather(L.texels, V::Add(r1, xa));
     t11 = V::Gather(L.texels, V::Add(r1, xb));
   }
   Bilinear(t00, t01, t10, t11, au, av, lo, hi);
+}
+
+__attribute__((always_inline)) inline void SampleOne(const LEVEL_SETUP& L, bool linear, typename V::F uq,
+                                                     typename V::F vq, typename V::I* live, typename V::I* lo,
+                                                     typename V::I* hi) {
+  if (L.clampU || L.clampV) SampleLevel<true>(L, linear, uq, vq, live, lo, hi);
+  else SampleLevel<false>(L, linear, uq, vq, live, lo, hi);
 }
 
 // A stage's texture as the fused loops sample it: its level 0 and how the level and the filter
@@ -567,18 +577,6 @@ inline void Setup(const FRAME& f, const PRIM& p, PRIM_SETUP* c) {
   if (st.needLod || st.mips) c->levels.Of(st, rs, planes);
 }
 
-// A row's diffuse colour where it does not change along the row: its planes do not change in x
-// and are not divided by rhw, so that every lane's value is the plane's base (a zero of
-// either sign rounds to 0 alike).
-struct FLAT_DIFFUSE {
-  typename V::I d;
-  bool on = false;
-  void Of(const LINE& r, const LINE& g, const LINE& b, const LINE& a, bool persp) {
-    on = !persp && r.dx == 0.0f && g.dx == 0.0f && b.dx == 0.0f && a.dx == 0.0f;
-    if (on) d = DiffuseAt(r, g, b, a, V::SetF(0.0f), false, V::SetF(1.0f));
-  }
-};
-
 // Fog of the unpacked colour (factor 255 keeps it, 0 gives the fog colour; alpha kept).
 template <int kFog>
 __attribute__((always_inline)) inline void Fog(const PRIM_SETUP& c, const LINE& fogLine, typename V::F fi,
@@ -635,7 +633,6 @@ struct ONE_STAGE {
   const PRIM_SETUP& c;
   LINE U, Vl, cr, cg, cb, ca, fogLine{0, 0};
   LEVEL_CACHE cache;
-  FLAT_DIFFUSE flat;
 
   explicit ONE_STAGE(const PRIM_SETUP& setup) : c(setup) {}
   void Row(s32 y, s32 x0) {
@@ -647,7 +644,6 @@ struct ONE_STAGE {
     cb = RowOf(c.pb, p, y, x0);
     ca = RowOf(c.pa, p, y, x0);
     if (kFog == RASTER_STATE::FogVertex) fogLine = RowOf(c.pf, p, y, x0);
-    flat.Of(cr, cg, cb, ca, p.perspColour);
   }
   // Shades the group's lanes fi (1 / rhw q), table-fog depth zf, into cp where live.
   __attribute__((always_inline)) void Group(F fi, F q, I zf, u8* cp, I* liveIo) {
@@ -656,7 +652,7 @@ struct ONE_STAGE {
     if (kLevels) SampleTexture(c.levels, cache, V::MulF(At(U, fi), q), V::MulF(At(Vl, fi), q), q, &unkeyed, &texLo, &texHi);
     else SampleOne(c.tex, kLinear, V::MulF(At(U, fi), q), V::MulF(At(Vl, fi), q), &unkeyed, &texLo, &texHi);
 
-    const I d = flat.on ? flat.d : DiffuseAt(cr, cg, cb, ca, fi, c.p->perspColour, q);
+    const I d = DiffuseAt(cr, cg, cb, ca, fi, c.p->perspColour, q);
     const I dLo = V::UnpackLo8(d), dHi = V::UnpackHi8(d);
     const I mLo = Div255x16(V::Mul16(texLo, dLo)), mHi = Div255x16(V::Mul16(texHi, dHi));
     I cLo = mLo, cHi = mHi;
@@ -728,10 +724,6 @@ __attribute__((always_inline)) inline void Row(const PRIM_SETUP& c, G& g, s32 y,
   const bool needDepth = c.needDepth;
   const I zero = V::Set(0);
   const LINE w = RowOf(c.pw, p, y, x0);
-  // Where rhw does not change along the row (no perspective, or a row of constant depth) every
-  // lane's 1 / rhw is the one value: base + 0 x i is base itself unless base is a zero.
-  const bool flatW = w.dx == 0.0f && w.base != 0.0f && __builtin_isfinite(w.base);
-  const F qFlat = V::DivF(V::SetF(1.0f), V::SetF(flatW ? w.base : 1.0f));
   g.Row(y, x0);
 
   u8* crow = t.colour + static_cast<size_t>(y) * t.colourPitch + static_cast<size_t>(x0) * kPixelBytes;
@@ -790,7 +782,7 @@ __attribute__((always_inline)) inline void Row(const PRIM_SETUP& c, G& g, s32 y,
     if (!V::Any(live)) continue;  // nothing to write
 
     const F fi = V::AddF(V::SetF(static_cast<float>(i)), laneF);
-    const F q = flatW ? qFlat : V::DivF(V::SetF(1.0f), At(w, fi));
+    const F q = V::DivF(V::SetF(1.0f), At(w, fi));
     g.Group(fi, q, zf, cp, &live);
     if (zWrite) {
       if (t.depthBytes == 2) V::Store16(zp, V::Select(live, zs, zOld));

@@ -137,7 +137,6 @@ struct STAGES {
   const PRIM_SETUP& c;
   LINE U[kMaxStages], Vl[kMaxStages], cr, cg, cb, ca, fogLine{0, 0};
   LEVEL_CACHE cache[kMaxStages];
-  FLAT_DIFFUSE flat;
 
   explicit STAGES(const STAGES_SETUP& setup) : s(setup), c(setup.c) {}
   void Row(s32 y, s32 x0) {
@@ -152,7 +151,6 @@ struct STAGES {
     cb = RowOf(c.pb, p, y, x0);
     ca = RowOf(c.pa, p, y, x0);
     if (kFog == RASTER_STATE::FogVertex) fogLine = RowOf(c.pf, p, y, x0);
-    flat.Of(cr, cg, cb, ca, p.perspColour);
   }
 
   // The texels of stage k at the lanes, unpacked; keyed lanes leave live.
@@ -162,7 +160,7 @@ struct STAGES {
 
   __attribute__((always_inline)) void Group(F fi, F q, I zf, u8* cp, I* live) {
     const I rgbMask = c.rgbMask, aMask = c.aMask;
-    const I d = flat.on ? flat.d : DiffuseAt(cr, cg, cb, ca, fi, c.p->perspColour, q);
+    const I d = DiffuseAt(cr, cg, cb, ca, fi, c.p->perspColour, q);
     const I dLo = V::UnpackLo8(d), dHi = V::UnpackHi8(d);
     I cLo = dLo, cHi = dHi, tLo = dLo, tHi = dHi;
     for (int k = 0; k < s.stages; ++k) {
