@@ -199,8 +199,8 @@ struct TILE_JOB {
 // tile of the next flush keeps the pixels it has when everything its drawing reads is what the
 // last flush drew it from, so that drawing it again would write the same pixels: the tile
 // begins by clearing its colour and depth (so the pixels it starts from do not matter), its
-// primitives, their planes and states are equal to the last flush's by content (wherever the
-// two frames keep them; fog tables' contents too, textures by the serial of their conversion,
+// primitives, their planes (by content, wherever the two frames keep them) and states are equal
+// to the last flush's (fog tables' contents too, textures by the serial of their conversion,
 // which every write renews), and the target
 // and depth surfaces are the same ones, unwritten since (their serial and generation).
 struct TILE_REUSE {
@@ -208,13 +208,13 @@ struct TILE_REUSE {
   bool valid = false;
   u64 targetSerial = 0, depthSerial = 0;
   u32 targetGeneration = 0, depthGeneration = 0;
+  std::vector<u8> sameState;  // per state of the frame being rendered: equal to the last flush's
 
-  // Whether frame f (to be drawn into target and depth) may keep tiles.
+  // Whether frame f (to be drawn into target and depth) may keep tiles; prepares the states'
+  // comparison.
   bool Prepare(const FRAME& f, const ddraw::IDirectDrawSurface7* target, const ddraw::IDirectDrawSurface7* depth);
   // After Prepare: whether tile t of f would be drawn from what the last flush drew it from.
   bool TileUnchanged(const FRAME& f, int t) const;
-  // Whether state a of f draws as state b of the last flush did.
-  bool SameState(const FRAME& f, u16 a, u16 b) const;
   // Takes the queue of f just rendered (f keeps the older one, to be emptied).
   void Take(FRAME& f);
   // The surfaces f was drawn into, after they were marked written.

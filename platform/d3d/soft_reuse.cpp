@@ -23,12 +23,12 @@ namespace {
 
 bool SameBits(double a, double b) { return std::bit_cast<u64>(a) == std::bit_cast<u64>(b); }
 
-// Every field, the depth planes bit for bit, but where its state and attribute planes are kept
-// in their frame: those are compared by what they hold (a primitive added or dropped earlier in
-// the frame moves every later one's). A field added to PRIM must be compared here.
+// Every field, the depth planes bit for bit, but where its attribute planes are kept in their
+// frame: those are compared by what they hold (a primitive added or dropped earlier in the
+// frame moves every later one's). A field added to PRIM must be compared here.
 bool SamePrim(const PRIM& a, const PRIM& b) {
   static_assert(sizeof(PRIM) == 160, "compare the new field of PRIM in SamePrim");
-  return a.kind == b.kind && a.minx == b.minx && a.miny == b.miny && a.maxx == b.maxx &&
+  return a.kind == b.kind && a.state == b.state && a.minx == b.minx && a.miny == b.miny && a.maxx == b.maxx &&
          a.maxy == b.maxy && a.e[0] == b.e[0] && a.e[1] == b.e[1] && a.e[2] == b.e[2] && a.xMajor == b.xMajor &&
          a.i0 == b.i0 && a.i1 == b.i1 && a.m0 == b.m0 && a.slope == b.slope && a.ox == b.ox && a.oy == b.oy &&
          SameBits(a.z0, b.z0) && SameBits(a.zx, b.zx) && SameBits(a.zy, b.zy) &&
@@ -59,35 +59,28 @@ bool TILE_REUSE::Prepare(const FRAME& f, const ddraw::IDirectDrawSurface7* targe
   if (SerialOf(target) != targetSerial || SerialOf(depth) != depthSerial ||
       GenerationOf(target) != targetGeneration || GenerationOf(depth) != depthGeneration)
     return false;
-  return f.tilesX == previous.tilesX && f.tilesY == previous.tilesY && f.bins.size() == previous.bins.size();
-}
-
-bool TILE_REUSE::SameState(const FRAME& f, u16 a, u16 b) const {
-  if (a >= f.states.size() || b >= previous.states.size()) return false;
-  const RASTER_STATE& x = f.states[a];
-  RASTER_STATE y = previous.states[b];
-  y.fogLut = x.fogLut;  // the tables are compared by their content
-  if (!(x == y)) return false;
-  return x.fog != RASTER_STATE::FogTable || f.fogLuts[x.fogLut] == previous.fogLuts[previous.states[b].fogLut];
+  if (f.tilesX != previous.tilesX || f.tilesY != previous.tilesY || f.bins.size() != previous.bins.size()) return false;
+  sameState.assign(f.states.size(), 0);
+  for (size_t i = 0; i < f.states.size() && i < previous.states.size(); ++i) {
+    const RASTER_STATE& a = f.states[i];
+    const RASTER_STATE& b = previous.states[i];
+    bool same = a == b;
+    if (same && a.fog == RASTER_STATE::FogTable) same = f.fogLuts[a.fogLut] == previous.fogLuts[b.fogLut];
+    sameState[i] = same;
+  }
+  return true;
 }
 
 bool TILE_REUSE::TileUnchanged(const FRAME& f, int t) const {
   const std::vector<u32>& a = f.bins[static_cast<size_t>(t)];
   const std::vector<u32>& b = previous.bins[static_cast<size_t>(t)];
   if (a.empty() || a.size() != b.size() || !ClearsTile(f, f.prims[a[0]], t)) return false;
-  u16 lastA = 0, lastB = 0;  // the states compared last (neighbouring primitives mostly share them)
-  bool compared = false;
   for (size_t k = 0; k < a.size(); ++k) {
     const PRIM& p = f.prims[a[k]];
     const PRIM& q = previous.prims[b[k]];
     if (!SamePrim(p, q)) return false;
     if (p.kind == PrimClear) continue;
-    if (!compared || p.state != lastA || q.state != lastB) {
-      if (!SameState(f, p.state, q.state)) return false;
-      lastA = p.state;
-      lastB = q.state;
-      compared = true;
-    }
+    if (p.state >= sameState.size() || !sameState[p.state]) return false;
     const size_t n = static_cast<size_t>(f.states[p.state].nPlanes) * 3;
     if (p.planes + n > f.planes.size() || q.planes + n > previous.planes.size()) return false;
     if (std::memcmp(&f.planes[p.planes], &previous.planes[q.planes], n * sizeof(float)) != 0) return false;

@@ -26,7 +26,7 @@ struct STILL {
   D3DCOLOR clear = 0xFF202020u, colour = 0xFFC0A080u;
   float right = 150;
   bool clears = true;
-  bool before = false;  // a quad of its own state is drawn first, in other tiles
+  bool before = false;  // another quad is drawn first, in other tiles
 
   STILL() {
     auto texels = [](int, int x, int y) { return 0xFF000000u | static_cast<u32>(x * 16) << 16 | static_cast<u32>(y * 16); };
@@ -49,11 +49,7 @@ struct STILL {
   void Draw() {
     if (clears) s.dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
     s.dev->BeginScene();
-    if (before) {
-      s.TSS(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-      s.Quad(140, 125, 190, 138, 0.5f, colour);
-      s.TSS(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    }
+    if (before) s.Quad(140, 125, 190, 138, 0.5f, colour);
     s.Quad(10, 10, right, 120, 0.5f, colour);
     s.End();
   }
@@ -78,7 +74,7 @@ TEST(TileReuse, AnUnchangedTileKeepsItsPixelsAndEachChangedInputDrawsItAgain) {
   };
   const std::vector<CASE> cases = {
       {"nothing changed", [](STILL&) {}, true, true},
-      // Its primitive, planes and state are the same, only kept further on in the frame.
+      // Its primitive and planes are the same, only kept further on in the frame.
       {"a quad drawn before it elsewhere", [](STILL& t) { t.before = true; }, true, true},
       {"a vertex moved", [](STILL& t) { t.right = 151; }, false, true},
       {"a vertex colour", [](STILL& t) { t.colour = 0xFFC0A081u; }, false, true},
