@@ -52,9 +52,10 @@ void AddMips(TEXTURE* t) {
 }  // namespace
 
 std::string Name(const SCENE& s) {
-  static const char* const names[] = {"opaque", "add+fog", "lightmap", "colourkey", "alphablend", "water", "mip"};
+  static const char* const names[] = {"opaque", "add+fog", "lightmap", "colourkey", "alphablend",
+                                      "water",  "mip",     "screen",   "screen+blend"};
   std::string n = std::string(names[static_cast<int>(s.kind)]) + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
-  if (!s.Level()) n += "/cell" + std::to_string(s.cell);
+  if (!s.Level() && !s.Screen()) n += "/cell" + std::to_string(s.cell);
   return n;
 }
 
@@ -94,11 +95,26 @@ const TEXTURE& MipTexture() {
   return t;
 }
 
+const TEXTURE& ScreenTexture() {
+  static const TEXTURE t = Make(1024, 512, [](int x, int y) {
+    return Pack565(static_cast<int>(128 + 110 * std::sin(x * 0.031) * std::cos(y * 0.017)),
+                   static_cast<int>(120 + 100 * std::sin((x + 2 * y) * 0.011)), static_cast<int>(100 + 90 * std::cos(x * 0.007)));
+  });
+  return t;
+}
+
 std::vector<VERTEX> Vertices(const SCENE& s) {
   std::vector<VERTEX> v;
   auto quad = [&](const VERTEX& a, const VERTEX& b, const VERTEX& c, const VERTEX& d) {  // a b / c d
     v.insert(v.end(), {a, b, c, b, d, c});
   };
+  if (s.Screen()) {
+    const uint32_t colour = s.kind == Kind::ScreenBlend ? 0x80FFFFFFu : 0xFFFFFFFFu;
+    const float w = static_cast<float>(s.w), h = static_cast<float>(s.h), u1 = 640.0f / 1024.0f, v1 = 480.0f / 512.0f;
+    auto vert = [&](float px, float py, float u, float t) { return VERTEX{px, py, 0.5f, 1.0f, colour, {{u, t}, {0, 0}, {0, 0}}}; };
+    quad(vert(0, 0, 0, 0), vert(w, 0, u1, 0), vert(0, h, 0, v1), vert(w, h, u1, v1));
+    return v;
+  }
   if (!s.Level()) {
     // Two triangles per cell over the whole screen, depth varying smoothly.
     auto vert = [&](float px, float py) {

@@ -5,6 +5,9 @@
 // opaque or additive with table fog. The level scenes (16-bit 565 target, 16-bit z): 8,000
 // triangles in four full-screen layers drawn back to front, each layer in perspective
 // (rhw from 0.25 at the top to 1 at the bottom), with the states a level draws with.
+// The screen scenes (32-bit target, no depth): one textured rectangle over the whole screen, as
+// the interface draws a menu's background or a fade: a 1024 x 512 picture (its top left
+// 640 x 480 shown) filtered bilinearly, clamped at its edges, opaque or blended by its alpha.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +24,16 @@ enum class Kind {
   AlphaBlend,  // SRCALPHA / INVSRCALPHA, alpha from the diffuse colour, no z writes
   Water,       // three stages (MODULATE, MODULATE4X, MODULATE), DESTCOLOR / ONE blending
   Mip,         // minified through a mip chain: nearest level, bilinear within it
+  Screen,      // the screen rectangle, opaque
+  ScreenBlend, // the same, SRCALPHA / INVSRCALPHA with the diffuse alpha at one half
 };
 
 struct SCENE {
   Kind kind;
   int w, h;
   int cell = 0;  // full-screen scenes: the triangles' cell size in pixels
-  bool Level() const { return kind != Kind::Opaque && kind != Kind::AddFog; }
+  bool Screen() const { return kind == Kind::Screen || kind == Kind::ScreenBlend; }
+  bool Level() const { return kind != Kind::Opaque && kind != Kind::AddFog && !Screen(); }
 };
 
 std::string Name(const SCENE& s);
@@ -51,6 +57,7 @@ const TEXTURE& BaseTexture();      // 256 x 256
 const TEXTURE& LightmapTexture();  // 64 x 64, smooth
 const TEXTURE& KeyedTexture();     // 256 x 256, black holes
 const TEXTURE& MipTexture();       // 256 x 256 with its 8 smaller levels
+const TEXTURE& ScreenTexture();    // 1024 x 512, a smooth picture
 uint32_t Expand565(uint16_t p);    // 0xFFRRGGBB
 
 constexpr uint32_t kLevelClear = 0xFF426184u;  // exact in 565

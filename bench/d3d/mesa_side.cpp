@@ -29,7 +29,7 @@ struct MesaSide::Impl {
 
 namespace {
 
-GLuint Upload(const TEXTURE& t, bool keyed, bool mips, bool linear) {
+GLuint Upload(const TEXTURE& t, bool keyed, bool mips, bool linear, GLint wrap = GL_REPEAT) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
@@ -50,8 +50,8 @@ GLuint Upload(const TEXTURE& t, bool keyed, bool mips, bool linear) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   mips ? GL_LINEAR_MIPMAP_NEAREST : (linear ? GL_LINEAR : GL_NEAREST));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   if (!mips) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   return id;
 }
@@ -88,10 +88,11 @@ MesaSide::MesaSide(const SCENE& sc) : impl_(new Impl) {
   glEnableClientState(GL_COLOR_ARRAY);
   glVertexPointer(4, GL_FLOAT, 0, m.pos.data());
   glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(VERTEX), &m.v[0].colour);
-  auto unit = [&](int k, const TEXTURE& t, int set, bool keyed = false, bool mips = false, bool linear = true) {
+  auto unit = [&](int k, const TEXTURE& t, int set, bool keyed = false, bool mips = false, bool linear = true,
+                  GLint wrap = GL_REPEAT) {
     glActiveTexture(GL_TEXTURE0 + k);
     glClientActiveTexture(GL_TEXTURE0 + k);
-    m.tex[k] = Upload(t, keyed, mips, linear);
+    m.tex[k] = Upload(t, keyed, mips, linear, wrap);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -151,9 +152,20 @@ MesaSide::MesaSide(const SCENE& sc) : impl_(new Impl) {
     case Kind::Mip:
       unit(0, MipTexture(), 0, false, true);
       break;
+    case Kind::Screen:
+    case Kind::ScreenBlend:
+      unit(0, ScreenTexture(), 0, false, false, true, GL_CLAMP_TO_EDGE);
+      glDisable(GL_DEPTH_TEST);
+      glDepthMask(GL_FALSE);
+      if (sc.kind == Kind::ScreenBlend) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      }
+      break;
   }
   const uint32_t c = m.level ? kLevelClear : 0xFF000000u;
   glClearColor(((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f, 1.0f);
+  if (sc.Screen()) glClear(GL_COLOR_BUFFER_BIT);  // black, as the device's side starts
 }
 
 MesaSide::~MesaSide() {
@@ -171,6 +183,11 @@ bool MesaSide::Ok() const { return impl_->ctx != nullptr; }
 void MesaSide::Frame() {
   Impl& m = *impl_;
   m.MakeCurrent();
+  if (m.sc.Screen()) {  // the rectangle covers the screen: nothing cleared
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m.v.size()));
+    glFinish();
+    return;
+  }
   // The depth buffer is cleared through the depth mask: on for the clear, then as the
   // scene wants it.
   GLboolean mask = GL_TRUE;

@@ -114,6 +114,22 @@ OursSide::OursSide(const SCENE& sc) : impl_(new Impl) {
       stage(0, MipTexture(), D3DTOP_MODULATE, D3DTA_DIFFUSE, 0);
       d->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTFP_POINT);
       break;
+    case Kind::Screen:
+    case Kind::ScreenBlend:
+      stage(0, ScreenTexture(), D3DTOP_MODULATE, D3DTA_DIFFUSE, 0);
+      d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+      d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+      d->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+      d->SetRenderState(D3DRENDERSTATE_ZENABLE, 0);
+      d->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
+      if (sc.kind == Kind::ScreenBlend) {
+        d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+        d->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+        d->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+      }
+      // The target starts black; the rectangle covers it whole, so a frame clears nothing.
+      m.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+      break;
   }
   m.v = Vertices(sc);
 }
@@ -132,7 +148,7 @@ OursSide::~OursSide() {
 void OursSide::Frame() {
   Impl& m = *impl_;
   const DWORD batch = 65535 / 3 * 3;
-  m.dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, m.clear, 1.0f, 0);
+  if (!m.sc.Screen()) m.dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, m.clear, 1.0f, 0);
   m.dev->BeginScene();
   for (size_t i = 0; i < m.v.size(); i += batch)
     m.dev->DrawPrimitive(D3DPT_TRIANGLELIST, 0x344, &m.v[i], static_cast<DWORD>(std::min<size_t>(batch, m.v.size() - i)), 0);

@@ -6,6 +6,9 @@
 // in steps of the target's channels ("meandiff"; "meandiff8" has it in 8-bit units). The device's rows carry "ratio": its time / llvmpipe's (median of the
 // llvmpipe runs of that scene so far, which are registered first).
 //
+// The screen scenes come after a row that copies a frame of their size with memcpy (32-bit
+// pixels, from one buffer to another); their rows carry "copies": their time / the copy's.
+//
 // Threads: llvmpipe takes LP_NUM_THREADS (default one per processor), the device the same
 // number unless ORV_D3D_THREADS says otherwise; run with LP_NUM_THREADS=1 ORV_D3D_THREADS=1
 // for one thread. The count is in the benchmark names.
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <thread>
@@ -40,6 +44,9 @@ int OurThreads() {
 // By scene: the frames' mean difference per channel (in target steps), and in 8-bit units.
 std::map<std::string, double> g_difference, g_difference8;
 std::map<std::string, std::vector<double>> g_mesaTimes;  // by scene: seconds per frame
+std::map<std::string, double> g_copyTimes;               // by size ("640x480"): seconds per copy
+
+std::string SizeOf(const SCENE& sc) { return std::to_string(sc.w) + "x" + std::to_string(sc.h); }
 
 // Draws one frame of each side and compares them; false (and the benchmark skipped with an
 // error) when they differ.
@@ -94,6 +101,24 @@ void OursBench(benchmark::State& state, SCENE sc) {
     std::nth_element(m.begin(), m.begin() + static_cast<long>(m.size() / 2), m.end());
     state.counters["ratio"] = t / m[m.size() / 2];
   }
+  auto copy = g_copyTimes.find(SizeOf(sc));
+  if (sc.Screen() && copy != g_copyTimes.end() && copy->second > 0) state.counters["copies"] = t / copy->second;
+}
+
+// A frame's pixels copied from one buffer to another, as a memory copy does it.
+void CopyBench(benchmark::State& state, int w, int h) {
+  std::vector<uint32_t> from(static_cast<size_t>(w) * h, 0x00406080u), to(from.size());
+  const size_t bytes = from.size() * sizeof(uint32_t);
+  std::memcpy(to.data(), from.data(), bytes);  // warm
+  const auto t0 = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  if (state.iterations()) g_copyTimes[std::to_string(w) + "x" + std::to_string(h)] = s / static_cast<double>(state.iterations());
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 
 void MesaBench(benchmark::State& state, SCENE sc) {
@@ -115,11 +140,15 @@ void Register() {
     for (int cell : {8, 32, 128})
       for (bench::Kind k : {bench::Kind::Opaque, bench::Kind::AddFog}) scenes.push_back(SCENE{k, wh[0], wh[1], cell});
     for (bench::Kind k : {bench::Kind::Lightmap, bench::Kind::ColourKey, bench::Kind::AlphaBlend, bench::Kind::Water,
-                          bench::Kind::Mip})
+                          bench::Kind::Mip, bench::Kind::Screen, bench::Kind::ScreenBlend})
       scenes.push_back(SCENE{k, wh[0], wh[1], 0});
   }
   for (const SCENE& sc : scenes) {
     const std::string name = bench::Name(sc);
+    if (sc.kind == bench::Kind::Screen)
+      benchmark::RegisterBenchmark(("memcpy/" + SizeOf(sc)).c_str(), CopyBench, sc.w, sc.h)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
     benchmark::RegisterBenchmark(("llvmpipe/" + name + "/t" + std::to_string(threads)).c_str(), MesaBench, sc)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -200,12 +201,54 @@ platform::d3d::CRecordingDevice* g_recorder = nullptr;
 IDirectDrawSurface7 *g_target = nullptr, *g_depth = nullptr;
 constexpr u64 kViewFrames = 8;  // frames between the views: the camera settles
 
+// Mirrors the device's calls from the next frame on into a recorder of the back buffer's size.
+void StartRecording() {
+  CD3DApplication& app = KREPA_Application();
+  IDirectDrawSurface7* back = app.framework ? app.framework->back : nullptr;
+  if (!back || !app.device) return;
+  g_target = scene::MakeSurface(static_cast<int>(back->Width()), static_cast<int>(back->Height()), back->Format().kind,
+                                platform::ddraw::DDSCAPS_3DDEVICE);
+  const PixelKind depth = app.framework->zbuffer ? app.framework->zbuffer->Format().kind : PixelKind::Z32;
+  g_depth = scene::MakeSurface(static_cast<int>(back->Width()), static_cast<int>(back->Height()), depth);
+  g_target->AddAttachedSurface(g_depth);
+  g_recorder = new platform::d3d::CRecordingDevice(nullptr, g_target);
+  platform::d3d::StartCallMirror(app.device, g_recorder);
+}
+
+// Stops the mirror and sends the recorded frame, with the textures it binds, to the parent.
+void FinishRecording(const char* name, int fd) {
+  if (!g_recorder) return;
+  platform::d3d::StopCallMirror();
+  FRAME f;
+  f.name = name;
+  f.w = static_cast<int>(g_target->Width());
+  f.h = static_cast<int>(g_target->Height());
+  f.target = g_target->Format().kind;
+  f.depth = g_depth->Format().kind;
+  f.calls = g_recorder->Calls();
+  for (const RECORDED_CALL& c : f.calls)
+    if (c.kind == RECORDED_CALL::Texture && c.texture && !f.textures.count(c.texture))
+      f.textures[c.texture] = Describe(c.texture);
+  g_recorder->Release();
+  g_recorder = nullptr;
+  g_depth->Release();
+  g_target->Release();
+  BYTES b;
+  PutFrame(&b, f);
+  const u64 size = b.data.size();
+  if (write(fd, &size, sizeof size) != sizeof size) return;
+  for (size_t at = 0; at < b.data.size();) {
+    const ssize_t w = write(fd, b.data.data() + at, b.data.size() - at);
+    if (w <= 0) return;
+    at += static_cast<size_t>(w);
+  }
+}
+
 void Record(u64 n, int fd) {
   if (n + 2 < game_child::kLevelFrame) return;
   const u64 k = (n + 2 - game_child::kLevelFrame) / kViewFrames, phase = (n + 2 - game_child::kLevelFrame) % kViewFrames;
   if (k >= g_views->size()) return;
   const VIEW& v = (*g_views)[k];
-  CD3DApplication& app = KREPA_Application();
   if (k == 0 && phase == 0) g_start = player, g_camera = main_camera.transform.pos;
   if (phase == 0) {  // the view's place: from the start, turned, then moved along the heading
     player = g_start;
@@ -216,43 +259,40 @@ void Record(u64 n, int fd) {
     // A player without a body leaves the camera where it stands: it is moved with the player.
     main_camera.transform.pos = {g_camera.x + dx, g_camera.y, g_camera.z + dz};
   }
-  if (phase + 2 == kViewFrames) {  // the next frame is recorded
-    IDirectDrawSurface7* back = app.framework ? app.framework->back : nullptr;
-    if (!back || !app.device) return;
-    g_target = scene::MakeSurface(static_cast<int>(back->Width()), static_cast<int>(back->Height()), back->Format().kind,
-                                  platform::ddraw::DDSCAPS_3DDEVICE);
-    const PixelKind depth = app.framework->zbuffer ? app.framework->zbuffer->Format().kind : PixelKind::Z32;
-    g_depth = scene::MakeSurface(static_cast<int>(back->Width()), static_cast<int>(back->Height()), depth);
-    g_target->AddAttachedSurface(g_depth);
-    g_recorder = new platform::d3d::CRecordingDevice(nullptr, g_target);
-    platform::d3d::StartCallMirror(app.device, g_recorder);
+  if (phase + 2 == kViewFrames) StartRecording();  // the next frame is recorded
+  if (phase + 1 == kViewFrames) FinishRecording(v.name, fd);
+}
+
+const std::vector<SHOT>* g_shots = nullptr;
+
+void RecordShots(u64 n, int fd) {
+  for (const SHOT& s : *g_shots) {
+    if (n + 1 == s.frame) StartRecording();
+    if (n == s.frame) FinishRecording(s.name, fd);
   }
-  if (phase + 1 == kViewFrames && g_recorder) {
-    platform::d3d::StopCallMirror();
-    FRAME f;
-    f.name = v.name;
-    f.w = static_cast<int>(g_target->Width());
-    f.h = static_cast<int>(g_target->Height());
-    f.target = g_target->Format().kind;
-    f.depth = g_depth->Format().kind;
-    f.calls = g_recorder->Calls();
-    for (const RECORDED_CALL& c : f.calls)
-      if (c.kind == RECORDED_CALL::Texture && c.texture && !f.textures.count(c.texture))
-        f.textures[c.texture] = Describe(c.texture);
-    g_recorder->Release();
-    g_recorder = nullptr;
-    g_depth->Release();
-    g_target->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// Reads `count` frames the child sends, then waits for it.
+bool ReadFrames(game_child::CHILD& child, size_t count, std::vector<FRAME>* out, std::string* error) {
+  size_t got = 0;
+  for (; got < count; ++got) {
+    u64 size = 0;
     BYTES b;
-    PutFrame(&b, f);
-    const u64 size = b.data.size();
-    if (write(fd, &size, sizeof size) != sizeof size) return;
-    for (size_t at = 0; at < b.data.size();) {
-      const ssize_t w = write(fd, b.data.data() + at, b.data.size() - at);
-      if (w <= 0) return;
-      at += static_cast<size_t>(w);
-    }
+    if (!child.Read(&size, sizeof size)) break;
+    b.data.resize(size);
+    if (!child.Read(b.data.data(), size)) break;
+    FRAME f;
+    if (!GetFrame(&b, &f)) return *error = "a damaged capture", false;
+    out->push_back(std::move(f));
   }
+  const bool ended = child.Finish();
+  if (got != count) return *error = "the game ended before its frames: " + child.log(), false;
+  if (!ended) return *error = "the game failed: " + child.log(), false;
+  return true;
 }
 
 }  // namespace
@@ -265,20 +305,23 @@ bool CaptureGameFrames(const std::vector<VIEW>& views, std::vector<FRAME>* out, 
   o.raster_threads = 1;
   o.on_frame = &Record;
   if (!child.Start(o)) return *error = child.error(), false;
-  for (size_t i = 0; i < views.size(); ++i) {
-    u64 size = 0;
-    BYTES b;
-    if (!child.Read(&size, sizeof size)) break;
-    b.data.resize(size);
-    if (!child.Read(b.data.data(), size)) break;
-    FRAME f;
-    if (!GetFrame(&b, &f)) return *error = "a damaged capture", false;
-    out->push_back(std::move(f));
-  }
-  const bool ended = child.Finish();
-  if (out->size() != views.size()) return *error = "the game ended before its frames: " + child.log(), false;
-  if (!ended) return *error = "the game failed: " + child.log(), false;
-  return true;
+  return ReadFrames(child, views.size(), out, error);
+}
+
+bool CaptureShots(const char* inputs, void (*step)(u64 n), const std::vector<SHOT>& shots, std::vector<FRAME>* out,
+                  std::string* error) {
+  g_shots = &shots;
+  game_child::CHILD child;
+  game_child::OPTIONS o;
+  u64 last = 0;
+  for (const SHOT& s : shots) last = std::max(last, s.frame);
+  o.frames = last + 1;
+  o.raster_threads = 1;
+  o.on_frame = &RecordShots;
+  o.inputs = inputs;
+  o.step = step;
+  if (!child.Start(o)) return *error = child.error(), false;
+  return ReadFrames(child, shots.size(), out, error);
 }
 
 FRAME Scaled(const FRAME& f, int w, int h) {

@@ -39,6 +39,18 @@ struct VIEW {
 // the level from frame game_child::kLevelFrame on. False with the reason in *error.
 bool CaptureGameFrames(const std::vector<VIEW>& views, std::vector<FRAME>* out, std::string* error);
 
+// A frame of a run by its presented frame number, and its name.
+struct SHOT {
+  const char* name;
+  u64 frame;  // shots are recorded in the order of their frames
+};
+
+// Runs the game with the injected input (ORV_INPUT_AT_FRAMES) and the step (called in the child
+// after each presented frame, null for none) and records the shots' frames. False with the
+// reason in *error.
+bool CaptureShots(const char* inputs, void (*step)(u64 n), const std::vector<SHOT>& shots, std::vector<FRAME>* out,
+                  std::string* error);
+
 // The same frame drawn at another size: the viewport, the clear and screen-space vertices
 // scaled (the projection stays, so the picture stretches to the new shape).
 FRAME Scaled(const FRAME& f, int w, int h);

@@ -24,6 +24,7 @@
 #include "bench/render/frame_capture.h"
 #include "bench/render/frame_replay.h"
 #include "bench/render/gl_replay.h"
+#include "bench/shell/level1_scenes.h"
 #include "platform/capture/capture.h"
 
 namespace {
@@ -36,6 +37,19 @@ const std::vector<frame_capture::VIEW> kViews = {
     {"corridor", 0, 450},      // in the corridor's mouth
     {"corridor_end", 0, 900},  // at the corridor's end, the room behind the door ahead
     {"hall_back", 180, 0},     // turned round
+};
+
+// Level1's recorded frames: the scene and the frame of its run recorded (a few frames into the
+// scene: the view settled; in the fight, the guard close and striking).
+struct LEVEL1_SHOT {
+  const char* scene;
+  const char* name;
+  u64 frame;
+};
+const LEVEL1_SHOT kLevel1Shots[] = {
+    {"hall", "level1_hall", 420},
+    {"fight", "level1_fight", 560},
+    {"fog_room", "level1_fog_room", 760},
 };
 
 std::vector<FRAME>& Frames() {
@@ -148,6 +162,14 @@ int main(int argc, char** argv) {
   if (!frame_capture::CaptureGameFrames(kViews, &captured, &error)) {
     std::fprintf(stderr, "render_bench: %s\n", error.c_str());
     return 1;
+  }
+  for (const LEVEL1_SHOT& shot : kLevel1Shots) {
+    const level1_scenes::SCENE* scene = level1_scenes::Find(shot.scene);
+    const std::vector<frame_capture::SHOT> shots = {{shot.name, shot.frame}};
+    if (!scene || !frame_capture::CaptureShots(scene->inputs, scene->step, shots, &captured, &error)) {
+      std::fprintf(stderr, "render_bench: Level1's %s: %s\n", shot.scene, error.c_str());
+      return 1;
+    }
   }
   for (const FRAME& f : captured) {
     Frames().push_back(f);

@@ -24,9 +24,11 @@ namespace {
 namespace stdfs = std::filesystem;
 
 void (*g_on_frame)(u64, int) = nullptr;
+void (*g_step)(u64) = nullptr;
 int g_fd = -1;
 
 void Observe(u64 presented) {
+  if (g_step) g_step(presented);
   if (g_on_frame) g_on_frame(presented, g_fd);
 }
 
@@ -39,6 +41,8 @@ void Observe(u64 presented) {
   setenv("ORV_FIXED_FRAME_MS", "40", 1);
   setenv("ORV_CLOSE_AFTER_FRAMES", std::to_string(o.frames).c_str(), 1);
   unsetenv("ORV_CAPTURE_FRAMES");
+  if (o.inputs) setenv("ORV_INPUT_AT_FRAMES", o.inputs, 1);
+  else unsetenv("ORV_INPUT_AT_FRAMES");
   unsetenv("ORV_D3D_THREADS");
   signal(SIGPIPE, SIG_IGN);  // the parent may stop reading before the last frame
   const int log = open((dir + "/run.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -51,6 +55,7 @@ void Observe(u64 presented) {
   platform::fs::SetGameDirectory(dir);
   platform::d3d::SetRasterThreadCount(o.raster_threads);
   g_on_frame = o.on_frame;
+  g_step = o.step;
   g_fd = fd;
   platform::capture::SetFrameObserver(&Observe);
   KREPA_SetBuildConfiguration(true);

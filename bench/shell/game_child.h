@@ -15,7 +15,7 @@
 namespace game_child {
 
 // Frames at 40 ms: the start-up movie and the logos end before this frame; from here on the
-// start-up level is on screen, drawn from the player's start.
+// start-up level is on screen, drawn from the player's start (unless injected input leaves it).
 constexpr u64 kLevelFrame = 300;
 
 struct OPTIONS {
@@ -23,6 +23,10 @@ struct OPTIONS {
   int raster_threads = 0;        // the device's thread count; 0: its own choice
   // Called in the child after presented frame n (1 is the first), with the pipe's write end.
   void (*on_frame)(u64 n, int fd) = nullptr;
+  // Injected input of the run (ORV_INPUT_AT_FRAMES), none when null.
+  const char* inputs = nullptr;
+  // Called in the child after presented frame n, before on_frame: a scene's own doings.
+  void (*step)(u64 n) = nullptr;
 };
 
 class CHILD {

@@ -8,12 +8,15 @@
 // would cost in a window at 60 Hz (core_share_60hz = cpu_ms / 16.67). The threads counter is
 // the mean over the level frames of the threads the device rendered each frame on (with its own
 // choice, the count it fitted to the frame; threads_most: the most it may use).
+// The Level1 rows (bench/shell/level1_scenes.h) play a new game into Level1's hall, the guard's
+// fight and the fog room, and time the scene's frames the same way.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <string>
 
 #include "bench/shell/game_child.h"
+#include "bench/shell/level1_scenes.h"
 #include "platform/d3d/d3d.h"
 
 namespace {
@@ -23,6 +26,8 @@ constexpr u64 kFrames = 300;
 struct RECORD {
   u64 wall_ns, cpu_ns, threads;
 };
+
+u64 g_first_frame = game_child::kLevelFrame;  // the first timed frame (set before the child starts)
 
 u64 Now(clockid_t clock) {
   timespec t{};
@@ -35,12 +40,12 @@ u64 Now(clockid_t clock) {
 void OnFrame(u64 n, int fd) {
   static u64 wall = 0, cpu = 0;
   const u64 w = Now(CLOCK_MONOTONIC), c = Now(CLOCK_PROCESS_CPUTIME_ID);
-  if (n + 1 == game_child::kLevelFrame) {
+  if (n + 1 == g_first_frame) {
     const u64 threads = static_cast<u64>(platform::d3d::RasterThreadCount());
     if (write(fd, &threads, sizeof threads) != sizeof threads) return;
   }
   const u64 used = static_cast<u64>(platform::d3d::TakeRasterThreadsUsed());
-  if (n >= game_child::kLevelFrame) {
+  if (n >= g_first_frame) {
     const RECORD r{w - wall, c - cpu, used};
     if (write(fd, &r, sizeof r) != sizeof r) return;
   }
@@ -48,12 +53,15 @@ void OnFrame(u64 n, int fd) {
   cpu = c;
 }
 
-void GameFrame(benchmark::State& state, int threads) {
+// scene: a Level1 scene, or null for the start-up level.
+void GameFrame(benchmark::State& state, int threads, const level1_scenes::SCENE* scene) {
   game_child::CHILD child;
   game_child::OPTIONS o;
-  o.frames = game_child::kLevelFrame + kFrames;
+  g_first_frame = scene ? scene->first_frame : game_child::kLevelFrame;
+  o.frames = g_first_frame + kFrames;
   o.raster_threads = threads;
   o.on_frame = &OnFrame;
+  if (scene) level1_scenes::Apply(*scene, &o);
   if (!child.Start(o)) {
     state.SkipWithError(child.error().c_str());
     return;
@@ -87,12 +95,27 @@ void GameFrame(benchmark::State& state, int threads) {
   }
 }
 
-BENCHMARK_CAPTURE(GameFrame, level_one_thread, 1)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(GameFrame, level_two_threads, 2)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(GameFrame, level_four_threads, 4)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(GameFrame, level_device_threads, 0)
+BENCHMARK_CAPTURE(GameFrame, level_one_thread, 1, nullptr)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GameFrame, level_two_threads, 2, nullptr)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GameFrame, level_four_threads, 4, nullptr)->Iterations(kFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GameFrame, level_device_threads, 0, nullptr)
     ->Iterations(kFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// Level1's scenes, on one raster thread and with the device's own choice.
+const int kLevel1Registered = [] {
+  int count = 0;
+  const level1_scenes::SCENE* scenes = level1_scenes::Scenes(&count);
+  for (int i = 0; i < count; ++i)
+    for (int threads : {1, 0}) {
+      const std::string name = std::string("GameFrame/level1_") + scenes[i].name + (threads ? "_one_thread" : "_device_threads");
+      benchmark::RegisterBenchmark(name.c_str(), GameFrame, threads, &scenes[i])
+          ->Iterations(kFrames)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  return 0;
+}();
 
 }  // namespace

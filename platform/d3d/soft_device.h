@@ -89,8 +89,8 @@ struct RASTER_STATE {
   bool blend = false;
   u8 srcBlend = D3DBLEND_ONE, dstBlend = D3DBLEND_ZERO;
   u32 tfactor = 0xFFFFFFFFu;
-  // A fused span loop applies (see soft_fast.cpp): the one-stage loop (one wrapped texture
-  // stage without colour key modulating or selecting, no specular, no alpha test, opaque or
+  // A fused span loop applies (see soft_fast.cpp): the one-stage loop (one wrapped or clamped
+  // texture stage without colour key modulating or selecting, no specular, no alpha test, opaque or
   // ONE/ONE blending) or the stages loop (up to three such stages, alpha test, most blends),
   // into a 565 or 32-bit target. They compute exactly what the general loops compute.
   bool fast = false;
@@ -168,6 +168,9 @@ struct VTX {
 
 // Renders every primitive of tile t (pixel box clipped to the tile).
 void RenderTile(const FRAME& f, int t);
+// Whether triangles found behind everything a tile's z-buffer holds are passed over (on unless
+// a test compares the pixels drawn without it).
+void SetHiddenSkip(bool on);
 
 // Runs fn(0..count-1) on the pool and the calling thread; returns when all are done.
 void ParallelFor(int count, int threads, void (*fn)(void* ctx, int i), void* ctx);
@@ -196,8 +199,9 @@ struct TILE_JOB {
 // tile of the next flush keeps the pixels it has when everything its drawing reads is what the
 // last flush drew it from, so that drawing it again would write the same pixels: the tile
 // begins by clearing its colour and depth (so the pixels it starts from do not matter), its
-// primitives, their planes and states are equal to the last flush's (fog tables' contents
-// too, textures by the serial of their conversion, which every write renews), and the target
+// primitives, their planes (by content, wherever the two frames keep them) and states are equal
+// to the last flush's (fog tables' contents too, textures by the serial of their conversion,
+// which every write renews), and the target
 // and depth surfaces are the same ones, unwritten since (their serial and generation).
 struct TILE_REUSE {
   FRAME previous;  // prims, planes, states, fog tables and bins of the last flush

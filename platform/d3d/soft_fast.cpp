@@ -1,5 +1,5 @@
 // Choice of the fused span loop for the states most of a frame is drawn with. The one-stage
-// loop: one wrapped texture stage (mip-mapped or not), modulated by or selecting against the
+// loop: one texture stage (mip-mapped or not, wrapped or clamped), modulated by or selecting against the
 // diffuse colour, no specular, no alpha test, no colour key, opaque or additive (ONE, ONE)
 // blending. The stages loop: up to three stages, colour keys, alpha test and most
 // blends (StagesTake). Fog of either kind or none, a 565 or 32-bit target. The loops are in
@@ -29,12 +29,15 @@ namespace {
 
 bool IsDiffuse(u8 a) { return a == D3DTA_DIFFUSE || a == D3DTA_CURRENT; }
 
+// Addressing the fused loops do: wrapping, and clamping (a border clamps as the general loop does).
+bool AddressTaken(u8 mode) { return mode == D3DTADDRESS_WRAP || mode == D3DTADDRESS_CLAMP || mode == D3DTADDRESS_BORDER; }
+
 // The one-stage loop's modes for rs (fastColour, fastAlpha), or false.
 bool OneStageTakes(RASTER_STATE* rs) {
   if (rs->stages != 1 || rs->specular || rs->alphaTest) return false;
   const STAGE& st = rs->st[0];
   if (!st.sample || !st.tex || st.colourKey || st.coordSet >= rs->coordSets) return false;
-  if (!st.tex->levels[0].pow2 || st.addrU != D3DTADDRESS_WRAP || st.addrV != D3DTADDRESS_WRAP) return false;
+  if (!st.tex->levels[0].pow2 || !AddressTaken(st.addrU) || !AddressTaken(st.addrV)) return false;
   if (st.colorOp == D3DTOP_MODULATE && ((st.colorArg1 == D3DTA_TEXTURE && IsDiffuse(st.colorArg2)) ||
                                         (st.colorArg2 == D3DTA_TEXTURE && IsDiffuse(st.colorArg1))))
     rs->fastColour = 0;
@@ -76,7 +79,7 @@ bool BlendTaken(const RASTER_STATE& rs) {
 }
 
 // The stages loop: up to three stages of the operations and arguments above, each with a
-// wrapped power-of-two texture, mip-mapped or not (or none bound), no
+// wrapped or clamped power-of-two texture, mip-mapped or not (or none bound), no
 // specular, alpha test of any function, the blends BlendTaken accepts.
 bool StagesTake(const RASTER_STATE& rs) {
   if (rs.stages < 1 || rs.specular || !BlendTaken(rs)) return false;
@@ -88,7 +91,7 @@ bool StagesTake(const RASTER_STATE& rs) {
       return false;
     if (!st.sample || !st.tex) continue;
     if (st.coordSet >= rs.coordSets || !st.tex->levels[0].pow2) return false;
-    if (st.addrU != D3DTADDRESS_WRAP || st.addrV != D3DTADDRESS_WRAP) return false;
+    if (!AddressTaken(st.addrU) || !AddressTaken(st.addrV)) return false;
   }
   return true;
 }

@@ -23,13 +23,15 @@ namespace {
 
 bool SameBits(double a, double b) { return std::bit_cast<u64>(a) == std::bit_cast<u64>(b); }
 
-// Every field, the depth planes bit for bit. A field added to PRIM must be compared here.
+// Every field, the depth planes bit for bit, but where its attribute planes are kept in their
+// frame: those are compared by what they hold (a primitive added or dropped earlier in the
+// frame moves every later one's). A field added to PRIM must be compared here.
 bool SamePrim(const PRIM& a, const PRIM& b) {
   static_assert(sizeof(PRIM) == 160, "compare the new field of PRIM in SamePrim");
   return a.kind == b.kind && a.state == b.state && a.minx == b.minx && a.miny == b.miny && a.maxx == b.maxx &&
          a.maxy == b.maxy && a.e[0] == b.e[0] && a.e[1] == b.e[1] && a.e[2] == b.e[2] && a.xMajor == b.xMajor &&
          a.i0 == b.i0 && a.i1 == b.i1 && a.m0 == b.m0 && a.slope == b.slope && a.ox == b.ox && a.oy == b.oy &&
-         SameBits(a.z0, b.z0) && SameBits(a.zx, b.zx) && SameBits(a.zy, b.zy) && a.planes == b.planes &&
+         SameBits(a.z0, b.z0) && SameBits(a.zx, b.zx) && SameBits(a.zy, b.zy) &&
          a.perspColour == b.perspColour && a.clearFlags == b.clearFlags && a.clearColour == b.clearColour &&
          a.clearDepth == b.clearDepth;
 }

@@ -74,6 +74,7 @@ struct V {
   }
   static I Select(I m, I a, I b) { return _mm256_blendv_epi8(b, a, m); }
   static I MinS(I a, I b) { return _mm256_min_epi32(a, b); }
+  static I MaxS(I a, I b) { return _mm256_max_epi32(a, b); }
   static s32 First(I a) { return _mm_cvtsi128_si32(_mm256_castsi256_si128(a)); }  // lane 0
   static s32 Last(I a) { return _mm256_extract_epi32(a, 7); }                        // lane 7
   static bool Any(I m) { return !_mm256_testz_si256(m, m); }

@@ -58,11 +58,23 @@ inline typename V::I DiffuseAt(const LINE& r, const LINE& g, const LINE& b, cons
                      V::Trunc(V::MinF(top, V::AddF(vr, half))), V::Trunc(V::MinF(top, V::AddF(va, half))));
 }
 
-// The wrapped coordinate in [0, 1] (as Address() with WRAP).
-inline typename V::F Wrap(typename V::F u) {
+// The coordinate reduced to [0, 1] as Address() does: wrapped (WRAP), or clamped (CLAMP and
+// BORDER; a zero of either sign gives the same texel).
+inline typename V::F AddressF(typename V::F u, bool clamp) {
   const typename V::F ok = V::AndF(V::GtF(u, V::SetF(-1e6f)), V::LtF(u, V::SetF(1e6f)));
   u = V::AndF(u, ok);
+  if (clamp) return V::MinF(V::MaxF(u, V::SetF(0.0f)), V::SetF(1.0f));
   return V::SubF(u, V::Floor(u));
+}
+
+// Texel columns (or rows) i of a level of `size`, as WrapIndex() gives them for a power of two.
+inline typename V::I IndexOf(typename V::I i, typename V::I mask, s32 size, bool clamp) {
+  if (clamp) return V::MinS(V::MaxS(i, V::Set(0)), V::Set(size - 1));
+  return V::And(i, mask);
+}
+inline s32 IndexOf1(s32 i, s32 size, bool clamp) {
+  if (clamp) return i < 0 ? 0 : (i >= size ? size - 1 : i);
+  return i & (size - 1);
 }
 
 // x / 255 rounded, per 16-bit lane, for x <= 65025.
@@ -106,7 +118,10 @@ struct LEVEL_SETUP {
   s32 w = 1, h = 1;
   const u32* texels = nullptr;
   const u8* keyed = nullptr;  // null: no key (or keying off)
-  void Of(const TEX_LEVEL& L, bool colourKey) {
+  bool clampU = false, clampV = false;  // the addressing clamps (else wraps)
+  void Of(const TEX_LEVEL& L, bool colourKey, bool clampAcross, bool clampDown) {
+    clampU = clampAcross;
+    clampV = clampDown;
     tw = V::SetF(static_cast<float>(L.w));
     th = V::SetF(static_cast<float>(L.h));
     wmask = V::Set(L.w - 1);
@@ -277,14 +292,17 @@ __attribute__((always_inline)) inline bool WindowTexel(const LEVEL_SETUP& L, typ
 }
 
 // The texels of level L at the lanes' coordinates uq, vq (before wrapping), unpacked;
-// keyed lanes leave live.
-__attribute__((always_inline)) inline void SampleOne(const LEVEL_SETUP& L, bool linear, typename V::F uq,
-                                                     typename V::F vq, typename V::I* live, typename V::I* lo,
-                                                     typename V::I* hi) {
+// keyed lanes leave live. kClamp: the level may clamp on either axis (else it wraps on both,
+// and none of the clamping is compiled in).
+template <bool kClamp>
+__attribute__((always_inline)) inline void SampleLevel(const LEVEL_SETUP& L, bool linear, typename V::F uq,
+                                                       typename V::F vq, typename V::I* live, typename V::I* lo,
+                                                       typename V::I* hi) {
   using I = typename V::I;
   using F = typename V::F;
-  const F fu = V::MulF(Wrap(uq), L.tw);
-  const F fv = V::MulF(Wrap(vq), L.th);
+  const bool clampU = kClamp && L.clampU, clampV = kClamp && L.clampV;
+  const F fu = V::MulF(AddressF(uq, clampU), L.tw);
+  const F fv = V::MulF(AddressF(vq, clampV), L.th);
   if (!linear || L.keyed) {
     const I pu = V::MinS(V::Trunc(fu), V::Set(L.w - 1)), pv = V::MinS(V::Trunc(fv), V::Set(L.h - 1));
     const I index = V::Add(V::SllN(pv, L.wshift), pu);
@@ -302,15 +320,29 @@ __attribute__((always_inline)) inline void SampleOne(const LEVEL_SETUP& L, bool 
   const I u0 = V::Sra(su, 8), v0 = V::Sra(sv, 8);
   const I au = V::And(su, V::Set(255)), av = V::And(sv, V::Set(255));
   I t00, t01, t10, t11;
-  if (!WindowTexels(L, u0, v0, &t00, &t01, &t10, &t11)) {
-    const I xa = V::And(u0, L.wmask), xb = V::And(V::Add(u0, V::Set(1)), L.wmask);
-    const I r0 = V::SllN(V::And(v0, L.hmask), L.wshift), r1 = V::SllN(V::And(V::Add(v0, V::Set(1)), L.hmask), L.wshift);
+  // A clamped coordinate whose texels all lie inside the level reads what wrapping reads; at an
+  // edge the lanes' indices are clamped one by one.
+  bool edge = false;
+  if (clampU) edge = V::Any(V::Or(V::Gt(V::Set(0), u0), V::Gt(u0, V::Set(L.w - 2))));
+  if (clampV) edge = edge || V::Any(V::Or(V::Gt(V::Set(0), v0), V::Gt(v0, V::Set(L.h - 2))));
+  if (edge || !WindowTexels(L, u0, v0, &t00, &t01, &t10, &t11)) {
+    const I one = V::Set(1);
+    const I xa = IndexOf(u0, L.wmask, L.w, clampU), xb = IndexOf(V::Add(u0, one), L.wmask, L.w, clampU);
+    const I r0 = V::SllN(IndexOf(v0, L.hmask, L.h, clampV), L.wshift);
+    const I r1 = V::SllN(IndexOf(V::Add(v0, one), L.hmask, L.h, clampV), L.wshift);
     t00 = V::Gather(L.texels, V::Add(r0, xa));
     t01 = V::Gather(L.texels, V::Add(r0, xb));
     t10 = V::Gather(L.texels, V::Add(r1, xa));
     t11 = V::Gather(L.texels, V::Add(r1, xb));
   }
   Bilinear(t00, t01, t10, t11, au, av, lo, hi);
+}
+
+__attribute__((always_inline)) inline void SampleOne(const LEVEL_SETUP& L, bool linear, typename V::F uq,
+                                                     typename V::F vq, typename V::I* live, typename V::I* lo,
+                                                     typename V::I* hi) {
+  if (L.clampU || L.clampV) SampleLevel<true>(L, linear, uq, vq, live, lo, hi);
+  else SampleLevel<false>(L, linear, uq, vq, live, lo, hi);
 }
 
 // A stage's texture as the fused loops sample it: its level 0 and how the level and the filter
@@ -320,6 +352,7 @@ struct TEX_SETUP {
   LEVEL_SETUP top, fixed;
   bool linear = false;  // the magnifying filter: the filter where no footprint is taken
   bool lod = false, mips = false, minLinear = false, colourKey = false;
+  bool clampU = false, clampV = false;  // the addressing clamps (else wraps)
   float lodScale = 1, w0 = 1, h0 = 1;
   s32 lastLevel = 0, lowLevel = 0, fixedLevel = -1;
   const TEX_LEVEL* levels = nullptr;
@@ -343,8 +376,10 @@ struct TEX_SETUP {
     linear = st.magLinear;
     pu = planes + 3 * (rs.planeUV + 2 * st.coordSet);
     pv = pu + 3;
-    top.Of(L, st.colourKey);
-    if (fixedLevel >= 0) fixed.Of(levels[fixedLevel], st.colourKey);
+    clampU = st.addrU != D3DTADDRESS_WRAP;
+    clampV = st.addrV != D3DTADDRESS_WRAP;
+    top.Of(L, st.colourKey, clampU, clampV);
+    if (fixedLevel >= 0) fixed.Of(levels[fixedLevel], st.colourKey, clampU, clampV);
   }
 };
 
@@ -389,7 +424,7 @@ __attribute__((noinline)) void SampleFootprint(const TEX_SETUP& st, LEVEL_CACHE&
   const s32 level0 = V::First(level), linear0 = V::First(linear);
   if (V::All(V::And(V::Eq(level, V::Set(level0)), V::Eq(linear, V::Set(linear0))))) {
     if (cache.level != level0) {
-      cache.setup.Of(st.levels[level0], st.colourKey);
+      cache.setup.Of(st.levels[level0], st.colourKey, st.clampU, st.clampV);
       cache.level = level0;
     }
     SampleOne(cache.setup, linear0 != 0, uq, vq, live, lo, hi);
@@ -408,7 +443,7 @@ __attribute__((noinline)) void SampleFootprint(const TEX_SETUP& st, LEVEL_CACHE&
     tw[j] = static_cast<float>(st.levels[lev[j]].w);
     th[j] = static_cast<float>(st.levels[lev[j]].h);
   }
-  const F fu = V::MulF(Wrap(uq), V::LoadF(tw)), fv = V::MulF(Wrap(vq), V::LoadF(th));
+  const F fu = V::MulF(AddressF(uq, st.clampU), V::LoadF(tw)), fv = V::MulF(AddressF(vq, st.clampV), V::LoadF(th));
   alignas(32) s32 pu[W], pv[W], su[W], sv[W];
   alignas(32) u32 tp[W], t00[W], t01[W], t10[W], t11[W], keyed[W];
   const I suv = V::Sub(V::Trunc(V::MulF(fu, V::SetF(256.0f))), V::Set(128));
@@ -433,9 +468,9 @@ __attribute__((noinline)) void SampleFootprint(const TEX_SETUP& st, LEVEL_CACHE&
     for (int j = 0; j < W; ++j) {
       const TEX_LEVEL& L = st.levels[lev[j]];
       const s32 u0 = su[j] >> 8, v0 = sv[j] >> 8;
-      const s32 x0 = u0 & (L.w - 1), x1 = (u0 + 1) & (L.w - 1);
-      const u32* r0 = L.texels + (v0 & (L.h - 1)) * L.w;
-      const u32* r1 = L.texels + ((v0 + 1) & (L.h - 1)) * L.w;
+      const s32 x0 = IndexOf1(u0, L.w, st.clampU), x1 = IndexOf1(u0 + 1, L.w, st.clampU);
+      const u32* r0 = L.texels + IndexOf1(v0, L.h, st.clampV) * L.w;
+      const u32* r1 = L.texels + IndexOf1(v0 + 1, L.h, st.clampV) * L.w;
       t00[j] = r0[x0];
       t01[j] = r0[x1];
       t10[j] = r1[x0];
@@ -538,7 +573,7 @@ inline void Setup(const FRAME& f, const PRIM& p, PRIM_SETUP* c) {
   c->selT = V::Or(rs.fastColour == 1 ? c->rgbMask : zero, rs.fastAlpha == 1 ? c->aMask : zero);
   c->selD = rs.fastAlpha == 2 ? c->aMask : zero;
   c->modulates = rs.fastColour == 0 && rs.fastAlpha == 0;
-  c->tex.Of(L, false);
+  c->tex.Of(L, false, st.addrU != D3DTADDRESS_WRAP, st.addrV != D3DTADDRESS_WRAP);
   if (st.needLod || st.mips) c->levels.Of(st, rs, planes);
 }
 

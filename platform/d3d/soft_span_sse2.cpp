@@ -76,6 +76,7 @@ struct V {
   }
   static I Select(I m, I a, I b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
   static I MinS(I a, I b) { return Select(_mm_cmpgt_epi32(a, b), b, a); }
+  static I MaxS(I a, I b) { return Select(_mm_cmpgt_epi32(a, b), a, b); }
   static s32 First(I a) { return _mm_cvtsi128_si32(a); }  // lane 0
   static s32 Last(I a) { return _mm_cvtsi128_si32(_mm_shuffle_epi32(a, 0xFF)); }  // lane 3
   static bool Any(I m) { return _mm_movemask_epi8(m) != 0; }  // of lanes all ones or all zeros

@@ -8,12 +8,21 @@
 # whatever the settings' resolution, which only a full-screen mode applies): with a size, the
 # script resizes the game's window to it once the level shows, as a player dragging its edge
 # would, and measures after the display was rebuilt at that size.
-# Usage: tests/app/xvfb/idle_cpu.sh [build folder] [seconds] [settle seconds] [window WIDTHxHEIGHT]
+# With the scene "level1" a new game is started (Enter, injected once the start-up level has
+# long been on screen) and the share is measured standing in Level1's hall, the level a new game
+# begins in, after it loaded.
+# Usage: tests/app/xvfb/idle_cpu.sh [build folder] [seconds] [settle seconds] [window WIDTHxHEIGHT] [startup|level1]
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
 seconds="${2:-5}"
 settle="${3:-2}"
 size="${4:-}"
+scene="${5:-startup}"
+case "$scene" in
+  startup) inputs=""; loads=1 ;;
+  level1) inputs="1200:key:Return"; loads=2 ;;  # 20 s at 60 Hz: the start-up level shows
+  *) echo "the scene is startup or level1, not $scene" >&2; exit 2 ;;
+esac
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed" >&2; exit 2; }
 screen="800x600"
 if [ -n "$size" ]; then
@@ -38,15 +47,16 @@ for _ in $(seq 200); do grep -q . "$work/display" 2>/dev/null && break; sleep 0.
 display=":$(head -n 1 "$work/display")"
 [ "$display" != ":" ] || { echo "Xvfb did not start" >&2; exit 2; }
 cp -r "$build/sample-game/." "$work/"
-(cd "$work" && exec env -u ORV_HEADLESS DISPLAY="$display" SDL_VIDEODRIVER=x11 ORV_MSGBOX_ANSWER=ok \
-  "$build/bin/orv" >/dev/null 2>"$work/game.log") &
+(cd "$work" && exec env -u ORV_HEADLESS -u ORV_INPUT_AT_FRAMES ${inputs:+ORV_INPUT_AT_FRAMES=$inputs} \
+  DISPLAY="$display" SDL_VIDEODRIVER=x11 ORV_MSGBOX_ANSWER=ok "$build/bin/orv" >/dev/null 2>"$work/game.log") &
 game_pid=$!
-for _ in $(seq 1200); do
-  grep -q "LOADLEVEL start" "$work/game.log" 2>/dev/null && break
+loaded() { [ "$(grep -c "LOADLEVEL start" "$work/game.log" 2>/dev/null)" -ge "$loads" ]; }
+for _ in $(seq $((1200 * loads))); do
+  loaded && break
   kill -0 "$game_pid" 2>/dev/null || { echo "the game ended before its level" >&2; exit 2; }
   sleep 0.05
 done
-grep -q "LOADLEVEL start" "$work/game.log" || { echo "the game never loaded its level" >&2; exit 2; }
+loaded || { echo "the game never loaded its level" >&2; exit 2; }
 sleep "$settle"  # the level loads and its first frames settle
 if [ -n "$size" ]; then
   # The largest window of the server is the game's (the server runs no window manager, so
@@ -94,7 +104,8 @@ s0="$(date +%s.%N)"
 sleep "$seconds"
 t1="$(ticks)"
 s1="$(date +%s.%N)"
-awk -v where="${size:+ in a $size window}" -v a="$t0" -v b="$t1" -v s="$s0" -v e="$s1" -v hz="$hz" \
+[ "$scene" = level1 ] && where=" (Level1's hall)" || where=""
+awk -v where="$where${size:+ in a $size window}" -v a="$t0" -v b="$t1" -v s="$s0" -v e="$s1" -v hz="$hz" \
   'BEGIN { share = (b - a) / hz / (e - s)
           printf "idle CPU at the level%s: %.1f%% of one core over %.1f s (%.2f ms of processor time per 1/60 s)\n",
                  where, 100 * share, e - s, 1000 * share / 60 }'

@@ -591,6 +591,146 @@ std::vector<u8> SceneBytes(const Scene& s) {
 
 }  // namespace
 
+// Screen rectangles as the interface draws them (a constant rhw, no depth or a depth test, one
+// colour or shaded corners): clamped or wrapped addressing on each axis, the coordinates
+// reaching past the texture's edges, point and bilinear filters, mip-mapped or not, opaque,
+// alpha-blended or additive, one stage or two, each target kind. The fused loops give the
+// general loop's pixels, also where a clamped lane's texels lie at an edge.
+TEST(Device, FusedLoopsMatchTheGeneralOneOnClampedScreenRectangles) {
+  using platform::d3d::soft::ForceSpanPath;
+  using platform::d3d::soft::SpanPath;
+  const PixelKind colours[] = {PixelKind::RGB565, PixelKind::XRGB8888, PixelKind::ARGB8888};
+  IDirectDrawSurface7* tex = MakeTexture(
+      32, 16, PixelKind::ARGB8888,
+      [](int level, int x, int y) {
+        const u32 h = static_cast<u32>(x * 73 + y * 151 + level * 977) * 2654435761u;
+        return h ^ (h >> 13);
+      },
+      5);
+  std::vector<SpanPath> paths = {SpanPath::General, SpanPath::Sse2};
+  if (platform::d3d::soft::HaveAvx2()) paths.push_back(SpanPath::Avx2);
+  for (int c = 0; c < 72; ++c) {
+    SCOPED_TRACE(testing::Message() << "case " << c);
+    const DWORD addrU = c % 3 == 0 ? D3DTADDRESS_WRAP : (c % 3 == 1 ? D3DTADDRESS_CLAMP : D3DTADDRESS_BORDER);
+    const DWORD addrV = (c / 3) % 2 ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP;
+    const bool linear = (c / 6) % 2, mips = (c / 12) % 3 == 2, twoStages = (c / 12) % 3 == 1, shaded = c % 4 == 1;
+    const int blend = (c / 2) % 3, colour = (c / 5) % 3;
+    std::vector<std::vector<u8>> results;
+    for (SpanPath path : paths) {
+      ForceSpanPath(path);
+      Scene s(100, 70, colours[colour]);
+      for (DWORD k = 0; k < (twoStages ? 2u : 1u); ++k) {
+        s.dev->SetTexture(k, tex);
+        s.TSS(k, D3DTSS_COLOROP, k == 0 ? D3DTOP_MODULATE : D3DTOP_ADD);
+        s.TSS(k, D3DTSS_COLORARG2, k == 0 ? D3DTA_DIFFUSE : D3DTA_CURRENT);
+        s.TSS(k, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        s.TSS(k, D3DTSS_ALPHAARG2, k == 0 ? D3DTA_DIFFUSE : D3DTA_CURRENT);
+        s.TSS(k, D3DTSS_ADDRESSU, addrU);
+        s.TSS(k, D3DTSS_ADDRESSV, addrV);
+        s.TSS(k, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT);
+        s.TSS(k, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT);
+        s.TSS(k, D3DTSS_MIPFILTER, mips ? D3DTFP_POINT : D3DTFP_NONE);
+      }
+      s.RS(D3DRENDERSTATE_ZENABLE, c % 7 == 3);
+      if (blend) {
+        s.RS(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+        s.RS(D3DRENDERSTATE_SRCBLEND, blend == 1 ? D3DBLEND_SRCALPHA : D3DBLEND_ONE);
+        s.RS(D3DRENDERSTATE_DESTBLEND, blend == 1 ? D3DBLEND_INVSRCALPHA : D3DBLEND_ONE);
+      }
+      s.Begin(0xFF203040u);
+      // Rectangles: magnified, at about one texel a pixel and minified, their coordinates
+      // starting before the texture and ending past it.
+      for (int r = 0; r < 3; ++r) {
+        const float x0 = -3.0f + 11.0f * r, y0 = 2.0f + 9.0f * r, x1 = x0 + 60.0f + 17.0f * r, y1 = y0 + 40.0f;
+        const float span = r == 0 ? 0.6f : (r == 1 ? 2.3f : 7.0f);
+        const float u0 = -0.4f + 0.1f * static_cast<float>(c % 5), v0 = -0.3f + 0.07f * static_cast<float>(c % 7);
+        D3DTLVERTEX v[4];
+        const float xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+        for (int i = 0; i < 4; ++i) {
+          const D3DCOLOR col = shaded ? 0x80000000u + static_cast<u32>(i) * 0x1F305070u : 0xA0E0C0FFu;
+          v[i] = D3DTLVERTEX{xs[i], ys[i], 0.5f, 0.8f, col, 0, u0 + (i % 2) * span, v0 + (i / 2) * span * 0.7f};
+        }
+        s.dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0);
+      }
+      s.End();
+      results.push_back(SceneBytes(s));
+    }
+    for (size_t k = 1; k < results.size(); ++k) EXPECT_TRUE(results[k] == results[0]) << "path " << k;
+  }
+  ForceSpanPath(SpanPath::Auto);
+  tex->Release();
+}
+
+// Rows of triangles behind everything a tile's z-buffer holds in them are passed over: the
+// pixels and depths are those of drawing them pixel by pixel, for each z-buffer depth (a
+// 24-bit one with something in its top byte), each depth function, z-bias, and where a layer
+// drawn since (with any function, so also farther than before) or a clear changed the depths.
+TEST(Device, HiddenTrianglesPassedOverLeaveThePixelsTheyWouldHave) {
+  using platform::d3d::soft::SetHiddenSkip;
+  const PixelKind depths[] = {PixelKind::Z16, PixelKind::Z24, PixelKind::Z32};
+  const DWORD funcs[] = {D3DCMP_LESSEQUAL, D3DCMP_LESS, D3DCMP_EQUAL, D3DCMP_GREATER, D3DCMP_ALWAYS};
+  for (int c = 0; c < 30; ++c) {
+    SCOPED_TRACE(testing::Message() << "case " << c);
+    std::vector<std::vector<u8>> results;
+    for (bool skip : {false, true}) {
+      SetHiddenSkip(skip);
+      Scene s(150, 140, PixelKind::XRGB8888, depths[c % 3]);
+      s.RS(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+      s.RS(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+      s.RS(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+      if (c % 3 == 1) {  // a 24-bit buffer whose top byte holds something else
+        s.dev->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.75f, 0);
+        platform::ddraw::DDSURFACEDESC2 d{};
+        d.dwSize = sizeof d;
+        ASSERT_EQ(s.zbuffer->Lock(nullptr, &d, 0, nullptr), D3D_OK);
+        u8* bits = static_cast<u8*>(d.lpSurface);
+        for (u32 y = 0; y < s.zbuffer->Height(); ++y)
+          for (u32 x = 0; x < s.zbuffer->Width(); ++x) bits[y * d.lPitch + 4 * x + 3] = 0xFF;
+        s.zbuffer->Unlock(nullptr);
+        s.dev->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        s.dev->BeginScene();
+      } else {
+        s.Begin();
+      }
+      // Layers of quads, near to far and back, each over most of the target: some write depth,
+      // some only test it; a clear of part of the depths between them.
+      // First a wall over the whole target at 0.5, then flat quads at its depth and a step
+      // before and behind it with each function, then layers of sloped quads.
+      struct LAYER {
+        float z;
+        DWORD func;
+      };
+      const LAYER fixed[] = {{0.5f, D3DCMP_ALWAYS},          {0.5f, D3DCMP_LESSEQUAL},
+                             {0.5f, D3DCMP_EQUAL},           {0.5f, D3DCMP_LESS},
+                             {0.5f + 1.0f / 65536, D3DCMP_LESSEQUAL}, {0.5f - 1.0f / 65536, D3DCMP_LESS}};
+      for (int layer = 0; layer < 14; ++layer) {
+        const u32 h = static_cast<u32>(c * 131 + layer * 977) * 2654435761u;
+        const bool flat = layer < 6;
+        const float z = flat ? fixed[layer].z : (h % 5 == 0 ? 0.5f : 0.2f + static_cast<float>(h % 700) / 1000.0f);
+        s.RS(D3DRENDERSTATE_ZFUNC, flat ? fixed[layer].func : funcs[(h >> 4) % 5]);
+        s.RS(D3DRENDERSTATE_ZWRITEENABLE, layer == 0 || (!flat && (h >> 8) % 3 == 0));
+        s.RS(D3DRENDERSTATE_ZBIAS, !flat && (h >> 12) % 4 == 0 ? 3 : 0);
+        if (layer == 9 && c % 2) {
+          D3DRECT r{20, 10, 90, 100};
+          s.dev->Clear(1, &r, D3DCLEAR_ZBUFFER, 0, 0.95f, 0);
+        }
+        const float x0 = flat ? 0.0f : static_cast<float>((h >> 16) % 30), y0 = flat ? 0.0f : static_cast<float>((h >> 20) % 30);
+        const float slope = flat ? 0.0f : 0.05f * static_cast<float>(layer % 3 - 1);
+        D3DTLVERTEX v[4];
+        const float xs[4] = {x0, 150, x0, 150}, ys[4] = {y0, y0, 140, 140};
+        for (int i = 0; i < 4; ++i)
+          v[i] = D3DTLVERTEX{xs[i], ys[i], z + slope * static_cast<float>(i % 2), 1,
+                             0xFF000000u | (0x0A0C0Eu * static_cast<u32>(layer + 1)), 0, 0, 0};
+        s.dev->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0);
+      }
+      s.End();
+      results.push_back(SceneBytes(s));
+    }
+    EXPECT_TRUE(results[0] == results[1]);
+  }
+  SetHiddenSkip(true);
+}
+
 // The fused loops read neighbouring texels as whole rows where a group's footprint is small
 // (textures magnified or near their level's scale, at any angle, one to five rows): the same
 // pixels as the general loop, whatever the rotation, the scale, the filter, the mip choice and

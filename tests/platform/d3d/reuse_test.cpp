@@ -26,6 +26,7 @@ struct STILL {
   D3DCOLOR clear = 0xFF202020u, colour = 0xFFC0A080u;
   float right = 150;
   bool clears = true;
+  bool before = false;  // another quad is drawn first, in other tiles
 
   STILL() {
     auto texels = [](int, int x, int y) { return 0xFF000000u | static_cast<u32>(x * 16) << 16 | static_cast<u32>(y * 16); };
@@ -48,6 +49,7 @@ struct STILL {
   void Draw() {
     if (clears) s.dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
     s.dev->BeginScene();
+    if (before) s.Quad(140, 125, 190, 138, 0.5f, colour);
     s.Quad(10, 10, right, 120, 0.5f, colour);
     s.End();
   }
@@ -72,6 +74,8 @@ TEST(TileReuse, AnUnchangedTileKeepsItsPixelsAndEachChangedInputDrawsItAgain) {
   };
   const std::vector<CASE> cases = {
       {"nothing changed", [](STILL&) {}, true, true},
+      // Its primitive and planes are the same, only kept further on in the frame.
+      {"a quad drawn before it elsewhere", [](STILL& t) { t.before = true; }, true, true},
       {"a vertex moved", [](STILL& t) { t.right = 151; }, false, true},
       {"a vertex colour", [](STILL& t) { t.colour = 0xFFC0A081u; }, false, true},
       {"a render state the drawing reads", [](STILL& t) { t.s.RS(D3DRENDERSTATE_FOGCOLOR, 0x00406081u); }, false, true},
@@ -103,11 +107,13 @@ TEST(TileReuse, AnUnchangedTileKeepsItsPixelsAndEachChangedInputDrawsItAgain) {
       EXPECT_EQ(t.s.Pixel(70, 70) == kPoke, c.kept);
       EXPECT_EQ(t.s.Pixel(195, 135) == kPoke, c.cornerKept);
       if (c.kept) {
-        // Every other pixel is the first frame's: the kept tiles are the frame drawn again.
+        // Every other pixel (but the quad drawn before) is the first frame's: the kept tiles are
+        // the frame drawn again.
         int differ = 0;
         for (int y = 0; y < kH; ++y)
           for (int x = 0; x < kW; ++x)
-            if (!((x == 70 && y == 70) || (x == 195 && y == 135))) differ += t.s.Pixel(x, y) != first[static_cast<size_t>(y) * kW + x];
+            if (!((x == 70 && y == 70) || (x == 195 && y == 135) || (t.before && x >= 140 && y >= 125 && y < 138)))
+              differ += t.s.Pixel(x, y) != first[static_cast<size_t>(y) * kW + x];
         EXPECT_EQ(differ, 0);
       }
     }
