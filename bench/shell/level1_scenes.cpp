@@ -5,7 +5,7 @@
 
 #include "app/base/player_record.h"
 #include "game/characters/character_services.h"
-#include "game/objects/objects.h"
+#include "game/objects/table/objects.h"
 #include "game/persistence/level_content.h"
 
 namespace level1_scenes {
