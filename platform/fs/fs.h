@@ -99,9 +99,11 @@ bool CommitClose(RawHandle h);  // flushes to the disk (fsync), then closes
 bool SyncParentDirectory(std::string_view file_game_path);
 
 // Fault injection for tests of callers' error paths: while a hook is set it is asked before
-// every Write, every fsync (CommitClose, SyncParentDirectory) and every RenameFile, and
-// answering true makes that call fail as the system call would. Null (the default): none.
-enum class FaultPoint { Write, Sync, Rename };
+// every Write (failing as on a full disk, errno ENOSPC), every fsync (CommitClose,
+// SyncParentDirectory; EIO), every RenameFile (EACCES) and every Open that may create a file
+// (CreateWrite, CreateReadWrite: as in a read-only folder, EACCES), and answering true makes
+// that call fail as the system call would. Null (the default): none.
+enum class FaultPoint { Write, Sync, Rename, Create };
 using FaultHook = bool (*)(FaultPoint point);
 void SetFaultHook(FaultHook hook);
 

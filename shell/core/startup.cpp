@@ -62,6 +62,7 @@
 #include "platform/base/log.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
+#include "platform/profile/profile.h"
 #include "platform/strings/strings.h"
 #include "platform/window/msgbox.h"
 #include "platform/window/window.h"
@@ -145,8 +146,24 @@ std::string KREPA_ConfigStoreName() {
 
 std::string KREPA_ConfigFileName() {
   std::string name = KREPA_ConfigStoreName();
-  if (!LooseFileExists(name)) name = PathStandardize(KREPA_RootDirectory + "\\cfg_default.ini");
+  if (!platform::profile::HoldsProfileText(name)) name = PathStandardize(KREPA_RootDirectory + "\\cfg_default.ini");
   return name;
+}
+
+void KREPA_NoteDisplayMode() {
+  const CD3DApplication* app = ApplicationObject;
+  if (!app || !app->current_device) return;
+  const D3D_DEVICE_INFO* dev = app->current_device;
+  g_menu_driven.windowed = dev->windowed != 0;
+  const DDSURFACEDESC2& mode = dev->current_mode;
+  if (mode.dwWidth > 0 && mode.dwHeight > 0) {
+    g_menu_driven.display_width = static_cast<s32>(mode.dwWidth);
+    g_menu_driven.display_height = static_cast<s32>(mode.dwHeight);
+    g_menu_driven.display_depth = static_cast<s32>(mode.ddpfPixelFormat.dwRGBBitCount);
+  }
+  // In a window the picture has the desktop's depth, whatever the full-screen mode's is.
+  if (g_menu_driven.windowed && app->framework && app->framework->display_bits > 0)
+    g_menu_driven.display_depth = static_cast<s32>(app->framework->display_bits);
 }
 
 bool KREPA_StartInput(int (*start)(void* instance, HWND window), HWND window) {
@@ -352,6 +369,7 @@ int KREPA_WinMain(const char* command_line) {
   if (krepa_switches.sound_start && krepa_switches.sound_enabled) ORV_SOUND_Startup(window);
   ORV_INPUT_SetDefaultKeys();
   direct_input = new CDirectInput();
+  KREPA_NoteDisplayMode();
   const std::string cfg = KREPA_ConfigFileName(), cfg_store = KREPA_ConfigStoreName();
   g_menu_config = new CMenuConfig(cfg.c_str(), cfg_store.c_str());
   g_config = g_menu_config;

@@ -45,8 +45,12 @@ void KREPA_MinimiseAndClear();
 // Deletes the working save folders "<root>Save<suffix>\Cur0000\" to "Cur0019\".
 void KREPA_DeleteWorkingSaveFolders();
 // The settings file read: "<root>\cfg.ini", or "<root>\cfg_default.ini" when cfg.ini is
-// missing.
+// missing or cannot serve (empty, unreadable, not text, a folder): such a file is read as a
+// missing one, so the shipped defaults hold instead of the built-in full-screen mode.
 std::string KREPA_ConfigFileName();
+// Tells the settings what the display is at start-up (windowed or not, the mode's size and
+// the depth it shows), which a settings file without those entries keeps.
+void KREPA_NoteDisplayMode();
 // Where the settings are written: always "<root>\cfg.ini" (the shipped defaults file is only
 // read, so it is never lost).
 std::string KREPA_ConfigStoreName();
