@@ -18,6 +18,7 @@
 
 #include "tests/app/xvfb/xvfb_support.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/sample_game.h"
 
 using namespace xvfb_test;
 namespace stdfs = std::filesystem;
@@ -27,7 +28,7 @@ namespace {
 // Starts the game in a copy of the sample game directory with the server as its display, no
 // headless switch and the given settings (NAME=value) besides.
 pid_t StartGame(const orv_test::TempDir& dir, const std::string& display, const std::vector<std::string>& settings) {
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+  orv_test::CopySampleGame(dir.path());
   // In sanitizer builds: the desktop bus library that SDL's X11 video loads keeps a block for
   // the process's life; it is not the game's to free.
   dir.Put("lsan.supp", "leak:libdbus-1.so\n");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/shell/core/golden_run.h"
+#include "tests/support/sample_game.h"
 
 namespace {
 namespace stdfs = std::filesystem;
@@ -31,7 +32,7 @@ const Chosen kNoListFrames[] = {{30, "startup_logo", true}, {150, "startup_maker
 TEST(GoldenFrames, TheStartUpSequenceDrawsTheSameFrames) {
   orv_test::TempDir a, b;
   for (orv_test::TempDir* d : {&a, &b}) {
-    stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", d->path(), stdfs::copy_options::recursive);
+    orv_test::CopySampleGame(d->path());
     ASSERT_TRUE(RunGame(d->path(), kFrames)) << d->Slurp("run.log");
   }
   // After the logos the start-up level's files are read.
@@ -61,7 +62,7 @@ TEST(GoldenFrames, TheStartUpSequenceDrawsTheSameFrames) {
 // the start logo is the same frame as after the movie, corners and edges black.
 TEST(GoldenFrames, WithoutAMovieListTheStartLogoShowsThenTheMakerLogo) {
   orv_test::TempDir run;
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", run.path(), stdfs::copy_options::recursive);
+  orv_test::CopySampleGame(run.path());
   stdfs::remove(run.path() / "misc" / "startupvids.txt");
   ASSERT_TRUE(RunGame(run.path(), kNoListFrames)) << run.Slurp("run.log");
   for (const Chosen& c : kNoListFrames) {
@@ -105,7 +106,7 @@ constexpr u32 kHandle[4] = {300, 280, 420, 400};
 // runs twice).
 TEST(GoldenFrames, ANewGameWalksLevel1PullsTheLeverAndEntersTheFogRoom) {
   orv_test::TempDir a;
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", a.path(), stdfs::copy_options::recursive);
+  orv_test::CopySampleGame(a.path());
   ASSERT_TRUE(RunGame(a.path(), kGameFrames, kGameInput)) << a.Slurp("run.log");
   Frame before, pulled;
   ReadFrame(a, 529, &before);
