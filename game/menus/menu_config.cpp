@@ -97,9 +97,8 @@ bool CMenuConfig::WriteEntries(const std::vector<platform::profile::Entry>& entr
   }
   // Said once until a write succeeds again: the menus and the exit handler may each try.
   if (!write_failure_said_) {
-    const auto native = platform::fs::ResolvePath(store_path, platform::fs::Resolve::ForCreate);
     plog::Printf(plog::Level::Error, "settings: cannot write %s (%s); the file is kept as it was, and the settings of this run are not saved",
-                 native ? native->c_str() : store_path.c_str(), why.c_str());
+                 platform::fs::RealPathForMessage(store_path).c_str(), why.c_str());
     write_failure_said_ = true;
   }
   return false;

@@ -47,6 +47,11 @@ enum class Resolve {
 // (Existing) is not found. With ForCreate*, missing segments keep the caller's spelling.
 std::optional<std::string> ResolvePath(std::string_view game_path, Resolve mode = Resolve::Existing);
 
+// The real path of a game path, for a message a user can act on: the native path it resolves
+// to, or would be created at when it is missing; the game path as given when it cannot be
+// resolved (it leaves the game directory, or a folder on its way is missing).
+std::string RealPathForMessage(std::string_view game_path);
+
 bool FileExists(std::string_view game_path);       // a regular file
 bool DirectoryExists(std::string_view game_path);
 bool CreateDirectory(std::string_view game_path);  // one level; false when it exists or fails

@@ -98,11 +98,12 @@ bool KREPA_GetWorkingDirectory(std::string* out) {
 
 namespace {
 // Mounts a required archive; false when it did not pass its check (the reader refused it).
+// The box names no file: the log says which, where it lies.
 bool MountRequired(const std::string& path, const char* prefix) {
   PAK_AddArchive(path, prefix);
   for (const PAK_ARCHIVE* a : PAK_ManagerArchives())
     if (platform::strings::EqualsNoCase(a->path, path)) return true;
-  plog::Printf(plog::Level::Error, "start-up: the archive %s is damaged", path.c_str());
+  plog::Printf(plog::Level::Error, "start-up: the archive %s is damaged", platform::fs::RealPathForMessage(path).c_str());
   return false;
 }
 }  // namespace
@@ -113,7 +114,13 @@ bool KREPA_MountArchives() {
   std::string loc = root + "loc.pak";
   if (!LooseFileExists(loc)) loc = root + "loc_default.pak";
   // Everything is looked for first, so a missing archive leaves nothing half-mounted.
-  if (!LooseFileExists(data) || !LooseFileExists(loc) || !LooseFileExists(data2)) return false;
+  bool found = true;
+  for (const std::string& path : {data, loc, data2}) {
+    if (LooseFileExists(path)) continue;
+    plog::Printf(plog::Level::Error, "start-up: the archive %s is missing", platform::fs::RealPathForMessage(path).c_str());
+    found = false;
+  }
+  if (!found) return false;
   // A damaged archive ends the start-up as a missing one does.
   if (!MountRequired(data, nullptr)) return false;
   krepa_switches.read_caches = krepa_switches.archives_in_use = 1;

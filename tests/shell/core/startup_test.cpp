@@ -254,6 +254,22 @@ TEST(GameRun, EmptyFolderShowsTheDataFileBox) {
   EXPECT_EQ(Count(out, "frames presented"), 0) << out;
 }
 
+// The data file box names no file: beside it, the log on standard error says which archive is
+// missing, in its real path.
+TEST(GameRun, AMissingArchiveIsNamedInItsRealPathBesideTheBox) {
+  for (const char* name : {"data.pak", "data2.pak", "loc.pak", "sfx.pak", "speech.pak"}) {
+    SCOPED_TRACE(name);
+    pak_test::TempDir dir;
+    orv_test::CopySampleGame(dir.path());
+    stdfs::remove(dir.path() / name);
+    std::string out;
+    EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=2", &out), 1) << out;
+    EXPECT_EQ(Count(out, "Unable to Find Data File"), 1) << out;
+    const std::string named = (dir.path() / (std::string(name) == "loc.pak" ? "loc_default.pak" : name)).string();
+    EXPECT_EQ(Count(out, "the archive " + named + " is missing"), 1) << out;
+  }
+}
+
 using orv_test::CopySampleGame;
 
 const std::string kEmpty, kFolder = "(a folder)";
@@ -297,6 +313,7 @@ TEST(GameRun, DamagedRequiredArchivesShowTheDataFileBoxAndCloseTheAudioDevice) {
     EXPECT_EQ(Count(out, "[message box]"), 1) << out;  // no font boxes after it
     EXPECT_EQ(Count(out, "frames presented"), 0) << out;
     EXPECT_EQ(Count(out, "device not closed"), 0) << out;
+    EXPECT_EQ(Count(out, "the archive " + (dir.path() / c.file).string() + " is damaged"), 1) << out;
   }
 }
 
@@ -322,6 +339,7 @@ TEST(GameRun, AStartUpLevelThatCannotBeReadEndsTheRunWithABoxNamingTheFile) {
     EXPECT_NE(upper.find(c.named, box), std::string::npos) << out;
     EXPECT_EQ(Count(out, "[message box] Orv Doltrin - Error"), 1) << out;
     EXPECT_EQ(Count(out, "frames presented; closing"), 0) << out;  // it ended by itself
+    EXPECT_GE(Count(out, (dir.path() / c.file).string()), 1) << "the log names the file where it lies\n" << out;
   }
 }
 
