@@ -144,6 +144,12 @@ void KREPA_DeleteWorkingSaveFolders() {
   }
 }
 
+bool KREPA_IsGameDirectory() {
+  const std::string& root = KREPA_RootDirectory;
+  return LooseFileExists(root + "data.pak") || LooseFileExists(root + "cfg_default.ini") ||
+         LooseDirectoryExists(root + "graph");
+}
+
 std::string KREPA_ConfigStoreName() {
   // The folder as standardised, the name as written: a file made afresh is named "cfg.ini".
   std::string root = PathStandardize(KREPA_RootDirectory + "\\");
@@ -318,12 +324,25 @@ int KREPA_WinMain(const char* command_line) {
     krepa_switches.editor_mode = cl.editor ? 1 : 0;
     krepa_switches.no_command_line = 0;
     if (!cl.data_dir.empty()) {
-      if (!platform::fs::DirectoryExists(cl.data_dir)) KREPA_Exit(1);
+      if (!platform::fs::DirectoryExists(cl.data_dir)) {
+        plog::Printf(plog::Level::Error, "orv-edit: the folder %s named with -d is not found below %s", cl.data_dir.c_str(),
+                     platform::fs::GameDirectory().c_str());
+        KREPA_Exit(1);
+      }
       platform::fs::SetGameDirectory(cl.data_dir);
     }
   }
   if (!KREPA_GetWorkingDirectory(&root)) KREPA_StartupFailure("Unable to Find Game Info\nPlease Reinstall ORV Doltrin", "Error");
   KREPA_RootDirectory = PathStandardize(root);
+  // The editing configuration reads the game's files loose and writes its logs, settings and
+  // working folders beside them: outside a game directory it writes nothing and ends.
+  if (!game && !KREPA_IsGameDirectory()) {
+    plog::Printf(plog::Level::Error,
+                 "orv-edit needs a game directory: %s holds neither data.pak, cfg_default.ini nor the graph folder; "
+                 "start it in one, or name one below the current folder with -d <folder>",
+                 platform::fs::GameDirectory().c_str());
+    KREPA_StartupFailure("Unable to Find Game Info\nPlease Reinstall ORV Doltrin", "Error");
+  }
   // Only the editing configuration wants to know which files were missed.
   if (!game) PAK_OpenNotFoundLog(KREPA_RootDirectory + "PAK_NOT_FOUND.txt");
 

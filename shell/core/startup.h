@@ -42,6 +42,10 @@ bool KREPA_MountArchives();
 // textures, unlocks a locked z-buffer, clears the level (mode 2), deletes every texture and
 // the cinematic player.
 void KREPA_MinimiseAndClear();
+// Whether the root directory is a game directory: it holds the data archive "data.pak", the
+// shipped settings "cfg_default.ini" or the data folder "graph" (the editing configuration's
+// loose files).
+bool KREPA_IsGameDirectory();
 // Deletes the working save folders "<root>Save<suffix>\Cur0000\" to "Cur0019\".
 void KREPA_DeleteWorkingSaveFolders();
 // The settings file read: "<root>\cfg.ini", or "<root>\cfg_default.ini" when cfg.ini is

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "shell/core/frame_step.h"
 #include "app/base/game_clock.h"
@@ -509,6 +511,29 @@ TEST(GameRun, TheEditingConfigurationEndsOnSigtermWithoutTheQuestion) {
   EXPECT_EQ(Count(out, "REALLY want to quit"), 0) << out;
   EXPECT_EQ(Count(out, "shutdown: done after"), 1) << out;
   EXPECT_EQ(Count(out, "FontName"), 0) << out;  // the sample holds the font it looks for
+}
+
+// Started outside a game directory, the editing configuration writes nothing there (no
+// missing-file log, no settings, no working folders), says that it needs one, and ends as a
+// failure; named with -d, a game directory below works.
+TEST(GameRun, TheEditingConfigurationOutsideAGameDirectoryWritesNothingThere) {
+  pak_test::TempDir dir;
+  dir.Put("notes.txt", "mine");
+  std::string out;
+  EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=3 ORV_MSGBOX_ANSWER=ok", &out, "orv-edit"), 1) << out;
+  std::vector<std::string> left;
+  for (const auto& e : stdfs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "run.log"})) << out;
+  EXPECT_EQ(Count(out, "orv-edit needs a game directory: " + dir.path().string()), 1) << out;
+  EXPECT_EQ(Count(out, "Unable to Find Game Info"), 1) << out;
+  // A game directory named with -d below the current folder.
+  CopySampleGame(dir.path() / "game");
+  const std::string cmd = "cd '" + dir.path().string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ORV_HEADLESS=1 " +
+                          "ORV_CLOSE_AFTER_FRAMES=3 ORV_MSGBOX_ANSWER=ok '" + ORV_BINARY_DIR + "/bin/orv-edit' -d game editor > run.log 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << dir.Slurp("run.log");
+  EXPECT_TRUE(stdfs::exists(dir.path() / "game" / "PAK_NOT_FOUND.txt"));
+  EXPECT_FALSE(stdfs::exists(dir.path() / "PAK_NOT_FOUND.txt"));
 }
 
 TEST(GameRun, TheEditingConfigurationOpensTheMissingFileLog) {
