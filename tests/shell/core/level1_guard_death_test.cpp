@@ -168,6 +168,11 @@ class Level1GuardCut : public Level1GuardDeath {
     ASSERT_EQ(g_gore, 1);
     KillTheGuard();
     ASSERT_EQ(npc_->life, 0);
+    // The body laid in the open middle of the room, whichever wall or channel the fight ended
+    // by, so that a cut part has room to fly.
+    const float* anchor = level_content.anchor;
+    guard_->position.x = 2000 + anchor[0];
+    guard_->position.z = 550 + anchor[2];
     Frames(60);  // it lies still
     IO_RECORD* part = nullptr;
     u32 serial = 0;
