@@ -80,6 +80,20 @@ class StartupSequence : public ::testing::Test {
     dir_.Write("misc/startupvids.txt", std::vector<u8>(text.begin(), text.end()));
     platform::fs::InvalidateCache();
   }
+  // The start-up level's file, empty but readable.
+  void StartUpLevel() {
+    LEVEL_DATA level;
+    level.user = "orv";
+    dir_.Write("Graph/Levels/Level10/level10.klf", KLF_Write(level));
+    platform::fs::InvalidateCache();
+  }
+  // A sequence begun afresh for one case, the start-up level there, the first run done or not.
+  void Afresh(bool seen) {
+    TearDown();
+    SetUp();
+    StartUpLevel();
+    g_first_run = seen;
+  }
   void Movie(const char* name) {
     dir_.Write(std::string("misc/") + name, {1, 2, 3});
     platform::fs::InvalidateCache();
@@ -93,10 +107,7 @@ class StartupSequence : public ::testing::Test {
 };
 
 TEST_F(StartupSequence, FirstRunWithoutAListShowsBothLogosThenEnds) {
-  LEVEL_DATA level;
-  level.user = "orv";
-  dir_.Write("Graph/Levels/Level10/level10.klf", KLF_Write(level));
-  platform::fs::InvalidateCache();
+  StartUpLevel();
   // Each stage lasts just over 3600 ms of game time from the step that started it.
   std::vector<double> changes;  // game ms of the steps that changed the state
   s32 state = startup_movie_state;
@@ -150,13 +161,7 @@ TEST_F(StartupSequence, AKeySkipsToTheStartUpLevelWithTheMenuOverIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    LEVEL_DATA level;
-    level.user = "orv";
-    dir_.Write("Graph/Levels/Level10/level10.klf", KLF_Write(level));
-    platform::fs::InvalidateCache();
-    g_first_run = c.seen;
+    Afresh(c.seen);
     di::InjectMouseButton(0, true, 0);
     EXPECT_EQ(Step(), 1);
     EXPECT_EQ(startup_movie_state, STARTUP_MOVIES) << "a mouse button is no key";
@@ -195,12 +200,7 @@ TEST_F(StartupSequence, ASkippedLastMovieLeadsToTheLevelAndMenuAFinalLineBreakTo
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    LEVEL_DATA level;
-    level.user = "orv";
-    dir_.Write("Graph/Levels/Level10/level10.klf", KLF_Write(level));
-    g_first_run = c.seen;
+    Afresh(c.seen);
     g_skip_with = c.key;
     Movie("a.avi");
     List(c.list);
