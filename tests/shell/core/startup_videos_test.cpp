@@ -70,6 +70,12 @@ class StartupSequence : public ::testing::Test {
     level_content = LEVEL_CONTENT{};
   }
   void TearDown() override {
+    // The sequence over and no menu asked for: the played tests of this program start from
+    // there.
+    startup_movie_state = 0;
+    startup_stage_timer = 0;
+    menu_state = MENU_STATE{};
+    g_first_run = false;
     KREPA_PlayMovieHook = ORV_VIDEO_PlayFile;
     ORV_INTERFACE_FreeLogo();
     ORV_INTERFACE_FreeMakerLogo();
