@@ -32,10 +32,10 @@ namespace {
 pid_t StartGame(const orv_test::TempDir& dir, const std::string& display, const std::vector<std::string>& settings,
                 void (*prepare)(const orv_test::TempDir&) = nullptr) {
   orv_test::CopySampleGame(dir.path());
-  if (prepare) prepare(dir);
   // In sanitizer builds: the desktop bus library that SDL's X11 video loads keeps a block for
   // the process's life; it is not the game's to free.
   dir.Put("lsan.supp", "leak:libdbus-1.so\n");
+  if (prepare) prepare(dir);
   std::vector<std::string> args = {"env", "-C", dir.path().string(), "-u", "ORV_HEADLESS", "DISPLAY=" + display,
                                    "SDL_VIDEODRIVER=x11", "ORV_MSGBOX_ANSWER=ok",
                                    "LSAN_OPTIONS=suppressions=" + (dir.path() / "lsan.supp").string()};
@@ -224,13 +224,21 @@ TEST(XvfbGame, ASignalWhileABoxIsOpenEndsTheProgramAndTheBox) {
   ServerGuard server;
   std::string name;
   ASSERT_TRUE(StartServer(&server, &name)) << "Xvfb did not start";
+  // In sanitizer builds: SDL keeps a few blocks for the thread of a box that the signal ended
+  // (the program ends at once after it); they are not the game's to free.
+  static const std::string kSdlBlocks = "leak:libdbus-1.so\nleak:libSDL2\n";
   const struct {
     const char* what;
     void (*prepare)(const orv_test::TempDir&);
   } cases[] = {
-      {"an archive missing", [](const orv_test::TempDir& d) { stdfs::remove(d.path() / "data2.pak"); }},
+      {"an archive missing",
+       [](const orv_test::TempDir& d) {
+         d.Put("lsan.supp", kSdlBlocks);
+         stdfs::remove(d.path() / "data2.pak");
+       }},
       {"the start-up level damaged",
        [](const orv_test::TempDir& d) {
+         d.Put("lsan.supp", kSdlBlocks);
          stdfs::remove(d.path() / "misc" / "startupvids.txt");
          d.Put("graph/levels/level10/level10.klf", "damaged beyond reading");
        }},
