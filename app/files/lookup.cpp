@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "app/files/archive.h"
 #include "app/files/archive_source.h"
 #include "app/sys/files.h"
+#include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
 
 namespace fs = platform::fs;
@@ -188,6 +190,26 @@ void* PAK_FileLoadMallocText(std::string_view path, size_t* out_size) { return L
 int PAK_DirectoryExists(std::string_view path) {
   return InModeOrder([&] { return LooseDirectoryExists(path) ? 1 : 0; },
                      [&] { return PAK_PackedDirectoryExists(path); });
+}
+
+std::string PAK_WhereFileLies(std::string_view path) {
+  auto loose = [&]() -> std::string { return LooseFileExists(path) ? fs::RealPathForMessage(path) : std::string(); };
+  auto packed = [&]() -> std::string {
+    std::string_view rel;
+    if (!RelativePart(path, rel)) return {};
+    for (const PAK_ARCHIVE* a : PAK_ManagerArchives())
+      if (PAK_ArchiveFindEntry(a, rel)) return fs::RealPathForMessage(a->path) + ", its entry " + std::string(rel);
+    return {};
+  };
+  std::string where;
+  switch (CurrentOrder()) {
+    case Order::LooseOnly: where = loose(); break;
+    case Order::ArchivesOnly: where = packed(); break;
+    case Order::ArchivesFirst: where = packed(); if (where.empty()) where = loose(); break;
+    case Order::LooseFirst: where = loose(); if (where.empty()) where = packed(); break;
+    case Order::None: break;
+  }
+  return where.empty() ? fs::RealPathForMessage(path) : where;
 }
 
 // ---- Open files ----

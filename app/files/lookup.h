@@ -8,6 +8,7 @@
 // the mode, the override, the root prefix and the archive list are plain globals.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "app/files/archive_manager.h"
@@ -57,6 +58,11 @@ size_t PAK_PackedRead(void* buffer, size_t size, size_t count, PAK_ARCHIVE_HANDL
 int PAK_PackedSeek(PAK_ARCHIVE_HANDLE h, s64 offset, int origin);
 s64 PAK_PackedTell(PAK_ARCHIVE_HANDLE h);
 int PAK_PackedClose(PAK_ARCHIVE_HANDLE h);
+
+// Where the file of a full path lies, for a message a user can act on: the loose file's real
+// path, or the real path of the archive holding its entry with the entry's name, whichever the
+// mode reads first; else the real path where a loose file would be.
+std::string PAK_WhereFileLies(std::string_view path);
 
 // The current root prefix (tests, tools).
 std::string_view PAK_RootPrefix();

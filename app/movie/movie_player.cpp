@@ -9,6 +9,7 @@
 
 #include "platform/base/log.h"
 #include "platform/clock/clock.h"
+#include "platform/dinput/dik.h"
 #include "platform/movie/movie.h"
 #include "platform/window/window.h"
 
@@ -41,16 +42,22 @@ void DrawInto(u32* pixels, s32 width, s32 height, s32 pitch, void* context) {
   platform::movie::DrawFrame(static_cast<platform::movie::Movie*>(context), pixels, width, height, pitch);
 }
 
-// A key held down (edge counter above 0 after the poll). Mouse buttons and the wheel have
-// no key counter, so they never count.
-bool AnyKeyDown() {
+}  // namespace
+
+// A key held down has its edge counter above 0 after the poll. Mouse buttons and the wheel
+// have no key counter, so they never count.
+bool ORV_VIDEO_SkipKeyDown(bool any_key) {
   if (!direct_input) return false;
-  for (s32 c : direct_input->key_counters)
-    if (c > 0) return true;
+  if (any_key) {
+    for (s32 c : direct_input->key_counters)
+      if (c > 0) return true;
+    return false;
+  }
+  namespace di = platform::dinput;
+  for (int key : {di::DIK_ESCAPE, di::DIK_SPACE, di::DIK_RETURN})
+    if (direct_input->key_counters[key] > 0) return true;
   return false;
 }
-
-}  // namespace
 
 bool ORV_VIDEO_DrawToDisplay(HWND, void (*draw)(u32*, s32, s32, s32, void*), void* context) {
   CD3DApplication* app = ApplicationObject;
@@ -117,12 +124,10 @@ bool ORV_VIDEO_Play(HWND window, const char* path) {
     // display server sees a live window.
     platform::window::MSG pending;
     platform::window::PeekMessage(&pending, false);
-    if (g_hooks.keys_may_skip()) {
-      if (direct_input) direct_input->Poll();
-      if (AnyKeyDown()) {
-        ORV_VIDEO_Skipped = 1;
-        break;
-      }
+    if (direct_input) direct_input->Poll();
+    if (ORV_VIDEO_SkipKeyDown(g_hooks.keys_may_skip())) {
+      ORV_VIDEO_Skipped = 1;
+      break;
     }
     // The frame is shown once its time has come; in manual time the clock moves only with
     // the presented frames, so each pass shows the next frame.

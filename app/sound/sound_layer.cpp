@@ -12,6 +12,8 @@
 #include "app/sound/sound_files.h"
 #include "app/sound/sound_layer_internal.h"
 #include "app/sound/sound_tables.h"
+#include "platform/base/log.h"
+#include "platform/fs/fs.h"
 #include "platform/random/random.h"
 #include "platform/strings/strings.h"
 #include "platform/window/msgbox.h"
@@ -137,6 +139,13 @@ bool AddPackIfExists(const std::string& path) {
   return sklAddResourcePack(path.c_str()) == SKL_OK;
 }
 
+// A required sound archive that could not be added: the log names it in its real path (the
+// box that follows names no file).
+void SayRequiredPack(const std::string& path) {
+  plog::Printf(plog::Level::Error, "sound: the archive %s is %s", platform::fs::RealPathForMessage(path).c_str(),
+               ORV_SOUND_GameFileExists(path) ? "damaged" : "missing");
+}
+
 // Start-up steps 2 to 5; false on any failure.
 bool StartLibrary(HWND window) {
   sklSetFileSource(ORV_SOUND_LibraryFiles());
@@ -179,6 +188,8 @@ bool StartLibrary(HWND window) {
     }
     bool sfx = AddPackIfExists(root + "sfx.pak");
     bool speech = AddPackIfExists(root + "speech.pak") || AddPackIfExists(root + "speech_default.pak");
+    if (!sfx) SayRequiredPack(root + "sfx.pak");
+    if (!speech) SayRequiredPack(root + "speech.pak");
     if (!sfx || !speech) {
       // The archives are missing or damaged: the library goes first, so that its device is
       // closed, then the box ends the program (code 1, as every start-up that cannot go on).

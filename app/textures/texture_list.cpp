@@ -3,11 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/base/root_directory.h"
+#include "app/files/lookup.h"
 #include "app/sys/console.h"
 #include "app/sys/paths.h"
 #include "app/textures/texture.h"
+#include "platform/base/log.h"
 
 s32 holva_texture_level_override = 0;
 bool holva_texture_log = false;
@@ -26,6 +29,14 @@ void Log(const char* format, const char* path, bool always) {
     ConsoleNotifyAlways(line, 1, 0, ConsoleNotices.window);
   else
     ConsoleNotify(line, 3, 0, ConsoleNotices.window);
+}
+
+// A texture whose image cannot be read is named once in the log, with where it was looked
+// for, however often it is asked for again (a reload, another object with it).
+void SayUnreadable(const char* upper_path, const char* path) {
+  plog::Once(std::string("texture-unreadable:") + upper_path,
+             std::string("texture: ") + path + " cannot be read (" + PAK_WhereFileLies(path) + "); it is left out",
+             plog::Level::Warn);
 }
 
 void CopyPath(char (&out)[TEX_PATH_SIZE], const char* in) {
@@ -112,6 +123,7 @@ TEXTURE_ENTRY* CreateTex(char* caller_path, const char* root, u32 stage, u32 cre
   if (HOLVA_LoadImageData(e) < 0) {
     HOLVA_DeleteTexture(e);
     Log("CreateTex: FAILED Unable to Load Image Data - %s ", path, false);
+    SayUnreadable(path, caller_path);
     return nullptr;
   }
   if (e->bitmap) {  // a BMP's size is read from its bitmap, here only (a reload keeps it)
@@ -264,7 +276,7 @@ void HOLVA_ReleaseAllTextureSurfaces() {
 void HOLVA_ReloadTexture(TEXTURE_ENTRY* e) {
   ReleaseSurfaces(e);
   HOLVA_FreeImageSources(e);
-  HOLVA_LoadImageData(e);  // its result is ignored: the entry stays, without a source
+  if (HOLVA_LoadImageData(e) < 0) SayUnreadable(e->path, e->path);  // the entry stays, without a source
   HOLVA_FreeTextureLists(e);
 }
 

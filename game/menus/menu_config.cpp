@@ -7,6 +7,8 @@
 
 #include "app/input/input_object.h"
 #include "app/localisation/localisation.h"
+#include "platform/base/log.h"
+#include "platform/fs/fs.h"
 #include "platform/profile/profile.h"
 #include "platform/strings/strings.h"
 
@@ -88,7 +90,18 @@ int CMenuConfig::ReadInt(const char* section, const char* key, bool* present) co
 
 bool CMenuConfig::WriteEntries(const std::vector<platform::profile::Entry>& entries) const {
   if (store_path.empty()) return false;
-  return platform::profile::WriteStrings(store_path, entries, store_path == path ? std::string_view() : path);
+  std::string why;
+  if (platform::profile::WriteStrings(store_path, entries, store_path == path ? std::string_view() : path, &why)) {
+    write_failure_said_ = false;
+    return true;
+  }
+  // Said once until a write succeeds again: the menus and the exit handler may each try.
+  if (!write_failure_said_) {
+    plog::Printf(plog::Level::Error, "settings: cannot write %s (%s); the file is kept as it was, and the settings of this run are not saved",
+                 platform::fs::RealPathForMessage(store_path).c_str(), why.c_str());
+    write_failure_said_ = true;
+  }
+  return false;
 }
 
 bool CMenuConfig::WriteString(const char* section, const char* key, const char* value) const {
@@ -161,17 +174,14 @@ bool CMenuConfig::LoadSettings() {
   mouse_smoothing = read_bool("INPUT", "mouse_smoothing", false);
   auto_description = read_bool("INPUT", "auto_description", true);
 
-  // 4-5. The key bindings; any missing entry gives every action its default keys.
+  // 4-5. The key bindings. A missing or damaged entry loses only itself: its slot keeps the
+  // default it holds (the table in use starts as the defaults), and every binding the file
+  // holds stays, so a settings file cut short or damaged at one line never takes the
+  // player's other bindings away.
   for (int i = 0; i < MENU_KEY_ACTIONS; ++i) {
     int action = MENU_ACTION_FILE_ORDER[i];
     if (!ReadActionKeys(MENU_ACTION_NAMES[action], action)) all = false;
     if (i == 10) link_mouse_look_to_use = ReadInt("INPUT", "link_mouse_look_to_use", &present) != 0 || !present;
-  }
-  if (!all) {
-    for (int a = 0; a < MENU_KEY_ACTIONS; ++a) {
-      keys[a].key0 = default_keys[a].key0;
-      keys[a].key1 = default_keys[a].key1;
-    }
   }
 
   // 6. MISC.

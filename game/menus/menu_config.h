@@ -34,7 +34,9 @@ class CMenuConfig : public CONFIG_VALUES {
   bool ReadString(const char* section, const char* key, std::string* out) const;
   int ReadInt(const char* section, const char* key, bool* present) const;
   // Writes into the store file (created from the read file's text when missing). Creates the
-  // section first when it does not exist or is empty. False when the write failed.
+  // section first when it does not exist or is empty. False when the write failed: the file
+  // is then left as it was, and the log says so with the file's real path, once until a
+  // write succeeds again.
   bool WriteString(const char* section, const char* key, const char* value) const;
   bool WriteInt(const char* section, const char* key, int value) const;
 
@@ -71,6 +73,7 @@ class CMenuConfig : public CONFIG_VALUES {
     std::string text;
   };
   FileKey file_keys_[MENU_KEY_ACTIONS][2];
+  mutable bool write_failure_said_ = false;  // a failed write was reported; quiet until one succeeds
 };
 
 extern CMenuConfig* g_menu_config;

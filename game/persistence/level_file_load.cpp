@@ -38,7 +38,9 @@ std::string g_last_failure;
 void Message(const char* format, const std::string& path) {
   char text[600];
   std::snprintf(text, sizeof(text), format, path.c_str());
-  plog::Printf(plog::Level::Warn, "level: %s", text);
+  // The box names the game path; the log names the file where it lies (a loose file, or the
+  // archive's entry under the game directory).
+  plog::Printf(plog::Level::Warn, "level: %s (%s)", text, PAK_WhereFileLies(path).c_str());
   g_last_failure = text;
   if (g_last_failure.find(path) == std::string::npos) g_last_failure += "\n" + path;  // always named
   ShowInfoPopup(text);

@@ -61,6 +61,11 @@ bool IsRealDirectory(const std::string& native) {  // a folder, not a link to on
 
 }  // namespace
 
+std::string RealPathForMessage(std::string_view game_path) {
+  if (auto native = ResolvePath(game_path, Resolve::ForCreate)) return *native;
+  return std::string(game_path);
+}
+
 bool FileExists(std::string_view game_path) {
   auto native = ResolvePath(game_path);
   return native && KindOf(*native) == 'f';

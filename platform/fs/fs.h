@@ -47,6 +47,11 @@ enum class Resolve {
 // (Existing) is not found. With ForCreate*, missing segments keep the caller's spelling.
 std::optional<std::string> ResolvePath(std::string_view game_path, Resolve mode = Resolve::Existing);
 
+// The real path of a game path, for a message a user can act on: the native path it resolves
+// to, or would be created at when it is missing; the game path as given when it cannot be
+// resolved (it leaves the game directory, or a folder on its way is missing).
+std::string RealPathForMessage(std::string_view game_path);
+
 bool FileExists(std::string_view game_path);       // a regular file
 bool DirectoryExists(std::string_view game_path);
 bool CreateDirectory(std::string_view game_path);  // one level; false when it exists or fails
@@ -99,9 +104,11 @@ bool CommitClose(RawHandle h);  // flushes to the disk (fsync), then closes
 bool SyncParentDirectory(std::string_view file_game_path);
 
 // Fault injection for tests of callers' error paths: while a hook is set it is asked before
-// every Write, every fsync (CommitClose, SyncParentDirectory) and every RenameFile, and
-// answering true makes that call fail as the system call would. Null (the default): none.
-enum class FaultPoint { Write, Sync, Rename };
+// every Write (failing as on a full disk, errno ENOSPC), every fsync (CommitClose,
+// SyncParentDirectory; EIO), every RenameFile (EACCES) and every Open that may create a file
+// (CreateWrite, CreateReadWrite: as in a read-only folder, EACCES), and answering true makes
+// that call fail as the system call would. Null (the default): none.
+enum class FaultPoint { Write, Sync, Rename, Create };
 using FaultHook = bool (*)(FaultPoint point);
 void SetFaultHook(FaultHook hook);
 

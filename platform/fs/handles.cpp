@@ -22,7 +22,14 @@ void SetFaultHook(FaultHook hook) { g_fault_hook.store(hook); }
 namespace internal {
 bool InjectFault(FaultPoint point) {
   const FaultHook hook = g_fault_hook.load();
-  return hook && hook(point);
+  if (!hook || !hook(point)) return false;
+  switch (point) {
+    case FaultPoint::Write: errno = ENOSPC; break;
+    case FaultPoint::Sync: errno = EIO; break;
+    case FaultPoint::Rename:
+    case FaultPoint::Create: errno = EACCES; break;
+  }
+  return true;
 }
 }  // namespace internal
 
@@ -36,6 +43,7 @@ RawHandle Open(std::string_view game_path, OpenMode mode) {
   // (opening a pipe could block).
   struct stat st;
   if (stat(r.native.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : !create) return 0;
+  if (create && internal::InjectFault(FaultPoint::Create)) return 0;
   int flags = O_CLOEXEC;
   switch (mode) {
     case OpenMode::Read: flags |= O_RDONLY; break;

@@ -18,7 +18,9 @@
 //
 // The text functions take the file's bytes (UTF-8 BOM skipped) and return new text; the
 // file functions take a game path (platform/fs) and read or rewrite the whole file
-// (through a temporary file and a rename). A missing file reads as an empty one.
+// (through a temporary file and a rename). A missing file reads as an empty one, and so does
+// one that is not profile text (IsProfileText: empty, binary, another encoding such as
+// UTF-16), which a write then replaces as it would create a missing one.
 //
 // Any thread may call these; writes to files are serialised within the process.
 #pragma once
@@ -33,6 +35,12 @@
 namespace platform::profile {
 
 // ---- Over text ----
+// Whether bytes are profile text: at least one section header on a line free of control
+// bytes (those below 0x20 other than tab, line feed, carriage return, vertical tab and form
+// feed), and control bytes in fewer than one byte in 16. So an empty file, binary data and
+// wide encodings (UTF-16) are refused, while a file damaged at a few lines is still read
+// (its damaged lines count for nothing); UTF-8 and other 8-bit texts pass.
+bool IsProfileText(std::string_view bytes);
 // The value of the key, or nothing when the key is absent.
 std::optional<std::string> FindValue(std::string_view text, std::string_view section, std::string_view key);
 // The value or the default (the default loses its trailing blanks).
@@ -57,6 +65,8 @@ std::string RemoveKey(std::string_view text, std::string_view section, std::stri
 std::string RemoveSection(std::string_view text, std::string_view section);
 
 // ---- Over files (game paths) ----
+// Whether the game path names a regular file that can be read and holds profile text.
+bool HoldsProfileText(std::string_view game_path);
 std::string ReadString(std::string_view game_path, std::string_view section, std::string_view key,
                        std::string_view default_value);
 s32 ReadInt(std::string_view game_path, std::string_view section, std::string_view key, s32 default_value);
@@ -66,12 +76,15 @@ bool WriteString(std::string_view game_path, std::string_view section, std::stri
 // Many keys at once: each entry is set in turn on the text and the file is written once
 // (through a temporary file and a rename), whole or not at all. A missing file starts from
 // start_from's text (a game path, only read; empty: from nothing), so a file of defaults
-// keeps its lines in the file written. False, with the file left as it was, when a name
-// cannot be written, the folder does not exist or the write fails.
+// keeps its lines in the file written. False, with the file left as it was and no temporary
+// file left behind, when a name cannot be written, the folder does not exist or the write
+// fails; `why` (when given) then says what stood in the way, for the caller's message (these
+// functions log nothing).
 struct Entry {
   std::string section, key, value;
 };
-bool WriteStrings(std::string_view game_path, const std::vector<Entry>& entries, std::string_view start_from = {});
+bool WriteStrings(std::string_view game_path, const std::vector<Entry>& entries, std::string_view start_from = {},
+                  std::string* why = nullptr);
 bool DeleteKey(std::string_view game_path, std::string_view section, std::string_view key);
 bool DeleteSection(std::string_view game_path, std::string_view section);
 

@@ -34,7 +34,8 @@ std::string_view Unquote(std::string_view value);
 // "\r\n" or "\n", as the text's first line ends; "\r\n" when it has no line end.
 std::string_view LineEnding(std::string_view text);
 
-// The bytes of a profile file on a game path; empty when it is missing or unreadable.
+// The bytes of a profile file on a game path; empty when it is missing, unreadable or not
+// profile text.
 std::string LoadText(std::string_view game_path);
 
 }  // namespace platform::profile::internal

@@ -87,6 +87,23 @@ namespace ps = platform::strings;
 
 }  // namespace
 
+bool IsProfileText(std::string_view bytes) {
+  auto control = [](char ch) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\v' && c != '\f';
+  };
+  size_t bad = 0;
+  for (char c : bytes) bad += control(c) ? 1 : 0;
+  if (bad * 16 >= bytes.size() && bad > 0) return false;
+  for (const internal::Line& l : internal::Scan(bytes)) {
+    if (l.kind != LineKind::Header) continue;
+    bool clean = true;
+    for (char c : bytes.substr(l.begin, l.end - l.begin)) clean = clean && !control(c);
+    if (clean) return true;
+  }
+  return false;
+}
+
 std::optional<std::string> FindValue(std::string_view text, std::string_view section, std::string_view key) {
   const auto lines = internal::Scan(text);
   const std::string_view k = internal::Trim(key);

@@ -6,6 +6,7 @@
 
 #include "platform/base/log.h"
 #include "platform/dinput/hub.h"
+#include "platform/window/msgbox_internal.h"
 #include "platform/window/window_internal.h"
 #include "platform/window/window_state.h"
 
@@ -215,6 +216,8 @@ bool Take(MSG* out, bool remove) {
 void DeliverEvent(const SDL_Event& e) { Translate(e); }
 
 void PumpSdlEvents() {
+  // A box that the system's request to end closed: the request goes on to the window.
+  if (g_window && TakeSystemEndRequest()) Post(g_window, WM_CLOSE, CLOSE_FROM_SYSTEM, 0);
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);

@@ -1,15 +1,24 @@
 #include "platform/window/msgbox.h"
 
 #include <SDL.h>
+#include <dirent.h>
+#include <signal.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string_view>
+#include <thread>
 
 #include "platform/base/log.h"
 #include "platform/window/msgbox_internal.h"
@@ -99,9 +108,81 @@ void WriteBoxToStderr(const MessageBoxRequest& box, const ButtonSet& set) {
   std::fprintf(stderr, "%s\n", out.c_str());
 }
 
+// ---- The system's request to end while a box waits ----
+// SIGTERM and SIGINT reach the program while a box waits for the user: instead of waiting on
+// (the display's box runs in a process of its own that nothing else ends), the box is closed
+// as its close button closes it, and the request goes on to the window (TakeSystemEndRequest).
+
+volatile sig_atomic_t g_box_signal = 0;
+std::atomic<bool> g_end_requested{false};
+
+void NoteSignal(int signal) { g_box_signal = signal; }
+
+// Our handler for the two signals while it lives; the ones before it come back after.
+class SignalWatch {
+ public:
+  SignalWatch() {
+    g_box_signal = 0;
+    struct sigaction note = {};
+    note.sa_handler = NoteSignal;
+    sigemptyset(&note.sa_mask);
+    sigaction(SIGTERM, &note, &old_term_);
+    sigaction(SIGINT, &note, &old_int_);
+  }
+  ~SignalWatch() {
+    sigaction(SIGTERM, &old_term_, nullptr);
+    sigaction(SIGINT, &old_int_, nullptr);
+  }
+  SignalWatch(const SignalWatch&) = delete;
+  SignalWatch& operator=(const SignalWatch&) = delete;
+
+ private:
+  struct sigaction old_term_ = {}, old_int_ = {};
+};
+
+// The child processes of this process (the display's box runs in one).
+std::set<pid_t> ChildProcesses() {
+  std::set<pid_t> out;
+  const pid_t self = getpid();
+  DIR* proc = opendir("/proc");
+  if (!proc) return out;
+  while (dirent* d = readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(d->d_name, &end, 10);
+    if (pid <= 0 || *end) continue;
+    char path[64], stat[512];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    FILE* f = std::fopen(path, "r");
+    if (!f) continue;
+    const size_t n = std::fread(stat, 1, sizeof stat - 1, f);
+    std::fclose(f);
+    stat[n] = 0;
+    // "pid (name) state ppid ...": the name may hold anything, so the fields follow its last ')'.
+    const char* close = std::strrchr(stat, ')');
+    char state = 0;
+    long ppid = 0;
+    if (close && std::sscanf(close + 1, " %c %ld", &state, &ppid) == 2 && ppid == self) out.insert(static_cast<pid_t>(pid));
+  }
+  closedir(proc);
+  return out;
+}
+
+// One box shown by SDL on a thread of its own, so that the caller can wait for either the
+// answer or the system's request to end. What the thread reads lives as long as it runs.
+struct DisplayedBox {
+  SDL_MessageBoxData data = {};
+  SDL_MessageBoxButtonData buttons[3] = {};
+  std::string title, message;
+  std::mutex mutex;
+  std::condition_variable answered;
+  bool done = false;
+  int result = -1, hit = -1;
+};
+
 int ShowOnDisplay(const MessageBoxRequest& box, const ButtonSet& set) {
   const int default_index = std::min<int>(static_cast<int>((box.type & MB_DEFMASK) >> 8), set.count - 1);
-  SDL_MessageBoxButtonData buttons[3] = {};
+  auto shown = std::make_shared<DisplayedBox>();
+  SDL_MessageBoxButtonData* buttons = shown->buttons;
   for (int i = 0; i < set.count; ++i) {
     buttons[i].buttonid = set.ids[i];
     buttons[i].text = AnswerName(set.ids[i]);
@@ -116,25 +197,54 @@ int ShowOnDisplay(const MessageBoxRequest& box, const ButtonSet& set) {
 #if SDL_VERSION_ATLEAST(2, 0, 12)
   flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
 #endif
-  SDL_MessageBoxData data = {};
+  shown->title = box.caption;
+  shown->message = box.text;
+  SDL_MessageBoxData& data = shown->data;
   data.flags = flags;
   data.window = (g_parent_lookup && box.owner) ? g_parent_lookup(box.owner) : nullptr;
-  data.title = box.caption.c_str();
-  data.message = box.text.c_str();
+  data.title = shown->title.c_str();
+  data.message = shown->message.c_str();
   data.numbuttons = set.count;
   data.buttons = buttons;
-  int hit = -1;
-  if (SDL_ShowMessageBox(&data, &hit) < 0) {
+
+  const SignalWatch watch;
+  const std::set<pid_t> before = ChildProcesses();
+  std::thread([shown] {
+    int hit = -1;
+    const int result = SDL_ShowMessageBox(&shown->data, &hit);
+    std::lock_guard<std::mutex> lock(shown->mutex);
+    shown->result = result;
+    shown->hit = hit;
+    shown->done = true;
+    shown->answered.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(shown->mutex);
+  while (!shown->done && !g_box_signal) shown->answered.wait_for(lock, std::chrono::milliseconds(50));
+  if (!shown->done) {
+    // The system asks the program to end: the box's process goes, and its thread with it.
+    lock.unlock();
+    for (pid_t child : ChildProcesses())
+      if (!before.count(child)) kill(child, SIGKILL);  // it inherited the handler that only notes the signal
+    lock.lock();
+    shown->answered.wait_for(lock, std::chrono::seconds(2), [&] { return shown->done; });
+    plog::Printf(plog::Level::Info, "message box: closed by the system's request to end (signal %d)",
+                 static_cast<int>(g_box_signal));
+    g_end_requested = true;
+    return set.escape_answer ? set.escape_answer : set.default_answer;  // as its close button
+  }
+  if (shown->result < 0) {
     plog::Printf(plog::Level::Warn, "message box could not be shown (%s); answered without it", SDL_GetError());
     return 0;
   }
-  if (hit < 0) return set.escape_answer;  // closed without a button; 0 when the set has no escape
-  return hit;
+  if (shown->hit < 0) return set.escape_answer;  // closed without a button; 0 when the set has no escape
+  return shown->hit;
 }
 
 }  // namespace
 
 void SetMessageBoxParentLookup(SDL_Window* (*lookup)(HWND owner)) { g_parent_lookup = lookup; }
+
+bool TakeSystemEndRequest() { return g_end_requested.exchange(false); }
 
 bool HasDisplay() {
   const char* headless = Env("ORV_HEADLESS");

@@ -1,6 +1,9 @@
 // Modal message boxes with the button sets, icons and answers of the program's boxes.
 //
-// On a display a box waits for the user. Without one (ORV_HEADLESS=1, SDL's "dummy" or
+// On a display a box waits for the user, or until the system asks the program to end
+// (SIGTERM, SIGINT): the box is then closed as its close button closes it (the answer Escape
+// gives, else the default answer), and the request goes on to the window, which closes as
+// the system's request closes it (WM_CLOSE with CLOSE_FROM_SYSTEM). Without one (ORV_HEADLESS=1, SDL's "dummy" or
 // "offscreen" video driver, neither DISPLAY nor WAYLAND_DISPLAY set), or when
 // ORV_MSGBOX_ANSWER is set, or while a hook is installed, a box never blocks. Every box
 // writes its caption, buttons, text and answer to standard error.

@@ -21,7 +21,8 @@
 // WM_CLOSE to the window once N frames have been presented (automated runs);
 // ORV_INPUT_AT_FRAMES injects keys, pointer moves and clicks after chosen presented frames
 // (window_state.h gives the form). When the system
-// asks the program to end (SIGTERM, SIGINT), the window gets WM_CLOSE with CLOSE_FROM_SYSTEM.
+// asks the program to end (SIGTERM, SIGINT), the window gets WM_CLOSE with CLOSE_FROM_SYSTEM,
+// also when the request came while a message box waited (msgbox.h).
 //
 // Main thread only, except PostMessage and PostQuitMessage.
 #pragma once

@@ -62,6 +62,7 @@
 #include "platform/base/log.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
+#include "platform/profile/profile.h"
 #include "platform/strings/strings.h"
 #include "platform/window/msgbox.h"
 #include "platform/window/window.h"
@@ -97,11 +98,12 @@ bool KREPA_GetWorkingDirectory(std::string* out) {
 
 namespace {
 // Mounts a required archive; false when it did not pass its check (the reader refused it).
+// The box names no file: the log says which, where it lies.
 bool MountRequired(const std::string& path, const char* prefix) {
   PAK_AddArchive(path, prefix);
   for (const PAK_ARCHIVE* a : PAK_ManagerArchives())
     if (platform::strings::EqualsNoCase(a->path, path)) return true;
-  plog::Printf(plog::Level::Error, "start-up: the archive %s is damaged", path.c_str());
+  plog::Printf(plog::Level::Error, "start-up: the archive %s is damaged", platform::fs::RealPathForMessage(path).c_str());
   return false;
 }
 }  // namespace
@@ -112,7 +114,13 @@ bool KREPA_MountArchives() {
   std::string loc = root + "loc.pak";
   if (!LooseFileExists(loc)) loc = root + "loc_default.pak";
   // Everything is looked for first, so a missing archive leaves nothing half-mounted.
-  if (!LooseFileExists(data) || !LooseFileExists(loc) || !LooseFileExists(data2)) return false;
+  bool found = true;
+  for (const std::string& path : {data, loc, data2}) {
+    if (LooseFileExists(path)) continue;
+    plog::Printf(plog::Level::Error, "start-up: the archive %s is missing", platform::fs::RealPathForMessage(path).c_str());
+    found = false;
+  }
+  if (!found) return false;
   // A damaged archive ends the start-up as a missing one does.
   if (!MountRequired(data, nullptr)) return false;
   krepa_switches.read_caches = krepa_switches.archives_in_use = 1;
@@ -136,6 +144,12 @@ void KREPA_DeleteWorkingSaveFolders() {
   }
 }
 
+bool KREPA_IsGameDirectory() {
+  const std::string& root = KREPA_RootDirectory;
+  return LooseFileExists(root + "data.pak") || LooseFileExists(root + "cfg_default.ini") ||
+         LooseDirectoryExists(root + "graph");
+}
+
 std::string KREPA_ConfigStoreName() {
   // The folder as standardised, the name as written: a file made afresh is named "cfg.ini".
   std::string root = PathStandardize(KREPA_RootDirectory + "\\");
@@ -145,8 +159,24 @@ std::string KREPA_ConfigStoreName() {
 
 std::string KREPA_ConfigFileName() {
   std::string name = KREPA_ConfigStoreName();
-  if (!LooseFileExists(name)) name = PathStandardize(KREPA_RootDirectory + "\\cfg_default.ini");
+  if (!platform::profile::HoldsProfileText(name)) name = PathStandardize(KREPA_RootDirectory + "\\cfg_default.ini");
   return name;
+}
+
+void KREPA_NoteDisplayMode() {
+  const CD3DApplication* app = ApplicationObject;
+  if (!app || !app->current_device) return;
+  const D3D_DEVICE_INFO* dev = app->current_device;
+  g_menu_driven.windowed = dev->windowed != 0;
+  const DDSURFACEDESC2& mode = dev->current_mode;
+  if (mode.dwWidth > 0 && mode.dwHeight > 0) {
+    g_menu_driven.display_width = static_cast<s32>(mode.dwWidth);
+    g_menu_driven.display_height = static_cast<s32>(mode.dwHeight);
+    g_menu_driven.display_depth = static_cast<s32>(mode.ddpfPixelFormat.dwRGBBitCount);
+  }
+  // In a window the picture has the desktop's depth, whatever the full-screen mode's is.
+  if (g_menu_driven.windowed && app->framework && app->framework->display_bits > 0)
+    g_menu_driven.display_depth = static_cast<s32>(app->framework->display_bits);
 }
 
 bool KREPA_StartInput(int (*start)(void* instance, HWND window), HWND window) {
@@ -294,12 +324,25 @@ int KREPA_WinMain(const char* command_line) {
     krepa_switches.editor_mode = cl.editor ? 1 : 0;
     krepa_switches.no_command_line = 0;
     if (!cl.data_dir.empty()) {
-      if (!platform::fs::DirectoryExists(cl.data_dir)) KREPA_Exit(1);
+      if (!platform::fs::DirectoryExists(cl.data_dir)) {
+        plog::Printf(plog::Level::Error, "orv-edit: the folder %s named with -d is not found below %s", cl.data_dir.c_str(),
+                     platform::fs::GameDirectory().c_str());
+        KREPA_Exit(1);
+      }
       platform::fs::SetGameDirectory(cl.data_dir);
     }
   }
   if (!KREPA_GetWorkingDirectory(&root)) KREPA_StartupFailure("Unable to Find Game Info\nPlease Reinstall ORV Doltrin", "Error");
   KREPA_RootDirectory = PathStandardize(root);
+  // The editing configuration reads the game's files loose and writes its logs, settings and
+  // working folders beside them: outside a game directory it writes nothing and ends.
+  if (!game && !KREPA_IsGameDirectory()) {
+    plog::Printf(plog::Level::Error,
+                 "orv-edit needs a game directory: %s holds neither data.pak, cfg_default.ini nor the graph folder; "
+                 "start it in one, or name one below the current folder with -d <folder>",
+                 platform::fs::GameDirectory().c_str());
+    KREPA_StartupFailure("Unable to Find Game Info\nPlease Reinstall ORV Doltrin", "Error");
+  }
   // Only the editing configuration wants to know which files were missed.
   if (!game) PAK_OpenNotFoundLog(KREPA_RootDirectory + "PAK_NOT_FOUND.txt");
 
@@ -352,6 +395,7 @@ int KREPA_WinMain(const char* command_line) {
   if (krepa_switches.sound_start && krepa_switches.sound_enabled) ORV_SOUND_Startup(window);
   ORV_INPUT_SetDefaultKeys();
   direct_input = new CDirectInput();
+  KREPA_NoteDisplayMode();
   const std::string cfg = KREPA_ConfigFileName(), cfg_store = KREPA_ConfigStoreName();
   g_menu_config = new CMenuConfig(cfg.c_str(), cfg_store.c_str());
   g_config = g_menu_config;

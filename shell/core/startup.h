@@ -42,11 +42,19 @@ bool KREPA_MountArchives();
 // textures, unlocks a locked z-buffer, clears the level (mode 2), deletes every texture and
 // the cinematic player.
 void KREPA_MinimiseAndClear();
+// Whether the root directory is a game directory: it holds the data archive "data.pak", the
+// shipped settings "cfg_default.ini" or the data folder "graph" (the editing configuration's
+// loose files).
+bool KREPA_IsGameDirectory();
 // Deletes the working save folders "<root>Save<suffix>\Cur0000\" to "Cur0019\".
 void KREPA_DeleteWorkingSaveFolders();
 // The settings file read: "<root>\cfg.ini", or "<root>\cfg_default.ini" when cfg.ini is
-// missing.
+// missing or cannot serve (empty, unreadable, not text, a folder): such a file is read as a
+// missing one, so the shipped defaults hold instead of the built-in full-screen mode.
 std::string KREPA_ConfigFileName();
+// Tells the settings what the display is at start-up (windowed or not, the mode's size and
+// the depth it shows), which a settings file without those entries keeps.
+void KREPA_NoteDisplayMode();
 // Where the settings are written: always "<root>\cfg.ini" (the shipped defaults file is only
 // read, so it is never lost).
 std::string KREPA_ConfigStoreName();

@@ -40,7 +40,8 @@ bool (*KREPA_PlayMovieHook)(HWND window, const char* path) = ORV_VIDEO_PlayFile;
 
 namespace {
 
-constexpr int kActionMagicMode = 1;
+// A key skipped the sequence: the start-up level is loaded, then the main menu opens over it.
+bool g_skipped_to_menu = false;
 
 void SetStage0Address(DWORD mode) {
   if (d3d::IDirect3DDevice7* device = HOLVA_CurrentDevice()) device->SetTextureStageState(0, d3d::D3DTSS_ADDRESS, mode);
@@ -50,13 +51,6 @@ void SetStage0Address(DWORD mode) {
 u32 GameMs() {
   ORV_TIME_Get(true);
   return ORV_TIME_GetUInt();
-}
-
-bool AnyKeyDown() {
-  if (!direct_input) return false;
-  for (s32 c : direct_input->key_counters)
-    if (c > 0) return true;
-  return false;
 }
 
 void ReadList(std::vector<std::string>* lines) {
@@ -139,16 +133,17 @@ int KREPA_PlayStartupVideos() {
   };
   if (startup_movie_state <= 10) return done(0);
 
-  if (KREPA_StartupKeysMaySkip() && direct_input) {
+  // A skip goes to the main menu through the start-up level's load, so that the menu stands
+  // over the level (the magic-mode key is a key like any other here): a menu opened before
+  // any level would stand over nothing. However many keys are down, it is done once.
+  if (direct_input && startup_movie_state < STARTUP_LEVEL_LOAD) {
     for (s32& c : direct_input->key_counters) c = 0;
     direct_input->Poll();
-    // However many keys are down, the menu is started once.
-    if (AnyKeyDown()) KREPA_LeaveStartupForMenu();
-    if (ORV_INPUT_ActionPressed(kActionMagicMode)) {
-      menu_state.no_game_running = true;
-      startup_movie_state = STARTUP_END;
+    if (ORV_VIDEO_SkipKeyDown(KREPA_StartupKeysMaySkip())) {
+      g_skipped_to_menu = true;
+      startup_movie_state = STARTUP_LEVEL_LOAD;
+      startup_stage_timer = 0;
     }
-    if (startup_movie_state < STARTUP_MOVIES) return done(0);
   }
 
   if (startup_movie_state == STARTUP_MOVIES) {
@@ -163,8 +158,11 @@ int KREPA_PlayStartupVideos() {
           if (direct_input) direct_input->ClearState();
         }
       }
-      if (ORV_VIDEO_Skipped) KREPA_LeaveStartupForMenu();
       ++startup_movie_state;
+      if (ORV_VIDEO_Skipped) {
+        g_skipped_to_menu = true;
+        startup_movie_state = STARTUP_LEVEL_LOAD;
+      }
       startup_stage_timer = 0;
       return done(1);
     }
@@ -201,5 +199,10 @@ int KREPA_PlayStartupVideos() {
     // Without its start-up level the game has nowhere to go: the box names the file.
     if (ORV_LEVELFILE_Load(path) < 0) KREPA_StartupFailure(KREPA_LevelFailureText().c_str(), KREPA_ERROR_CAPTION);
   }
-  return EndSequence();
+  const int result = EndSequence();
+  if (g_skipped_to_menu) {
+    g_skipped_to_menu = false;
+    KREPA_LeaveStartupForMenu();
+  }
+  return result;
 }

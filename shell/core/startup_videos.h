@@ -1,7 +1,8 @@
 // The start-up sequence: the movies of "misc\startupvids.txt" (or the logo when there is no
-// list), the maker's logo with the heartbeat, then the start-up level; a key leaves it for the
-// main menu once the first run is done. One step per frame (KREPA_PlayStartupVideos, declared
-// with the frame services). Main thread only.
+// list), the maker's logo with the heartbeat, then the start-up level. A key skips it (any key
+// once the first run is done, Escape, Space or Enter on the first start too): the start-up
+// level is loaded at once and the main menu opens over it. One step per frame
+// (KREPA_PlayStartupVideos, declared with the frame services). Main thread only.
 #pragma once
 
 #include "platform/base/types.h"
@@ -14,8 +15,8 @@ constexpr int STARTUP_LIST_LINE = 64;   // the list is read with a buffer of thi
 extern u32 startup_stage_timer;  // game ms when the timed stage began; 0 not started
 // The editor's play mode: keys may skip movies and the sequence even on a first run.
 extern bool KREPA_EditorPlayMode;
-// A key may skip the start-up movies and logos: the first run is done, or the editor's play
-// mode is on (the movie player's keys_may_skip hook).
+// Any key may skip the start-up movies and logos, not only Escape, Space and Enter: the first
+// run is done, or the editor's play mode is on (the movie player's keys_may_skip hook).
 bool KREPA_StartupKeysMaySkip();
 // The filter stage 0 is set to while the sequence draws (KREPA_SetTextureFilter).
 extern s32 KREPA_ConfiguredTextureFilter;

@@ -25,6 +25,7 @@
 #include "tools/orv-pak/pak_writer.h"
 #include "tools/make-sample-game/sample_animations.h"
 #include "tools/make-sample-game/sample_combat.h"
+#include "tools/make-sample-game/sample_game_layout.h"
 #include "tools/make-sample-game/sample_guards.h"
 #include "tools/make-sample-game/sample_items.h"
 #include "tools/make-sample-game/sample_movers.h"
@@ -63,8 +64,6 @@ const char kConfig[] =
     "[VIDEO]\r\nresolution=640x480\r\nbpp=32\r\nfull_screen=0\r\n"
     "[AUDIO]\r\neax=0\r\n";
 
-// The files this tool writes at the top of the directory.
-const char* const kTopFiles[] = {"data.pak", "data2.pak", "loc.pak", "sfx.pak", "speech.pak", "cfg_default.ini"};
 
 std::vector<u8> Bytes(const std::string& s) { return std::vector<u8>(s.begin(), s.end()); }
 
@@ -253,20 +252,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make-sample-game: cannot read the font %s\n", argv[2]);
     return 1;
   }
-  // The directory is written afresh: what the game left there (its settings file, working
-  // save folders) goes too. Only a folder this tool wrote before (it holds one of the files
-  // it writes at the top, so one that lost its data.pak is still known), or an empty one, is
-  // cleared.
+  // What this tool writes is written afresh, with the game's cache of converted levels; what
+  // the player keeps there (the settings file cfg.ini, the working save folders) stays. Only a
+  // folder this tool wrote before (it holds one of the entries it writes, so one that lost its
+  // data.pak is still known), or an empty one, is written into.
   std::error_code ec;
   if (fs::exists(out, ec)) {
     bool ours = false;
-    for (const char* name : kTopFiles) ours = ours || fs::is_regular_file(out / name, ec);
+    for (const char* name : SAMPLE_GAME_ENTRIES) ours = ours || fs::exists(out / name, ec);
     if (!fs::is_directory(out, ec) || (!fs::is_empty(out, ec) && !ours)) {
       std::fprintf(stderr, "make-sample-game: %s is not a sample game directory; nothing written\n",
                    out.string().c_str());
       return 1;
     }
-    fs::remove_all(out, ec);
+    for (const char* name : SAMPLE_GAME_ENTRIES) fs::remove_all(out / name, ec);
+    fs::remove_all(out / SAMPLE_GAME_CACHE, ec);
   }
   fs::create_directories(out);
   // The synthesised sounds go to the sound archive, their tables beside the localisation.
@@ -375,7 +375,7 @@ int main(int argc, char** argv) {
       data2.emplace_back(name + ".llf", std::move(llf));
     }
     PAK_ResetLookup();
-    fs::remove_all(out / "Game", ec);
+    fs::remove_all(out / SAMPLE_GAME_CACHE, ec);
   }
   ok = ok && WritePak(out / "data2.pak", data2) &&
             WritePak(out / "loc.pak", loc) &&

@@ -233,7 +233,7 @@ const SCRIPT_SOURCE kScripts[] = {
     {"npc\\human_base\\human_base",
      {SM_INIT, SM_INITEND, SM_CHAT, SM_DETECTPLAYER, SM_HEAR, SM_HIT, SM_DIE, SM_MAIN},
      "// The humanoid: a guard who turns to the steps it hears, speaks when it sees the player,\n"
-     "// greets, talks and fights back, at times from behind.\n"
+     "// greets, talks and fights back, at times stepping aside.\n"
      "ON INIT {\n"
      "  SETNAME [description_guard]\n"
      "  SETLIFE 30\n"
@@ -296,8 +296,8 @@ const SCRIPT_SOURCE kScripts[] = {
      "  SETTARGET ^SENDER\n"
      "  SETMOVEMODE RUN\n"
      "  WEAPON DRAW\n"
-     "  // Now and then it vanishes and comes back behind its attacker.\n"
-     "  IF (^RND_100 < 25) TELEPORT behind\n"
+     "  // Now and then it steps aside from the blow, staying in its attacker's view.\n"
+     "  IF (^RND_100 < 25) PLAYANIM FIGHT_STRAFE_LEFT\n"
      "  ACCEPT\n"
      "}\n"
      "\n"

@@ -258,6 +258,7 @@ bool Faults(platform::fs::FaultPoint p) {
     case platform::fs::FaultPoint::Write: return ++g_writes == g_fail_write;
     case platform::fs::FaultPoint::Sync: return ++g_syncs, g_fail_sync;
     case platform::fs::FaultPoint::Rename: return g_fail_rename;
+    case platform::fs::FaultPoint::Create: return false;
   }
   return false;
 }

@@ -74,10 +74,20 @@ TEST_F(MoviePlayer, AMovieThatCannotBeOpenedFailsAndShowsNothing) {
   EXPECT_EQ(platform::capture::PresentedCount(), before);
 }
 
-TEST_F(MoviePlayer, KeysSkipOnlyAfterTheFirstRunAndTheMouseNever) {
-  di::InjectKey(di::DIK_SPACE, true, 0);
+// On the first start only Escape, Space and Enter skip a movie, afterwards any key; a mouse
+// button never.
+TEST_F(MoviePlayer, KeysSkipEscapeSpaceAndEnterOnTheFirstRunTheMouseNever) {
+  di::InjectKey(di::DIK_A, true, 0);
   EXPECT_EQ(Play(), 10);  // first run: played whole
   EXPECT_EQ(ORV_VIDEO_Skipped, 0);
+  for (int key : {di::DIK_ESCAPE, di::DIK_SPACE, di::DIK_RETURN}) {
+    di::ResetInputState();
+    ORV_VIDEO_Skipped = 0;
+    di::InjectKey(key, true, 0);
+    EXPECT_EQ(Play(), 0) << key;
+    EXPECT_EQ(ORV_VIDEO_Skipped, 1);
+  }
+  ORV_VIDEO_Skipped = 0;
 
   di::ResetInputState();
   g_first_run = true;
@@ -85,7 +95,7 @@ TEST_F(MoviePlayer, KeysSkipOnlyAfterTheFirstRunAndTheMouseNever) {
   di::InjectMouseButton(1, true, 0);
   EXPECT_EQ(Play(), 10) << "the buttons held down do nothing";
   EXPECT_EQ(ORV_VIDEO_Skipped, 0);
-  di::InjectKey(di::DIK_SPACE, true, 0);
+  di::InjectKey(di::DIK_A, true, 0);
   EXPECT_EQ(Play(), 0) << "a key held down ends it before its first picture";
   EXPECT_EQ(ORV_VIDEO_Skipped, 1);
 }

@@ -4,8 +4,11 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/textures/texture.h"
+#include "platform/base/log.h"
 
 namespace {
 
@@ -46,6 +49,23 @@ TEST_F(TextureList, CreateTexAnswersTheListedEntryAndNullForAnUndecodableImage) 
   EXPECT_EQ(CreateTex(missing, "C:\\GAME\\", 0, 0, 0), nullptr);
   EXPECT_EQ(HOLVA_FindTextureInPath("C:\\GAME\\NONE.BMP"), nullptr);  // it left the list again
   EXPECT_EQ(CreateTex(nullptr, nullptr, 0, 0, 0), nullptr);
+}
+
+// A texture whose image cannot be read is named once in the log, however often it is asked for.
+TEST_F(TextureList, AnImageThatCannotBeReadIsNamedOnce) {
+  static int run = 0;  // a name of its own each time the test runs in the process
+  const std::string name = "unread_once_" + std::to_string(++run) + ".bmp";
+  std::vector<std::string> said;
+  plog::Sink previous = plog::SetSink([&](plog::Level, std::string_view text) {
+    if (text.find(name) != std::string_view::npos) said.emplace_back(text);
+  });
+  for (int i = 0; i < 3; ++i) {
+    std::string path = "c:\\game\\" + name;
+    EXPECT_EQ(CreateTex(path.data(), "C:\\GAME\\", 0, 0, 0), nullptr);
+  }
+  plog::SetSink(previous);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("cannot be read"), std::string::npos) << said[0];
 }
 
 TEST_F(TextureList, NameSkipsTheRootPrefixLength) {

@@ -3,6 +3,7 @@
 // itself with code 0 after its frames. On the fixed clock step, its window shows the start-up
 // level as the headless run's golden frame does.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -18,19 +19,23 @@
 
 #include "tests/app/xvfb/xvfb_support.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/sample_game.h"
 
 using namespace xvfb_test;
 namespace stdfs = std::filesystem;
 
 namespace {
 
-// Starts the game in a copy of the sample game directory with the server as its display, no
-// headless switch and the given settings (NAME=value) besides.
-pid_t StartGame(const orv_test::TempDir& dir, const std::string& display, const std::vector<std::string>& settings) {
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+// Starts the game in a copy of the sample game directory (changed by `prepare` when given)
+// with the server as its display, no headless switch and the given settings (NAME=value)
+// besides.
+pid_t StartGame(const orv_test::TempDir& dir, const std::string& display, const std::vector<std::string>& settings,
+                void (*prepare)(const orv_test::TempDir&) = nullptr) {
+  orv_test::CopySampleGame(dir.path());
   // In sanitizer builds: the desktop bus library that SDL's X11 video loads keeps a block for
   // the process's life; it is not the game's to free.
   dir.Put("lsan.supp", "leak:libdbus-1.so\n");
+  if (prepare) prepare(dir);
   std::vector<std::string> args = {"env", "-C", dir.path().string(), "-u", "ORV_HEADLESS", "DISPLAY=" + display,
                                    "SDL_VIDEODRIVER=x11", "ORV_MSGBOX_ANSWER=ok",
                                    "LSAN_OPTIONS=suppressions=" + (dir.path() / "lsan.supp").string()};
@@ -208,4 +213,69 @@ TEST(XvfbGame, FullScreenShowsTheWholeFrameScaledToTheScreen) {
   EXPECT_GT(shots, 0);
   EXPECT_LT(best, 6.0) << "no screenshot shows the whole frame over the whole screen (closest: " << best << " per channel over "
                        << shots << " shots)";
+}
+
+// A box on the display waits for the player. The system's request to end (SIGTERM) closes it
+// as its close button does, the program ends at once (the box's OK: a failure that ends it),
+// and no box is left on the screen: before the window exists (an archive is missing) and
+// while it runs (the start-up level cannot be read).
+TEST(XvfbGame, ASignalWhileABoxIsOpenEndsTheProgramAndTheBox) {
+  if (!OnPath("Xvfb") || !OnPath("xwininfo")) GTEST_SKIP() << "Xvfb or xwininfo is not installed";
+  ServerGuard server;
+  std::string name;
+  ASSERT_TRUE(StartServer(&server, &name)) << "Xvfb did not start";
+  // In sanitizer builds: SDL keeps a few blocks for the thread of a box that the signal ended
+  // (the program ends at once after it); they are not the game's to free.
+  static const std::string kSdlBlocks = "leak:libdbus-1.so\nleak:libSDL2\n";
+  const struct {
+    const char* what;
+    void (*prepare)(const orv_test::TempDir&);
+  } cases[] = {
+      {"an archive missing",
+       [](const orv_test::TempDir& d) {
+         d.Put("lsan.supp", kSdlBlocks);
+         stdfs::remove(d.path() / "data2.pak");
+       }},
+      {"the start-up level damaged",
+       [](const orv_test::TempDir& d) {
+         d.Put("lsan.supp", kSdlBlocks);
+         stdfs::remove(d.path() / "misc" / "startupvids.txt");
+         d.Put("graph/levels/level10/level10.klf", "damaged beyond reading");
+       }},
+  };
+  auto box_shown = [&] {
+    pid_t look = Spawn({"xwininfo", "-display", name, "-name", "Orv Doltrin - Error"});
+    return look > 0 && Wait(look) == 0;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    orv_test::TempDir dir;
+    const pid_t pid = StartGame(dir, name, {"ORV_MSGBOX_ANSWER=", "ORV_FIXED_FRAME_MS=40"}, c.prepare);
+    ASSERT_GT(pid, 0);
+    bool shown = false;
+    for (int i = 0; i < 300 && !shown && waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
+      shown = box_shown();
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(shown) << "no box appeared" << GameLog(dir);
+    kill(pid, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "still waiting for the box after SIGTERM" << GameLog(dir);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status << GameLog(dir);
+    bool gone = false;
+    for (int i = 0; i < 40 && !gone; ++i) {
+      gone = !box_shown();
+      if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(gone) << "the box is still on the screen";
+  }
 }

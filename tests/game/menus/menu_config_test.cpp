@@ -4,10 +4,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <string_view>
+#include <vector>
 
 #include "app/input/input_object.h"
 #include "game/menus/menu_config.h"
+#include "platform/base/log.h"
 #include "platform/fs/fs.h"
 #include "platform/profile/profile.h"
 
@@ -30,6 +35,7 @@ class Config : public ::testing::Test {
     g_german = false;
     g_newcontrol = 1;
     g_menu_driven = MENU_DRIVEN_VALUES{};
+    input_invert_mouse = false;  // a missing entry keeps the input layer's inversion
   }
   void TearDown() override { fs::remove_all(dir_); }
   void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
@@ -183,34 +189,54 @@ TEST_F(Config, GermanLanguageAndNewControl) {
   EXPECT_EQ(g_gore, 1);
 }
 
-TEST_F(Config, MissingEntriesResetEveryKey) {
-  // A file holding only the KEY section.
-  std::string full = Stored([](CMenuConfig& c) { c.SetActionKey(0, 0, 0x2C); });
-  size_t key = full.find("[KEY]"), misc = full.find("[MISC]");
-  Write(full.substr(key, misc - key));
-  CMenuConfig a(path_.c_str());
-  EXPECT_FALSE(a.LoadSettings());
-  EXPECT_EQ(a.keys[0].key0, 0x39);
-  // A complete file with one action's second key missing.
-  std::string one = full;
-  size_t at = one.find("minimap_k1=");
-  one.erase(at, one.find('\n', at) - at + 1);
-  Write(one);
-  CMenuConfig b(path_.c_str());
-  EXPECT_FALSE(b.LoadSettings());
-  EXPECT_EQ(b.keys[0].key0, 0x39);
-  EXPECT_EQ(b.keys[39].key1, 0x32);
-  // A resolution without an x keeps the display mode and resets the keys too.
-  std::string res = full;
-  res.replace(res.find("resolution=640x480"), 18, "resolution=800");
-  Write(res);
+// A settings file missing entries, or damaged at some, loses only those: every binding it
+// holds stays (the player's jump on Z here), and a missing or damaged key entry leaves only its
+// own slot at the default or unbound.
+TEST_F(Config, AMissingOrDamagedKeyEntryLosesOnlyItself) {
+  constexpr s32 Z = 0x2C;
+  const std::string full = Stored([](CMenuConfig& c) { c.SetActionKey(0, 0, Z); });
+  auto without = [&](const std::string& key) {
+    std::string t = full;
+    const size_t at = t.find(key + "=");
+    t.erase(at, t.find('\n', at) - at + 1);
+    return t;
+  };
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string t = full;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  const size_t key = full.find("[KEY]"), misc = full.find("[MISC]");
+  const struct {
+    const char* what;
+    std::string text;
+    s32 minimap_k1;  // the slot the case damages or keeps
+  } cases[] = {
+      {"only the KEY section", full.substr(key, misc - key), 0x32},
+      {"one action's second key missing", without("minimap_k1"), 0x32},
+      {"one key entry garbled", replaced("minimap_k1=M", std::string("minimap_k1=\x01\0M", 15)), -1},
+      {"one key line broken", replaced("minimap_k1=M", "minimap_k1M"), 0x32},
+      {"cut in the key section", full.substr(0, full.find("minimap_k0=") + 9), 0x32},
+      {"a resolution without an x", replaced("resolution=640x480", "resolution=800"), 0x32},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(c.text);
+    CMenuConfig config(path_.c_str());
+    config.LoadSettings();
+    EXPECT_EQ(config.keys[0].key0, Z) << "the player's binding stays";
+    EXPECT_EQ(config.keys[3].key0, 0x11);
+    EXPECT_EQ(config.keys[39].key0, 0x13);
+    EXPECT_EQ(config.keys[39].key1, c.minimap_k1);
+  }
+  // A resolution without an x keeps the display mode.
+  Write(replaced("resolution=640x480", "resolution=800"));
   g_menu_driven.display_width = 1280;
   g_menu_driven.display_height = 1024;
   CMenuConfig c(path_.c_str());
   EXPECT_FALSE(c.LoadSettings());
   EXPECT_EQ(c.width, 1280);
   EXPECT_EQ(c.height, 1024);
-  EXPECT_EQ(c.keys[0].key0, 0x39);
 }
 
 TEST_F(Config, TruncatedOrMalformedFileKeepsWhatItHolds) {
@@ -235,6 +261,76 @@ TEST_F(Config, TruncatedOrMalformedFileKeepsWhatItHolds) {
   CMenuConfig d(path_.c_str());
   EXPECT_FALSE(d.LoadSettings());
   EXPECT_EQ(d.fog, 5);
+}
+
+// A settings file that cannot be written (a read-only folder, a full disk, a refused rename,
+// a folder or a pipe in its place) keeps what was there whole, leaves no temporary file
+// beside it, and is reported once with its real path, however often the game tries.
+platform::fs::FaultPoint g_refused = platform::fs::FaultPoint::Write;
+bool Refuse(platform::fs::FaultPoint p) { return p == g_refused; }
+
+TEST_F(Config, ASettingsFileThatCannotBeWrittenIsKeptWholeAndSaidOnce) {
+  using platform::fs::FaultPoint;
+  const std::string old = "[VIDEO]\r\nfog=3\r\n";
+  const struct {
+    const char* what;
+    FaultPoint refused;  // the file layer's refusal, or none (Sync is never asked here)
+    int place;           // 0 the old file, 1 a folder, 2 a pipe in its place
+  } cases[] = {
+      {"read-only folder", FaultPoint::Create, 0}, {"full disk", FaultPoint::Write, 0},
+      {"refused rename", FaultPoint::Rename, 0},   {"a folder in its place", FaultPoint::Sync, 1},
+      {"a pipe in its place", FaultPoint::Sync, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(path_);
+    if (c.place == 0) Write(old);
+    if (c.place == 1) fs::create_directories(dir_ / "cfg.ini" / "inside");
+    if (c.place == 2) {
+      ASSERT_EQ(mkfifo(path_.c_str(), 0644), 0);
+    }
+    platform::fs::InvalidateCache();
+    std::vector<std::string> said;
+    plog::Sink previous = plog::SetSink([&](plog::Level, std::string_view text) {
+      if (text.find("settings") != std::string_view::npos) said.emplace_back(text);
+    });
+    g_refused = c.refused;
+    platform::fs::SetFaultHook(Refuse);
+    CMenuConfig config(path_.c_str());
+    config.LoadSettings();
+    config.fog = 8;
+    const bool stored = config.StoreSettings(), again = config.StoreSettings();
+    platform::fs::SetFaultHook(nullptr);
+    plog::SetSink(previous);
+    EXPECT_FALSE(stored);
+    EXPECT_FALSE(again);
+    if (c.place == 0) {
+      EXPECT_EQ(Read(), old);
+    } else {
+      EXPECT_TRUE(c.place == 1 ? fs::exists(dir_ / "cfg.ini" / "inside") : fs::is_fifo(path_)) << "what stands there stays";
+    }
+    EXPECT_FALSE(fs::exists(path_ + ".tmp")) << "no temporary file is left";
+    ASSERT_EQ(said.size(), 1u) << "said once";
+    EXPECT_NE(said[0].find(path_), std::string::npos) << said[0];  // the real path
+    // Once the file can be written, the settings go there.
+    if (c.place == 0) {
+      EXPECT_TRUE(config.StoreSettings());
+      EXPECT_EQ(platform::profile::ReadInt(path_, "VIDEO", "fog", 0), 8);
+    }
+  }
+  // A real read-only folder, where the system refuses (not for root, whom it never refuses).
+  if (geteuid() != 0) {
+    fs::remove_all(path_);
+    Write(old);
+    fs::permissions(dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    CMenuConfig config(path_.c_str());
+    config.fog = 8;
+    EXPECT_FALSE(config.StoreSettings());
+    fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(Read(), old);
+    EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+  }
 }
 
 TEST_F(Config, BindingsSwapWithinAGroup) {

@@ -155,6 +155,67 @@ TEST_F(ProfileFileTest, ManyKeysAreWrittenAtOnceWholeOrNotAtAll) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "cfg.ini.tmp"));
 }
 
+// What is not profile text reads as an empty file, and is written as a missing one: from the
+// defaults' text, never edited in place. A file damaged at a few lines is still text.
+TEST_F(ProfileFileTest, WhatIsNotTextReadsAsEmptyAndIsReplacedFromTheDefaults) {
+  std::string random(600, '\0');
+  for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 13);
+  std::string utf16;
+  for (char c : std::string("[VIDEO]\r\nbpp=32\r\n")) utf16 += std::string(1, c) + '\0';
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool text;
+  } cases[] = {
+      {"empty", "", false},
+      {"blank lines", " \r\n\t\r\n", false},
+      {"random bytes", random, false},
+      {"UTF-16", "\xFF\xFE" + utf16, false},
+      {"comments only", "; nothing set\r\n", false},
+      {"a header with a NUL", std::string("[VID\0EO]\r\nbpp=32\r\n", 19), false},
+      {"settings", "[VIDEO]\r\nbpp=32\r\n", true},
+      {"damaged at one line", std::string("[VIDEO]\r\nbpp=32\r\nfog=\0\x01\r\n[AUDIO]\r\nEAX=1\r\n", 40), true},
+  };
+  dir_.Put("defaults.ini", "; shipped\r\n[VIDEO]\r\nbpp=16\r\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(pp::IsProfileText(c.bytes), c.text);
+    dir_.Put("cfg.ini", c.bytes);
+    EXPECT_EQ(pp::HoldsProfileText("cfg.ini"), c.text);
+    EXPECT_EQ(pp::ReadInt("cfg.ini", "VIDEO", "bpp", 0), c.text ? 32 : 0);
+    ASSERT_TRUE(pp::WriteStrings("cfg.ini", {{"AUDIO", "EAX", "0"}}, "defaults.ini"));
+    const std::string written = Slurp("cfg.ini");
+    if (c.text) {
+      EXPECT_EQ(written.rfind(c.bytes.substr(0, 9), 0), 0u) << "edited in place";
+    } else {
+      EXPECT_EQ(written, "; shipped\r\n[VIDEO]\r\nbpp=16\r\n[AUDIO]\r\nEAX=0\r\n");
+    }
+  }
+  EXPECT_FALSE(pp::HoldsProfileText("none.ini"));
+  std::filesystem::create_directories(dir_ / "folder.ini");
+  EXPECT_FALSE(pp::HoldsProfileText("folder.ini"));
+}
+
+// A write the file layer refuses (a read-only folder, a full disk, a refused rename) leaves the
+// file as it was and no temporary file, and says why.
+platform::fs::FaultPoint g_refused;
+TEST_F(ProfileFileTest, ARefusedWriteLeavesTheFileAndNoTemporaryFile) {
+  using platform::fs::FaultPoint;
+  for (FaultPoint p : {FaultPoint::Create, FaultPoint::Write, FaultPoint::Rename}) {
+    SCOPED_TRACE(static_cast<int>(p));
+    dir_.Put("cfg.ini", "[VIDEO]\r\nbpp=32\r\n");
+    g_refused = p;
+    platform::fs::SetFaultHook([](FaultPoint q) { return q == g_refused; });
+    std::string why;
+    const bool written = pp::WriteStrings("cfg.ini", {{"VIDEO", "bpp", "24"}}, {}, &why);
+    platform::fs::SetFaultHook(nullptr);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(Slurp("cfg.ini"), "[VIDEO]\r\nbpp=32\r\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "cfg.ini.tmp"));
+  }
+}
+
 TEST_F(ProfileFileTest, ClassicCallsDeleteWithNullsAndListNames) {
   using namespace platform::profile;
   ASSERT_TRUE(WritePrivateProfileStringA("VIDEO", "fog", "5", "cfg.ini"));

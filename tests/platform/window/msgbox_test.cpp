@@ -1,5 +1,6 @@
 #include "platform/window/msgbox.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -124,6 +125,9 @@ TEST(MessageBox, DisplayIsAbsentWhenHeadlessOrOnADummyDriverOrWithoutAServer) {
       {nullptr, nullptr, nullptr, nullptr, false},
       {nullptr, nullptr, "", "", false},
   };
+  // The window tests of this program may have started SDL's video on its dummy driver, which
+  // counts as no display whatever the settings say: the settings alone are asked here.
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   for (const Case& c : cases) {
     ScopedEnv a("ORV_HEADLESS", c.headless), b("SDL_VIDEODRIVER", c.driver), d("DISPLAY", c.display),
         w("WAYLAND_DISPLAY", c.wayland);

@@ -4,10 +4,12 @@
 // <build>/golden-failures/). The same run twice gives the same frames.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "tests/shell/core/golden_run.h"
+#include "tests/support/sample_game.h"
 
 namespace {
 namespace stdfs = std::filesystem;
@@ -31,7 +33,7 @@ const Chosen kNoListFrames[] = {{30, "startup_logo", true}, {150, "startup_maker
 TEST(GoldenFrames, TheStartUpSequenceDrawsTheSameFrames) {
   orv_test::TempDir a, b;
   for (orv_test::TempDir* d : {&a, &b}) {
-    stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", d->path(), stdfs::copy_options::recursive);
+    orv_test::CopySampleGame(d->path());
     ASSERT_TRUE(RunGame(d->path(), kFrames)) << d->Slurp("run.log");
   }
   // After the logos the start-up level's files are read.
@@ -61,7 +63,7 @@ TEST(GoldenFrames, TheStartUpSequenceDrawsTheSameFrames) {
 // the start logo is the same frame as after the movie, corners and edges black.
 TEST(GoldenFrames, WithoutAMovieListTheStartLogoShowsThenTheMakerLogo) {
   orv_test::TempDir run;
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", run.path(), stdfs::copy_options::recursive);
+  orv_test::CopySampleGame(run.path());
   stdfs::remove(run.path() / "misc" / "startupvids.txt");
   ASSERT_TRUE(RunGame(run.path(), kNoListFrames)) << run.Slurp("run.log");
   for (const Chosen& c : kNoListFrames) {
@@ -75,6 +77,46 @@ TEST(GoldenFrames, WithoutAMovieListTheStartLogoShowsThenTheMakerLogo) {
       EXPECT_EQ(px[at] & 0xFFFFFFu, 0u) << "pixel " << at % w << "," << at / w << " is not black";
     EXPECT_NE(px[(h / 2) * w + w / 2] & 0xFFFFFFu, 0u) << "no logo in the middle";
     ExpectGolden(run, c, f.png, px, w, h);
+  }
+}
+
+// Skipping the intro, on the first start or a later one (the settings say the sequence was
+// seen), with Escape, Space or Enter during the movie or a logo: the start-up level shows at
+// once, the main menu over it, and no new game starts (Enter is not taken twice).
+TEST(GoldenFrames, ASkippedIntroShowsTheStartUpLevel) {
+  const struct {
+    const char* what;
+    bool seen;          // a later start: the settings hold the first run as done
+    const char* input;  // during the movie (frame 40) or the maker's logo (frame 100)
+  } cases[] = {{"a later start, Escape at the maker's logo", true, "100:key:Escape"},
+               {"a later start, Space in the movie", true, "40:key:Space"},
+               {"a later start, Enter at the maker's logo", true, "100:key:Return"},
+               {"the first start, Escape at the maker's logo", false, "100:key:Escape"}};
+  const Chosen kAfter[] = {{160, "skipped_intro", false}};
+  Frame logo;
+  logo.png = Slurp(stdfs::path(ORV_SOURCE_DIR) / "tests/shell/core/golden/startup_maker_logo.png");
+  ASSERT_TRUE(Decode(logo.png, &logo.w, &logo.h, &logo.px));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    orv_test::TempDir run;
+    orv_test::CopySampleGame(run.path());
+    if (c.seen) {
+      std::string cfg = run.Slurp("cfg_default.ini");
+      const size_t at = cfg.find("[FIRSTRUN]\r\nint=0");
+      ASSERT_NE(at, std::string::npos) << cfg;
+      cfg[at + std::strlen("[FIRSTRUN]\r\nint=")] = '1';
+      run.Put("cfg.ini", cfg);
+    }
+    ASSERT_TRUE(RunGame(run.path(), kAfter, c.input)) << run.Slurp("run.log");
+    Frame f;
+    ReadFrame(run, 160, &f);
+    if (HasFatalFailure()) return;
+    EXPECT_FALSE(f.px == logo.px) << "still the maker's logo";
+    EXPECT_GT(LitFraction(f.px, f.w, kMouth), 0.9) << "the hall's corridor mouth is not drawn";
+    const std::string log = run.Slurp("run.log");
+    size_t loads = 0;
+    for (size_t at = log.find("LOADLEVEL start"); at != std::string::npos; at = log.find("LOADLEVEL start", at + 1)) ++loads;
+    EXPECT_EQ(loads, 1u) << "only the start-up level is entered\n" << log;
   }
 }
 
@@ -105,7 +147,7 @@ constexpr u32 kHandle[4] = {300, 280, 420, 400};
 // runs twice).
 TEST(GoldenFrames, ANewGameWalksLevel1PullsTheLeverAndEntersTheFogRoom) {
   orv_test::TempDir a;
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", a.path(), stdfs::copy_options::recursive);
+  orv_test::CopySampleGame(a.path());
   ASSERT_TRUE(RunGame(a.path(), kGameFrames, kGameInput)) << a.Slurp("run.log");
   Frame before, pulled;
   ReadFrame(a, 529, &before);

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "tests/shell/core/golden_run.h"
+#include "tests/support/sample_game.h"
 
 namespace {
 namespace stdfs = std::filesystem;
@@ -35,7 +36,7 @@ constexpr u32 kCrate[4] = {200, 340, 420, 552};
 // The blow before the crate, then the crate gone after the blows that follow.
 TEST(GoldenMelee, TheDrawnSwordShowsItsBlowSweepsAcrossTheViewAndItsBlowsBreakTheCrate) {
   orv_test::TempDir run;
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", run.path(), stdfs::copy_options::recursive);
+  orv_test::CopySampleGame(run.path());
   ASSERT_TRUE(RunGame(run.path(), kFrames, kInput)) << run.Slurp("run.log");
   Frame drawn, blow, before, after;
   ReadFrame(run, 445, &drawn);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/shell/core/golden_run.h"
+#include "tests/support/sample_game.h"
 
 namespace {
 namespace stdfs = std::filesystem;
@@ -27,7 +28,7 @@ constexpr u32 kArrowAt[4] = {290, 220, 350, 260};
 
 TEST(GoldenRanged, TheBowIsTakenAndItsArrowSticksInTheWall) {
   orv_test::TempDir run;
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", run.path(), stdfs::copy_options::recursive);
+  orv_test::CopySampleGame(run.path());
   ASSERT_TRUE(RunGame(run.path(), kBowFrames, kBowInput)) << run.Slurp("run.log");
   Frame ready, stuck;
   ReadFrame(run, 420, &ready);
@@ -45,7 +46,7 @@ const char kGreetingInput[] = "300:key:Return,320:key:Up:17,345:move:432:320,347
 
 TEST(GoldenRanged, TheCompanionGreetsWhileTheHallsCameraShowsIt) {
   orv_test::TempDir run;
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", run.path(), stdfs::copy_options::recursive);
+  orv_test::CopySampleGame(run.path());
   ASSERT_TRUE(RunGame(run.path(), kGreetingFrames, kGreetingInput, "ORV_LOG=debug")) << run.Slurp("run.log");
   const std::string log = run.Slurp("run.log");
   EXPECT_NE(log.find("speech: [GUARD_GREETING]"), std::string::npos) << log;

@@ -39,6 +39,7 @@
 #include "platform/fs/fs.h"
 #include "shell/core/startup.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/sample_game.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST(HookTables, EveryTableIsInTheListAndEverySlotHasADefault) {
 // The executables' start-up, headless, for a few frames: KREPA_WinMain fills the tables first.
 TEST(HookTables, AfterStartUpOnlyOptionalSlotsKeepTheirDefaults) {
   orv_test::TempDir dir("orv_hook_tables");
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+  orv_test::CopySampleGame(dir.path());
   platform::fs::SetGameDirectory(dir.path().string());
   platform::fs::InvalidateCache();
   setenv("ORV_CLOSE_AFTER_FRAMES", "3", 1);

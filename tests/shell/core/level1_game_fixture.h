@@ -35,6 +35,7 @@
 #include "shell/core/startup.h"
 #include "shell/core/system_meshes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/sample_game.h"
 
 namespace stdfs = std::filesystem;
 
@@ -46,7 +47,7 @@ class Level1Game : public ::testing::Test {
     g_config = nullptr;
     saved_dir_ = platform::fs::GameDirectory();
     saved_root_ = KREPA_RootDirectory;
-    stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir_.path(), stdfs::copy_options::recursive);
+    orv_test::CopySampleGame(dir_.path());
     platform::fs::SetGameDirectory(dir_.path().string());
     platform::fs::InvalidateCache();
     KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());

@@ -92,6 +92,14 @@ class Level1GuardDeath : public Level1Melee {
     return StrikeUntil(2000, kFullCharge, 80, [&] { return guard_->position; }, [&] { return npc_->life <= 0; }, [] {});
   }
 
+  // The dead body laid in the open middle of the room, whichever wall or channel the fight
+  // ended by (where it falls depends on the fight's rolls), with room about it.
+  void LayTheBodyInTheOpen() {
+    const float* anchor = level_content.anchor;
+    guard_->position.x = 2000 + anchor[0];
+    guard_->position.z = 550 + anchor[2];
+  }
+
   // Two clicks of the primary button two frames apart, at the point.
   void DoubleClickAt(POINT p) {
     PointAt(p);
@@ -128,7 +136,10 @@ TEST_F(Level1GuardDeath, KilledBySwordItFallsLiesDeadAndItsBodyIsSearched) {
   EXPECT_LT(Height(guard_), 80) << "it lies on the floor";
   ASSERT_NE(guard_->container, nullptr);
 
-  // The view looks down at the body; the point it is picked at.
+  // The player stands before the body, laid in the open, and looks down at it; the point it is
+  // picked at.
+  LayTheBodyInTheOpen();
+  StandFacing(2000, 470, guard_->position);
   player.pitch = player.desired_pitch = 40;
   Frames(2);
   POINT over{};
@@ -168,6 +179,7 @@ class Level1GuardCut : public Level1GuardDeath {
     ASSERT_EQ(g_gore, 1);
     KillTheGuard();
     ASSERT_EQ(npc_->life, 0);
+    LayTheBodyInTheOpen();  // so that a cut part has room to fly
     Frames(60);  // it lies still
     IO_RECORD* part = nullptr;
     u32 serial = 0;

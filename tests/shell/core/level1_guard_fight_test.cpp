@@ -141,6 +141,29 @@ TEST_F(Level1GuardFight, StruckItFightsOn) {
   EXPECT_EQ(npc_->behavior & kFight, kFight);
 }
 
+// Struck again and again, it stays before the player's eyes: it steps aside at times, but it
+// never vanishes to come back behind the player (blows from nothing visible would kill him).
+TEST_F(Level1GuardFight, StruckItStaysInThePlayersView) {
+  LetItCome();
+  for (int hit = 0; hit < 6 && !HasFatalFailure(); ++hit) {
+    SCOPED_TRACE(hit);
+    npc_->life = 40;  // whole again: it fights on instead of fleeing
+    ASSERT_TRUE(StrikeUntilHurt(400)) << "the player's blows never hurt it";
+    const float yaw = player.yaw * 0.017453293f;
+    for (int f = 0; f < 25; ++f) {
+      Live();
+      // The player looks along (-sin yaw, cos yaw) on the floor.
+      const float dx = guard_->position.x - player.pos[0], dz = guard_->position.z - player.pos[2];
+      const float d = std::max(1.0f, std::hypot(dx, dz));
+      const float ahead = (-std::sin(yaw) * dx + std::cos(yaw) * dz) / d;
+      ASSERT_GT(ahead, 0.0f) << "frame " << f << " after the hit: the guard is behind the player (" << dx << ", " << dz << ")";
+      ASSERT_LT(d, 400.0f) << "frame " << f << " after the hit";
+      ASSERT_EQ(guard_->presence, IO_IN_SCENE) << "frame " << f << " after the hit: it vanished";
+      ASSERT_EQ(guard_->state_flags & IO_STATE_INVISIBLE, 0u) << "frame " << f << " after the hit: unseen";
+    }
+  }
+}
+
 // Below half its life it runs away, beyond the reach of the player standing still, and some
 // seconds later it comes back and fights.
 TEST_F(Level1GuardFight, BelowHalfItsLifeItFleesAndComesBackToFight) {

@@ -45,6 +45,7 @@
 #include "shell/core/system_meshes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/make-sample-game/sample_level1_objects.h"
+#include "tests/support/sample_game.h"
 
 namespace {
 
@@ -71,8 +72,7 @@ class Level1Objects : public ::testing::Test {
     saved_root_ = KREPA_RootDirectory;
     // A copy of the build's sample game: the round trip writes a folder into the game
     // directory, which other tests read from the build's copy at the same time.
-    std::filesystem::copy(std::filesystem::path(ORV_BINARY_DIR) / "sample-game", dir_.path(),
-                          std::filesystem::copy_options::recursive);
+    orv_test::CopySampleGame(dir_.path());
     game_ = dir_.path().string();
     platform::fs::SetGameDirectory(game_);
     platform::fs::InvalidateCache();

@@ -40,20 +40,24 @@
 #include "shell/core/system_textures.h"
 #include "tests/platform/d3d/golden.h"
 #include "tests/platform/d3d/scene.h"
+#include "tests/support/sample_game.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace platform::d3d;
 
 TEST(SampleLevel, TheFogRoomOfLevel1ShowsItsSmokeFlareAndBakedLight) {
-  // The build's sample game, read only, with no settings object (the default details) and an
-  // empty texture list.
+  // A copy of the build's sample game (what playing left in the build's stays out), with no
+  // settings object (the default details) and an empty texture list.
   CONFIG_VALUES* const saved_config = g_config;
   g_config = nullptr;
   Tex_DeleteAll();
   const std::string saved_dir = platform::fs::GameDirectory();
   const std::string saved_root = KREPA_RootDirectory;
-  platform::fs::SetGameDirectory(std::string(ORV_BINARY_DIR) + "/sample-game");
+  orv_test::TempDir game;
+  orv_test::CopySampleGame(game.path());
+  platform::fs::SetGameDirectory(game.path().string());
   KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
   PAK_ResetLookup();
   ASSERT_TRUE(KREPA_MountArchives());

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "shell/core/frame_step.h"
 #include "app/base/game_clock.h"
@@ -24,6 +26,7 @@
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
 #include "tests/app/files/archive_fixture.h"
+#include "tests/support/sample_game.h"
 
 namespace {
 namespace stdfs = std::filesystem;
@@ -48,14 +51,30 @@ TEST_F(StartupDir, WorkingSaveFoldersZeroToNineteenAreDeleted) {
   EXPECT_TRUE(stdfs::exists(dir_.path() / "Save/Cur0031/x.sav"));
 }
 
-TEST_F(StartupDir, CfgIniIsPreferredOverTheDefault) {
+// cfg.ini is read when it holds settings; one that cannot serve is read as a missing one.
+TEST_F(StartupDir, CfgIniIsPreferredOverTheDefaultWhenItHoldsSettings) {
   dir_.Write("cfg_default.ini", {'x'});
   platform::fs::InvalidateCache();
   EXPECT_TRUE(platform::strings::EndsWithNoCase(KREPA_ConfigFileName(), "\\CFG_DEFAULT.INI"));
-  dir_.Write("cfg.ini", {'x'});
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool read;
+  } cases[] = {{"settings", "[VIDEO]\r\nfull_screen=0\r\n", true},
+               {"empty", "", false},
+               {"no section", "x", false},
+               {"UTF-16", std::string("\xFF\xFE[\0V\0]\0\r\0\n\0", 12), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write("cfg.ini", std::vector<u8>(c.bytes.begin(), c.bytes.end()));
+    platform::fs::InvalidateCache();
+    const std::string name = KREPA_ConfigFileName();
+    EXPECT_TRUE(platform::strings::EndsWithNoCase(name, c.read ? "\\CFG.INI" : "\\CFG_DEFAULT.INI")) << name;
+  }
+  stdfs::remove(dir_.path() / "cfg.ini");
+  stdfs::create_directories(dir_.path() / "cfg.ini");
   platform::fs::InvalidateCache();
-  const std::string name = KREPA_ConfigFileName();
-  EXPECT_TRUE(platform::strings::EndsWithNoCase(name, "\\CFG.INI")) << name;
+  EXPECT_TRUE(platform::strings::EndsWithNoCase(KREPA_ConfigFileName(), "\\CFG_DEFAULT.INI")) << "a folder";
 }
 
 TEST_F(StartupDir, AMissingArchiveMountsNothing) {
@@ -176,7 +195,7 @@ int Count(const std::string& text, const std::string& what) {
 
 TEST(GameRun, SampleGameRunsFramesAndShutsDownOnce) {
   pak_test::TempDir dir;
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+  orv_test::CopySampleGame(dir.path());
   // Without the movie list: the movie's frames are presented inside the first frame step.
   stdfs::remove(dir.path() / "misc" / "startupvids.txt");
   std::string out;
@@ -216,7 +235,7 @@ TEST(GameRun, ADisplayThatCannotBeOpenedEndsTheRunWithAFailure) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     pak_test::TempDir dir;
-    stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir.path(), stdfs::copy_options::recursive);
+    orv_test::CopySampleGame(dir.path());
     // In sanitizer builds: the desktop bus library that SDL's X11 video loads keeps a block for
     // the process's life; it is not the game's to free.
     std::ofstream(dir.path() / "lsan.supp") << "leak:libdbus-1.so\n";
@@ -237,9 +256,25 @@ TEST(GameRun, EmptyFolderShowsTheDataFileBox) {
   EXPECT_EQ(Count(out, "frames presented"), 0) << out;
 }
 
-void CopySampleGame(const stdfs::path& to) {
-  stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", to, stdfs::copy_options::recursive);
+// The data file box names no file: beside it, the log on standard error says which archive is
+// missing, in its real path.
+TEST(GameRun, AMissingArchiveIsNamedInItsRealPathBesideTheBox) {
+  for (const char* name : {"data.pak", "data2.pak", "loc.pak", "sfx.pak", "speech.pak"}) {
+    SCOPED_TRACE(name);
+    pak_test::TempDir dir;
+    orv_test::CopySampleGame(dir.path());
+    stdfs::remove(dir.path() / name);
+    std::string out;
+    EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=2", &out), 1) << out;
+    EXPECT_EQ(Count(out, "Unable to Find Data File"), 1) << out;
+    const std::string named = (dir.path() / (std::string(name) == "loc.pak" ? "loc_default.pak" : name)).string();
+    EXPECT_EQ(Count(out, "the archive " + named + " is missing"), 1) << out;
+  }
 }
+
+using orv_test::CopySampleGame;
+
+const std::string kEmpty, kFolder = "(a folder)";
 
 void Truncate(const stdfs::path& file, size_t keep) { stdfs::resize_file(file, keep); }
 
@@ -280,6 +315,7 @@ TEST(GameRun, DamagedRequiredArchivesShowTheDataFileBoxAndCloseTheAudioDevice) {
     EXPECT_EQ(Count(out, "[message box]"), 1) << out;  // no font boxes after it
     EXPECT_EQ(Count(out, "frames presented"), 0) << out;
     EXPECT_EQ(Count(out, "device not closed"), 0) << out;
+    EXPECT_EQ(Count(out, "the archive " + (dir.path() / c.file).string() + " is damaged"), 1) << out;
   }
 }
 
@@ -305,6 +341,7 @@ TEST(GameRun, AStartUpLevelThatCannotBeReadEndsTheRunWithABoxNamingTheFile) {
     EXPECT_NE(upper.find(c.named, box), std::string::npos) << out;
     EXPECT_EQ(Count(out, "[message box] Orv Doltrin - Error"), 1) << out;
     EXPECT_EQ(Count(out, "frames presented; closing"), 0) << out;  // it ended by itself
+    EXPECT_GE(Count(out, (dir.path() / c.file).string()), 1) << "the log names the file where it lies\n" << out;
   }
 }
 
@@ -344,6 +381,70 @@ TEST(GameRun, SettingsGoToCfgIniAndADamagedLocalisationKeepsTheBindings) {
   EXPECT_NE(out.find("no english table"), std::string::npos) << out;  // the damage was felt
   EXPECT_NE(slurp("cfg.ini").find("look_down_k0=Page Down\r\n"), std::string::npos) << slurp("cfg.ini");
   EXPECT_EQ(slurp("cfg_default.ini"), defaults);
+}
+
+// A damaged settings file as a player meets it: one broken key line or a file cut in the key
+// section keeps the player's bindings (jump on Z); an empty, random or UTF-16 cfg.ini, or one
+// whose shipped defaults cannot be read, starts windowed, never in the built-in full-screen
+// mode; a folder in cfg.ini's place starts windowed too, stays, and is reported once.
+TEST(GameRun, DamagedSettingsKeepTheBindingsAndStartWindowed) {
+  std::string player;  // a player's cfg.ini: the game's own, with jump bound to Z
+  {
+    pak_test::TempDir dir;
+    CopySampleGame(dir.path());
+    std::string out;
+    ASSERT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=2", &out), 0) << out;
+    player = dir.Slurp("cfg.ini");
+    const size_t at = player.find("jump_k0=Space");
+    ASSERT_NE(at, std::string::npos) << player;
+    player.replace(at, 13, "jump_k0=Z");
+  }
+  std::string broken = player, cut = player.substr(0, player.find("crouch_k1="));
+  broken.replace(broken.find("minimap_k1="), 11, "minimap_k1");
+  std::string random(900, '\0');
+  for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 2654435761u) >> 11);
+  std::string utf16 = "\xFF\xFE";
+  for (char c : player) utf16 += std::string(1, c) + '\0';
+  const struct {
+    const char* what;
+    const std::string* cfg;       // null: no cfg.ini; &folder: a folder in its place
+    const std::string* defaults;  // null: as shipped
+    bool bindings;                // the player's bindings are still there
+  } cases[] = {
+      {"one key line broken", &broken, nullptr, true},
+      {"cut in the key section", &cut, nullptr, true},
+      {"empty", &kEmpty, nullptr, false},
+      {"random bytes", &random, nullptr, false},
+      {"UTF-16", &utf16, nullptr, false},
+      {"a folder", &kFolder, nullptr, false},
+      {"no cfg.ini, the defaults unreadable", nullptr, &random, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    pak_test::TempDir dir;
+    CopySampleGame(dir.path());
+    stdfs::remove(dir.path() / "misc" / "startupvids.txt");
+    if (c.cfg == &kFolder) {
+      stdfs::create_directories(dir.path() / "cfg.ini" / "inside");
+    } else if (c.cfg) {
+      dir.Put("cfg.ini", *c.cfg);
+    }
+    if (c.defaults) dir.Put("cfg_default.ini", *c.defaults);
+    std::string out;
+    EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=3", &out), 0) << out;
+    EXPECT_EQ(Count(out, "video mode: full screen"), 0) << out;
+    if (c.cfg == &kFolder) {
+      EXPECT_TRUE(stdfs::exists(dir.path() / "cfg.ini" / "inside"));
+      EXPECT_EQ(Count(out, "settings: cannot write"), 1) << out;
+      continue;
+    }
+    const std::string written = dir.Slurp("cfg.ini");
+    EXPECT_NE(written.find("full_screen=0\r\n"), std::string::npos) << written;
+    EXPECT_EQ(written.find('\0'), std::string::npos) << "written as text";
+    EXPECT_EQ(written.find("jump_k0=Z\r\n") != std::string::npos, c.bindings) << written;
+    EXPECT_NE(written.find("walk_forward_k0=W\r\n"), std::string::npos) << written;
+    EXPECT_EQ(Count(out, "settings: cannot write"), 0) << out;
+  }
 }
 
 TEST(GameRun, TheConfiguredVideoModeIsAppliedOnlyForFullScreen) {
@@ -410,6 +511,29 @@ TEST(GameRun, TheEditingConfigurationEndsOnSigtermWithoutTheQuestion) {
   EXPECT_EQ(Count(out, "REALLY want to quit"), 0) << out;
   EXPECT_EQ(Count(out, "shutdown: done after"), 1) << out;
   EXPECT_EQ(Count(out, "FontName"), 0) << out;  // the sample holds the font it looks for
+}
+
+// Started outside a game directory, the editing configuration writes nothing there (no
+// missing-file log, no settings, no working folders), says that it needs one, and ends as a
+// failure; named with -d, a game directory below works.
+TEST(GameRun, TheEditingConfigurationOutsideAGameDirectoryWritesNothingThere) {
+  pak_test::TempDir dir;
+  dir.Put("notes.txt", "mine");
+  std::string out;
+  EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=3 ORV_MSGBOX_ANSWER=ok", &out, "orv-edit"), 1) << out;
+  std::vector<std::string> left;
+  for (const auto& e : stdfs::directory_iterator(dir.path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"notes.txt", "run.log"})) << out;
+  EXPECT_EQ(Count(out, "orv-edit needs a game directory: " + dir.path().string()), 1) << out;
+  EXPECT_EQ(Count(out, "Unable to Find Game Info"), 1) << out;
+  // A game directory named with -d below the current folder.
+  CopySampleGame(dir.path() / "game");
+  const std::string cmd = "cd '" + dir.path().string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ORV_HEADLESS=1 " +
+                          "ORV_CLOSE_AFTER_FRAMES=3 ORV_MSGBOX_ANSWER=ok '" + ORV_BINARY_DIR + "/bin/orv-edit' -d game editor > run.log 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << dir.Slurp("run.log");
+  EXPECT_TRUE(stdfs::exists(dir.path() / "game" / "PAK_NOT_FOUND.txt"));
+  EXPECT_FALSE(stdfs::exists(dir.path() / "PAK_NOT_FOUND.txt"));
 }
 
 TEST(GameRun, TheEditingConfigurationOpensTheMissingFileLog) {

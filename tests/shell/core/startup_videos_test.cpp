@@ -34,11 +34,16 @@ namespace {
 
 std::vector<std::string> g_played;
 // The stand-in player: records the file; when g_skip_with is set, that key is "pressed during
-// the movie" and skips it as the real player would.
+// the movie" and skips it when it is a key that skips, as the real player's poll finds it.
 int g_skip_with = -1;
 bool FakePlay(HWND, const char* path) {
   g_played.push_back(path);
-  if (g_skip_with >= 0 && (g_first_run || KREPA_EditorPlayMode)) ORV_VIDEO_Skipped = 1;
+  if (g_skip_with >= 0 && direct_input) {
+    for (s32& c : direct_input->key_counters) c = 0;
+    direct_input->key_counters[g_skip_with] = 1;
+    if (ORV_VIDEO_SkipKeyDown(KREPA_StartupKeysMaySkip())) ORV_VIDEO_Skipped = 1;
+    direct_input->ClearState();
+  }
   return true;
 }
 
@@ -65,6 +70,12 @@ class StartupSequence : public ::testing::Test {
     level_content = LEVEL_CONTENT{};
   }
   void TearDown() override {
+    // The sequence over and no menu asked for: the played tests of this program start from
+    // there.
+    startup_movie_state = 0;
+    startup_stage_timer = 0;
+    menu_state = MENU_STATE{};
+    g_first_run = false;
     KREPA_PlayMovieHook = ORV_VIDEO_PlayFile;
     ORV_INTERFACE_FreeLogo();
     ORV_INTERFACE_FreeMakerLogo();
@@ -74,6 +85,20 @@ class StartupSequence : public ::testing::Test {
   void List(const std::string& text) {
     dir_.Write("misc/startupvids.txt", std::vector<u8>(text.begin(), text.end()));
     platform::fs::InvalidateCache();
+  }
+  // The start-up level's file, empty but readable.
+  void StartUpLevel() {
+    LEVEL_DATA level;
+    level.user = "orv";
+    dir_.Write("Graph/Levels/Level10/level10.klf", KLF_Write(level));
+    platform::fs::InvalidateCache();
+  }
+  // A sequence begun afresh for one case, the start-up level there, the first run done or not.
+  void Afresh(bool seen) {
+    TearDown();
+    SetUp();
+    StartUpLevel();
+    g_first_run = seen;
   }
   void Movie(const char* name) {
     dir_.Write(std::string("misc/") + name, {1, 2, 3});
@@ -88,10 +113,7 @@ class StartupSequence : public ::testing::Test {
 };
 
 TEST_F(StartupSequence, FirstRunWithoutAListShowsBothLogosThenEnds) {
-  LEVEL_DATA level;
-  level.user = "orv";
-  dir_.Write("Graph/Levels/Level10/level10.klf", KLF_Write(level));
-  platform::fs::InvalidateCache();
+  StartUpLevel();
   // Each stage lasts just over 3600 ms of game time from the step that started it.
   std::vector<double> changes;  // game ms of the steps that changed the state
   s32 state = startup_movie_state;
@@ -126,65 +148,79 @@ TEST_F(StartupSequence, AStartUpLevelThatCannotBeLoadedEndsTheProgram) {
   EXPECT_EXIT(Step(), testing::ExitedWithCode(1), "Unable to find .*level10\\.KLF");
 }
 
-TEST_F(StartupSequence, OnAFirstRunNoKeySkips) {
-  di::InjectKey(di::DIK_SPACE, true, 0);
-  g_skip_with = di::DIK_SPACE;
-  List("a.avi\r\nb.avi");
-  Movie("a.avi");
-  Movie("b.avi");
-  EXPECT_EQ(Step(), 1);
-  EXPECT_EQ(g_played.size(), 2u);
-  EXPECT_EQ(startup_movie_state, STARTUP_MAKER_LOGO);
-  EXPECT_EQ(startup_menu_starts, 0);
-  EXPECT_EQ(menu_state.menu_mode, 0);
+// A skip loads the start-up level at once and opens the main menu over it (a menu over no
+// level would show a black window): any key once the first run is done, only Escape, Space
+// and Enter on the first start; mouse buttons never.
+TEST_F(StartupSequence, AKeySkipsToTheStartUpLevelWithTheMenuOverIt) {
+  const struct {
+    const char* what;
+    bool seen;                 // the first run is done
+    std::vector<int> keys;     // held at the logo
+    bool skips;
+  } cases[] = {
+      {"the first start, a letter", false, {di::DIK_A}, false},
+      {"the first start, Escape", false, {di::DIK_ESCAPE}, true},
+      {"the first start, Space", false, {di::DIK_SPACE}, true},
+      {"the first start, Enter", false, {di::DIK_RETURN}, true},
+      {"a later start, three letters", true, {di::DIK_A, di::DIK_B, di::DIK_C}, true},
+      {"a later start, the magic-mode key", true, {di::DIK_LCONTROL}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Afresh(c.seen);
+    di::InjectMouseButton(0, true, 0);
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(startup_movie_state, STARTUP_MOVIES) << "a mouse button is no key";
+    for (int k : c.keys) di::InjectKey(k, true, 0);
+    EXPECT_EQ(Step(), 1);
+    if (!c.skips) {
+      EXPECT_EQ(startup_movie_state, STARTUP_MOVIES);
+      EXPECT_EQ(level_content.loads, 0);
+      continue;
+    }
+    EXPECT_EQ(startup_movie_state, 0);
+    EXPECT_EQ(level_content.loads, 1) << "the start-up level";
+    EXPECT_EQ(startup_menu_starts, 1) << "the menu starts once";
+    EXPECT_EQ(menu_state.menu_mode, 1);
+    EXPECT_TRUE(menu_state.no_game_running);
+    EXPECT_TRUE(g_first_run) << "the sequence counts as seen";
+    EXPECT_EQ(Step(), 0) << "over";
+  }
 }
 
-TEST_F(StartupSequence, KeysDownLeaveForTheMenuOnceMouseButtonsNever) {
-  g_first_run = true;
-  di::InjectMouseButton(0, true, 0);
-  di::InjectMouseButton(1, true, 0);
-  EXPECT_EQ(Step(), 1);
-  EXPECT_EQ(startup_menu_starts, 0) << "a mouse button is no key";
-  EXPECT_EQ(startup_movie_state, STARTUP_MOVIES);
-  di::InjectKey(di::DIK_A, true, 0);
-  di::InjectKey(di::DIK_B, true, 0);
-  di::InjectKey(di::DIK_C, true, 0);
-  EXPECT_EQ(Step(), 0);
-  EXPECT_EQ(startup_menu_starts, 1) << "three keys down start the menu once";
-  EXPECT_EQ(menu_state.menu_mode, 1);
-  EXPECT_TRUE(menu_state.no_game_running);
-  EXPECT_EQ(startup_movie_state, 0);
-}
-
-TEST_F(StartupSequence, TheMagicModeActionEndsWithoutLoadingTheLevel) {
-  g_first_run = true;
-  dir_.Write("Graph/Levels/Level10/level10.klf", {0});
-  platform::fs::InvalidateCache();
-  di::InjectKey(di::DIK_LCONTROL, true, 0);
-  EXPECT_EQ(Step(), 1);  // through 14 to the end in the same call
-  EXPECT_EQ(startup_movie_state, 0);
-  EXPECT_EQ(startup_menu_starts, 1);
-  EXPECT_EQ(level_content.loads, 0);
-  EXPECT_TRUE(first_frame_pending);
-}
-
-TEST_F(StartupSequence, ASkippedLastMovieLeadsToTheMenuAFinalLineBreakToTheMakerLogo) {
-  g_first_run = true;
-  g_skip_with = di::DIK_SPACE;
-  Movie("a.avi");
-  List("a.avi");  // no line break: the skipped movie's line is the last one read
-  EXPECT_EQ(Step(), 1);
-  EXPECT_EQ(startup_menu_starts, 1);
-  EXPECT_EQ(startup_movie_state, 1);
-  TearDown();
-  SetUp();
-  g_first_run = true;
-  g_skip_with = di::DIK_SPACE;
-  Movie("a.avi");
-  List("a.avi\r\n");  // the empty last line clears the skip
-  EXPECT_EQ(Step(), 1);
-  EXPECT_EQ(startup_menu_starts, 0);
-  EXPECT_EQ(startup_movie_state, STARTUP_MAKER_LOGO);
+// A movie is skipped as the logos are. A skipped movie whose line is the last one read leads
+// to the start-up level and the menu; after a final line break the empty line clears the skip
+// and the maker's logo follows. On the first start only Escape, Space and Enter skip it.
+TEST_F(StartupSequence, ASkippedLastMovieLeadsToTheLevelAndMenuAFinalLineBreakToTheMakerLogo) {
+  const struct {
+    const char* what;
+    bool seen;
+    int key;
+    const char* list;
+    s32 state;  // after the movies' step
+  } cases[] = {
+      {"last line, a later start", true, di::DIK_A, "a.avi", STARTUP_LEVEL_LOAD},
+      {"last line, the first start, Space", false, di::DIK_SPACE, "a.avi", STARTUP_LEVEL_LOAD},
+      {"last line, the first start, a letter", false, di::DIK_A, "a.avi", STARTUP_MAKER_LOGO},
+      {"a final line break", true, di::DIK_A, "a.avi\r\n", STARTUP_MAKER_LOGO},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Afresh(c.seen);
+    g_skip_with = c.key;
+    Movie("a.avi");
+    List(c.list);
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(startup_movie_state, c.state);
+    EXPECT_EQ(startup_menu_starts, 0);
+    if (c.state != STARTUP_LEVEL_LOAD) continue;
+    g_skip_with = -1;
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(level_content.loads, 1);
+    EXPECT_EQ(startup_menu_starts, 1);
+    EXPECT_EQ(menu_state.menu_mode, 1);
+    EXPECT_EQ(startup_movie_state, 0);
+  }
 }
 
 TEST_F(StartupSequence, ListLinesStayInMiscAndEmptyLinesPlayNothing) {

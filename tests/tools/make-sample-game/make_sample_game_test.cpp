@@ -1,5 +1,7 @@
-// The sample game directory is written afresh: what a game run left there goes (also when it
-// lost its main archive), and a folder that is not a sample game directory is never cleared.
+// The sample game directory's own files are written afresh, also when it lost its main
+// archive; what the player keeps there (the settings, the save folders) stays, the game's
+// cache of converted levels goes; a folder that is not a sample game directory is never
+// touched.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -21,19 +23,25 @@ int Generate(const stdfs::path& out) {
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 
-TEST(MakeSampleGame, RewritesItsDirectoryAfreshAndLeavesOtherFoldersAlone) {
+TEST(MakeSampleGame, RewritesItsOwnFilesAndKeepsThePlayersAndOtherFolders) {
   if (!stdfs::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) GTEST_SKIP() << "no fixture font";
   orv_test::TempDir d;
   const stdfs::path game = d.path() / "sample-game";
   ASSERT_EQ(Generate(game), 0);
   ASSERT_TRUE(stdfs::exists(game / "data.pak"));
-  // What a game run leaves behind.
+  // What a player leaves there, the game's level cache, and a stale file of the generator's.
   std::ofstream(game / "cfg.ini") << "[VIDEO]\nfull_screen=1\n";
+  std::ofstream(game / "cfg_default.ini") << "changed";
   stdfs::create_directories(game / "Save" / "Cur0000");
+  std::ofstream(game / "Save" / "Cur0000" / "player.sav") << "kept";
+  stdfs::create_directories(game / "Game" / "LEVELS");
+  std::ofstream(game / "misc" / "stale.txt") << "old";
   ASSERT_EQ(Generate(game), 0);
-  EXPECT_FALSE(stdfs::exists(game / "cfg.ini"));
-  EXPECT_FALSE(stdfs::exists(game / "Save"));
-  EXPECT_TRUE(stdfs::exists(game / "cfg_default.ini"));
+  EXPECT_EQ(d.Slurp("sample-game/cfg.ini"), "[VIDEO]\nfull_screen=1\n");
+  EXPECT_EQ(d.Slurp("sample-game/Save/Cur0000/player.sav"), "kept");
+  EXPECT_NE(d.Slurp("sample-game/cfg_default.ini"), "changed");
+  EXPECT_FALSE(stdfs::exists(game / "Game"));
+  EXPECT_FALSE(stdfs::exists(game / "misc" / "stale.txt"));
   // A sample game directory that lost its main archive is still one: it is written afresh.
   stdfs::remove(game / "data.pak");
   ASSERT_EQ(Generate(game), 0);
