@@ -11,9 +11,9 @@
 #include "app/base/root_directory.h"
 #include "app/display/d3d_application.h"
 #include "app/draw/draw.h"
+#include "app/input/actions.h"
 #include "app/input/input_object.h"
 #include "app/movie/movie_player.h"
-#include "shell/core/frame_services.h"
 #include "shell/core/krepa.h"
 #include "shell/core/level_entry.h"
 #include "shell/core/startup.h"
@@ -30,6 +30,7 @@
 
 namespace d3d = platform::d3d;
 
+s32 startup_movie_state = 0;
 u32 startup_stage_timer = 0;
 bool KREPA_EditorPlayMode = false;
 s32 startup_menu_starts = 0;
@@ -40,7 +41,6 @@ bool (*KREPA_PlayMovieHook)(HWND window, const char* path) = ORV_VIDEO_PlayFile;
 
 namespace {
 
-constexpr int kActionMagicMode = 1;
 
 void SetStage0Address(DWORD mode) {
   if (d3d::IDirect3DDevice7* device = HOLVA_CurrentDevice()) device->SetTextureStageState(0, d3d::D3DTSS_ADDRESS, mode);
@@ -144,7 +144,7 @@ int KREPA_PlayStartupVideos() {
     direct_input->Poll();
     // However many keys are down, the menu is started once.
     if (AnyKeyDown()) KREPA_LeaveStartupForMenu();
-    if (ORV_INPUT_ActionPressed(kActionMagicMode)) {
+    if (ORV_INPUT_ActionPressed(ACTION_MAGIC_MODE)) {
       menu_state.no_game_running = true;
       startup_movie_state = STARTUP_END;
     }

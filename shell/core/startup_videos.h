@@ -1,7 +1,7 @@
 // The start-up sequence: the movies of "misc\startupvids.txt" (or the logo when there is no
 // list), the maker's logo with the heartbeat, then the start-up level; a key leaves it for the
-// main menu once the first run is done. One step per frame (KREPA_PlayStartupVideos, declared
-// with the frame services). Main thread only.
+// main menu once the first run is done. One step per frame (KREPA_PlayStartupVideos). Main
+// thread only.
 #pragma once
 
 #include "platform/base/types.h"
@@ -33,3 +33,7 @@ bool KREPA_StartupMoviePath(const char* line, char* out, size_t size);
 extern s32 startup_menu_starts;  // times the sequence left for the main menu (diagnostics)
 // Leaves the sequence for the main menu (the steps run once, whatever the number of keys).
 void KREPA_LeaveStartupForMenu();
+
+// Non-zero while movies play (the frame skips to its end).
+extern s32 startup_movie_state;
+int KREPA_PlayStartupVideos();

@@ -117,7 +117,3 @@ s32 ORV_COLLISION_CollectIOsInSphere(const HOLVA_SPHERE* sphere, s32 excluded, s
 s32 ORV_COLLISION_SphereCollides(const HOLVA_SPHERE* sphere, s32 index, u32 flags, s32* hit);
 void ORV_COLLISION_BlockNearbyAnchors(const IO_RECORD* io, bool set);
 void ORV_COLLISION_ClearAnchorBlocks();
-
-// The fast length of the vector (HOLVA_FastSqrt, negative below 1); the vector is divided by
-// its magnitude, so a vector shorter than 1 keeps its direction.
-float HOLVA_FastNormalize(HOLVA_VEC3* v);

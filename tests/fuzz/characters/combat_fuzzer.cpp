@@ -26,7 +26,7 @@
 #include "game/characters/damage/strike.h"
 #include "game/magic/active_spells.h"
 #include "game/magic/particle_pool.h"
-#include "game/objects/object_services.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script.h"
 #include "game/objects/scripts/script_events.h"

@@ -12,7 +12,6 @@
 #include "app/base/interface_values.h"
 #include "game/characters/damage/damage.h"
 #include "game/characters/inventory/equipment.h"
-#include "game/characters/character_services.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/characters/player/player.h"
 #include "game/characters/player/player_standins.h"

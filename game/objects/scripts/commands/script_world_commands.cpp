@@ -15,6 +15,10 @@
 #include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/object_services.h"
 #include "game/objects/scripts/commands/script_commands.h"
+#include "game/objects/scripts/commands/script_world_commands.h"
+#include "game/objects/scripts/script.h"
+#include "game/objects/scripts/script_wander.h"
+#include "game/objects/table/objects.h"
 #include "platform/strings/strings.h"
 
 namespace {
