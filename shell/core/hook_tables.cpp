@@ -64,6 +64,7 @@
 #include "app/base/game_clock.h"
 #include "game/characters/player/player.h"
 #include "game/characters/physics/thrown_objects.h"
+#include "game/objects/scripts/commands/script_anim_commands.h"
 #include "game/objects/scripts/commands/script_speech_commands.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/lifecycle/object_creation.h"

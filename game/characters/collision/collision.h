@@ -6,7 +6,8 @@
 // sphere touches and the anchors an object blocks. The engine's own mover
 // (HOLVA_MoveCylinderAlong, engine/navigation) keeps the anchor builder's rules; this
 // one is the characters' and the player's. Main thread only: the state below is
-// process-wide and overwritten by the next call.
+// process-wide and overwritten by the next call. Covers collision_cylinder.cpp,
+// collision_mover.cpp and collision_sphere.cpp.
 #pragma once
 
 #include "app/math/geometry.h"

@@ -32,6 +32,7 @@
 #include "game/objects/scripts/script_events.h"
 #include "game/objects/scripts/script_run.h"
 #include "game/objects/scripts/script_timers.h"
+#include "game/objects/treat_zone/object_strike.h"
 #include "game/objects/treat_zone/treat_zone.h"
 #include "tests/fuzz/characters/fuzz_reader.h"
 

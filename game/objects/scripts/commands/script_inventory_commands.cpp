@@ -20,8 +20,6 @@
 #include "game/objects/scripts/commands/script_commands.h"
 #include "platform/strings/strings.h"
 
-bool script_level_restoring = false;
-
 namespace {
 
 namespace ps = platform::strings;
