@@ -1,7 +1,7 @@
 // Input start-up and shutdown, and the key actions of the game over the bindings in use.
-#include <algorithm>
-
 #include "app/input/actions.h"
+
+#include <algorithm>
 
 #include "app/base/config_values.h"
 #include "app/input/devices.h"
@@ -93,14 +93,17 @@ bool ToggleAction(int action) {
 bool ORV_INPUT_ActionNowPressed(int action) { return TestAction(action, Test::NowPressed); }
 
 bool ORV_INPUT_ActionPressed(int action) {
-  if ((action == ACTION_MAGIC_MODE || action == ACTION_STEALTH_MODE) && g_config && g_config->force_toggle && direct_input)
+  if ((action == ACTION_MAGIC_MODE || action == ACTION_STEALTH_MODE) && g_config && g_config->force_toggle &&
+      direct_input)
     return ToggleAction(action);
   return TestAction(action, Test::Pressed);
 }
 
 bool ORV_INPUT_ActionNowReleased(int action) { return TestAction(action, Test::NowReleased); }
 
-s32 ORV_INPUT_ToggleState(int action) { return action == ACTION_MAGIC_MODE || action == ACTION_STEALTH_MODE ? g_toggle[action] : 0; }
+s32 ORV_INPUT_ToggleState(int action) {
+  return action == ACTION_MAGIC_MODE || action == ACTION_STEALTH_MODE ? g_toggle[action] : 0;
+}
 void ORV_INPUT_ResetToggles() { g_toggle[ACTION_MAGIC_MODE] = g_toggle[ACTION_STEALTH_MODE] = 0; }
 
 int ORV_INPUT_Startup(void* instance, HWND window) {

@@ -80,11 +80,13 @@ void ORV_INTERFACE_HandleWorldMouse() {
   PLAYER_KEYS& k = player_keys;
   if (!script_requests.player_controls_off) ORV_INTERFACE_UseWorldItemByClick();
   float horizontal = 0, vertical = 0;
-  if (!ORV_INPUT_ActionPressed(ACTION_STRAFE)) horizontal = PairSpeed(ACTION_TURN_LEFT, ACTION_TURN_RIGHT, &k.turn_left, &k.turn_right);
+  if (!ORV_INPUT_ActionPressed(ACTION_STRAFE))
+    horizontal = PairSpeed(ACTION_TURN_LEFT, ACTION_TURN_RIGHT, &k.turn_left, &k.turn_right);
   vertical = PairSpeed(ACTION_LOOK_UP, ACTION_LOOK_DOWN, &k.look_up, &k.look_down);
   // The view's angles and the desired ones move together: the frame's start copies the
   // desired angles into the view.
-  if (ORV_INPUT_ActionPressed(ACTION_CENTER_VIEW)) player.pitch = player.desired_pitch = player.roll = player.desired_roll = 0;
+  if (ORV_INPUT_ActionPressed(ACTION_CENTER_VIEW))
+    player.pitch = player.desired_pitch = player.roll = player.desired_roll = 0;
   player_move.turn_speed = horizontal;
   if (horizontal == 0 && vertical == 0) return;
   float pitch = HOLVA_AngleMod360(player.pitch + vertical * 0.2f);
@@ -100,19 +102,22 @@ void ORV_INTERFACE_ProcessGameKeys() {
   if (stealth) player.move_flags |= PLAYER_MOVE_STEALTH;
   const float factor = stealth ? 0.02f : 1.0f / 30.0f;
   const bool strafe = ORV_INPUT_ActionPressed(ACTION_STRAFE);
-  const bool left = ORV_INPUT_ActionPressed(ACTION_STRAFE_LEFT) || (strafe && ORV_INPUT_ActionPressed(ACTION_TURN_LEFT));
-  const bool right = ORV_INPUT_ActionPressed(ACTION_STRAFE_RIGHT) || (strafe && ORV_INPUT_ActionPressed(ACTION_TURN_RIGHT));
-  const bool left_now = ORV_INPUT_ActionNowPressed(ACTION_STRAFE_LEFT) || (strafe && ORV_INPUT_ActionNowPressed(ACTION_TURN_LEFT));
+  const bool left =
+      ORV_INPUT_ActionPressed(ACTION_STRAFE_LEFT) || (strafe && ORV_INPUT_ActionPressed(ACTION_TURN_LEFT));
+  const bool right =
+      ORV_INPUT_ActionPressed(ACTION_STRAFE_RIGHT) || (strafe && ORV_INPUT_ActionPressed(ACTION_TURN_RIGHT));
+  const bool left_now =
+      ORV_INPUT_ActionNowPressed(ACTION_STRAFE_LEFT) || (strafe && ORV_INPUT_ActionNowPressed(ACTION_TURN_LEFT));
   const bool right_now =
       ORV_INPUT_ActionNowPressed(ACTION_STRAFE_RIGHT) || (strafe && ORV_INPUT_ActionNowPressed(ACTION_TURN_RIGHT));
   const float a = player.yaw * HOLVA_DEG2RAD, side = (player.yaw + 90.0f) * HOLVA_DEG2RAD,
               other = (player.yaw - 90.0f) * HOLVA_DEG2RAD;
   const float sideways = (left || right) ? 0.8f : 1.0f;
   HOLVA_VEC3 offset{0, 0, 0};
-  Walk(ORV_INPUT_ActionPressed(ACTION_WALK_BACKWARD), ORV_INPUT_ActionNowPressed(ACTION_WALK_BACKWARD), PLAYER_MOVE_BACKWARD, 2,
-       std::sin(a), -std::cos(a), 5 * factor * sideways, &offset);
-  Walk(ORV_INPUT_ActionPressed(ACTION_WALK_FORWARD), ORV_INPUT_ActionNowPressed(ACTION_WALK_FORWARD), PLAYER_MOVE_FORWARD, 1,
-       -std::sin(a), std::cos(a), 10 * factor * sideways, &offset);
+  Walk(ORV_INPUT_ActionPressed(ACTION_WALK_BACKWARD), ORV_INPUT_ActionNowPressed(ACTION_WALK_BACKWARD),
+       PLAYER_MOVE_BACKWARD, 2, std::sin(a), -std::cos(a), 5 * factor * sideways, &offset);
+  Walk(ORV_INPUT_ActionPressed(ACTION_WALK_FORWARD), ORV_INPUT_ActionNowPressed(ACTION_WALK_FORWARD),
+       PLAYER_MOVE_FORWARD, 1, -std::sin(a), std::cos(a), 10 * factor * sideways, &offset);
   Walk(left, left_now, PLAYER_MOVE_LEFT, 4, -std::sin(side), std::cos(side), 6 * factor, &offset);
   Walk(right, right_now, PLAYER_MOVE_RIGHT, 8, -std::sin(other), std::cos(other), 6 * factor, &offset);
   player_move.target = {player.pos[0] + offset.x, player.pos[1], player.pos[2] + offset.z};

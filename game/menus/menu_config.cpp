@@ -166,7 +166,8 @@ bool CMenuConfig::LoadSettings() {
   for (int i = 0; i < MENU_KEY_ACTIONS; ++i) {
     int action = MENU_ACTION_FILE_ORDER[i];
     if (!ReadActionKeys(MENU_ACTION_NAMES[action], action)) all = false;
-    if (action == ACTION_MOUSELOOK) link_mouse_look_to_use = ReadInt("INPUT", "link_mouse_look_to_use", &present) != 0 || !present;
+    if (action == ACTION_MOUSELOOK)
+      link_mouse_look_to_use = ReadInt("INPUT", "link_mouse_look_to_use", &present) != 0 || !present;
   }
   if (!all) {
     for (int a = 0; a < MENU_KEY_ACTIONS; ++a) {
