@@ -1,6 +1,7 @@
 // The frame times: program-wide floats in milliseconds of the game clock. The frame step
 // (shell/core) advances them once per frame; the clock's reset zeroes FrameTime and
-// LastFrameTime; every layer may read them. Main thread only.
+// LastFrameTime; every layer may read them. They are defined with the clock (game_clock.cpp).
+// Main thread only.
 #pragma once
 
 #include "platform/base/types.h"

@@ -5,7 +5,8 @@
 // operations; the base versions do nothing and answer 0.
 //
 // Main thread only. The window's handler re-enters the object from inside the message pumps
-// and from inside modal boxes; the pause counter keeps nested boxes safe.
+// and from inside modal boxes; the pause counter keeps nested boxes safe. Covers
+// d3d_application.cpp, d3d_app_display.cpp, d3d_app_messages.cpp and debug_text.cpp.
 #pragma once
 
 #include "app/display/device_enum.h"

@@ -1,6 +1,7 @@
 // The mouse and window state that the window's message handling (CD3DApplication) keeps and
 // the input object's poll reads and writes back; the frame step sets its switches at
-// start-up. Main thread only.
+// start-up. The state is defined with the message handling (d3d_app_messages.cpp). Main
+// thread only.
 #pragma once
 
 #include "platform/base/types.h"

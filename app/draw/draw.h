@@ -2,7 +2,8 @@
 // textured rectangles in pre-transformed screen vertices, camera-facing sprites and 3D debug
 // lines. Every routine draws at once on the device it is given (a few on the program's
 // current device, set by the display code with HOLVA_SetCurrentDevice). Vertices are built
-// on the stack. Program-wide values below live for the process; main thread only.
+// on the stack. Program-wide values below live for the process; main thread only. Covers
+// draw.cpp, draw2d.cpp, edge_terms.cpp and sprites.cpp.
 #pragma once
 
 #include "app/textures/texture_entry.h"

@@ -6,7 +6,8 @@
 // that gave it out and the generation of its slot, so a handle of another archive, of a
 // closed archive or of a closed slot is refused everywhere (0 bytes, 1, -1 as below).
 //
-// Main thread only: the imploded-entry reads share one explode work area.
+// Main thread only: the imploded-entry reads share one explode work area. Covers archive.cpp,
+// archive_tools.cpp and notfound_log.cpp.
 #pragma once
 
 #include <iosfwd>

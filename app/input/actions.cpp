@@ -1,15 +1,17 @@
 // Input start-up and shutdown, and the key actions of the game over the bindings in use.
+#include "app/input/actions.h"
+
 #include <algorithm>
 
+#include "app/base/config_values.h"
 #include "app/input/devices.h"
 #include "app/input/input_object.h"
-#include "app/base/config_values.h"
 
 namespace {
 
 bool g_named_controller = false;
 bool g_joystick = false;
-s32 g_toggle[3] = {};  // toggle states of actions 1 (magic mode) and 2 (stealth mode)
+s32 g_toggle[3] = {};  // toggle states of magic_mode (1) and stealth_mode (2)
 s32 g_default_keys[17][3] = {};
 
 enum class Test { NowPressed, Pressed, NowReleased };
@@ -45,7 +47,7 @@ int TestPointerCode(const CDirectInput& in, s32 code, Test test) {
 
 bool TestAction(int action, Test test) {
   const KEY_BINDING* b = BindingOf(action);
-  if (!b || !direct_input || action == 10 || action == 11) return false;
+  if (!b || !direct_input || action == ACTION_MOUSELOOK || action == ACTION_ACTION_COMBINE) return false;
   const CDirectInput& in = *direct_input;
   for (s32 code : {b->key0, b->key1}) {
     if (code == INPUT_CODE_NONE) continue;
@@ -91,15 +93,18 @@ bool ToggleAction(int action) {
 bool ORV_INPUT_ActionNowPressed(int action) { return TestAction(action, Test::NowPressed); }
 
 bool ORV_INPUT_ActionPressed(int action) {
-  if ((action == 1 || action == 2) && g_config && g_config->force_toggle && direct_input)
+  if ((action == ACTION_MAGIC_MODE || action == ACTION_STEALTH_MODE) && g_config && g_config->force_toggle &&
+      direct_input)
     return ToggleAction(action);
   return TestAction(action, Test::Pressed);
 }
 
 bool ORV_INPUT_ActionNowReleased(int action) { return TestAction(action, Test::NowReleased); }
 
-s32 ORV_INPUT_ToggleState(int action) { return action == 1 || action == 2 ? g_toggle[action] : 0; }
-void ORV_INPUT_ResetToggles() { g_toggle[1] = g_toggle[2] = 0; }
+s32 ORV_INPUT_ToggleState(int action) {
+  return action == ACTION_MAGIC_MODE || action == ACTION_STEALTH_MODE ? g_toggle[action] : 0;
+}
+void ORV_INPUT_ResetToggles() { g_toggle[ACTION_MAGIC_MODE] = g_toggle[ACTION_STEALTH_MODE] = 0; }
 
 int ORV_INPUT_Startup(void* instance, HWND window) {
   if (!ORV_INPUT_DeviceLayerInit(instance, nullptr)) return 0;

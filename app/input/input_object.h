@@ -2,8 +2,8 @@
 // (app/input/devices.h) and turns them into per-key edge counters, the current key with its
 // modifier, 32 mouse buttons with press/release transitions and double clicks, the wheel and
 // the mouse position, and a trail of recent cursor positions. It also names keys and
-// animates the menu cursor. The key actions of the game are tested over the configuration's
-// bindings (ORV_INPUT_Action*).
+// animates the menu cursor (input_object.cpp; the key names: key_names.cpp). The key actions
+// of the game are tested over the configuration's bindings (ORV_INPUT_Action*, actions.h).
 //
 // direct_input is created at start-up and lives until exit. Main thread only.
 #pragma once
@@ -105,21 +105,3 @@ extern float input_sensitivity_factor;
 
 // The sensitivity factor of device motion: 2 x 0.7^(2 - sensitivity x 1.8333333 / 10).
 float ORV_INPUT_SensitivityFactor(int sensitivity);
-
-// Opens keyboard and mouse (1 when both are ready), the named controller and a joystick.
-int ORV_INPUT_Startup(void* instance, HWND window);
-void ORV_INPUT_Shutdown();
-bool ORV_INPUT_NamedControllerPresent();
-bool ORV_INPUT_JoystickPresent();
-
-// The 40 key actions over the configuration's bindings in use (action 0..39).
-bool ORV_INPUT_ActionNowPressed(int action);
-bool ORV_INPUT_ActionPressed(int action);
-bool ORV_INPUT_ActionNowReleased(int action);
-// The toggle states of magic mode (action 1) and stealth mode (2), 0..3.
-s32 ORV_INPUT_ToggleState(int action);
-void ORV_INPUT_ResetToggles();
-
-void ORV_INPUT_SetDefaultKeys();
-void ORV_INPUT_ClearLevelHook();
-void ORV_INPUT_RenderHook();

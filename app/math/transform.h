@@ -3,7 +3,7 @@
 // Output vertices are any record with the transformed-vertex fields sx, sy, sz, rhw (the
 // device's transformed vertex, or HOLVA_SCREEN_POINT); only those four fields are written.
 // Nothing guards against a camera-space depth of 0 or less: callers cull or clip first.
-// Main thread only.
+// Main thread only. Covers projection.cpp.
 #pragma once
 
 #include "app/math/camera.h"

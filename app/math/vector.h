@@ -99,6 +99,19 @@ inline float HOLVA_Length(const HOLVA_VEC3* v) { return std::sqrt(HOLVA_VecDot(v
 // Approximate length: the fast square root of x² + y² + z².
 inline float HOLVA_FastLength(const HOLVA_VEC3* v) { return HOLVA_FastSqrt(HOLVA_VecDot(v, v)); }
 
+// Divides v by the magnitude of its fast length and answers the fast length as it is
+// (negative below 1), so a vector shorter than 1 keeps its direction. A zero vector stays
+// zero.
+inline float HOLVA_FastNormalize(HOLVA_VEC3* v) {
+  const float length = HOLVA_FastLength(v);
+  const float magnitude = std::fabs(length);  // the fast root is negative below 1
+  if (magnitude > 0.0f) {
+    const float inv = 1.0f / magnitude;
+    v->x *= inv, v->y *= inv, v->z *= inv;
+  }
+  return length;
+}
+
 // Divides v by its exact length and answers the former length. A zero vector stays as it is
 // (and 0 is answered) instead of becoming NaN.
 inline float HOLVA_Normalize(HOLVA_VEC3* v) {

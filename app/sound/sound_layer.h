@@ -5,7 +5,7 @@
 //
 // Every operation is a no-op answering -1, 0 or false while the layer is not initialised,
 // so the game runs silently when sound is off. Main thread only; the audio thread updates
-// the library beside it.
+// the library beside it. Covers sound_layer.cpp and ambiances.cpp.
 #pragma once
 
 #include <string>

@@ -2,7 +2,8 @@
 // a subtitle in the cinemascope band, the conversation camera's parameters and the script
 // that resumes when it ends), the skip request, and the nine on-screen speech lines.
 //
-// The tables are owned here and live for the whole run. Main thread only.
+// The tables are owned here and live for the whole run. Main thread only. Covers speech.cpp and
+// speech_lines.cpp.
 #pragma once
 
 #include <string>

@@ -1,7 +1,8 @@
 // All readable text: the game's font file, the eight fonts, wrapped, measured, centred and
 // scaled drawing in wide characters on the back buffer (or a given device context).
 // Fonts live from ORV_TEXT_CreateFonts to ORV_TEXT_ReleaseFonts; a display-mode change
-// releases and creates them again. Main thread only.
+// releases and creates them again. Main thread only. Covers draw.cpp, fontname.cpp, fonts.cpp and
+// wrap.cpp.
 #pragma once
 
 #include <cstddef>

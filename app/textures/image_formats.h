@@ -2,8 +2,9 @@
 // TGA into pixel words, PNG (the program's own reader over zlib's inflate) and JPEG (libjpeg
 // through a memory source). Every size a header gives is bounded before anything is
 // allocated, and every read stays inside the buffer; a malformed file fails, never crashes.
-// Main thread only (the JPEG error flag is one global). Internal to app/textures;
-// the fuzzers and the benchmark call these directly.
+// Main thread only (the JPEG error flag is one global). Internal to app/textures; the
+// fuzzers and the benchmark call these directly. Covers bmp_tga_reader.cpp, png_reader.cpp
+// and jpeg_reader.cpp.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,9 @@
 // The program's texture list: every texture, from the level's walls to the interface icons,
 // is one TEXTURE_ENTRY of a single list, newest first. Entries live until a level change
 // deletes the level's textures by their system flags, their owner deletes them, or
-// Tex_DeleteAll runs; users never free them one by one. Main thread only.
+// Tex_DeleteAll runs; users never free them one by one. Main thread only. Covers
+// image_loading.cpp, material_flags.cpp, refinement.cpp, surface_filters.cpp, texture_list.cpp
+// and texture_restore.cpp.
 #pragma once
 
 #include <string>

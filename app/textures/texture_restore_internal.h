@@ -1,4 +1,4 @@
-// What the restore's files share. Internal to app/textures.
+// What the restore's files share. Internal to app/textures. Covers texture_restore.cpp.
 #pragma once
 
 #include "app/textures/texture.h"

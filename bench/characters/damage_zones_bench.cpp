@@ -9,7 +9,6 @@
 #include "app/base/frame_times.h"
 #include "bench/characters/bench_character.h"
 #include "engine/objects/object.h"
-#include "game/characters/character_services.h"
 #include "game/characters/damage/damage_zones.h"
 #include "game/objects/table/objects.h"
 #include "platform/random/random.h"

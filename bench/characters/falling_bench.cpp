@@ -15,7 +15,6 @@
 #include "bench/characters/level1.h"
 #include "engine/objects/object.h"
 #include "engine/lights/lights.h"
-#include "game/characters/character_services.h"
 #include "game/characters/physics/falling_physics.h"
 #include "game/characters/physics/missiles.h"
 #include "game/magic/particle_pool.h"

@@ -18,7 +18,6 @@
 #include "bench/characters/level1.h"
 #include "engine/objects/object.h"
 #include "engine/navigation/path_queue.h"
-#include "game/characters/character_services.h"
 #include "game/characters/npc/npc.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/treat_zone/treat_zone.h"

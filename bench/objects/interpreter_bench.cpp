@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/base/game_clock.h"
-#include "game/objects/object_services.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script.h"
 #include "game/objects/scripts/script_run.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script.h"
 #include "platform/strings/strings.h"

@@ -12,7 +12,6 @@
 #include "app/math/camera.h"
 #include "game/characters/paths/paths.h"
 #include "game/objects/treat_zone/object_draw.h"
-#include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/treat_zone/treat_zone.h"
 #include "platform/d3d/recording_device.h"

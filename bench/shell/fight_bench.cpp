@@ -25,7 +25,6 @@
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script_run.h"
 #include "platform/d3d/recording_device.h"
-#include "shell/core/frame_services.h"
 #include "shell/core/player_fight.h"
 
 namespace {

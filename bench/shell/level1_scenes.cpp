@@ -5,6 +5,7 @@
 
 #include "app/base/player_record.h"
 #include "game/characters/character_services.h"
+#include "game/characters/player/player_avatar.h"
 #include "game/objects/table/objects.h"
 #include "game/persistence/level_content.h"
 

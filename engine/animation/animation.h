@@ -3,7 +3,8 @@
 // animation layers of an object with their advance, sounds and footsteps. The cache owns
 // every HVAnim; layers and objects hold slot pointers, valid until the slot is freed. What
 // the layers need of an interactive object comes through ANIM_IO_HOOKS, filled by the
-// interactive objects at start-up. Main thread only.
+// interactive objects at start-up. Main thread only. Covers anim_cache.cpp, anim_layers.cpp,
+// anim_objects.cpp and pxa_reader.cpp.
 #pragma once
 
 #include <string>

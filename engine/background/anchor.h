@@ -1,6 +1,6 @@
 // Navigation anchors: the pathfinder's graph of points where a character's cylinder fits,
 // kept by the level background. The anchor array and every anchor's links are owned by the
-// grid. Main thread only.
+// grid, and grown and freed with it in background.cpp. Main thread only.
 #pragma once
 
 #include "app/math/vector.h"

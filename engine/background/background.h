@@ -6,7 +6,7 @@
 // arrays: adding polygons invalidates them until HOLVA_ComputeTilePolyLists runs again.
 // A tile's arrays are malloc'd one by one, or lie in one of the grid's blocks (a level read
 // whole, the reference lists): HOLVA_GrowGridArray and HOLVA_FreeGridArray handle both kinds.
-// Main thread only.
+// Main thread only. Covers background.cpp, insert.cpp and tile_lists.cpp.
 #pragma once
 
 #include <cstdlib>

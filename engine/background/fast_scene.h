@@ -6,7 +6,8 @@
 //   polygons of 172 bytes, anchor indices), anchors (24 bytes + links), portals (396 each),
 //   rooms (32-byte header + portal indices + polygon references), room distances (28 each).
 // The reader takes the file's bytes; the scene load (engine/level) finds the file,
-// checks its path and sources and runs what follows a load. Main thread only.
+// checks its path and sources and runs what follows a load. Main thread only. Covers
+// fast_scene_reader.cpp and fast_scene_writer.cpp.
 #pragma once
 
 #include <string>

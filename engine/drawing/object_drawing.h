@@ -5,7 +5,8 @@
 // interactive object, of the player and of the level renderer comes through
 // OBJECT_DRAW_HOOKS (below).
 // Main thread only; the shared drawing state below makes the draws non-reentrant except for
-// the rigid draws of linked objects.
+// the rigid draws of linked objects. Covers face_emission.cpp, object_lighting.cpp,
+// rigid_drawing.cpp and skinned_drawing.cpp.
 #pragma once
 
 #include "app/base/hook_table.h"

@@ -4,7 +4,8 @@
 // calls each and empty them. A texture also collects bump triangles (drawn with its bump
 // surface) and, when it serves as another texture's refinement, refinement triangles.
 // Storage grows in steps and is kept from frame to frame (freed when the texture is reloaded
-// or destroyed). Main thread only; the passes run inside the scene.
+// or destroyed). Main thread only; the passes run inside the scene. Covers texture_batches.cpp
+// and batch_passes.cpp.
 #pragma once
 
 #include "app/base/hook_table.h"

@@ -4,7 +4,7 @@
 // rebuild two lists of pointers into the pools: the static lights near the player and the
 // dynamic lights active around the visible tiles. Main thread only, except the baking of
 // HOLVA_PrecalcLightRect, which the editor's worker may run while the renderer holds it off
-// between polygons (HOLVA_HoldLightWorker).
+// between polygons (HOLVA_HoldLightWorker). Covers light_bake.cpp and light_tables.cpp.
 #pragma once
 
 #include <atomic>

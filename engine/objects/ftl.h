@@ -1,7 +1,8 @@
 // Object cache files (".FTL"): one implode stream holding a header, the 3D block and the
 // optional soft-body and collision-sphere blocks of an HV3DOBJ; and the in-memory cache of
 // compressed file images that lets one level read the same file many times from memory.
-// The cache owns its images until ORV_FTL_ClearCache. Main thread only.
+// The cache owns its images until ORV_FTL_ClearCache. Main thread only. Covers ftl_cache.cpp,
+// ftl_file.cpp and ftl_format.cpp.
 #pragma once
 
 #include <string>

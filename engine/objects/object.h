@@ -3,7 +3,7 @@
 // arrays, its skeleton and its physics records; its textures belong to the texture list and
 // its linked objects to their own owners. Objects are filled by the cache-file reader
 // (ftl.h) and the authoring readers (prax.h); linking and body-part exchange are in links.h.
-// Main thread only.
+// Main thread only. Covers object.cpp and object_finish.cpp.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,8 @@
 // The authoring readers: object files (".pxo") into HV3DOBJ, scene files (".scn") into
 // SCENE_RECORDs, and the multi-scene loaders that convert every scene file of a level
 // folder. Readers take the whole file image and check every offset, count and index against
-// its size and the vertex count; a damaged file gives null. Main thread only.
+// its size and the vertex count; a damaged file gives null. Main thread only. Covers
+// prax_object.cpp and prax_scene.cpp.
 #pragma once
 
 #include <string>

@@ -3,7 +3,7 @@
 // triangle and polygon tests, and the fit of a collision cylinder to a mesh. The records
 // belong to the HV3DOBJ (engine/objects/physics_records.h) and are released with it.
 // The per-frame integration of boxes belongs to the game's physics code, reached through
-// the hook below. Main thread only.
+// the hook below. Main thread only. Covers phys_box.cpp, soft_body.cpp and spheres.cpp.
 #pragma once
 
 #include "app/base/hook_table.h"

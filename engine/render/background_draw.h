@@ -1,7 +1,8 @@
 // Drawing of background polygons over the drawing layer: the per-texture lists of delayed
 // polygons (drawn after the rooms with their water, lava, bump and refinement passes; the
 // level renderer fills and flushes them) and the outline and normals debug draws. The lists
-// live in the texture-list entries (app/textures); main thread only.
+// live in the texture-list entries (app/textures); main thread only. Covers delayed.cpp and
+// polygon_debug.cpp.
 #pragma once
 
 #include "app/draw/draw.h"

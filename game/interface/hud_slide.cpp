@@ -2,10 +2,9 @@
 #include "app/base/game_clock.h"
 #include "app/base/interface_values.h"
 #include "app/base/player_record.h"
-#include "game/interface/interface_services.h"
+#include "game/interface/hud_slide.h"
 
 HUD_SLIDE hud_slide;
-s32 interface_pick_mode = 0;
 
 void ORV_INTERFACE_ResetSlideTimer() {
   player.interface_flags |= INTERFACE_FLAG_GAUGES;

@@ -1,5 +1,7 @@
 // The interface's fades put back for a level load or a full reset: the heads-up display
 // shown and still, the cinemascope borders gone, the player's controls given back.
+#include "game/interface/hud_slide.h"
+#include "game/interface/interface_fades.h"
 #include "game/interface/interface_services.h"
 #include "game/objects/object_services.h"
 

@@ -10,6 +10,7 @@ bool mouse_look = false;
 s32 interface_state = 0;
 IO_RECORD* object_under_cursor = nullptr;
 bool inventory_drag_starting = false;
+s32 interface_pick_mode = 0;
 
 void ORV_INTERFACE_ResetNote() {}
 void ORV_INTERFACE_LoadBitmaps() {}

@@ -6,6 +6,7 @@
 #include "app/base/game_clock.h"
 #include "app/base/menu_values.h"
 #include "game/interface/interface_services.h"
+#include "game/interface/interface_staging.h"
 #include "platform/strings/strings.h"
 
 namespace ps = platform::strings;

@@ -4,11 +4,12 @@
 #include "app/base/interactive_flags.h"
 #include "app/base/interface_values.h"
 #include "app/base/player_record.h"
+#include "app/input/actions.h"
 #include "app/input/input_object.h"
 #include "game/characters/inventory/equipment.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/characters/player/torch.h"
-#include "game/interface/interface_services.h"
+#include "game/interface/item_keys.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/lifecycle/object_creation.h"
 #include "game/objects/table/objects.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-enum : int { kDrinkLife = 18, kDrinkMana = 19, kTorch = 20, kUnequipWeapon = 37 };
 constexpr s32 kReturnKey = 0x1C;
 
 // The torch key: the held torch is put away, else the weakest in the bags is taken (one of a
@@ -54,11 +54,11 @@ void TakeAllKey() {
 }  // namespace
 
 void ORV_INTERFACE_ProcessItemKeys() {
-  if (ORV_INPUT_ActionNowPressed(kUnequipWeapon)) ORV_EQUIPMENT_UnequipWeapon();
-  if (ORV_INPUT_ActionNowPressed(kDrinkLife))
+  if (ORV_INPUT_ActionNowPressed(ACTION_UNEQUIP_WEAPON)) ORV_EQUIPMENT_UnequipWeapon();
+  if (ORV_INPUT_ActionNowPressed(ACTION_DRINK_POTION_LIFE))
     ORV_INVENTORY_UseItemByTexture("GRAPH\\OBJ3D\\TEXTURES\\ITEM_POTION_LIFE.BMP", SM_INVENTORYUSE);
-  if (ORV_INPUT_ActionNowPressed(kDrinkMana))
+  if (ORV_INPUT_ActionNowPressed(ACTION_DRINK_POTION_MANA))
     ORV_INVENTORY_UseItemByTexture("GRAPH\\OBJ3D\\TEXTURES\\ITEM_POTION_MANA.BMP", SM_INVENTORYUSE);
-  if (ORV_INPUT_ActionNowPressed(kTorch)) TorchKey();
+  if (ORV_INPUT_ActionNowPressed(ACTION_TORCH)) TorchKey();
   if (direct_input && direct_input->IsKeyNowPressed(kReturnKey)) TakeAllKey();
 }

@@ -5,29 +5,27 @@
 
 #include "app/base/game_clock.h"
 #include "app/base/player_record.h"
+#include "app/input/actions.h"
 #include "app/input/input_object.h"
 #include "app/math/angle.h"
 #include "app/math/vector.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/characters/player/player_movement.h"
+#include "game/interface/interface_staging.h"
+#include "game/interface/item_keys.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/object_services.h"
 #include "game/objects/scripts/script_events.h"
 #include "game/interface/combat_mode.h"
-#include "game/interface/interface_services.h"
 #include "game/interface/player_keys.h"
 #include "game/interface/world_clicks.h"
+#include "game/objects/table/io_record.h"
+#include "game/objects/treat_zone/object_picking.h"
 
 PLAYER_KEYS player_keys;
 
 namespace {
 
-// The actions of the key bindings, by number.
-enum : int {
-  kJump = 0, kStealth = 2, kForward = 3, kBackward = 4, kStrafeLeft = 5, kStrafeRight = 6, kLeanLeft = 7,
-  kLeanRight = 8, kCrouch = 9, kTurnLeft = 27, kTurnRight = 28, kLookUp = 29, kLookDown = 30, kStrafe = 31,
-  kCenterView = 32, kDrawWeapon = 24, kCrouchToggle = 36
-};
 constexpr u16 kCombatMode = 0x40;
 
 // The speed the keys of a pair give: -10 for the first, +10 for the second, the key pressed
@@ -82,11 +80,13 @@ void ORV_INTERFACE_HandleWorldMouse() {
   PLAYER_KEYS& k = player_keys;
   if (!script_requests.player_controls_off) ORV_INTERFACE_UseWorldItemByClick();
   float horizontal = 0, vertical = 0;
-  if (!ORV_INPUT_ActionPressed(kStrafe)) horizontal = PairSpeed(kTurnLeft, kTurnRight, &k.turn_left, &k.turn_right);
-  vertical = PairSpeed(kLookUp, kLookDown, &k.look_up, &k.look_down);
+  if (!ORV_INPUT_ActionPressed(ACTION_STRAFE))
+    horizontal = PairSpeed(ACTION_TURN_LEFT, ACTION_TURN_RIGHT, &k.turn_left, &k.turn_right);
+  vertical = PairSpeed(ACTION_LOOK_UP, ACTION_LOOK_DOWN, &k.look_up, &k.look_down);
   // The view's angles and the desired ones move together: the frame's start copies the
   // desired angles into the view.
-  if (ORV_INPUT_ActionPressed(kCenterView)) player.pitch = player.desired_pitch = player.roll = player.desired_roll = 0;
+  if (ORV_INPUT_ActionPressed(ACTION_CENTER_VIEW))
+    player.pitch = player.desired_pitch = player.roll = player.desired_roll = 0;
   player_move.turn_speed = horizontal;
   if (horizontal == 0 && vertical == 0) return;
   float pitch = HOLVA_AngleMod360(player.pitch + vertical * 0.2f);
@@ -98,37 +98,40 @@ void ORV_INTERFACE_HandleWorldMouse() {
 
 void ORV_INTERFACE_ProcessGameKeys() {
   UseByDoubleClick();
-  const bool stealth = ORV_INPUT_ActionPressed(kStealth);
+  const bool stealth = ORV_INPUT_ActionPressed(ACTION_STEALTH_MODE);
   if (stealth) player.move_flags |= PLAYER_MOVE_STEALTH;
   const float factor = stealth ? 0.02f : 1.0f / 30.0f;
-  const bool strafe = ORV_INPUT_ActionPressed(kStrafe);
-  const bool left = ORV_INPUT_ActionPressed(kStrafeLeft) || (strafe && ORV_INPUT_ActionPressed(kTurnLeft));
-  const bool right = ORV_INPUT_ActionPressed(kStrafeRight) || (strafe && ORV_INPUT_ActionPressed(kTurnRight));
-  const bool left_now = ORV_INPUT_ActionNowPressed(kStrafeLeft) || (strafe && ORV_INPUT_ActionNowPressed(kTurnLeft));
+  const bool strafe = ORV_INPUT_ActionPressed(ACTION_STRAFE);
+  const bool left =
+      ORV_INPUT_ActionPressed(ACTION_STRAFE_LEFT) || (strafe && ORV_INPUT_ActionPressed(ACTION_TURN_LEFT));
+  const bool right =
+      ORV_INPUT_ActionPressed(ACTION_STRAFE_RIGHT) || (strafe && ORV_INPUT_ActionPressed(ACTION_TURN_RIGHT));
+  const bool left_now =
+      ORV_INPUT_ActionNowPressed(ACTION_STRAFE_LEFT) || (strafe && ORV_INPUT_ActionNowPressed(ACTION_TURN_LEFT));
   const bool right_now =
-      ORV_INPUT_ActionNowPressed(kStrafeRight) || (strafe && ORV_INPUT_ActionNowPressed(kTurnRight));
+      ORV_INPUT_ActionNowPressed(ACTION_STRAFE_RIGHT) || (strafe && ORV_INPUT_ActionNowPressed(ACTION_TURN_RIGHT));
   const float a = player.yaw * HOLVA_DEG2RAD, side = (player.yaw + 90.0f) * HOLVA_DEG2RAD,
               other = (player.yaw - 90.0f) * HOLVA_DEG2RAD;
   const float sideways = (left || right) ? 0.8f : 1.0f;
   HOLVA_VEC3 offset{0, 0, 0};
-  Walk(ORV_INPUT_ActionPressed(kBackward), ORV_INPUT_ActionNowPressed(kBackward), PLAYER_MOVE_BACKWARD, 2,
-       std::sin(a), -std::cos(a), 5 * factor * sideways, &offset);
-  Walk(ORV_INPUT_ActionPressed(kForward), ORV_INPUT_ActionNowPressed(kForward), PLAYER_MOVE_FORWARD, 1,
-       -std::sin(a), std::cos(a), 10 * factor * sideways, &offset);
+  Walk(ORV_INPUT_ActionPressed(ACTION_WALK_BACKWARD), ORV_INPUT_ActionNowPressed(ACTION_WALK_BACKWARD),
+       PLAYER_MOVE_BACKWARD, 2, std::sin(a), -std::cos(a), 5 * factor * sideways, &offset);
+  Walk(ORV_INPUT_ActionPressed(ACTION_WALK_FORWARD), ORV_INPUT_ActionNowPressed(ACTION_WALK_FORWARD),
+       PLAYER_MOVE_FORWARD, 1, -std::sin(a), std::cos(a), 10 * factor * sideways, &offset);
   Walk(left, left_now, PLAYER_MOVE_LEFT, 4, -std::sin(side), std::cos(side), 6 * factor, &offset);
   Walk(right, right_now, PLAYER_MOVE_RIGHT, 8, -std::sin(other), std::cos(other), 6 * factor, &offset);
   player_move.target = {player.pos[0] + offset.x, player.pos[1], player.pos[2] + offset.z};
 
-  if (ORV_INPUT_ActionNowPressed(kCrouchToggle)) player_keys.crouch_toggle = !player_keys.crouch_toggle;
-  if (ORV_INPUT_ActionPressed(kCrouch) || player_keys.crouch_toggle) player.move_flags |= PLAYER_MOVE_CROUCH;
+  if (ORV_INPUT_ActionNowPressed(ACTION_CROUCH_TOGGLE)) player_keys.crouch_toggle = !player_keys.crouch_toggle;
+  if (ORV_INPUT_ActionPressed(ACTION_CROUCH) || player_keys.crouch_toggle) player.move_flags |= PLAYER_MOVE_CROUCH;
   if (!(player.interface_flags & kCombatMode)) {
-    if (ORV_INPUT_ActionPressed(kLeanLeft)) player.move_flags |= PLAYER_MOVE_LEAN_LEFT;
-    if (ORV_INPUT_ActionPressed(kLeanRight)) player.move_flags |= PLAYER_MOVE_LEAN_RIGHT;
+    if (ORV_INPUT_ActionPressed(ACTION_LEAN_LEFT)) player.move_flags |= PLAYER_MOVE_LEAN_LEFT;
+    if (ORV_INPUT_ActionPressed(ACTION_LEAN_RIGHT)) player.move_flags |= PLAYER_MOVE_LEAN_RIGHT;
   }
-  if (ORV_INPUT_ActionNowPressed(kJump) && player.jump_state == 0)
+  if (ORV_INPUT_ActionNowPressed(ACTION_JUMP) && player.jump_state == 0)
     player_move.jump_request = static_cast<u32>(std::lround(GameClock.game_time)) | 1;
   // The weapon: drawn (entering combat as from mouse look: ready, not striking) or put away.
-  if (ORV_INPUT_ActionNowPressed(kDrawWeapon))
+  if (ORV_INPUT_ActionNowPressed(ACTION_DRAW_WEAPON))
     ORV_INTERFACE_SetCombatMode((player.interface_flags & kCombatMode) ? COMBAT_MODE_LEAVE
                                                                         : COMBAT_MODE_ENTER_FROM_MOUSE_LOOK);
   ORV_INTERFACE_ProcessItemKeys();

@@ -7,6 +7,7 @@
 #include "app/base/interactive_flags.h"
 #include "app/base/player_record.h"
 #include "app/display/window_input.h"
+#include "app/input/actions.h"
 #include "app/input/input_object.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/sound_tables.h"
@@ -22,7 +23,6 @@ WORLD_CLICKS world_clicks;
 
 namespace {
 
-constexpr int kStealth = 2;
 constexpr u16 kCombatMode = 0x40;
 
 bool Held(u32 flags, u32 bit) { return (flags & bit) != 0; }
@@ -80,7 +80,7 @@ void ORV_INTERFACE_ClickWorldObject() {
   ORV_SCRIPT_SendObjectEvent(io, SM_CLICKED, "", nullptr);
   if (!ORV_INTERACTIVE_StillInTable(io, serial)) return;  // its handler may release it
   if (!(io->object_flags & IO_ITEM) || (io->object_flags & IO_MOVABLE) || InShopContainer(io)) return;
-  if (!ORV_INPUT_ActionPressed(kStealth) || ORV_INTERFACE_MouseOverBook()) return;
+  if (!ORV_INPUT_ActionPressed(ACTION_STEALTH_MODE) || ORV_INTERFACE_MouseOverBook()) return;
   if (direct_input && ORV_INVENTORY_IsMouseOverPlayerBags(POINT{direct_input->mouse_x, direct_input->mouse_y}))
     return;
   // The cell it held in the open container, so that a full bag gives it back there.

@@ -1,7 +1,9 @@
 // The particle pool: 2200 small effects (smoke, fire, sparks, blood, the fog's puffs, marker
 // points) that any subsystem takes a slot of, fills and forgets; once per frame the pass
 // moves, ages, kills and draws every live particle. The pool, its count and the particle
-// textures are globals owned here for the life of the process. Main thread only.
+// textures are globals owned here for the life of the process. Covers particle_pool.cpp,
+// the frame's pass (particle_pass.cpp) and the water's splash (water_splash.cpp). Main
+// thread only.
 #pragma once
 
 #include "app/math/vector.h"

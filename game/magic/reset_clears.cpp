@@ -4,7 +4,7 @@
 
 #include "app/base/player_record.h"
 #include "game/magic/active_spells.h"
-#include "game/magic/rune_cheats.h"
+#include "game/magic/reset_clears.h"
 #include "game/magic/spell_services.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/table/objects.h"

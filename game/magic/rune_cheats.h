@@ -13,6 +13,5 @@ struct RUNE_CHEAT_BONUS {
   float halo_radius = 0;
 };
 // The bonus of the hidden state that is on (the second wins when both are), null when none is.
+// The full reset turns both off (ORV_RUNES_ClearCheats, reset_clears.h).
 const RUNE_CHEAT_BONUS* ORV_RUNES_CheatBonus();
-// Both hidden states off (the full reset).
-void ORV_RUNES_ClearCheats();

@@ -8,11 +8,12 @@
 #include "app/base/game_clock.h"
 #include "app/base/interactive_flags.h"
 #include "app/base/interactive_table.h"
+#include "app/math/vector.h"
 #include "game/characters/npc/npc_layers.h"
+#include "game/magic/rune_drawing.h"
 #include "game/magic/rune_symbols.h"
 #include "game/magic/spell_casting.h"
 #include "game/magic/spell_requests.h"
-#include "game/magic/spell_services.h"
 #include "game/objects/table/io_record.h"
 
 namespace {

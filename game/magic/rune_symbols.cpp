@@ -11,7 +11,6 @@
 #include "app/base/interactive_table.h"
 #include "app/math/angle.h"
 #include "app/math/vector.h"
-#include "game/magic/spell_services.h"
 #include "game/objects/table/io_record.h"
 
 namespace {

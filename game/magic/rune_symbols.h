@@ -32,3 +32,5 @@ void ORV_RUNES_GetStrokeVector(char digit, s16* x, s16* y);
 s32 ORV_RUNES_RequestSymbolDraw(IO_RECORD* io, const char* name, float duration);
 // The same by rune id 0 to 19; any other id does nothing.
 void ORV_RUNES_RequestSymbolDrawById(IO_RECORD* io, s32 rune, float duration);
+// Every object's symbol freed.
+void ORV_RUNES_ClearAllSymbolDraws();

@@ -1,6 +1,6 @@
-// What start-up, shutdown and the frame step ask of the spells, runes and particle effects.
-// Until that code lands nothing is cast; the particle pool is game/magic/particle_pool.h.
-// Main thread only.
+// The spells', runes' and particle effects' stand-ins (spell_services.cpp): what start-up,
+// shutdown and the frame step ask of them. Until that code lands nothing is cast; the
+// particle pool is game/magic/particle_pool.h. Main thread only.
 #pragma once
 
 #include "app/math/vector.h"
@@ -16,12 +16,6 @@ extern float spell_slowdown;  // 1.0 = normal; set by spells, reset by a new gam
 
 void ORV_SPELLS_Init();
 void ORV_SPELLS_ClearAll();  // ends every active spell
-// The full reset's clears: every spell ended at once (no end events), the player's rune
-// sequence emptied, every flare ended, every particle system of the manager deleted.
-void ORV_SPELLS_EndAll();
-void ORV_RUNES_ResetSequence();
-void ORV_FLARES_KillAll();
-void ORV_PARTICLES_ManagerClear();
 void ORV_SPELLS_Update();
 void ORV_SPELLS_ClearPrecast();
 // A spell waits for the player to pick its target; cleared by ClearPendingTarget.
@@ -29,8 +23,6 @@ extern bool spell_waiting_for_target;
 void ORV_SPELLS_ClearPendingTarget();
 void ORV_SPELLS_LaunchPrecast();
 void ORV_RUNES_ManageMagicMode();
-void ORV_RUNES_UpdateSymbolDraws();
-void ORV_RUNES_ClearAllSymbolDraws();
 void ORV_RUNES_InitSymbolExtents();  // the rune gestures' extents
 void ORV_PARTICLES_ClearAuxTable();
 void ORV_PARTICLES_DrawObjectEffects();
@@ -47,7 +39,6 @@ void ORV_BOOM_AddDefaultExplosion(const HOLVA_VEC3* point);
 void ORV_BOOM_AddExplosion(const HOLVA_VEC3* point, s32 kind);
 void ORV_BOOM_PushFromExplosion(const HOLVA_VEC3* point);
 void ORV_FLARES_Init();
-void ORV_LIGHT_UpdateTorch();
 // When play starts: every static light lit, except those marked to start extinguished, which
 // go out (their dynamic copy switched off and forgotten).
 void ORV_LIGHT_ResetStaticLights();

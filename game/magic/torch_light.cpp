@@ -2,10 +2,11 @@
 // switched off without one (no flares light the player yet), at the height of the head.
 #include "app/base/engine_switches.h"
 #include "app/base/player_record.h"
+#include "app/math/vector.h"
 #include "engine/objects/object.h"
 #include "engine/lights/lights.h"
 #include "game/characters/player/torch.h"
-#include "game/magic/spell_services.h"
+#include "game/magic/torch_light.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/table/objects.h"
 #include "platform/random/random.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/menus/menu_services.h"
+#include "game/menus/levels.h"
 
 s32 ORV_LEVELS_GetLevelNumByName(const char* name) {
   if (!name) return -1;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/input/actions.h"
 #include "app/input/input_object.h"
 #include "app/localisation/localisation.h"
 #include "platform/base/log.h"
@@ -181,7 +182,8 @@ bool CMenuConfig::LoadSettings() {
   for (int i = 0; i < MENU_KEY_ACTIONS; ++i) {
     int action = MENU_ACTION_FILE_ORDER[i];
     if (!ReadActionKeys(MENU_ACTION_NAMES[action], action)) all = false;
-    if (i == 10) link_mouse_look_to_use = ReadInt("INPUT", "link_mouse_look_to_use", &present) != 0 || !present;
+    if (action == ACTION_MOUSELOOK)
+      link_mouse_look_to_use = ReadInt("INPUT", "link_mouse_look_to_use", &present) != 0 || !present;
   }
 
   // 6. MISC.
@@ -281,7 +283,7 @@ bool CMenuConfig::StoreSettings() const {
   for (int i = 0; i < MENU_KEY_ACTIONS; ++i) {
     int action = MENU_ACTION_FILE_ORDER[i];
     AppendActionKeys(MENU_ACTION_NAMES[action], action, &entries);
-    if (i == 10) put_int("INPUT", "link_mouse_look_to_use", link_mouse_look_to_use);
+    if (action == ACTION_MOUSELOOK) put_int("INPUT", "link_mouse_look_to_use", link_mouse_look_to_use);
   }
   put_int("MISC", "softfog", soft_fog);
   put_int("MISC", "clearnearcorrection", g_menu_driven.clear_near_correction);

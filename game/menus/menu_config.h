@@ -1,5 +1,6 @@
 // The one settings object: every user setting and the two key-binding tables, read from the
 // configuration file at start-up, applied to the subsystems they drive and written back.
+// Covers menu_config.cpp and the key bindings with their names (menu_keys.cpp).
 //
 // g_menu_config is created at start-up (after the input object, which names the keys) and
 // lives until exit; it may be absent, which counts as every switch off. Main thread only.

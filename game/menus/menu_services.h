@@ -1,5 +1,5 @@
-// What start-up, shutdown and the frame step ask of the menus, with the requests and modes
-// the menus own (their record is in app/base/menu_values.h). Until the menus land the main
+// The menus' stand-ins (menu_services.cpp): what start-up, shutdown and the frame step ask of
+// the menus, with the requests and modes the menus own (their record is in app/base/menu_values.h). Until the menus land the main
 // menu takes no frame: the game runs straight into the world. Main thread only.
 #pragma once
 
@@ -16,10 +16,3 @@ void ORV_MENU_ShowSaveIcon(float ms);
 void ORV_MENU_DrawSaveIcon();
 void ORV_MENU_FreeSaveList();
 void ORV_MENU_SetEAX(int on);
-
-// Level numbers: 0 to 27. The number of a level from a name: the first of "LEVEL10" to
-// "LEVEL27", then "LEVEL0" to "LEVEL9", found anywhere in the first 255 characters of the
-// name without regard to case; -1 when none is (or for a null name).
-constexpr s32 LEVEL_NUMBER_MAX = 27;
-constexpr size_t LEVEL_NAME_MAX = 255;
-s32 ORV_LEVELS_GetLevelNumByName(const char* name);

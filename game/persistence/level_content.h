@@ -5,7 +5,9 @@
 // (engine/render/fog_emitters.h) and the paths into the path list
 // (game/characters/paths/paths.h), in world positions (anchor added).
 // ORV_LEVELFILE_Load replaces all of it only once both files have been read and checked, so a
-// refused file leaves the previous level as it was. Main thread only.
+// refused file leaves the previous level as it was. Main thread only. Covers level_clear.cpp,
+// level_file_load.cpp, level_file_save.cpp, level_objects.cpp, level_paths.cpp and
+// level_scene_load.cpp.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/base/error_boxes.h"
+#include "app/base/player_record.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "app/math/angle.h"
@@ -17,11 +18,11 @@
 #include "engine/background/background.h"
 #include "engine/lights/lights.h"
 #include "engine/render/fog_emitters.h"
-#include "game/characters/character_services.h"
 #include "game/characters/paths/paths.h"
 #include "game/characters/paths/zones.h"
+#include "game/characters/player/player_avatar.h"
 #include "game/interface/interface_services.h"
-#include "game/menus/menu_services.h"
+#include "game/menus/levels.h"
 #include "game/objects/table/path_nodes.h"
 #include "game/persistence/level_content.h"
 #include "platform/base/log.h"

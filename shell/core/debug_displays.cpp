@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "shell/core/frame_services.h"
+#include "app/base/player_record.h"
+#include "app/draw/frame_display.h"
 #include "shell/core/frame_step.h"
 #include "app/base/screen_metrics.h"
-#include "game/characters/character_services.h"
 
 FRAME_RATE_RANGE frame_rate_range;
 s32 ProfilerBarRow = 0;

@@ -3,8 +3,14 @@
 
 #include <cmath>
 
-#include "shell/core/frame_services.h"
+#include "app/base/player_record.h"
+#include "game/characters/character_services.h"
+#include "game/characters/player/player.h"
+#include "game/objects/lifecycle/object_creation.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/treat_zone/object_draw.h"
 #include "shell/core/frame_step.h"
+#include "shell/core/level_entry.h"
 #include "shell/core/player_body_draw.h"
 #include "app/base/game_clock.h"
 #include "app/sound/sound_layer.h"
@@ -22,6 +28,8 @@
 #include "game/objects/object_services.h"
 #include "game/objects/scripts/commands/script_staging.h"
 #include "game/objects/scripts/script_timers.h"
+#include "shell/core/player_fight.h"
+#include "shell/core/screen_effects.h"
 
 FRAME_CAMERAS frame_cameras;
 

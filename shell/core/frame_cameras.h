@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/math/camera.h"
-#include "game/characters/character_services.h"
+#include "game/characters/player/player_avatar.h"
 
 struct FRAME_CAMERAS {
   CAMERA_STATE conversation = HOLVA_DefaultCamera();  // aimed, then copied to the player camera

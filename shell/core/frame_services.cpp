@@ -1,11 +1,8 @@
 // Stand-ins of the application's other frame services.
 #include "shell/core/frame_services.h"
 
-#include "game/characters/character_services.h"
-#include "game/objects/object_services.h"
-
-s32 startup_movie_state = 0;
-bool first_frame_pending = true;
+#include "game/characters/inventory/inventory.h"
+#include "game/objects/treat_zone/object_picking.h"
 
 void KREPA_PlayCinematicFrame() {}
 

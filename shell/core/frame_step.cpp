@@ -7,9 +7,29 @@
 #include <cstring>
 
 #include "app/base/build_config.h"
+#include "app/base/player_record.h"
+#include "app/input/actions.h"
+#include "game/characters/damage/damage_zones.h"
+#include "game/characters/damage/death_fade.h"
+#include "game/characters/inventory/inventory.h"
+#include "game/characters/npc/npc.h"
+#include "game/characters/physics/missiles.h"
+#include "game/characters/player/player_avatar.h"
+#include "game/characters/player/player_movement.h"
+#include "game/interface/interface_staging.h"
+#include "game/interface/player_keys.h"
+#include "game/interface/world_clicks.h"
+#include "game/magic/rune_drawing.h"
+#include "game/magic/torch_light.h"
+#include "game/objects/scripts/commands/script_world_commands.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/treat_zone/treat_zone.h"
 #include "shell/core/debug_displays.h"
 #include "shell/core/frame_cameras.h"
 #include "shell/core/frame_services.h"
+#include "shell/core/krepa.h"
+#include "shell/core/level_entry.h"
+#include "shell/core/player_fight.h"
 #include "shell/core/screen_effects.h"
 #include "app/base/root_directory.h"
 #include "app/base/game_clock.h"
@@ -44,6 +64,7 @@
 #include "game/persistence/level_content.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
+#include "shell/core/startup_videos.h"
 
 FRAME_STEP_STATE frame_step;
 s32 ProfilerMeasured[6] = {};
@@ -55,7 +76,6 @@ u32 FrameStepClearColour = 0x00000000;
 namespace {
 constexpr HRESULT kFail = static_cast<HRESULT>(0x80004005);
 constexpr int kKeyEscape = 1, kKeyF10 = 0x44, kKeyF12 = 0x58;
-constexpr int kActionQuickLoad = 25, kActionQuickSave = 26;
 constexpr int kKeyPortalView = 0x19;  // P, editing configuration only
 constexpr u16 kCombatMode = 0x40;
 constexpr float kDeathOverlayMs = 2000;
@@ -123,8 +143,8 @@ HRESULT Overlays() {
   }
   PortalTexts();
   if (!ORV_CINEMATIC_IsActive() && !cinemascope && ControlsOn() && !MenuShown()) {
-    if (ORV_INPUT_ActionNowPressed(kActionQuickLoad)) frame_step.quick_load_request = true;
-    if (ORV_INPUT_ActionNowPressed(kActionQuickSave)) KREPA_ArmQuickSave();
+    if (ORV_INPUT_ActionNowPressed(ACTION_QUICKLOAD)) frame_step.quick_load_request = true;
+    if (ORV_INPUT_ActionNowPressed(ACTION_QUICKSAVE)) KREPA_ArmQuickSave();
     ORV_MENU_DrawSaveIcon();
   }
   KREPA_FrameEndScene();

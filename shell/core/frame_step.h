@@ -2,7 +2,8 @@
 // the present, it advances the clock, reads input, serves the pending requests, updates and
 // renders the world, draws the interface and delivers the per-frame script events, in one
 // fixed order. It also advances the frame times (app/base/frame_times.h) and owns the speed
-// factors, the time waves and the profiler slots that the rest of the program reads.
+// factors, the time waves and the profiler slots that the rest of the program reads. Covers
+// frame_step.cpp and frame_clock.cpp.
 #pragma once
 
 #include "app/base/frame_times.h"

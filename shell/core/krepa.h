@@ -1,6 +1,7 @@
 // The game's application class: the overrides of the framework's operations, its window
-// handling, the device states set on every new device, the display-mode operations, and the
-// registry values of the editing configuration.
+// handling, the device states set on every new device, the display-mode operations, the
+// switch between editing and playing (krepa.cpp), and the registry values of the editing
+// configuration (krepa_registry.cpp).
 //
 // One instance lives from start-up to exit (ApplicationObject designates it). Main thread only.
 #pragma once
@@ -81,3 +82,10 @@ void KREPA_RegWriteInt(const char* name, DWORD value);
 void KREPA_RegWriteString(const char* name, const char* text);
 void KREPA_RegReadInt(const char* name, DWORD* out, DWORD default_value);
 void KREPA_RegReadString(const char* name, char* out, const char* default_text, size_t size);
+
+// Between editing and playing: the world reset (its sounds kept), the editor's play-mode
+// switch, the editing mode only in the editing configuration's window, the static lights lit
+// as play starts, the game's sounds stopped when asked; entering the editor holds the clock,
+// leaving it frees the animations no object uses. Outside a level load the player's life is
+// set low and its attributes reset.
+void KREPA_SwitchPlayMode(int edit, int stop_game_sound);

@@ -5,9 +5,19 @@
 
 #include "app/base/build_config.h"
 #include "app/base/game_clock.h"
+#include "app/base/menu_values.h"
+#include "app/base/player_record.h"
 #include "app/base/root_directory.h"
 #include "app/draw/draw.h"
-#include "shell/core/frame_services.h"
+#include "game/characters/damage/damage_zones.h"
+#include "game/characters/inventory/inventory.h"
+#include "game/characters/physics/missiles.h"
+#include "game/characters/player/player.h"
+#include "game/characters/player/player_avatar.h"
+#include "game/magic/rune_symbols.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/treat_zone/treat_zone.h"
 #include "shell/core/frame_step.h"
 #include "shell/core/screen_effects.h"
 #include "app/textures/texture.h"
@@ -24,7 +34,6 @@
 #include "game/magic/decal_pool.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
-#include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
 #include "game/objects/scripts/script_events.h"
 #include "game/objects/scripts/script_timers.h"
@@ -41,6 +50,7 @@ bool keep_atmosphere = false;
 s32 level_counter = 0;
 bool frame_rate_reset_request = false;
 float last_valid_position[3] = {};
+bool first_frame_pending = true;
 
 namespace {
 

@@ -23,3 +23,13 @@ std::string KREPA_LevelFailureText();
 
 int KREPA_ResetForLevel(int ignored);
 void KREPA_ResetLevelCounters(HWND window, int ignored);
+
+// The first frame after a level load is still to come (cleared by KREPA_FirstFrame).
+extern bool first_frame_pending;
+// The new game: loads Level1 and answers the load's result. When its files are missing or
+// damaged, a box names the file and the main menu comes back over the level shown before.
+int KREPA_LoadFirstLevel();
+// The new quest the menu asks for: the new game's own reset (the player's attributes, every
+// object but the player, the working save folder emptied), then KREPA_LoadFirstLevel.
+int KREPA_StartNewGame();
+int KREPA_FirstFrame();  // clears the first-frame switch; always 2

@@ -5,7 +5,7 @@
 #include "app/base/screen_metrics.h"
 #include "app/draw/draw.h"
 #include "app/math/camera.h"
-#include "game/characters/character_services.h"
+#include "game/characters/player/player_avatar.h"
 #include "shell/core/frame_step.h"
 #include "shell/core/krepa.h"
 #include "shell/core/startup_videos.h"

@@ -8,11 +8,13 @@
 #include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
 #include "app/base/player_record.h"
+#include "app/input/actions.h"
 #include "app/input/input_object.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech.h"
 #include "engine/animation/animation.h"
 #include "engine/objects/links.h"
+#include "engine/objects/object.h"
 #include "game/characters/collision/collision.h"
 #include "game/characters/inventory/equipment.h"
 #include "game/characters/inventory/equipment_fight.h"
@@ -27,14 +29,12 @@
 #include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script_events.h"
-#include "shell/core/frame_services.h"
 #include "shell/core/player_fight_internal.h"
 
 PLAYER_FIGHT_STATE player_fight_state;
 
 namespace {
 
-constexpr s32 kPrimaryAction = 11, kSecondaryAction = 10;
 constexpr s32 kWeaponSlot = 2;
 constexpr u32 kFleshMaterial = 2;
 const char* const kDirections[4] = {"LEFT", "RIGHT", "TOP", "BOTTOM"};
@@ -257,8 +257,8 @@ void KREPA_ResetFightWorld() { g_world = DefaultWorld(); }
 
 void KREPA_MapActionButtons() {
   if (!direct_input || !g_config) return;
-  const KEY_BINDING& primary = g_config->keys[kPrimaryAction];
-  const KEY_BINDING& secondary = g_config->keys[kSecondaryAction];
+  const KEY_BINDING& primary = g_config->keys[ACTION_ACTION_COMBINE];
+  const KEY_BINDING& secondary = g_config->keys[ACTION_MOUSELOOK];
   u32& flags = input_window.mouse_button_flags;
   u32& previous = input_window.previous_mouse_button_flags;
   if (DoubleClicked(primary.key0) || DoubleClicked(primary.key1)) {

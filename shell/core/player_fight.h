@@ -2,8 +2,9 @@
 // shield stance, drawing and putting away the weapon, the melee strikes of each weapon kind
 // with their charge, window and hit tests, and the bow with its aim charge and arrows. All of
 // it works on the player's object (slot 0) through its animation layers: layer 1 the arms and
-// weapon, layer 3 the shield. The frame step's entry points are declared in
-// shell/core/frame_services.h. Main thread only.
+// weapon, layer 3 the shield. Covers player_fight.cpp (the keys, the shield and the
+// strikes) and player_weapon_ready.cpp (drawing and putting away the weapon, the bow). Main
+// thread only.
 #pragma once
 
 #include "app/display/window_input.h"  // the mouse-button word
@@ -52,3 +53,10 @@ bool KREPA_ComputeStrikePower();
 // angles (pitch, yaw, roll in degrees).
 void KREPA_LaunchArrows(float aim, float poison);
 void KREPA_LaunchArrow(float aim, float poison, const HOLVA_VEC3* position, const HOLVA_VEC3* angles);
+
+// The frame step's entry points.
+void KREPA_UpdatePlayerShield();
+void KREPA_ManagePlayerFight();
+void KREPA_ManageWeaponReady();
+bool KREPA_StrikeWindowWasOpen();  // the strike window of the previous frame was open
+void KREPA_MapActionButtons();

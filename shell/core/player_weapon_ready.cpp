@@ -19,7 +19,6 @@
 #include "game/objects/table/io_record.h"
 #include "game/objects/table/objects.h"
 #include "platform/strings/strings.h"
-#include "shell/core/frame_services.h"
 #include "shell/core/player_fight.h"
 #include "shell/core/player_fight_internal.h"
 

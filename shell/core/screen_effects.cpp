@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "app/base/game_clock.h"
+#include "app/base/player_record.h"
 #include "app/draw/draw.h"
-#include "shell/core/frame_services.h"
+#include "app/draw/frame_display.h"
+#include "game/objects/treat_zone/object_picking.h"
 #include "shell/core/frame_step.h"
 #include "shell/core/system_textures.h"
 #include "app/sound/sound_layer.h"
@@ -15,12 +17,10 @@
 #include "app/textures/texture.h"
 #include "app/math/camera.h"
 #include "app/math/transform.h"
-#include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
 #include "engine/background/background.h"
 #include "engine/background/queries.h"
 #include "engine/lights/lights.h"
-#include "game/objects/object_services.h"
 #include "platform/d3d/d3d.h"
 #include "platform/random/random.h"
 

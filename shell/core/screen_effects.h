@@ -55,3 +55,9 @@ enum class FLARE_SIGHT { Untested, Hidden, Visible };
 // One frame of a flare's intensity: down by step, then up by 2 x step when visible, down by
 // 2 x step more when hidden, kept within 0..0.8.
 float KREPA_StepFlare(float intensity, FLARE_SIGHT sight, float step);
+
+void KREPA_ApplyScreenShake();
+// The flares of the static lights with the flare flag (LIGHT_FLARE) that lie in the tiles the
+// renderer treats this frame: their intensity steps by what the frame saw, then each with a
+// positive intensity is drawn additively at its light, over everything, fading with a fade.
+void KREPA_DrawLightFlares();

@@ -11,9 +11,9 @@
 #include "app/base/root_directory.h"
 #include "app/display/d3d_application.h"
 #include "app/draw/draw.h"
+#include "app/input/actions.h"
 #include "app/input/input_object.h"
 #include "app/movie/movie_player.h"
-#include "shell/core/frame_services.h"
 #include "shell/core/krepa.h"
 #include "shell/core/level_entry.h"
 #include "shell/core/startup.h"
@@ -30,6 +30,7 @@
 
 namespace d3d = platform::d3d;
 
+s32 startup_movie_state = 0;
 u32 startup_stage_timer = 0;
 bool KREPA_EditorPlayMode = false;
 s32 startup_menu_starts = 0;

@@ -2,7 +2,7 @@
 // list), the maker's logo with the heartbeat, then the start-up level. A key skips it (any key
 // once the first run is done, Escape, Space or Enter on the first start too): the start-up
 // level is loaded at once and the main menu opens over it. One step per frame
-// (KREPA_PlayStartupVideos, declared with the frame services). Main thread only.
+// (KREPA_PlayStartupVideos). Main thread only.
 #pragma once
 
 #include "platform/base/types.h"
@@ -34,3 +34,7 @@ bool KREPA_StartupMoviePath(const char* line, char* out, size_t size);
 extern s32 startup_menu_starts;  // times the sequence left for the main menu (diagnostics)
 // Leaves the sequence for the main menu (the steps run once, whatever the number of keys).
 void KREPA_LeaveStartupForMenu();
+
+// Non-zero while movies play (the frame skips to its end).
+extern s32 startup_movie_state;
+int KREPA_PlayStartupVideos();

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/objects.h"
-#include "game/objects/object_services.h"
 #include "game/objects/scripts/script.h"
 #include "game/objects/scripts/script_run.h"
 #include "platform/base/log.h"

@@ -6,7 +6,8 @@
 // sphere touches and the anchors an object blocks. The engine's own mover
 // (HOLVA_MoveCylinderAlong, engine/navigation) keeps the anchor builder's rules; this
 // one is the characters' and the player's. Main thread only: the state below is
-// process-wide and overwritten by the next call.
+// process-wide and overwritten by the next call. Covers collision_cylinder.cpp,
+// collision_mover.cpp and collision_sphere.cpp.
 #pragma once
 
 #include "app/math/geometry.h"
@@ -117,7 +118,3 @@ s32 ORV_COLLISION_CollectIOsInSphere(const HOLVA_SPHERE* sphere, s32 excluded, s
 s32 ORV_COLLISION_SphereCollides(const HOLVA_SPHERE* sphere, s32 index, u32 flags, s32* hit);
 void ORV_COLLISION_BlockNearbyAnchors(const IO_RECORD* io, bool set);
 void ORV_COLLISION_ClearAnchorBlocks();
-
-// The fast length of the vector (HOLVA_FastSqrt, negative below 1); the vector is divided by
-// its magnitude, so a vector shorter than 1 keeps its direction.
-float HOLVA_FastNormalize(HOLVA_VEC3* v);

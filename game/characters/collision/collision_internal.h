@@ -1,5 +1,6 @@
 // What the collision files share among themselves (and with the objects' point and box
-// tests): fast horizontal distances and the enlarged outlines of a mesh's faces.
+// tests): fast horizontal distances and the enlarged outlines of a mesh's faces. Covers
+// collision_sphere.cpp.
 #pragma once
 
 #include <vector>

@@ -81,16 +81,6 @@ bool ORV_COLLISION_FaceOutlineHolds(const HV3DOBJ* mesh, const std::vector<OBJ_V
   return false;
 }
 
-float HOLVA_FastNormalize(HOLVA_VEC3* v) {
-  const float length = HOLVA_FastLength(v);
-  const float magnitude = std::fabs(length);  // the fast root is negative below 1
-  if (magnitude > 0.0f) {
-    const float inv = 1.0f / magnitude;
-    v->x *= inv, v->y *= inv, v->z *= inv;
-  }
-  return length;
-}
-
 bool ORV_COLLISION_PolyTouchesSphere(const BKG_POLY* poly, const HOLVA_SPHERE* sphere) {
   if (poly->area < 100.0f) return false;
   const int n = BKG_VertexCount(poly);

@@ -2,7 +2,8 @@
 // kind and in a sphere, death with its notice to the attackers, life and mana transfers and
 // pushes, the wear and breaking of items, repairs, and the flash drawn over the screen when
 // the player is hurt. Strikes (strike.h), falls, lava, poison, zones, missiles and scripts all
-// end here. Main thread only.
+// end here. Main thread only. Covers damage.cpp, damage_flash.cpp, damage_kinds.cpp and
+// damage_wear.cpp.
 #pragma once
 
 #include "app/math/vector.h"

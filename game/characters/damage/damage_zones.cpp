@@ -8,7 +8,6 @@
 #include "app/base/game_clock.h"
 #include "app/base/player_record.h"
 #include "engine/objects/object.h"
-#include "game/characters/character_services.h"
 #include "game/characters/collision/collision.h"
 #include "game/characters/collision/collision_events.h"
 #include "game/characters/damage/damage.h"

@@ -1,7 +1,8 @@
 // The 200 damage zones: areas that spells, explosions, fields and burning lights make to hurt
 // everything inside them for a while, updated once per frame after the frame is drawn, with
 // their visual effect. The table is a process-wide global owned here, emptied at start-up and
-// by the full reset (ORV_DAMAGE_ResetZones). Main thread only.
+// by the full reset (ORV_DAMAGE_ResetZones). Covers damage_zones.cpp and the zones' visual
+// effect (zone_effect.cpp). Main thread only.
 #pragma once
 
 #include "app/math/vector.h"
@@ -43,7 +44,6 @@ struct DAMAGE_ZONE {
 };
 extern DAMAGE_ZONE damage_zones[MAX_DAMAGE_ZONES];
 
-// (ORV_DAMAGE_ResetZones and ORV_DAMAGE_UpdateAllZones are declared in character_services.h.)
 // The first zone not in use, prepared (active, the default radius and duration, started now,
 // nothing spared, mode, flags and sound time 0) for the caller to fill and then mark existing;
 // its position, damage and source keep their last values. -1 when all 200 are in use.
@@ -54,3 +54,8 @@ bool ORV_DAMAGE_ZoneSparesIO(s32 zone, s32 io_index);
 // The zone's sparks and hit sound at the object (a vertex of its mesh) or, without one, about
 // the point; only for zones of kind ZONE_KIND_VISUAL.
 void ORV_DAMAGE_ZoneEffect(DAMAGE_ZONE* zone, const HOLVA_VEC3* point, float size, IO_RECORD* io);
+
+// Every zone's update for the frame, at the game time.
+void ORV_DAMAGE_UpdateAllZones();
+// Every zone ended (start-up and the full reset).
+void ORV_DAMAGE_ResetZones();

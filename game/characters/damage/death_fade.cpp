@@ -6,6 +6,7 @@
 #include "app/draw/draw.h"
 #include "game/characters/character_hooks.h"
 #include "game/characters/character_services.h"
+#include "game/characters/damage/death_fade.h"
 #include "platform/d3d/d3d.h"
 
 namespace d3d = platform::d3d;

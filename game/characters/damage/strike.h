@@ -2,7 +2,7 @@
 // sparks, noise, material sounds, wear, the weapon's drain and paralysis), the resolution of
 // one attacker striking one target (the combat events, critical hit, backstab, to-hit,
 // absorption, push-back) and strikes at a point. Damage itself is damage.h's. Main thread
-// only.
+// only. Covers strike.cpp and strike_resolution.cpp.
 #pragma once
 
 #include "app/math/vector.h"

@@ -1,6 +1,7 @@
 // Equipment: the item-type bits an item's object_type_flags carry (what SETOBJECTTYPE sets
 // and ISTYPE tests), an item's modifiers (SETEQUIP), the player's equipment slots and the
-// modifier sums the player's full values read. Main thread only.
+// modifier sums the player's full values read. Main thread only. Covers equipment.cpp,
+// equipment_body.cpp and equipment_weapons.cpp.
 #pragma once
 
 #include "platform/base/types.h"

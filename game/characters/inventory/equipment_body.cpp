@@ -17,8 +17,8 @@
 #include "game/characters/player/player_avatar.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/lifecycle/object_creation.h"
-#include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
+#include "game/objects/treat_zone/object_picking.h"
 #include "platform/strings/strings.h"
 
 namespace ps = platform::strings;

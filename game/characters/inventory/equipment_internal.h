@@ -1,5 +1,6 @@
 // What the equipment's files share: the slots, the weapon kinds, the link of a worn mesh to
-// the body and the donor path of a worn piece's tweak.
+// the body and the donor path of a worn piece's tweak. Covers equipment.cpp and
+// equipment_body.cpp.
 #pragma once
 
 #include <string>

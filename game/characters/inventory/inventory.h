@@ -3,7 +3,8 @@
 // (made and freed here, held by their owner's record), putting items into both (stacking,
 // gold to the purse, the first free rectangle), the drag between them, shops, taking all,
 // sorting, and where a carried object is. The in-game interface draws them and calls the
-// player actions; scripts call the insertions. Main thread only.
+// player actions; scripts call the insertions. Main thread only. Covers inventory.cpp,
+// inventory_actions.cpp and inventory_screen.cpp.
 #pragma once
 
 #include "app/math/vector.h"

@@ -8,6 +8,7 @@
 #include "app/base/config_values.h"
 #include "app/base/interface_values.h"
 #include "app/base/player_record.h"
+#include "app/input/actions.h"
 #include "app/input/input_object.h"
 #include "app/textures/texture_entry.h"
 #include "engine/objects/object.h"
@@ -24,9 +25,8 @@ namespace {
 
 using namespace inv;
 
-constexpr int kStealthAction = 2;
 
-bool StealthHeld() { return ORV_INPUT_ActionPressed(kStealthAction); }
+bool StealthHeld() { return ORV_INPUT_ActionPressed(ACTION_STEALTH_MODE); }
 
 bool IsShop(const CONTAINER_GRID* grid) { return grid && grid->owner && (grid->owner->object_flags & IO_SHOP); }
 

@@ -5,8 +5,8 @@
 #include "app/base/player_record.h"
 #include "game/characters/inventory/inventory_internal.h"
 #include "game/characters/player/player_standins.h"
-#include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
+#include "game/objects/treat_zone/object_picking.h"
 
 INVENTORY_SCREEN inventory_screen;
 

@@ -1,4 +1,6 @@
-// What the characters' behaviour answers about a character's state. Main thread only.
+// What the characters' behaviour answers about a character's state, and its per-frame
+// driver. Covers npc.cpp, npc_behaviour.cpp, npc_manage.cpp, npc_paths.cpp, npc_revive.cpp and
+// npc_update.cpp. Main thread only.
 #pragma once
 
 #include "app/math/vector.h"
@@ -68,3 +70,6 @@ void ORV_NPC_Manage(IO_RECORD* io);
 void ORV_NPC_ClearDeadLayers(IO_RECORD* io);
 void ORV_NPC_ReleaseFlareOwner(IO_RECORD* io);
 void ORV_NPC_Revive(IO_RECORD* io, s32 flags);
+
+// The per-frame driver of the treat zone's items and characters.
+void ORV_NPC_ManageAll();

@@ -1,6 +1,6 @@
 // A character's fight animations (drawing and putting away its weapon, the strike cycle,
 // sidesteps and dodges) and its head look, run by the per-character update each frame.
-// Main thread only.
+// Main thread only. Covers npc_fight.cpp, npc_fight_moves.cpp and npc_look.cpp.
 #pragma once
 
 struct IO_RECORD;

@@ -1,7 +1,7 @@
 // What the characters' fight files share: the calls through which a character's fight reaches
 // the world (kept apart so that tests can watch the strikes and choose the moves) and the
 // animation numbers (the layer helpers are npc_layers.h). Only game/characters'
-// npc_fight*.cpp and npc_look.cpp include it.
+// npc_fight*.cpp and npc_look.cpp include it. Covers npc_fight_moves.cpp.
 #pragma once
 
 #include "game/characters/npc/npc_layers.h"

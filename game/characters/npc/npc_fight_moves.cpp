@@ -18,6 +18,7 @@
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script_events.h"
 #include "game/objects/scripts/script_run.h"
+#include "game/objects/treat_zone/object_strike.h"
 #include "platform/random/random.h"
 
 namespace {

@@ -18,7 +18,6 @@
 #include "game/objects/object_hooks.h"
 #include "game/objects/scripts/script_events.h"
 #include "engine/objects/object.h"
-#include "game/characters/character_services.h"
 #include "game/characters/physics/falling_physics.h"
 #include "game/characters/damage/damage_zones.h"
 #include "game/characters/physics/material_sounds.h"

@@ -1,6 +1,7 @@
 // The editor's work on the level's paths: naming, creating, renaming and deleting paths, the
 // controller name scripts give a zone, inserting, moving and deleting pathways, and drawing
-// every path with its markers while the editor shows the paths. Main thread only.
+// every path with its markers while the editor shows the paths. Main thread only. Covers
+// path_editor.cpp and path_drawing.cpp.
 #pragma once
 
 #include "platform/base/types.h"

@@ -71,3 +71,6 @@ void ORV_PATHS_ComputeAllBounds();
 s32 ORV_PATHS_Interpolate(USE_PATH* use, float out[3]);
 // 1 when the point lies inside the zone.
 s32 ORV_PATHS_IsPointInZone(const PATH_ZONE* path, float x, float y, float z);
+
+// Every path and zone of the level freed (level change and exit).
+void ORV_PATHS_FreeAll();

@@ -35,3 +35,7 @@ PATH_ZONE* ORV_PATHS_ZoneOfPlayer();
 // Once per frame: 10 to 50 objects (by the frame's milliseconds) and the player tested,
 // with their enter and leave events, the zone's ambiance, fog colour and far clip.
 void ORV_PATHS_ManageZones();
+
+// The frame's share of the zone tests: 10 to 50 items and characters (by the frame time) in
+// turn, then the player.
+void ORV_PATHS_ManageZones();

@@ -8,7 +8,6 @@
 #include "app/sound/sound_tables.h"
 #include "engine/background/queries.h"
 #include "engine/lights/lights.h"
-#include "game/characters/character_services.h"
 #include "game/characters/damage/damage.h"
 #include "game/characters/damage/strike.h"
 #include "game/magic/particle_pool.h"

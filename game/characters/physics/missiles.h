@@ -1,7 +1,6 @@
 // Missiles: the script-launched fireballs, a fixed table of 100 straight-line flights with a
 // light and a trail of flames that explode on the background, in water, against an object or
-// near the player. The table is process-wide and not saved; ORV_MISSILE_UpdateAll and
-// ORV_MISSILE_ClearAll are declared in character_services.h. Main thread only.
+// near the player. The table is process-wide and not saved. Main thread only.
 #pragma once
 
 #include "app/math/vector.h"
@@ -33,3 +32,7 @@ extern bool missile_collisions;
 s32 ORV_MISSILE_Launch(IO_RECORD* owner, const s32* type, const HOLVA_VEC3* start, const HOLVA_VEC3* target);
 // Frees the slot; a fireball's light fades out over the 150 ms from now.
 void ORV_MISSILE_Kill(s32 slot);
+
+// The fireballs' flight each frame, and every missile ended.
+void ORV_MISSILE_UpdateAll();
+void ORV_MISSILE_ClearAll();

@@ -2,7 +2,8 @@
 // slots with a glowing trail each. The fight handling throws them; the level renderer's
 // thrown-object pass (ORV_PROJECTILE_ManageAll) draws, moves and collides those in view once
 // per frame. The table, its count and every trail are owned here for the life of the process
-// (the full reset empties them); thrown objects are not saved. Main thread only.
+// (the full reset empties them); thrown objects are not saved. Main thread only. Covers
+// thrown_objects.cpp and thrown_trails.cpp.
 #pragma once
 
 #include "app/math/quat.h"

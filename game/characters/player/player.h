@@ -1,6 +1,7 @@
 // The player's character beside its record (app/base/player_record.h): the attributes and
 // their rules, experience, presets, needs, runes, keys and quests, and the points and states
-// other subsystems ask of it. Main thread only.
+// other subsystems ask of it. Main thread only. Covers player.cpp, player_look.cpp,
+// player_needs.cpp and player_stats.cpp.
 #pragma once
 
 #include <string>

@@ -7,7 +7,6 @@
 #include "app/base/game_clock.h"
 #include "app/base/player_record.h"
 #include "engine/background/queries.h"
-#include "game/characters/character_services.h"
 #include "game/characters/collision/collision.h"
 #include "game/characters/player/player.h"
 #include "game/characters/player/player_avatar.h"

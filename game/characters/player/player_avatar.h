@@ -1,6 +1,9 @@
 // The player's body: the animation its layer 0 plays, chosen every frame from the movement
 // requests, the combat, stealth and crouch states and the jump states; the head textures by
-// face; the frame's preparation. Main thread only.
+// face; the frame's preparation; what the frame step reads of it. Covers player_avatar.cpp
+// (the animation choice and the head names), player_body.cpp (the object, the frame's
+// preparation and reset), player_animation.cpp (the animation every frame) and
+// player_view.cpp (the body as the frame step reads and draws it). Main thread only.
 #pragma once
 
 #include "platform/base/types.h"
@@ -49,3 +52,39 @@ struct PLAYER_HEAD_NAMES {
   const char* leather;
 };
 bool ORV_PLAYER_HeadNames(s32 skin, PLAYER_HEAD_NAMES* out);
+
+// Chooses the player's head texture again (after the textures were rebuilt on a new device).
+void ORV_PLAYER_UpdateHeroHead();
+// The player's object at start-up: the human body, no name, a character.
+void ORV_PLAYER_CreateObject();
+// The frame's start: the move target on the position, no requests, the full values. Input
+// turns the view by writing the record's angles directly.
+void ORV_PLAYER_PrepareFrame();
+// The body's animation and the jump states after the movement.
+void ORV_PLAYER_ManageAnimations();
+// Ends the requests of the frame and a jump or fall (fitted to the floor).
+void ORV_PLAYER_ResetState(int keep_spells);
+
+// The player's eyes above its position (y grows downwards).
+constexpr float PLAYER_EYE_HEIGHT = -170.0f;
+
+// The player's object as the frame step reads it each frame (ORV_PLAYER_GetBody): which
+// animation layers hold an animation, the summed speed factor and modifier, and the world
+// positions of the mesh's view vertex and its "Chest2Leggings" vertex when it has them.
+struct PLAYER_BODY {
+  bool has_mesh = false;
+  bool layer0_animated = false;
+  bool layer1_animated = false;
+  bool layer1_bow_aim = false;  // layer 1 plays one of the three bow-aim animations
+  float speed = 1.0f;           // speed factor + speed modifier
+  bool has_view_vertex = false;
+  float view_vertex[3] = {0, 0, 0};
+  bool has_chest_vertex = false;
+  float chest_vertex[3] = {0, 0, 0};
+};
+// False (body untouched) while the player has no object.
+bool ORV_PLAYER_GetBody(PLAYER_BODY* body);
+bool ORV_PLAYER_BodyHidden();            // object flag 0x2
+void ORV_PLAYER_AnimateBody(float ms);   // layer 0 advanced by ms and drawn (drawing flags 4)
+// First-person arms and weapon, draw only; first_person: with the first-person depth switch.
+void ORV_PLAYER_DrawBody(float max_transparency, bool first_person);

@@ -27,7 +27,6 @@
 #include "game/magic/combat_effects.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/lifecycle/object_creation.h"
-#include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script.h"
 #include "game/objects/scripts/script_run.h"

@@ -1,7 +1,8 @@
 // The player's own mover: every frame input writes a move target, and the passes here turn
 // it into forces, velocity and a cylinder move against the level, with gravity, friction,
 // jumping, ledge climbing, levitation, falling and fall damage, lava, footsteps and the
-// light that falls on the player. Main thread only.
+// light that falls on the player. Main thread only. Covers player_movement.cpp and
+// player_panel.cpp.
 #pragma once
 
 #include "app/math/vector.h"

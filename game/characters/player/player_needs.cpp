@@ -12,7 +12,6 @@
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech.h"
 #include "app/spells/spell_table.h"
-#include "game/characters/character_services.h"
 #include "game/characters/damage/damage.h"
 #include "game/characters/player/player.h"
 #include "game/magic/active_spells.h"

@@ -6,7 +6,6 @@
 
 #include "app/base/player_record.h"
 #include "app/sound/sound_layer.h"
-#include "game/characters/character_services.h"
 #include "game/characters/inventory/equipment.h"
 #include "game/characters/player/player.h"
 #include "game/magic/active_spells.h"

@@ -8,7 +8,6 @@
 #include "engine/drawing/object_drawing.h"
 #include "engine/drawing/scene_objects.h"
 #include "engine/objects/object.h"
-#include "game/characters/character_services.h"
 #include "game/characters/player/player_avatar.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/table/objects.h"

@@ -4,7 +4,9 @@
 // idents and instance folders, the icon and footprint, and what changes an object's model
 // afterwards (replacement meshes, tweaks, gore faces, links between objects). Every model
 // path a creator takes, from level files or script words, must lie inside the game directory
-// and fit a record's path field; any other path creates nothing. Main thread only.
+// and fit a record's path field; any other path creates nothing. Covers object_create.cpp,
+// object_models.cpp, object_links.cpp, object_scripts.cpp and object_weapons.cpp. Main thread
+// only.
 #pragma once
 
 #include <string>
@@ -132,6 +134,9 @@ void ORV_INTERACTIVE_RestoreUntweakedMesh(IO_RECORD* io);
 void ORV_INTERACTIVE_ReleaseTweaks(IO_RECORD* io);
 void ORV_INTERACTIVE_HideGore(IO_RECORD* io, int keep);
 void ORV_INTERACTIVE_RemoveGore(IO_RECORD* io);
+// Hides (or shows) the faces touching the mesh's vertex selection "1st" (the player's head, seen
+// from inside it), then the gore faces again; only when hide differs from the last call's.
+void ORV_INTERACTIVE_Hide1stSelection(IO_RECORD* io, int hide);
 // Links by index: a's mesh at b's point (a takes presence 2); nothing unless both are valid.
 void ORV_INTERACTIVE_LinkObjToObj(s32 a, s32 b, const char* point_a, const char* point_b);
 void ORV_INTERACTIVE_UnlinkObjFromObj(s32 a, s32 b);

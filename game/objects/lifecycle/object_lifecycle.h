@@ -3,6 +3,7 @@
 // that refers to an object, release of the record, the reset to the level's placement,
 // teleporting and falling, and the editor's operations on selected objects and instance
 // folders. Main thread only; the release waits for the pathfinder to let go of a character.
+// Covers object_editor.cpp, object_release.cpp and object_reset.cpp.
 #pragma once
 
 #include "app/math/vector.h"

@@ -2,8 +2,10 @@
 // reader and handler positions, labels and skipping; the global and local variables, the
 // value of any word as a text or a number, the event parameters and the system values.
 // Scripts are never compiled: the interpreter reads a handler word by word from the text.
-// The global variable table and the parameter and value buffers are process-wide. Main
-// thread only.
+// The global variable table and the parameter and value buffers are process-wide. Covers
+// script_text.cpp (records, labels, option words), script_words.cpp (the word reader),
+// script_handlers.cpp (handler positions), script_variables.cpp, script_values.cpp and
+// script_system_values.cpp. Main thread only.
 #pragma once
 
 #include <cstddef>
@@ -105,6 +107,10 @@ float ORV_SCRIPT_ValueAsNumber(const char* word, SCRIPT_RECORD* script, IO_RECOR
 // Reads the next word and replaces it in place (out: SCRIPT_WORD_SIZE bytes) by its value
 // ("" for a missing text); answers the position after it.
 s32 ORV_SCRIPT_ReadWordValue(IO_RECORD* io, SCRIPT_RECORD* script, s32 position, char* out);
+// The object a name gives (SELF and ME the running one, self), null when unknown; its index
+// (-1 when unknown).
+IO_RECORD* SCRIPT_NamedObject(IO_RECORD* self, const char* name);
+s32 SCRIPT_NamedIndex(IO_RECORD* self, const char* name);
 
 // The parameter words of the event being run: at most five of 63 characters.
 constexpr s32 SCRIPT_PARAM_COUNT = 5;

@@ -2,7 +2,8 @@
 // event reaches an object's scripts: the senders (run at once, nested inside the caller), the
 // posted-event queue (delivered after the frame is drawn), the per-frame main event and the
 // event counters of the profiler. Every subsystem talks to the scripts only through these.
-// The queue is a fixed table of this module for the life of the process. Main thread only.
+// The queue is a fixed table of this module for the life of the process. Main thread only. Covers
+// script_events.cpp, script_queue.cpp and script_senders.cpp.
 #pragma once
 
 #include "platform/base/types.h"

@@ -7,7 +7,8 @@
 // Commands are registered by name (upper case, no underscores: the keyword form the
 // interpreter compares): each command file keeps a table of SCRIPT_COMMANDs and installs it
 // from ORV_SCRIPT_InstallCommands (script_registry.cpp), one line per file. A word that names
-// no command is skipped without a message.
+// no command is skipped without a message. Covers script_interpreter.cpp and the animation
+// names (commands/script_animations.cpp).
 #pragma once
 
 #include <cstddef>

@@ -89,12 +89,6 @@ float PlayerDistance(const IO_RECORD* io) {
   return HOLVA_FastDistance(&p, &io->position);
 }
 bool InScene(const IO_RECORD* io) { return io->presence == IO_IN_SCENE || io->presence == IO_IN_INVENTORY; }
-// The object a name in a value stands for: "self" and "me" are the running object.
-IO_RECORD* Named(const char* name, IO_RECORD* io) {
-  const s32 index = ORV_INTERACTIVE_GetIOByName(name);
-  if (index == IO_LOOKUP_SELF) return io;
-  return ORV_INTERACTIVE_Get(index);
-}
 s16 RoomOf(IO_RECORD* io) {
   if (io->room_update & 1) HOLVA_UpdateObjectRoom(io);
   return io->room;
@@ -202,7 +196,7 @@ bool DistTo(const SYSVAR_CALL& c) {
     c.out->Real(0.0f);
     return true;
   }
-  const IO_RECORD* other = Named(c.arg, c.io);
+  const IO_RECORD* other = SCRIPT_NamedObject(c.io, c.arg);
   HOLVA_VEC3 a, b;
   if (!other || !InScene(c.io) || !InScene(other) || !ORV_INVENTORY_GetIOWorldPosition(c.io, &a) ||
       !ORV_INVENTORY_GetIOWorldPosition(other, &b)) {
@@ -293,7 +287,7 @@ bool Poisonous(const SYSVAR_CALL& c) {
   return true;
 }
 bool Possess(const SYSVAR_CALL& c) {
-  const IO_RECORD* item = Named(c.arg, c.io);
+  const IO_RECORD* item = SCRIPT_NamedObject(c.io, c.arg);
   s32 v = 0;
   if (item && ORV_INVENTORY_IsInPlayerBags(item)) {
     v = 1;
@@ -320,7 +314,7 @@ bool RealDistTo(const SYSVAR_CALL& c) {
     c.out->Real(0.0f);
     return true;
   }
-  IO_RECORD* other = Named(c.arg, c.io);
+  IO_RECORD* other = SCRIPT_NamedObject(c.io, c.arg);
   if (!other || !InScene(c.io) || !InScene(other)) {
     c.out->Real(kFarAway);
     return true;
@@ -329,7 +323,7 @@ bool RealDistTo(const SYSVAR_CALL& c) {
   return true;
 }
 bool RepairPrice(const SYSVAR_CALL& c) {
-  const IO_RECORD* item = Named(c.arg, c.io);
+  const IO_RECORD* item = SCRIPT_NamedObject(c.io, c.arg);
   c.out->Real(item && c.io ? ORV_DAMAGE_GetRepairPrice(item, c.io) : 0.0f);
   return true;
 }

@@ -8,6 +8,7 @@
 
 #include "app/base/error_boxes.h"
 #include "app/base/game_clock.h"
+#include "game/objects/scripts/script_wander.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script_run.h"
 #include "platform/strings/strings.h"

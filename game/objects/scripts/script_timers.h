@@ -53,6 +53,3 @@ s32 ORV_TIMER_Start(IO_RECORD* io, SCRIPT_RECORD* script, const char* name, s32 
 // frees it first. A firing runs the rest of its line for its object when the object is still
 // in the table.
 void ORV_SCRIPT_RunTimers();
-// The wandering timer's firing: true when done (the timer ends), false to fire again as soon
-// as its (halved) interval has passed.
-bool ORV_TIMER_RandomWander(SCRIPT_TIMER* timer);

@@ -209,3 +209,13 @@ void ORV_SCRIPT_ListLocals(const SCRIPT_RECORD* script, std::string* out) {
   const SCRIPT_RECORD* s = ORV_SCRIPT_VariableScript(const_cast<SCRIPT_RECORD*>(script));
   if (s) List(s->locals, s->local_count, SVAR_LOCAL_TEXT | SVAR_LOCAL_LONG | SVAR_LOCAL_FLOAT, out);
 }
+
+IO_RECORD* SCRIPT_NamedObject(IO_RECORD* self, const char* name) {
+  const s32 n = ORV_INTERACTIVE_GetIOByName(name);
+  return n == IO_LOOKUP_SELF ? self : ORV_INTERACTIVE_Get(n);
+}
+
+s32 SCRIPT_NamedIndex(IO_RECORD* self, const char* name) {
+  const s32 n = ORV_INTERACTIVE_GetIOByName(name);
+  return n == IO_LOOKUP_SELF ? (self ? ORV_INTERACTIVE_GetIndex(self) : -1) : n;
+}

@@ -7,10 +7,12 @@
 #include "game/characters/collision/collision.h"
 #include "game/characters/npc/npc.h"
 #include "game/magic/spell_services.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/scripts/script_wander.h"
 #include "game/objects/treat_zone/object_collision.h"
-#include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script_timers.h"
+#include "game/objects/treat_zone/object_draw.h"
 #include "platform/random/random.h"
 
 namespace {

@@ -15,6 +15,7 @@
 
 IO_RECORD* dragged_object = nullptr;
 float drag_reference_yaw = 0.0f;
+bool script_level_restoring = false;
 
 namespace {
 

@@ -2,7 +2,8 @@
 // from its allocation until its release. The table is `interactive_table` (app/base), a
 // growable array of record pointers whose empty slots are null; the index of a record in it
 // is the object index that scripts, saves and every subsystem use (-1 none). The folder also
-// owns the script language (script.h). Main thread only.
+// owns the script language (script.h). Covers object_table.cpp, object_names.cpp and
+// object_values.cpp. Main thread only.
 //
 // An object's script name is its model's base name, "_" and its ident in four digits
 // ("%s_%04d"). The name lookups keep an index over the table: write `model_path` and
@@ -88,11 +89,6 @@ void ORV_INTERACTIVE_ClearGroups(IO_RECORD* io);
 // The object sees the other: at most 20,000 away, within 90 degrees either side of its
 // heading (IFVISIBLE).
 bool ORV_INTERACTIVE_CanSee(const IO_RECORD* io, const IO_RECORD* other);
-// A character's blow at its target during a fight animation: the segment from 80 above its
-// feet to 90 ahead reaches a character within its reach plus its cylinder's radius (the
-// strike is resolved with that strike value) or another object within 120 (damaged by the
-// share of its vertices reached).
-void ORV_NPC_CheckStrikeHit(IO_RECORD* io, float strike);
 // A character's armour class under its ARMOR and LOWER_ARMOR spells, at least 0; -1 for
 // other objects.
 float ORV_INTERACTIVE_GetArmorClass(const IO_RECORD* io);

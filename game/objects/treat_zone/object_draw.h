@@ -1,7 +1,8 @@
 // The per-frame object update and the drawing of the treat zone's objects: use paths and
 // their waypoint events, camera objects, invisibility fading, the eased drawing height of
 // characters, the target an object heads for, and what the engine's object drawing reads of
-// an object. Main thread only.
+// an object. Main thread only. Covers object_update.cpp, object_render.cpp, object_targets.cpp
+// and object_contact_damage.cpp.
 #pragma once
 
 #include "engine/drawing/object_drawing.h"
@@ -32,14 +33,6 @@ void ORV_INTERACTIVE_SmoothNPCVisualY(IO_RECORD* io);
 // nodes), else by its target (the player, itself, its use path ahead by step + 100 ms, an
 // object).
 void ORV_INTERACTIVE_ComputeTargetPos(IO_RECORD* io, s32 step_ms);
-// Starts the object's animation on a layer from its start (blending from the shown pose
-// unless no_blend; nothing for a dead character), its loop bit as asked.
-void ORV_SCRIPT_SetLayerAnim(IO_RECORD* io, s32 animation, s32 layer, bool loop, bool no_blend);
-// Replaces layer 0's animation at once.
-void ORV_SCRIPT_ForceAnimation(IO_RECORD* io, s32 animation);
-// An object out of the treat zone and more than 2500 units from the camera jumps to the end
-// of the layer's animation (1 ms before it) instead of playing it unseen.
-void ORV_INTERACTIVE_FinishFarAnimation(IO_RECORD* io, s32 layer);
 // The gold-coin mesh of an amount: one each up to 3, then 4-8, 9-20, 21-50, above 50.
 s32 ORV_INTERACTIVE_GoldMeshIndex(s32 amount);
 // What the portals' object tests read of an object (its stored room).

@@ -2,11 +2,11 @@
 // faces its last drawing left, and the cursor's pick with its reach.
 #include "app/base/player_record.h"
 #include "engine/drawing/scene_objects.h"
-#include "game/characters/character_services.h"
+#include "game/characters/inventory/inventory.h"
 #include "game/magic/spell_services.h"
 #include "game/objects/object_hooks.h"
-#include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
+#include "game/objects/treat_zone/object_picking.h"
 
 s32 last_picked_index = -1;
 s32 cursor_picked_index = -1;

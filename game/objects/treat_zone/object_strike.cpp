@@ -7,6 +7,7 @@
 #include "game/characters/damage/damage.h"
 #include "game/characters/damage/strike.h"
 #include "game/objects/table/objects.h"
+#include "game/objects/treat_zone/object_strike.h"
 
 namespace {
 

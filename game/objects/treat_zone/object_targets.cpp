@@ -2,9 +2,9 @@
 // cameras and the scripts read.
 #include "app/base/player_record.h"
 #include "engine/background/background.h"
-#include "game/characters/character_services.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/characters/paths/paths.h"
+#include "game/characters/player/player_avatar.h"
 #include "game/objects/treat_zone/object_draw.h"
 #include "game/objects/table/objects.h"
 

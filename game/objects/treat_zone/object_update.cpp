@@ -8,7 +8,6 @@
 #include "app/base/game_clock.h"
 #include "game/characters/paths/paths.h"
 #include "game/objects/treat_zone/object_draw.h"
-#include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script_events.h"
 

@@ -1,7 +1,7 @@
 // The treat zone: the list of objects the game treats this frame (the characters that run
 // their behaviour, the objects drawn, collided with and picked), rebuilt by
-// ORV_TREATZONE_Update (object_services.h) every third call. Its entries stay valid until the next rebuild;
-// an object released leaves it at once. Main thread only.
+// ORV_TREATZONE_Update every third call. Its entries stay valid until the next rebuild; an
+// object released leaves it at once. Main thread only.
 #pragma once
 
 #include "app/math/vector.h"
@@ -41,3 +41,10 @@ struct TREAT_ZONE_STATE {
   HOLVA_VEC3 camera{0, 0, 0};
 };
 extern TREAT_ZONE_STATE treat_zone_state;
+
+// Rebuilds the treat zone on every third call, at once when forced (the first call counts
+// as forced) or when the camera moved more than 100 units since the count restarted; true
+// when it rebuilt. Objects that left the zone hear ON TREATOUT; one that refuses it keeps
+// its in-zone state flag.
+bool ORV_TREATZONE_Update(int force);
+void ORV_TREATZONE_Clear();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/base/config_values.h"
+#include "app/input/actions.h"
 #include "app/input/devices.h"
 #include "app/input/input_object.h"
 #include "game/menus/menu_config.h"

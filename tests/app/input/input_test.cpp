@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/base/game_clock.h"
+#include "app/input/actions.h"
 #include "app/input/devices.h"
 #include "app/input/input_object.h"
 #include "app/textures/texture.h"

@@ -19,7 +19,7 @@
 #include "engine/background/background.h"
 #include "engine/background/rooms.h"
 #include "game/characters/collision/collision.h"
-#include "game/objects/object_services.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/treat_zone/treat_zone.h"
 #include "tests/game/characters/collision/box_mesh.h"

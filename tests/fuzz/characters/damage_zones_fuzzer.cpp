@@ -15,7 +15,6 @@
 #include "app/base/game_clock.h"
 #include "app/base/player_record.h"
 #include "engine/objects/object.h"
-#include "game/characters/character_services.h"
 #include "game/characters/damage/damage_zones.h"
 #include "game/magic/particle_pool.h"
 #include "game/objects/lifecycle/object_lifecycle.h"

@@ -22,7 +22,6 @@
 #include "engine/background/rooms.h"
 #include "game/characters/physics/thrown_objects.h"
 #include "game/objects/lifecycle/object_creation.h"
-#include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/treat_zone/treat_zone.h"
 #include "tests/fuzz/characters/fuzz_reader.h"

@@ -23,11 +23,12 @@
 #include "platform/strings/strings.h"
 
 #include "app/base/game_clock.h"
-#include "game/objects/object_services.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script.h"
 #include "game/objects/scripts/script_run.h"
 #include "game/objects/scripts/script_timers.h"
+#include "game/objects/treat_zone/object_draw.h"
 #include "game/objects/treat_zone/treat_zone.h"
 #include "platform/base/log.h"
 

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "app/base/game_clock.h"
+#include "app/base/player_record.h"
 #include "app/sound/speech.h"
 #include "app/spells/spell_table.h"
 #include "engine/lights/lights.h"
 #include "engine/render/background_passes.h"
+#include "game/characters/game_reset.h"
+#include "game/characters/inventory/inventory.h"
 #include "game/characters/player/attractors.h"
 #include "game/characters/character_hooks.h"
 #include "game/characters/character_services.h"

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "app/base/frame_times.h"
+#include "app/math/vector.h"
 #include "app/spells/spell_table.h"
 #include "game/magic/active_spells.h"
+#include "game/magic/rune_drawing.h"
 #include "game/magic/rune_symbols.h"
 #include "game/magic/spell_requests.h"
-#include "game/magic/spell_services.h"
 #include "tests/game/characters/collision/collision_fixture.h"
 #include "tests/game/characters/fake_animations.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/menus/menu_services.h"
+#include "game/menus/levels.h"
 
 namespace {
 

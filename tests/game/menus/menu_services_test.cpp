@@ -1,6 +1,7 @@
 // The stand-in main menu: Enter starts a new game wherever the main menu stands.
 #include <gtest/gtest.h>
 
+#include "app/input/actions.h"
 #include "app/input/input_object.h"
 #include "game/menus/menu_services.h"
 #include "platform/clock/clock.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/base/player_record.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/object_hooks.h"
-#include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/display/d3d_application.h"
+#include "app/draw/frame_display.h"
 #include "shell/core/debug_displays.h"
-#include "shell/core/frame_services.h"
 #include "shell/core/frame_step.h"
 #include "shell/core/krepa.h"
 #include "platform/gdi/gdi.h"

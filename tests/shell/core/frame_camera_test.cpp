@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "app/base/player_record.h"
+#include "game/characters/character_services.h"
 #include "shell/core/frame_cameras.h"
 #include "shell/core/frame_step.h"
 #include "app/base/interactive_table.h"

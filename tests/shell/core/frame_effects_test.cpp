@@ -3,17 +3,18 @@
 // first frame.
 #include <gtest/gtest.h>
 
+#include "app/base/menu_values.h"
 #include "app/display/d3d_application.h"
-#include "shell/core/frame_services.h"
+#include "app/draw/frame_display.h"
 #include "shell/core/frame_step.h"
 #include "shell/core/krepa.h"
+#include "shell/core/level_entry.h"
 #include "shell/core/screen_effects.h"
 #include "game/characters/character_services.h"
 #include "game/magic/active_spells.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/objects.h"
-#include "game/menus/menu_services.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/window/window.h"
 #include "app/base/root_directory.h"
@@ -21,6 +22,7 @@
 #include "app/sys/paths.h"
 #include "app/textures/texture.h"
 #include "platform/fs/fs.h"
+#include "shell/core/startup_videos.h"
 #include "tests/support/temp_dir.h"
 #include "tools/make-sample-game/image_writers.h"
 

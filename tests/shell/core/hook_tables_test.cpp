@@ -6,6 +6,9 @@
 
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
+#include "game/interface/hud_slide.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
 #include "shell/core/hook_tables.h"
 #include "shell/core/system_textures.h"
 #include "app/spells/spell_table.h"
@@ -28,10 +31,8 @@
 #include "app/base/interface_values.h"
 #include "app/base/player_record.h"
 #include "editor/editor_services.h"
-#include "game/interface/interface_services.h"
 #include "app/sound/sound_hooks.h"
 #include "game/objects/object_hooks.h"
-#include "game/objects/object_services.h"
 #include "game/persistence/level_change.h"
 
 namespace {

@@ -8,13 +8,13 @@
 #include "app/math/camera.h"
 #include "engine/objects/object.h"
 #include "app/base/player_record.h"
-#include "game/characters/character_services.h"
 #include "game/characters/inventory/equipment.h"
 #include "game/characters/player/player_avatar.h"
 #include "game/characters/player/player_movement.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/scripts/script_run.h"
 #include "shell/core/frame_cameras.h"
+#include "shell/core/level_entry.h"
 #include "tests/shell/core/level1_game_fixture.h"
 
 namespace {

@@ -3,14 +3,19 @@
 // buttons), the game's settings with their default bindings, and frames of 40 ms.
 #pragma once
 
+#include "app/base/player_record.h"
 #include "app/display/d3d_application.h"
 #include "app/display/window_input.h"
 #include "app/draw/frame_display.h"
-#include "game/objects/object_services.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
+#include "game/objects/treat_zone/object_picking.h"
 #include "platform/dinput/input_feed.h"
 #include "platform/window/window.h"
 #include "shell/core/frame_step.h"
 #include "shell/core/krepa.h"
+#include "shell/core/level_entry.h"
+#include "shell/core/startup_videos.h"
 #include "tests/app/input/input_fixture.h"
 #include "tests/shell/core/level1_game_fixture.h"
 

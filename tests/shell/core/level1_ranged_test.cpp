@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "app/base/player_record.h"
 #include "game/characters/inventory/equipment.h"
 #include "game/characters/inventory/equipment_fight.h"
 #include "game/characters/physics/missiles.h"

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/base/menu_values.h"
+#include "app/base/player_record.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
-#include "shell/core/frame_services.h"
+#include "game/characters/player/player_avatar.h"
 #include "shell/core/level_entry.h"
 #include "shell/core/hook_tables.h"
 #include "engine/background/background.h"
@@ -20,8 +22,6 @@
 #include "engine/level/scene_load.h"
 #include "app/math/camera.h"
 #include "engine/navigation/path_queue.h"
-#include "game/characters/character_services.h"
-#include "game/menus/menu_services.h"
 #include "game/persistence/level_content.h"
 #include "game/persistence/level_file.h"
 #include "platform/fs/fs.h"

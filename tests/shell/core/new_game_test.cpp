@@ -3,12 +3,15 @@
 // folder, every object of the level back where the level file put it).
 #include <gtest/gtest.h>
 
+#include "app/base/menu_values.h"
+#include "app/base/player_record.h"
 #include "game/characters/character_services.h"
+#include "game/characters/damage/death_fade.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/characters/player/player.h"
-#include "game/menus/menu_services.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script_timers.h"
+#include "shell/core/level_entry.h"
 #include "tests/shell/core/level1_game_fixture.h"
 
 namespace {

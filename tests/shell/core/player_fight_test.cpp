@@ -25,7 +25,6 @@
 #include "game/interface/interface_hooks.h"
 #include "game/magic/spell_services.h"
 #include "game/objects/lifecycle/object_creation.h"
-#include "shell/core/frame_services.h"
 #include "tests/game/characters/fake_animations.h"
 #include "tests/game/characters/inventory/inventory_fixture.h"
 

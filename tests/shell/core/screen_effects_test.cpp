@@ -6,13 +6,12 @@
 #include <memory>
 
 #include "app/base/frame_times.h"
+#include "app/base/player_record.h"
 #include "app/draw/draw.h"
 #include "app/base/screen_metrics.h"
 #include "app/draw/frame_display.h"
 #include "app/math/camera.h"
-#include "game/characters/character_services.h"
 #include "game/interface/interface_services.h"
-#include "shell/core/frame_services.h"
 #include "shell/core/screen_effects.h"
 #include "shell/core/system_textures.h"
 #include "app/math/transform.h"

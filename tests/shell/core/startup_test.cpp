@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/base/menu_values.h"
 #include "shell/core/frame_step.h"
 #include "app/base/game_clock.h"
 #include "app/files/archive.h"
@@ -21,7 +22,6 @@
 #include "app/base/root_directory.h"
 #include "shell/core/startup.h"
 #include "editor/snapshot.h"
-#include "game/menus/menu_services.h"
 #include "game/magic/spell_services.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"

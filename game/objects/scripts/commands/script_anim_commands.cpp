@@ -10,6 +10,7 @@
 #include "app/sys/paths.h"
 #include "app/files/lookup.h"
 #include "game/characters/npc/npc.h"
+#include "game/objects/scripts/commands/script_anim_commands.h"
 #include "game/objects/treat_zone/object_draw.h"
 #include "game/objects/scripts/commands/script_commands.h"
 #include "game/objects/scripts/script_timers.h"

@@ -15,11 +15,12 @@
 #include "game/characters/npc/npc.h"
 #include "game/magic/active_spells.h"
 #include "game/magic/spell_requests.h"
+#include "game/objects/scripts/script.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/lifecycle/object_creation.h"
+#include "game/objects/table/objects.h"
 #include "game/objects/treat_zone/object_draw.h"
 #include "game/objects/object_hooks.h"
-#include "game/objects/object_services.h"
 #include "game/objects/scripts/commands/script_commands.h"
 #include "game/objects/treat_zone/treat_zone.h"
 #include "platform/strings/strings.h"
@@ -35,7 +36,6 @@ void ReadOptions(SCRIPT_RUN& run, char* word, char* options) {
   ps::CopyBounded(options, SCRIPT_WORD_SIZE, word);
   run.Next(word);
 }
-bool HasOption(char* options, char c) { return options[0] == '-' && ORV_SCRIPT_HasOption(options, c); }
 
 // ---- SPELLCAST ---------------------------------------------------------------------------
 constexpr s32 kCastLevelLow = 1, kCastLevelHigh = 10;
@@ -53,7 +53,7 @@ s32 SpellCast(SCRIPT_RUN& run) {
   run.Next(word);
   if (word[0] == '-') {
     ps::CopyBounded(options, sizeof options, word);
-    if (HasOption(options, 'K')) {
+    if (ORV_SCRIPT_HasOption(options, 'K')) {
       run.Next(word);
       if (!run.io) return SCRIPT_GO_ON;
       const s32 slot = ORV_SPELLS_GetInstanceForCaster(ORV_SPELLS_GetType(word), ORV_INTERACTIVE_GetIndex(run.io));
@@ -62,13 +62,13 @@ s32 SpellCast(SCRIPT_RUN& run) {
     }
   }
   s32 flags = 0, duration = -1;
-  if (HasOption(options, 'D')) {
+  if (ORV_SCRIPT_HasOption(options, 'D')) {
     duration = SCRIPT_Whole(run.NextNumber());
     if (duration < 1) duration = kCastEndless;
     flags |= SPELL_FLAG_NO_RUNE_CHECK;
   }
   for (const auto& o : kCastOptions)
-    if (HasOption(options, o.option)) flags |= o.flags;
+    if (ORV_SCRIPT_HasOption(options, o.option)) flags |= o.flags;
   // Without options the first word was the level.
   const float level_value = options[0] == '-' ? run.NextNumber() : ORV_SCRIPT_ValueAsNumber(word, run.script, run.io);
   s32 level = SCRIPT_Whole(level_value);
@@ -179,9 +179,9 @@ s32 SetTarget(SCRIPT_RUN& run) {
   NPC_DATA* npc = IO_Npc(io);
   if (npc) {
     npc->path_flags &= ~kPathFlagOptions;
-    if (HasOption(options, 'A')) npc->path_flags |= 0x1;
-    if (HasOption(options, 'S')) npc->path_flags |= 0x2;
-    if (HasOption(options, 'N')) npc->path_flags |= 0x4;
+    if (ORV_SCRIPT_HasOption(options, 'A')) npc->path_flags |= 0x1;
+    if (ORV_SCRIPT_HasOption(options, 'S')) npc->path_flags |= 0x2;
+    if (ORV_SCRIPT_HasOption(options, 'N')) npc->path_flags |= 0x4;
   }
   const bool counts = npc && npc->reached_target && !(npc->behavior & (BEHAVIOUR_WANDER_AROUND | BEHAVIOUR_FLEE));
   const s32 previous = counts ? io->target : kNoPreviousTarget;
@@ -212,7 +212,7 @@ s32 SetWeapon(SCRIPT_RUN& run) {
   IO_RECORD* io = run.io;
   if (!io) return SCRIPT_GO_ON;
   io->state_flags &= ~IO_STATE_WEAPON_OFF_BACK;
-  if (HasOption(options, 'H')) io->state_flags |= IO_STATE_WEAPON_OFF_BACK;
+  if (ORV_SCRIPT_HasOption(options, 'H')) io->state_flags |= IO_STATE_WEAPON_OFF_BACK;
   if (NPC_DATA* npc = IO_Npc(io)) {
     ps::CopyBounded(npc->weapon_name, sizeof npc->weapon_name, name);
     ORV_INTERACTIVE_SetNPCWeapon(io, name);

@@ -29,14 +29,11 @@ void SCRIPT_InstallBehaviourCommands(); // BEHAVIOR, PATHFIND, TARGETPLAYERPOS a
 // Reads IF's operands and operator and answers whether the condition holds.
 bool SCRIPT_Condition(SCRIPT_RUN& run);
 
-// The object a name gives (SELF and ME the running one, self), null when unknown; its index
-// (-1 when unknown).
-IO_RECORD* SCRIPT_NamedObject(IO_RECORD* self, const char* name);
-s32 SCRIPT_NamedIndex(IO_RECORD* self, const char* name);
-
-// The words ON and OFF of the switch commands, compared without regard to case.
+// The words ON and OFF of the switch commands, compared without regard to case; ON or YES
+// for the switches that take either.
 bool SCRIPT_IsOn(const char* word);
 bool SCRIPT_IsOff(const char* word);
+bool SCRIPT_IsOnOrYes(const char* word);
 // The running object's kind data, null for another kind or without an object.
 inline ITEM_DATA* SCRIPT_Item(const SCRIPT_RUN& run) { return IO_Item(run.io); }
 inline NPC_DATA* SCRIPT_Npc(const SCRIPT_RUN& run) { return IO_Npc(run.io); }

@@ -88,8 +88,6 @@ bool IsElement(const char* a, const char* set) {
   return false;
 }
 
-IO_RECORD* Named(const SCRIPT_RUN& run, const char* name) { return SCRIPT_NamedObject(run.io, name); }
-
 bool CompareTexts(const SCRIPT_RUN& run, OPERATOR op, const char* a, const char* b) {
   char ua[SCRIPT_WORD_SIZE], ub[SCRIPT_WORD_SIZE];
   ps::CopyBounded(ua, sizeof ua, a);
@@ -103,16 +101,16 @@ bool CompareTexts(const SCRIPT_RUN& run, OPERATOR op, const char* a, const char*
     case OP_ISELEMENT: return IsElement(ua, ub);
     case OP_ISIN: return std::strstr(ub, ua) != nullptr;
     case OP_ISTYPE: {
-      const IO_RECORD* io = Named(run, a);
+      const IO_RECORD* io = SCRIPT_NamedObject(run.io, a);
       const u32 type = ORV_EQUIPMENT_TypeFlagFromKeyword(b);
       return io && type && (io->object_type_flags & type);
     }
     case OP_ISGROUP: {
-      const IO_RECORD* io = Named(run, a);
+      const IO_RECORD* io = SCRIPT_NamedObject(run.io, a);
       return io && ORV_INTERACTIVE_IsInGroup(io, b);
     }
     case OP_NOTGROUP: {
-      const IO_RECORD* io = Named(run, a);
+      const IO_RECORD* io = SCRIPT_NamedObject(run.io, a);
       return io && !ORV_INTERACTIVE_IsInGroup(io, b);
     }
     default: return false;
@@ -147,14 +145,4 @@ bool SCRIPT_Condition(SCRIPT_RUN& run) {
   if (x.is_text && y.is_text) return CompareTexts(run, op, x.text, y.text);
   if (!x.is_text && !y.is_text) return CompareNumbers(op, x.number, y.number);
   return op == OP_NE;  // one text, one number
-}
-
-IO_RECORD* SCRIPT_NamedObject(IO_RECORD* self, const char* name) {
-  const s32 n = ORV_INTERACTIVE_GetIOByName(name);
-  return n == IO_LOOKUP_SELF ? self : ORV_INTERACTIVE_Get(n);
-}
-
-s32 SCRIPT_NamedIndex(IO_RECORD* self, const char* name) {
-  const s32 n = ORV_INTERACTIVE_GetIOByName(name);
-  return n == IO_LOOKUP_SELF ? (self ? ORV_INTERACTIVE_GetIndex(self) : -1) : n;
 }

@@ -8,6 +8,7 @@
 #include "game/characters/player/torch.h"
 #include "game/objects/object_services.h"
 #include "game/objects/scripts/commands/script_commands.h"
+#include "game/objects/table/objects.h"
 #include "platform/strings/strings.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "app/base/interface_values.h"
 #include "game/characters/damage/damage.h"
 #include "game/characters/inventory/equipment.h"
-#include "game/characters/character_services.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/characters/player/player.h"
 #include "game/characters/player/player_standins.h"
@@ -20,8 +19,6 @@
 #include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/scripts/commands/script_commands.h"
 #include "platform/strings/strings.h"
-
-bool script_level_restoring = false;
 
 namespace {
 
@@ -34,12 +31,6 @@ constexpr s32 kAddMultiCountLimit = 9999;  // the count limit ADDMULTI gives; a 
 constexpr float kHungerFull = 100.0f;
 
 void Play(const char* sample) { ORV_SOUND_PlayFileNow(sample, nullptr, 1.0f, 1); }
-
-// The object a name gives: SELF and ME the running object.
-IO_RECORD* Named(const SCRIPT_RUN& run, const char* name) {
-  const s32 n = ORV_INTERACTIVE_GetIOByName(name);
-  return n == IO_LOOKUP_SELF ? run.io : ORV_INTERACTIVE_Get(n);
-}
 
 s32 AddXP(SCRIPT_RUN& run) {
   ORV_PLAYER_AddXP(SCRIPT_Whole(run.NextNumber()));
@@ -104,7 +95,7 @@ s32 Poison(SCRIPT_RUN& run) {
 s32 PlayerLookAt(SCRIPT_RUN& run) {
   char w[SCRIPT_WORD_SIZE];
   run.Next(w);
-  if (IO_RECORD* io = Named(run, w)) ORV_PLAYER_LookAt(io);
+  if (IO_RECORD* io = SCRIPT_NamedObject(run.io, w)) ORV_PLAYER_LookAt(io);
   return SCRIPT_GO_ON;
 }
 
@@ -145,7 +136,7 @@ s32 Repair(SCRIPT_RUN& run) {
   char w[SCRIPT_WORD_SIZE];
   run.Next(w);
   const float percent = std::clamp(run.NextNumber(), 0.0f, 100.0f);
-  if (IO_RECORD* io = Named(run, w); IO_Item(io)) ORV_DAMAGE_Repair(io, percent);
+  if (IO_RECORD* io = SCRIPT_NamedObject(run.io, w); IO_Item(io)) ORV_DAMAGE_Repair(io, percent);
   return SCRIPT_GO_ON;
 }
 
@@ -270,7 +261,7 @@ s32 Inventory(SCRIPT_RUN& run) {
   } else if (std::strcmp(sub, "ADDFROMSCENE") == 0 || std::strcmp(sub, "PLAYERADDFROMSCENE") == 0) {
     run.Next(w);
     if (!self || script_level_restoring) return SCRIPT_GO_ON;
-    IO_RECORD* io = Named(run, w);
+    IO_RECORD* io = SCRIPT_NamedObject(run.io, w);
     if (!IO_Item(io) || io == self) return SCRIPT_GO_ON;
     if (sub[0] == 'P') {
       ORV_INVENTORY_RemoveIO(io);

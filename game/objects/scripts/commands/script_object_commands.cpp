@@ -22,7 +22,6 @@ namespace ps = platform::strings;
 constexpr s32 kDieAnimation = 13;
 constexpr s32 kLastFrameTime = 9999999;  // past the end of any animation: its last frame
 
-bool IsOnOrYes(const char* w) { return SCRIPT_IsOn(w) || ps::EqualsNoCase(w, "YES"); }
 
 // ---- existence and presence -------------------------------------------------------------
 
@@ -61,7 +60,7 @@ s32 ObjectHide(SCRIPT_RUN& run) {
   IO_RECORD* io = SCRIPT_NamedObject(run.io, word);
   if (!io) return SCRIPT_GO_ON;
   io->state_flags = static_cast<u16>(io->state_flags & ~IO_STATE_HIDDEN_RELOAD);
-  if (IsOnOrYes(state)) {
+  if (SCRIPT_IsOnOrYes(state)) {
     if (megahide) {
       io->state_flags = static_cast<u16>(io->state_flags | IO_STATE_HIDDEN_RELOAD);
       io->presence = IO_HIDDEN_RELOAD;

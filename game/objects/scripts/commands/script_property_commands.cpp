@@ -37,8 +37,7 @@ template <FLAG_WORD Word, u32 Bit, bool OnSets, SWITCH_RULE Rule = ON_OR_ANY> s3
   char w[SCRIPT_WORD_SIZE];
   run.Next(w);
   if (!run.io) return SCRIPT_GO_ON;
-  bool on = SCRIPT_IsOn(w);
-  if (Rule == ON_YES_OR_ANY) on = on || ps::EqualsNoCase(w, "YES");
+  const bool on = Rule == ON_YES_OR_ANY ? SCRIPT_IsOnOrYes(w) : SCRIPT_IsOn(w);
   if (Rule == ON_OR_OFF && !on && !SCRIPT_IsOff(w)) return SCRIPT_GO_ON;
   SetBit(run.io, Word, Bit, on == OnSets);
   return SCRIPT_GO_ON;
@@ -305,5 +304,6 @@ const SCRIPT_COMMAND kCommands[] = {
 
 bool SCRIPT_IsOn(const char* word) { return ps::EqualsNoCase(word, "ON"); }
 bool SCRIPT_IsOff(const char* word) { return ps::EqualsNoCase(word, "OFF"); }
+bool SCRIPT_IsOnOrYes(const char* word) { return SCRIPT_IsOn(word) || ps::EqualsNoCase(word, "YES"); }
 
 void SCRIPT_InstallPropertyCommands() { ORV_SCRIPT_AddCommands(kCommands); }

@@ -7,10 +7,13 @@
 #include "app/sound/speech.h"
 #include "app/sound/speech_hooks.h"
 #include "app/sys/paths.h"
-#include "game/characters/character_services.h"
+#include "game/characters/player/player_avatar.h"
 #include "game/objects/object_services.h"
 #include "game/objects/scripts/commands/script_commands.h"
+#include "game/objects/scripts/commands/script_speech_commands.h"
+#include "game/objects/scripts/script.h"
 #include "game/objects/scripts/script_run.h"
+#include "game/objects/table/objects.h"
 #include "platform/strings/strings.h"
 
 namespace {

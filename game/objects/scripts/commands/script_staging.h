@@ -1,7 +1,8 @@
 // What the scripts' staging commands leave for the frame to read: the scripted camera control
 // (the camera object whose view the frame takes; the object steering it is the view camera
 // of script_requests, object_services.h) and the cinematic a script prepared. Set by the commands, read by the frame step; a released object is dropped
-// from the control. Main thread only.
+// from the control. Main thread only. Covers script_sound_commands.cpp and
+// script_staging_commands.cpp.
 #pragma once
 
 #include <string>

@@ -15,6 +15,8 @@
 #include "game/objects/object_services.h"
 #include "game/objects/scripts/commands/script_commands.h"
 #include "game/objects/scripts/commands/script_staging.h"
+#include "game/objects/scripts/script.h"
+#include "game/objects/table/objects.h"
 #include "platform/strings/strings.h"
 
 CAMERA_CONTROL camera_control;

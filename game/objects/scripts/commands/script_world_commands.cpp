@@ -15,6 +15,10 @@
 #include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/object_services.h"
 #include "game/objects/scripts/commands/script_commands.h"
+#include "game/objects/scripts/commands/script_world_commands.h"
+#include "game/objects/scripts/script.h"
+#include "game/objects/scripts/script_wander.h"
+#include "game/objects/table/objects.h"
 #include "platform/strings/strings.h"
 
 namespace {
@@ -24,21 +28,6 @@ namespace ps = platform::strings;
 constexpr float kCylinderHeightLow = -165.0f, kCylinderHeightHigh = -30.0f;
 constexpr float kCylinderRadiusLow = 10.0f, kCylinderRadiusHigh = 40.0f;
 constexpr s32 kLevelChangeFade = 1, kLevelChangeNow = 200;  // the frame step changes at 200
-
-bool IsOnOrYes(const char* word) { return SCRIPT_IsOn(word) || ps::EqualsNoCase(word, "YES"); }
-
-// The object a name gives, the running object for SELF and ME; null when none.
-IO_RECORD* Named(const SCRIPT_RUN& run, const char* name) {
-  const s32 n = ORV_INTERACTIVE_GetIOByName(name);
-  return n == IO_LOOKUP_SELF ? run.io : ORV_INTERACTIVE_Get(n);
-}
-
-// Whether the option word ("-abc") holds the letter, in either case.
-bool HasOption(const char* options, char letter) {
-  for (const char* c = options + 1; *c; ++c)
-    if (ps::ToUpperAscii(*c) == letter) return true;
-  return false;
-}
 
 // Moves the object (a living one) onto the point; it shows again unless hidden by OBJECTHIDE.
 void MoveTo(IO_RECORD* io, const HOLVA_VEC3& point) {
@@ -67,8 +56,8 @@ s32 Teleport(SCRIPT_RUN& run) {
       run.Next(out);
     }
   };
-  const bool to_initial = HasOption(options, 'I'), player_moves = HasOption(options, 'P');
-  const bool fade = !HasOption(options, 'N');
+  const bool to_initial = ORV_SCRIPT_HasOption(options, 'I'), player_moves = ORV_SCRIPT_HasOption(options, 'P');
+  const bool fade = !ORV_SCRIPT_HasOption(options, 'N');
   bool angle_given = false, level_given = false;
   float angle = 0;
   char level[SCRIPT_WORD_SIZE] = "", name[SCRIPT_WORD_SIZE] = "";
@@ -104,7 +93,7 @@ s32 Teleport(SCRIPT_RUN& run) {
   if (to_initial && !player_moves) {
     if (!run.io) return SCRIPT_GO_ON;
     to = run.io->initial_position;
-  } else if (!ORV_INVENTORY_GetIOWorldPosition(to_initial ? run.io : Named(run, name), &to)) {
+  } else if (!ORV_INVENTORY_GetIOWorldPosition(to_initial ? run.io : SCRIPT_NamedObject(run.io, name), &to)) {
     return SCRIPT_GO_ON;
   }
   MoveTo(mover, to);
@@ -118,7 +107,7 @@ s32 Collision(SCRIPT_RUN& run) {
   run.Next(w);
   IO_RECORD* io = run.io;
   if (!io) return SCRIPT_GO_ON;
-  if (!IsOnOrYes(w)) {
+  if (!SCRIPT_IsOnOrYes(w)) {
     io->object_flags |= IO_NO_COLLISIONS;
     return SCRIPT_GO_ON;
   }
@@ -172,7 +161,7 @@ s32 ActivatePhysics(SCRIPT_RUN& run) {
 s32 AnchorBlock(SCRIPT_RUN& run) {
   char w[SCRIPT_WORD_SIZE];
   run.Next(w);
-  if (run.io) ORV_COLLISION_BlockNearbyAnchors(run.io, IsOnOrYes(w));
+  if (run.io) ORV_COLLISION_BlockNearbyAnchors(run.io, SCRIPT_IsOnOrYes(w));
   return SCRIPT_GO_ON;
 }
 
@@ -198,7 +187,7 @@ s32 Attractor(SCRIPT_RUN& run) {
     power = ORV_SCRIPT_ValueAsNumber(w, run.script, run.io);
     radius = run.NextNumber();
   }
-  IO_RECORD* io = Named(run, name);
+  IO_RECORD* io = SCRIPT_NamedObject(run.io, name);
   if (io) ORV_ATTRACTOR_Set(ORV_INTERACTIVE_GetIndex(io), power, radius);
   return SCRIPT_GO_ON;
 }
@@ -214,7 +203,7 @@ s32 UsePath(SCRIPT_RUN& run) {
     s32 sets;
   } kLetters[] = {{'B', USE_PATH_BACKWARD}, {'F', USE_PATH_FORWARD}, {'P', USE_PATH_STILL}};
   for (const auto& l : kLetters)
-    if (HasOption(w, l.letter))
+    if (ORV_SCRIPT_HasOption(w, l.letter))
       path->flags = (path->flags & ~(USE_PATH_BACKWARD | USE_PATH_FORWARD | USE_PATH_STILL)) | l.sets;
   return SCRIPT_GO_ON;
 }

@@ -223,20 +223,4 @@ TEST_F(Spheres, AnchorsUnderAnObjectAreBlockedAndCleared) {
   EXPECT_FALSE(grid_->anchors[1].flags & NAV_ANCHOR_BLOCKED);
 }
 
-// The fast root is negative below 1: a short vector is divided by its magnitude and keeps
-// its direction; the answer is the fast root as it is.
-TEST(FastNormalize, AShortVectorKeepsItsDirection) {
-  HOLVA_VEC3 v{0.5f, 0, 0};
-  EXPECT_FLOAT_EQ(HOLVA_FastNormalize(&v), -0.5f);
-  EXPECT_FLOAT_EQ(v.x, 1.0f);
-  HOLVA_VEC3 w{0, -8, 6};
-  const float length = HOLVA_FastNormalize(&w);
-  EXPECT_NEAR(length, 10, 1);
-  EXPECT_LT(w.y, 0);
-  EXPECT_GT(w.z, 0);
-  HOLVA_VEC3 zero{0, 0, 0};
-  HOLVA_FastNormalize(&zero);
-  EXPECT_FLOAT_EQ(zero.x, 0);
-}
-
 }  // namespace

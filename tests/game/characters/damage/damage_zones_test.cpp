@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "app/base/frame_times.h"
-#include "game/characters/character_services.h"
 #include "game/characters/damage/damage_zones.h"
 #include "game/characters/damage/fire.h"
 #include "game/magic/particle_pool.h"

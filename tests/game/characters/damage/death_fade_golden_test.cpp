@@ -8,6 +8,7 @@
 #include "app/draw/draw.h"
 #include "game/characters/character_hooks.h"
 #include "game/characters/character_services.h"
+#include "game/characters/damage/death_fade.h"
 #include "tests/platform/d3d/golden.h"
 #include "tests/platform/d3d/scene.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/base/config_values.h"
 #include "app/textures/texture_entry.h"
-#include "game/characters/character_services.h"
 #include "game/characters/damage/dismemberment.h"
+#include "game/characters/npc/npc.h"
 #include "tests/game/characters/collision/collision_fixture.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "game/characters/inventory/equipment.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/magic/combat_effects.h"
+#include "game/objects/treat_zone/object_strike.h"
 #include "tests/game/characters/damage/combat_fixture.h"
 
 namespace {

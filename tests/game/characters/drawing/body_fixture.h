@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/treat_zone/object_draw.h"
-#include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
 #include "tests/engine/drawing/object_fixture.h"
 #include "tests/platform/d3d/scene.h"

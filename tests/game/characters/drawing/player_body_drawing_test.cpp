@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/characters/character_services.h"
+#include "game/characters/player/player_avatar.h"
 #include "tests/game/characters/drawing/body_fixture.h"
 
 namespace {

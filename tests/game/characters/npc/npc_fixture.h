@@ -14,7 +14,6 @@
 #include "app/math/camera.h"
 #include "engine/background/anchor.h"
 #include "engine/navigation/anchors.h"
-#include "game/characters/character_services.h"
 #include "game/characters/npc/npc.h"
 #include "game/characters/npc/npc_internal.h"
 #include "game/objects/scripts/script_run.h"

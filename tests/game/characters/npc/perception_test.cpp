@@ -6,9 +6,11 @@
 #include <functional>
 
 #include "app/base/frame_times.h"
+#include "app/base/player_record.h"
 #include "app/math/camera.h"
 #include "engine/background/rooms.h"
-#include "game/characters/character_services.h"
+#include "engine/render/portal_visibility.h"
+#include "game/characters/npc/npc.h"
 #include "game/characters/npc/perception.h"
 #include "game/characters/player/player.h"
 #include "game/characters/player/torch.h"

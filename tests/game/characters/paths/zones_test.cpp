@@ -11,6 +11,7 @@
 #include "engine/render/atmosphere.h"
 #include "game/characters/paths/paths.h"
 #include "game/characters/paths/zones.h"
+#include "game/objects/object_services.h"
 #include "tests/game/characters/collision/collision_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "app/base/frame_times.h"
 #include "engine/physics/physics.h"
-#include "game/characters/character_services.h"
 #include "game/characters/damage/damage_zones.h"
+#include "game/characters/npc/npc.h"
 #include "game/characters/physics/falling_physics.h"
 #include "game/characters/physics/material_sounds.h"
 #include "tests/game/characters/collision/collision_fixture.h"

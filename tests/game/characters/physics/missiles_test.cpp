@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "app/base/player_record.h"
 #include "engine/lights/lights.h"
-#include "game/characters/character_services.h"
 #include "game/characters/physics/missiles.h"
 #include "game/magic/particle_pool.h"
 #include "tests/game/characters/collision/collision_fixture.h"

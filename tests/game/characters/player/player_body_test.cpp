@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "app/base/frame_times.h"
+#include "app/base/player_record.h"
 #include "app/math/angle.h"
 #include "engine/animation/animation.h"
 #include "engine/lights/lights.h"
 #include "game/characters/npc/body_look.h"
 #include "game/characters/character_services.h"
 #include "game/characters/player/player.h"
+#include "game/characters/player/player_avatar.h"
 #include "game/characters/player/player_internal.h"
 #include "game/characters/player/player_movement.h"
 #include "game/magic/active_spells.h"

@@ -7,7 +7,6 @@
 #include "game/characters/player/torch.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/lifecycle/object_lifecycle.h"
-#include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
 #include "tests/app/sound/sound_fixture.h"
 

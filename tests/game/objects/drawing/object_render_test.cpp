@@ -8,11 +8,11 @@
 
 #include "app/base/frame_times.h"
 #include "app/base/player_record.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/lifecycle/object_creation.h"
 #include "game/objects/treat_zone/object_draw.h"
 #include "game/objects/object_hooks.h"
-#include "game/objects/object_services.h"
 #include "game/objects/table/objects.h"
 #include "platform/d3d/recording_device.h"
 #include "platform/random/random.h"

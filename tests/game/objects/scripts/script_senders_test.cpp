@@ -1,7 +1,7 @@
 // The senders, the posted-event queue, the main event and the script timers.
 #include <gtest/gtest.h>
 
-#include "game/characters/character_services.h"
+#include "game/characters/game_reset.h"
 #include "game/objects/scripts/commands/script_commands.h"
 #include "tests/game/objects/scripts/script_fixture.h"
 

@@ -6,8 +6,9 @@
 #include "engine/objects/object.h"
 #include "app/base/interface_values.h"
 #include "app/input/input_object.h"
-#include "game/interface/interface_services.h"
+#include "game/interface/player_keys.h"
 #include "game/magic/spell_services.h"
+#include "game/objects/treat_zone/object_picking.h"
 #include "tests/game/objects/objects_fixture.h"
 
 namespace {

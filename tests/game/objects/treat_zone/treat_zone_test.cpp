@@ -7,6 +7,7 @@
 
 #include "app/base/frame_times.h"
 #include "game/characters/paths/paths.h"
+#include "game/objects/object_services.h"
 #include "game/objects/treat_zone/object_draw.h"
 #include "game/objects/scripts/commands/script_commands.h"
 #include "game/objects/treat_zone/treat_zone.h"

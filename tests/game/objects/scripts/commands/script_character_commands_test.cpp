@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "app/base/interface_values.h"
+#include "app/base/player_record.h"
+#include "app/math/vector.h"
 #include "app/sys/paths.h"
-#include "game/characters/character_services.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/characters/physics/missiles.h"
 #include "game/magic/active_spells.h"
-#include "game/magic/spell_services.h"
+#include "game/magic/rune_drawing.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/treat_zone/treat_zone.h"
 #include "tests/game/objects/game_dir_fixture.h"

@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "app/math/vector.h"
 #include "engine/animation/animation.h"
 #include "game/characters/damage/dismemberment.h"
 #include "game/characters/npc/npc.h"
 #include "game/magic/active_spells.h"
 #include "game/magic/rune_symbols.h"
 #include "game/magic/spell_requests.h"
-#include "game/magic/spell_services.h"
+#include "game/objects/object_services.h"
 #include "game/objects/treat_zone/object_draw.h"
 #include "game/objects/scripts/commands/script_staging.h"
 #include "tests/engine/objects/object_fixtures.h"

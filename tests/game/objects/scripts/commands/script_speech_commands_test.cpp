@@ -6,6 +6,8 @@
 #include "app/sound/sound_hooks.h"
 #include "app/sound/speech.h"
 #include "app/sound/speech_hooks.h"
+#include "game/objects/object_services.h"
+#include "game/objects/scripts/commands/script_speech_commands.h"
 #include "tests/game/objects/scripts/script_fixture.h"
 
 namespace {

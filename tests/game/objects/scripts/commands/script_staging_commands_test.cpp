@@ -10,6 +10,7 @@
 #include "app/base/game_clock.h"
 #include "app/sound/speech.h"
 #include "engine/render/atmosphere.h"
+#include "game/objects/object_services.h"
 #include "game/objects/scripts/commands/script_staging.h"
 #include "tests/game/objects/game_dir_fixture.h"
 #include "tests/game/objects/scripts/script_fixture.h"

@@ -7,13 +7,18 @@
 #include <cstring>
 #include <string>
 
+#include "app/base/player_record.h"
 #include "game/characters/player/attractors.h"
-#include "game/characters/character_services.h"
 #include "game/characters/paths/paths.h"
+#include "game/characters/player/player_avatar.h"
 #include "game/objects/object_hooks.h"
+#include "game/objects/object_services.h"
+#include "game/objects/scripts/commands/script_world_commands.h"
+#include "game/objects/scripts/script.h"
 #include "game/objects/scripts/script_events.h"
 #include "game/objects/scripts/script_run.h"
 #include "game/objects/scripts/script_timers.h"
+#include "game/objects/scripts/script_wander.h"
 #include "tests/game/characters/collision/collision_fixture.h"
 
 namespace {
