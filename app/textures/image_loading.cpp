@@ -25,11 +25,18 @@ struct FreeDeleter {
 };
 using FileBuffer = std::unique_ptr<u8, FreeDeleter>;
 
-// The whole file through the file lookup, or null.
+// The whole file through the file lookup, or null (a file that exists but cannot be read is
+// named in the log).
 FileBuffer LoadLookedUp(const std::string& path, size_t* size) {
   *size = 0;
   if (!PAK_FileExists(path)) return nullptr;
-  return FileBuffer(static_cast<u8*>(PAK_FileLoadMalloc(path, size)));
+  FileBuffer file(static_cast<u8*>(PAK_FileLoadMalloc(path, size)));
+  if (!file) plog::Printf(plog::Level::Warn, "texture: %s is refused: it cannot be read", path.c_str());
+  return file;
+}
+
+void LogRefusal(const char* path, const char* why) {
+  plog::Printf(plog::Level::Warn, "texture: %s is refused: %s", path, why ? why : "its data is damaged");
 }
 
 bool EqualsNoCase(const std::string& a, const char* b) {
@@ -49,6 +56,11 @@ HRESULT HOLVA_LoadPng(TEXTURE_ENTRY* e, const char* path) {
   TEX_PNG_INFO info;
   if (!file || !HOLVA_PngParseChunks(file.get(), size, &info)) {
     plog::Printf(plog::Level::Warn, "texture: %s is not a PNG the reader takes; the search goes on", path);
+    return E_FAIL;
+  }
+  // Nothing of the image's size is made for data that does not even begin to decode.
+  if (!HOLVA_PngFirstRowInflates(file.get(), info)) {
+    plog::Printf(plog::Level::Warn, "texture: %s is refused: its image data does not inflate; the search goes on", path);
     return E_FAIL;
   }
   e->png_data.assign(file.get(), file.get() + size);
@@ -85,8 +97,12 @@ HRESULT HOLVA_LoadBmp(TEXTURE_ENTRY* e, const char* path) {
   FileBuffer file = path ? LoadLookedUp(path, &size) : nullptr;
   if (!file) return E_FAIL;
   auto bitmap = std::make_unique<TEX_BITMAP>();
-  const HRESULT r = TEX_DecodeBmp(file.get(), size, bitmap.get());
-  if (r != 0) return r;
+  const char* why = nullptr;
+  const HRESULT r = TEX_DecodeBmp(file.get(), size, bitmap.get(), &why);
+  if (r != 0) {
+    LogRefusal(path, why);
+    return r;
+  }
   e->bitmap = bitmap.release();
   return 0;
 }
@@ -96,7 +112,11 @@ HRESULT HOLVA_LoadTga(TEXTURE_ENTRY* e, const char* path) {
   FileBuffer file = path ? LoadLookedUp(path, &size) : nullptr;
   if (!file) return E_FAIL;
   TEX_TGA_IMAGE image;
-  if (TEX_DecodeTga(file.get(), size, &image) != 0) return E_FAIL;
+  const char* why = nullptr;
+  if (TEX_DecodeTga(file.get(), size, &image, &why) != 0) {
+    LogRefusal(path, why);
+    return E_FAIL;
+  }
   e->pixels = std::move(image.pixels);
   e->width = image.width;
   e->height = image.height;

@@ -4,8 +4,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/textures/texture.h"
+#include "platform/base/log.h"
+#include "platform/fs/fs.h"
+#include "tests/support/temp_dir.h"
+#include "tools/make-sample-game/image_writers.h"
 
 namespace {
 
@@ -46,6 +51,34 @@ TEST_F(TextureList, CreateTexAnswersTheListedEntryAndNullForAnUndecodableImage) 
   EXPECT_EQ(CreateTex(missing, "C:\\GAME\\", 0, 0, 0), nullptr);
   EXPECT_EQ(HOLVA_FindTextureInPath("C:\\GAME\\NONE.BMP"), nullptr);  // it left the list again
   EXPECT_EQ(CreateTex(nullptr, nullptr, 0, 0, 0), nullptr);
+}
+
+// A BMP or TGA the readers refuse leaves one line naming the file and the reason, and no entry.
+TEST_F(TextureList, ARefusedBmpOrTgaIsNamedInTheLogAndLeavesNoEntry) {
+  orv_test::TempDir dir;
+  const std::string saved = platform::fs::GameDirectory();
+  platform::fs::SetGameDirectory(dir.path().string());
+  BMP_OPTIONS rle;
+  rle.bits = 8;
+  rle.compression = 1;
+  dir.Write("RLE.BMP", SAMPLE_WriteBmp(SAMPLE_MakePattern(4, 4, 1), rle));
+  std::vector<u8> tga = SAMPLE_WriteTga(SAMPLE_MakePattern(4, 4, 1), TGA_OPTIONS{});
+  tga.resize(40);
+  dir.Write("CUT.TGA", tga);
+  std::vector<std::string> lines;
+  plog::SetSink([&](plog::Level level, std::string_view text) {
+    if (level >= plog::Level::Info) lines.emplace_back(text);
+  });
+  for (const char* name : {"RLE.BMP", "CUT.TGA"}) {
+    SCOPED_TRACE(name);
+    lines.clear();
+    std::string path = platform::fs::CurrentDirectoryGamePath() + name;
+    EXPECT_EQ(CreateTex(path.data(), nullptr, 0, 0, 0), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(std::string(name) + " is refused: "), std::string::npos) << lines[0];
+  }
+  plog::SetSink(nullptr);
+  platform::fs::SetGameDirectory(saved);
 }
 
 TEST_F(TextureList, NameSkipsTheRootPrefixLength) {
