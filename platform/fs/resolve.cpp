@@ -175,8 +175,9 @@ bool RelativeSegments(std::string_view path, std::vector<std::string>& out) {
 }
 
 // The real path of a native path: the longest part of it that exists with its links
-// followed, then the rest as given (it does not exist, so no link is in it). Empty when not
-// even the root can be resolved.
+// followed, then the rest as given (it does not exist, so no link is in it). Empty when a part
+// that exists cannot be followed (a dangling link, which a write would follow wherever it
+// points, or a loop), or not even the root can be resolved.
 std::string RealPath(const std::string& native) {
   std::string head = native, tail;
   for (;;) {
@@ -186,6 +187,8 @@ std::string RealPath(const std::string& native) {
       if (!tail.empty()) out = JoinNative(out, tail);
       return out;
     }
+    struct stat st;
+    if (lstat(head.c_str(), &st) == 0) return {};  // there, but not to be followed
     const size_t slash = head.rfind('/');
     if (slash == std::string::npos || head.size() <= 1) return {};
     const std::string last = head.substr(slash + 1);

@@ -107,6 +107,7 @@ TEST_F(FsTest, ChangesNeverFollowALinkOutOfTheGameDirectory) {
   stdfs::create_directory_symlink(away, root_ / "Save");
   stdfs::create_symlink(away / "top.txt", root_ / "Shot.bmp");
   stdfs::create_directory_symlink(root_ / "Graph", root_ / "Inner");
+  stdfs::create_symlink(away / "made.bmp", root_ / "Dangling.bmp");  // a write would make it there
   auto snapshot = [&] {
     std::vector<std::string> v;
     for (auto& e : stdfs::recursive_directory_iterator(away))
@@ -123,6 +124,7 @@ TEST_F(FsTest, ChangesNeverFollowALinkOutOfTheGameDirectory) {
       {"folders made", [] { return fs::CreateDirectories("Save\\Cur0001\\Deeper\\"); }},
       {"a file written", [] { return fs::WriteFile("Save\\x.sav", "x", 1); }},
       {"a linked file written", [] { return fs::WriteFile("SHOT.BMP", "x", 1); }},
+      {"a dangling link written", [] { return fs::WriteFile("dangling.bmp", "x", 1); }},
       {"a file opened to write", [] { return fs::Open("Save\\Cur0000\\keep.sav", fs::OpenMode::ReadWrite) != 0; }},
       {"a file deleted", [] { return fs::DeleteFile("Save\\Cur0000\\keep.sav"); }},
       {"a folder removed", [] { return fs::RemoveDirectory("Save\\Cur0000"); }},
