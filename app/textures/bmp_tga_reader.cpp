@@ -5,6 +5,7 @@
 
 #include "app/textures/image_formats.h"
 #include "platform/base/le.h"
+#include "platform/base/refusal.h"
 
 using platform::ddraw::DDERR_NOTFOUND;
 
@@ -16,13 +17,8 @@ constexpr u32 kBmpBitFields = 3;       // uncompressed pixels with colour masks
 
 HRESULT TEX_DecodeBmp(const u8* data, size_t size, TEX_BITMAP* out, const char** why) {
   *out = TEX_BITMAP{};
-  const char* unused = nullptr;
-  const char*& reason = why ? *why : unused;
-  reason = nullptr;
-  auto refuse = [&](const char* what) {
-    reason = what;
-    return DDERR_NOTFOUND;
-  };
+  const platform::Refusal refusal(why);
+  auto refuse = [&](const char* what) { return refusal.Give(what, DDERR_NOTFOUND); };
   if (!data || size < kBmpHeaders || data[0] != 'B' || data[1] != 'M') return refuse("it is not a bitmap file");
   const u32 offset = le::get32(data + 10);
   const s32 width = static_cast<s32>(le::get32(data + 18));
@@ -70,13 +66,10 @@ HRESULT TEX_DecodeBmp(const u8* data, size_t size, TEX_BITMAP* out, const char**
 
 HRESULT TEX_DecodeTga(const u8* data, size_t size, TEX_TGA_IMAGE* out, const char** why) {
   *out = TEX_TGA_IMAGE{};
-  const char* unused = nullptr;
-  const char*& reason = why ? *why : unused;
-  reason = nullptr;
+  const platform::Refusal refusal(why);
   auto refuse = [&](const char* what) {
-    reason = what;
     out->pixels = {};  // a refused file keeps nothing
-    return E_FAIL;
+    return refusal.Give(what, E_FAIL);
   };
   if (!data || size < 18) return refuse("it is too short for a TGA header");
   const u8 id_length = data[0], map_type = data[1], type = data[2];

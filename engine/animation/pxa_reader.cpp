@@ -10,6 +10,7 @@
 #include "app/sound/sound_layer.h"
 #include "engine/animation/animation.h"
 #include "platform/base/le.h"
+#include "platform/base/refusal.h"
 
 namespace {
 constexpr size_t kGroupRecord = 52;
@@ -56,13 +57,8 @@ void HOLVA_FreeAnimation(HVAnim* anim) {
 }
 
 HVAnim* PraxaToHolva(const u8* buffer, size_t size, const char* path, const char** why) {
-  const char* unused = nullptr;
-  const char*& reason = why ? *why : unused;
-  reason = nullptr;
-  auto refuse = [&](const char* what) -> HVAnim* {
-    reason = what;
-    return nullptr;
-  };
+  const platform::Refusal refusal(why);
+  auto refuse = [&](const char* what) { return refusal.Give<HVAnim*>(what, nullptr); };
   constexpr const char* kKeysPastEnd = "its key frames run past its end";
   if (!buffer || size < PXA_HEADER_SIZE) return refuse("it is too short for an animation's header");
   le::ByteReader r(buffer, size);

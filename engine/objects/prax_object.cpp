@@ -13,6 +13,7 @@
 #include "engine/objects/prax_internal.h"
 #include "app/textures/texture.h"
 #include "platform/base/le.h"
+#include "platform/base/refusal.h"
 #include "platform/strings/strings.h"
 
 namespace {
@@ -326,13 +327,8 @@ bool HOLVA_BuildObjectFromPrax(HV3DOBJ* obj, const u8* image, size_t size, size_
 
 HV3DOBJ* PraxToHolva(const u8* image, size_t size, const char* texture_folder, const char* object_path, u32 flags,
                      platform::d3d::IDirect3DDevice7* device, const char** why) {
-  const char* unused = nullptr;
-  const char*& reason = why ? *why : unused;
-  reason = nullptr;
-  auto refuse = [&](const char* what) -> HV3DOBJ* {
-    reason = what;
-    return nullptr;
-  };
+  const platform::Refusal refusal(why);
+  auto refuse = [&](const char* what) { return refusal.Give<HV3DOBJ*>(what, nullptr); };
   if (!image || size < PRAX_HEADER_SIZE) return refuse("it is too short for an object's header");
   const u32 version = le::get32(image + 17);
   if (version < PRAX_MIN_VERSION || version > PRAX_MAX_VERSION) {

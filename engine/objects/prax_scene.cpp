@@ -14,6 +14,7 @@
 #include "engine/objects/prax.h"
 #include "engine/objects/prax_internal.h"
 #include "platform/base/le.h"
+#include "platform/base/refusal.h"
 #include "platform/base/log.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
@@ -86,28 +87,20 @@ void HOLVA_FreeScene(SCENE_RECORD* scene) {
 }
 
 SCENE_RECORD* ScnToHolva(const u8* image, size_t size, const char* name, const char** why) {
-  const char* unused = nullptr;
-  const char*& reason = why ? *why : unused;
-  reason = nullptr;
-  if (!image || size < 44) {
-    reason = "it is too short for a scene's header";
-    return nullptr;
-  }
+  const platform::Refusal refusal(why);
+  if (!image || size < 44) return refusal.Give<SCENE_RECORD*>("it is too short for a scene's header", nullptr);
   const u32 version = le::get32(image);
   if (version < SCN_MIN_VERSION || version > SCN_MAX_VERSION) {
-    reason = "its version is not one this program reads";
     PRAX_VersionError("ScnToHolva", version, 3008, 3024, name);
-    return nullptr;
+    return refusal.Give<SCENE_RECORD*>("its version is not one this program reads", nullptr);
   }
   const u32 objects_at = le::get32(image + 8);
   const u32 lights_at = le::get32(image + 24);
   const s32 nt = static_cast<s32>(le::get32(image + 36));
   const u32 storage = le::get32(image + 40);
   const size_t record = storage == 0 ? 296 : version < 3019 ? 276 : 280;
-  if (nt < 0 || !Fits(size, 44, nt, record)) {
-    reason = "its texture table runs past its end";
-    return nullptr;
-  }
+  if (nt < 0 || !Fits(size, 44, nt, record))
+    return refusal.Give<SCENE_RECORD*>("its texture table runs past its end", nullptr);
 
   SCENE_RECORD* scene = new SCENE_RECORD();
   scene->nbtex = nt;
@@ -117,18 +110,16 @@ SCENE_RECORD* ScnToHolva(const u8* image, size_t size, const char* name, const c
     char tname[OBJ_NAME_SIZE];
     PRAX_ReadName(image + 44 + i * record, record, tname, sizeof tname);
     if (!PRAX_SafeTextureName(tname)) {
-      reason = "a texture's name leads out of the textures folder";
       HOLVA_FreeScene(scene);
-      return nullptr;
+      return refusal.Give<SCENE_RECORD*>("a texture's name leads out of the textures folder", nullptr);
     }
     if (!*tname) continue;
     scene->texturecontainer[i] = PRAX_CreateTexture(folder, tname, (storage == 0 || (storage & 0x1)) ? ".bmp" : ".tga");
   }
 
-  auto fail = [&](const char* what) -> SCENE_RECORD* {
-    reason = what;
+  auto fail = [&](const char* what) {
     HOLVA_FreeScene(scene);
-    return nullptr;
+    return refusal.Give<SCENE_RECORD*>(what, nullptr);
   };
   constexpr const char* kObjectsPastEnd = "its object list runs past its end";
   if (!Fits(size, objects_at, 1, 4)) return fail(kObjectsPastEnd);
