@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Seeds the fuzzers' corpora from the sample game of the plain build (build/sample-game and
-# build/bin/orv-pak must exist):  tools/fuzz-corpora.sh <corpus folder>
-# Each fuzzer gets <corpus folder>/<fuzzer name>/ with the sample files of its format. The
-# fast-scene and save fuzzers seed their own empty folders with files their writers make.
+# Seeds the fuzzers' corpora from the sample game of the plain build (build/sample-game,
+# build/bin/orv-pak and build/bin/orv-fuzz-seeds must exist):  tools/fuzz-corpora.sh <corpus folder>
+# Each fuzzer gets <corpus folder>/<fuzzer name>/ with the sample files of its format; the
+# fuzzers that build objects from their input get the sample's levels, items and fights in
+# their own layouts (orv-fuzz-seeds), and the inputs that once found a fault join them
+# (tests/fuzz/reproducers/<fuzzer name>/). The fast-scene and save fuzzers seed their own
+# empty folders with files their writers make.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$1
 game=build/sample-game
 pak=build/bin/orv-pak
+seeds=build/bin/orv-fuzz-seeds
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -85,3 +89,25 @@ find "$work" -path '*/packed-*' -type f | while read -r f; do
 done
 # The fast-scene and save fuzzers seed these themselves.
 mkdir -p "$out/fast_scene_fuzzer" "$out/save_block_fuzzer"
+# The fuzzers of characters, items, damage, zones and model paths: the sample's own situations.
+"$seeds" "$game" "$out" >/dev/null
+# The settings file as shipped, and with a language that is no name.
+mkdir -p "$out/settings_values_fuzzer"
+cp "$game/cfg_default.ini" "$out/settings_values_fuzzer/"
+sed '0,/^string=.*/s//string="..\\utext_english"/' "$game/cfg_default.ini" >"$out/settings_values_fuzzer/cfg_language.ini"
+# Each level's scene files as one input (a first byte, then the files between 0xFF 0x00 0xFF
+# markers).
+mkdir -p "$out/scene_files_fuzzer"
+find "$work/data2" -iname '*.scn' -printf '%h\n' | sort -u | while read -r folder; do
+  { printf '\0'; first=1; for scn in "$folder"/*.scn; do
+      [ $first = 1 ] || printf '\377\0\377'; first=0; cat "$scn"; done; } >"$out/scene_files_fuzzer/$(basename "$folder")"
+done
+seed model_cache_fuzzer -iname '*.pxo'
+seed font_file_fuzzer -iname '*.ttf'
+find "$game" -maxdepth 2 -type f -iname '*.ttf' -exec cp {} "$out/font_file_fuzzer/" \;
+# The inputs that found faults before.
+for dir in tests/fuzz/reproducers/*/; do
+  [ -d "$dir" ] || continue
+  mkdir -p "$out/$(basename "$dir")"
+  cp "$dir"* "$out/$(basename "$dir")/"
+done

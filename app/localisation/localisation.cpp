@@ -11,6 +11,7 @@
 #include "app/files/lookup.h"
 #include "app/base/root_directory.h"
 #include "app/base/config_values.h"
+#include "app/sys/paths.h"
 #include "platform/base/log.h"
 #include "platform/strings/strings.h"
 
@@ -57,6 +58,12 @@ void ORV_LOCALISATION_Load(const char* name) {
   ORV_LOCALISATION_Release();
   LocalisationChinese = false;
   std::string language = g_language.empty() ? std::string("english") : g_language;
+  // The language becomes part of a path: it must be one name.
+  if (!PathIsOneName(language)) {
+    plog::Printf(plog::Level::Warn, "localisation: the language \"%s\" is refused: it is not one name; using english",
+                 language.c_str());
+    language = "english";
+  }
   std::u16string units;
   if (!LoadLanguageFile(language, &units)) {
     if (g_german) {

@@ -34,6 +34,17 @@ inline void HOLVA_RoundToInt(float f, s32* out) {
   *out = (r >= -2147483648.0f && r < 2147483648.0f) ? static_cast<s32>(r) : INT32_MIN;
 }
 
+// The value truncated toward zero, held to the 32-bit range: NaN gives 0, a value beyond the
+// range the range's nearer end. Every float from a script or a file becomes a whole number
+// through this (or is held to a narrower range first), never by a bare conversion, which is
+// undefined outside the range.
+inline s32 HOLVA_TruncateToInt(float f) {
+  if (std::isnan(f)) return 0;
+  if (f >= 2147483647.0f) return INT32_MAX;
+  if (f <= -2147483648.0f) return INT32_MIN;
+  return static_cast<s32>(f);
+}
+
 // Smallest integer not below the value: round to nearest, then one more when the value
 // exceeds the rounded result.
 inline s32 HOLVA_CeilInt(float f) {

@@ -14,6 +14,7 @@
 #include "app/sound/sound_tables.h"
 #include "platform/base/log.h"
 #include "platform/fs/fs.h"
+#include "app/sys/paths.h"
 #include "platform/random/random.h"
 #include "platform/strings/strings.h"
 #include "platform/window/msgbox.h"
@@ -425,7 +426,8 @@ s32 ORV_SOUND_PlayVoiceLine(const char* name, IO_RECORD* io) {
     ch.position = sklVector{0, 0, 100};
     ch.flags |= SKL_CHANNEL_RELATIVE;
   }
-  const std::string language = g_language.empty() ? std::string("english") : g_language;
+  // The language is one name (the localisation's load refuses any other and reads english).
+  const std::string language = g_language.empty() || !PathIsOneName(g_language) ? std::string("english") : g_language;
   std::string path = "speech\\" + language + "\\" + name + ".wav";
   s32 sample = sklCreateSample(path.c_str());
   if (sample == -1) return -1;

@@ -6,6 +6,7 @@
 #include "app/base/build_config.h"
 #include "app/base/root_directory.h"
 #include "app/sound/sound_files.h"
+#include "platform/base/log.h"
 #include "platform/strings/strings.h"
 
 using namespace SELTIK;
@@ -93,15 +94,25 @@ void SplitValue(const std::string& line, std::string* key, std::string* value) {
   *value = eq == std::string::npos ? std::string() : line.substr(eq + 1);
 }
 
+// A value line of the table (the context: its path) that gives nothing, named in the log.
+void RefuseLine(void* ctx, const std::string& line, const char* why) {
+  plog::Printf(plog::Level::Warn, "sound: the line \"%s\" of %s is refused: %s", line.c_str(),
+               ctx ? static_cast<const std::string*>(ctx)->c_str() : "a table", why);
+}
+
 int OnClass(const std::string& section, void*) {
   ORV_SOUND_Classes.push_back(SOUND_CLASS{section, {}});
   return INI_CONTINUE;
 }
 
-int OnMaterial(const std::string& line, void*) {
+int OnMaterial(const std::string& line, void* ctx) {
   std::string material, base;
   SplitValue(line, &material, &base);
-  if (base.empty() || ORV_SOUND_Classes.empty()) return INI_CONTINUE;
+  if (ORV_SOUND_Classes.empty()) return INI_CONTINUE;
+  if (base.empty()) {
+    RefuseLine(ctx, line, "it names no sample");
+    return INI_CONTINUE;
+  }
   SOUND_MATERIAL_ENTRY e;
   e.material = material;
   for (u32 k = 0; k < ORV_COLLISION_VARIANTS; ++k) {
@@ -111,15 +122,19 @@ int OnMaterial(const std::string& line, void*) {
     if (id != -1) e.variants[e.variant_count++] = id;
   }
   if (e.variant_count) ORV_SOUND_Classes.back().materials.push_back(e);
+  else RefuseLine(ctx, line, "none of its samples can be loaded");
   return INI_CONTINUE;
 }
 
 int OnPresenceSection(const std::string&, void*) { return INI_CONTINUE; }
 
-int OnPresence(const std::string& line, void*) {
+int OnPresence(const std::string& line, void* ctx) {
   std::string key, number;
   SplitValue(line, &key, &number);
-  if (number.empty()) return INI_CONTINUE;
+  if (number.empty()) {
+    RefuseLine(ctx, line, "it gives no number");
+    return INI_CONTINUE;
+  }
   // Leading decimal digits, as the standard conversion reads them ("12ab" is 12, "ab" 0).
   long v = 0;
   for (char c : number) {
@@ -173,8 +188,14 @@ void ORV_SOUND_LoadCollisionTable() {
 void ORV_SOUND_LoadMaterialTables() {
   for (const char* table : kMaterialTables) {
     std::vector<u8> text;
-    if (!LoadText(TablePath(table), &text)) return;
-    ORV_SOUND_ParseIni(reinterpret_cast<const char*>(text.data()), text.size(), OnClass, OnMaterial, nullptr);
+    std::string path = TablePath(table);
+    if (!LoadText(path, &text)) {
+      plog::Printf(plog::Level::Warn, "sound: %s cannot be read; it and the material tables after it are not loaded",
+                   path.c_str());
+      return;
+    }
+    ORV_SOUND_ParseIni(reinterpret_cast<const char*>(text.data()), text.size(), OnClass, OnMaterial, &path,
+                       path.c_str());
   }
 }
 
@@ -197,8 +218,13 @@ SOUND_MATERIAL_ENTRY* ORV_SOUND_FindMaterialEntry(std::string_view sound_class, 
 
 void ORV_SOUND_LoadPresenceTable() {
   std::vector<u8> text;
-  if (!LoadText(TablePath("presence"), &text)) return;
-  ORV_SOUND_ParseIni(reinterpret_cast<const char*>(text.data()), text.size(), OnPresenceSection, OnPresence, nullptr);
+  std::string path = TablePath("presence");
+  if (!LoadText(path, &text)) {
+    plog::Printf(plog::Level::Warn, "sound: %s cannot be read; every sample keeps its presence", path.c_str());
+    return;
+  }
+  ORV_SOUND_ParseIni(reinterpret_cast<const char*>(text.data()), text.size(), OnPresenceSection, OnPresence, &path,
+                     path.c_str());
 }
 
 void ORV_SOUND_FreePresenceTable() { g_presence.clear(); }
@@ -241,7 +267,14 @@ std::string IniValueLine(std::string_view line) {
   return out;
 }
 
-void ORV_SOUND_ParseIni(const char* text, size_t length, IniSectionFn on_section, IniValueFn on_value, void* ctx) {
+void ORV_SOUND_ParseIni(const char* text, size_t length, IniSectionFn on_section, IniValueFn on_value, void* ctx,
+                        const char* file) {
+  // A line the walk passes over, named in the log when the file is named.
+  auto refuse = [file](std::string_view line, const char* why) {
+    if (file)
+      plog::Printf(plog::Level::Warn, "sound: the line \"%.*s\" of %s is refused: %s", static_cast<int>(line.size()),
+                   line.data(), file, why);
+  };
   if (!text || !on_section || !on_value) return;
   std::string t(text, length);
   // Comments: "//" and the rest of its line become spaces, up to the line's CR or LF
@@ -263,6 +296,7 @@ void ORV_SOUND_ParseIni(const char* text, size_t length, IniSectionFn on_section
   size_t i = 0;
   while (i < lines.size()) {
     if (!IniIsSectionLine(lines[i])) {
+      refuse(lines[i], "it stands outside a section");
       ++i;
       continue;
     }
@@ -270,6 +304,7 @@ void ORV_SOUND_ParseIni(const char* text, size_t length, IniSectionFn on_section
     ++i;
     for (; i < lines.size() && !IniIsSectionLine(lines[i]); ++i) {
       if (!IniIsValueLine(lines[i])) {
+        refuse(lines[i], "it is not one key=value; its section ends there");
         ++i;  // ends the section; the walk looks for the next header after it
         break;
       }

@@ -201,7 +201,10 @@ constexpr int INI_CONTINUE = 0;
 constexpr int INI_STOP = 2;
 using IniSectionFn = int (*)(const std::string& section, void* ctx);
 using IniValueFn = int (*)(const std::string& value_line, void* ctx);
-void ORV_SOUND_ParseIni(const char* text, size_t length, IniSectionFn on_section, IniValueFn on_value, void* ctx);
+// With a file name, every line the walk passes over (outside a section, or ending one) is
+// named in the log with the file; the callbacks report the value lines they refuse.
+void ORV_SOUND_ParseIni(const char* text, size_t length, IniSectionFn on_section, IniValueFn on_value, void* ctx,
+                        const char* file = nullptr);
 bool IniIsSectionLine(std::string_view line);
 bool IniIsValueLine(std::string_view line);
 std::string IniSectionName(std::string_view line);

@@ -79,9 +79,10 @@ s32 DeleteDirectoryTree(std::string_view directory) {
   // Never the game directory itself (an empty path or the root would empty the game).
   const auto native = fs::ResolvePath(directory);
   if (!native || *native == fs::GameDirectory()) return 1;
-  // A link to a folder is not followed: what it points at belongs to someone else.
+  // A link to a folder is not followed: what it points at belongs to someone else. Nor is a
+  // folder that a link above it leads out of the game directory.
   const auto info = fs::GetFileInfo(directory);
-  if (!info || info->is_link) return 1;
+  if (!info || info->is_link || !fs::ChangesStayInside(directory)) return 1;
   std::string dir(directory);
   if (!IsSeparator(dir.back())) dir += '\\';
   DeleteTree(dir);

@@ -23,7 +23,8 @@ bool CreatePathDirectories(std::string_view path);
 // Deletes every file and, recursively, every folder in the folder, then the folder itself;
 // failures are ignored and the answer is always 1. Every name is deleted, dot-files
 // included; the path counts as a folder whether or not it ends with a separator; links to
-// folders are removed as links, never followed.
+// folders are removed as links, never followed, and a folder that a link above it leads out
+// of the game directory is left alone (the file layer refuses every change there).
 s32 DeleteDirectoryTree(std::string_view directory);
 
 // Loads a whole loose file into a new buffer from std::malloc (the caller frees it with

@@ -110,6 +110,11 @@ void PathDirectory(std::string& path) {
   path = Make(s);
 }
 
+bool PathIsOneName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/:") == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
 bool PathStaysBelow(std::string_view path) {
   if (path.empty()) return true;
   if (path[0] == '\\' || path[0] == '/' || path.find(':') != std::string_view::npos) return false;

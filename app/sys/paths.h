@@ -44,6 +44,10 @@ void PathDirectory(std::string& path);
 // stays. Every path from game data is checked with this before a root is put in front.
 bool PathStaysBelow(std::string_view path);
 
+// Whether a name read from a file or the settings can stand as one segment of a path: not
+// empty, no '\' or '/', no drive (no ':'), no NUL, and neither "." nor "..".
+bool PathIsOneName(std::string_view name);
+
 // Upper-cases in place (ASCII only).
 void StrUpper(std::string& text);
 void StrUpper(char* text);

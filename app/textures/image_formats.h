@@ -22,10 +22,13 @@ inline bool TEX_ImageSizeOk(u64 w, u64 h) {
   return w >= 1 && h >= 1 && w <= kTexMaxImageSide && h <= kTexMaxImageSide && w * h <= kTexMaxImagePixels;
 }
 
+// A refusal's reason (when why is given): a text that lives as long as the program, for the
+// log line that names the file.
+//
 // ---- BMP -------------------------------------------------------------------------------
-// 0; DDERR_NOTFOUND for fewer than 8 bits per pixel or a header that cannot make a bitmap.
-// A compressed file gives a flat 0x40 grey image of its size.
-HRESULT TEX_DecodeBmp(const u8* data, size_t size, TEX_BITMAP* out);
+// 0; DDERR_NOTFOUND for fewer than 8 bits per pixel, compressed (run-length) pixels, or a
+// header that cannot make a bitmap. A refused file allocates nothing.
+HRESULT TEX_DecodeBmp(const u8* data, size_t size, TEX_BITMAP* out, const char** why = nullptr);
 
 // ---- TGA -------------------------------------------------------------------------------
 struct TEX_TGA_IMAGE {
@@ -35,8 +38,9 @@ struct TEX_TGA_IMAGE {
 };
 // 0 or E_FAIL: colour maps, types other than 2 and 10, depths other than 24 and 32 and data
 // shorter than the header promises are refused. Run-length packets run on into the next
-// row as the format allows, and never past the image.
-HRESULT TEX_DecodeTga(const u8* data, size_t size, TEX_TGA_IMAGE* out);
+// row as the format allows, and never past the image. The pixels are allocated only once the
+// data has begun to decode, and a refused file keeps none.
+HRESULT TEX_DecodeTga(const u8* data, size_t size, TEX_TGA_IMAGE* out, const char** why = nullptr);
 
 // ---- PNG -------------------------------------------------------------------------------
 // What the reader takes: colour types 0, 2, 3, 4, 6 at the depths the header allows, not
@@ -51,6 +55,9 @@ bool HOLVA_PngReadHeader(const u8* ihdr, u32 length, TEX_PNG_INFO* out);
 // The chunk walk: signature, IHDR (HOLVA_PngReadHeader), PLTE, every IDAT in order, IEND.
 // False when the file is not such a PNG or a chunk runs past the end of the data.
 bool HOLVA_PngParseChunks(const u8* data, size_t size, TEX_PNG_INFO* out);
+// Whether the first row of the image inflates from the IDAT data with a known filter byte:
+// the reader's test before anything of the image's size is made (at any depth).
+bool HOLVA_PngFirstRowInflates(const u8* data, const TEX_PNG_INFO& info);
 // One unfiltered row: bytes_per_pixel x width bytes (samples as stored, 16-bit big-endian).
 using TEX_PNG_ROW_SINK = void (*)(void* context, u32 y, const u8* row);
 // Inflates the concatenated IDAT data in batches of rows, unfilters each row and hands it to

@@ -1,6 +1,7 @@
 // Image loading for the texture list: the lookup order of a texture's image (a loose PNG,
 // then a JPEG, loose or archived, then the named BMP or TGA) and the loaders that leave the
 // decoded source in the entry.
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -16,6 +17,17 @@
 
 using platform::ddraw::DDERR_UNSUPPORTED;
 
+u32 holva_texture_refusals = 0;
+
+// One line a file, however often it is tried again (a reload, another object with it).
+void HOLVA_LogTextureRefusal(const char* path, const char* why) {
+  ++holva_texture_refusals;
+  std::string key = std::string("texture-refused:") + path;
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  plog::Once(key, std::string("texture: ") + path + " is refused: " + (why ? why : "its data is damaged"),
+             plog::Level::Warn);
+}
+
 namespace {
 
 constexpr HRESULT E_NOTIMPL = DDERR_UNSUPPORTED;
@@ -25,11 +37,14 @@ struct FreeDeleter {
 };
 using FileBuffer = std::unique_ptr<u8, FreeDeleter>;
 
-// The whole file through the file lookup, or null.
+// The whole file through the file lookup, or null (a file that exists but cannot be read is
+// named in the log).
 FileBuffer LoadLookedUp(const std::string& path, size_t* size) {
   *size = 0;
   if (!PAK_FileExists(path)) return nullptr;
-  return FileBuffer(static_cast<u8*>(PAK_FileLoadMalloc(path, size)));
+  FileBuffer file(static_cast<u8*>(PAK_FileLoadMalloc(path, size)));
+  if (!file) HOLVA_LogTextureRefusal(path.c_str(), "it cannot be read");
+  return file;
 }
 
 bool EqualsNoCase(const std::string& a, const char* b) {
@@ -49,6 +64,11 @@ HRESULT HOLVA_LoadPng(TEXTURE_ENTRY* e, const char* path) {
   TEX_PNG_INFO info;
   if (!file || !HOLVA_PngParseChunks(file.get(), size, &info)) {
     plog::Printf(plog::Level::Warn, "texture: %s is not a PNG the reader takes; the search goes on", path);
+    return E_FAIL;
+  }
+  // Nothing of the image's size is made for data that does not even begin to decode.
+  if (!HOLVA_PngFirstRowInflates(file.get(), info)) {
+    plog::Printf(plog::Level::Warn, "texture: %s is refused: its image data does not inflate; the search goes on", path);
     return E_FAIL;
   }
   e->png_data.assign(file.get(), file.get() + size);
@@ -85,8 +105,12 @@ HRESULT HOLVA_LoadBmp(TEXTURE_ENTRY* e, const char* path) {
   FileBuffer file = path ? LoadLookedUp(path, &size) : nullptr;
   if (!file) return E_FAIL;
   auto bitmap = std::make_unique<TEX_BITMAP>();
-  const HRESULT r = TEX_DecodeBmp(file.get(), size, bitmap.get());
-  if (r != 0) return r;
+  const char* why = nullptr;
+  const HRESULT r = TEX_DecodeBmp(file.get(), size, bitmap.get(), &why);
+  if (r != 0) {
+    HOLVA_LogTextureRefusal(path, why);
+    return r;
+  }
   e->bitmap = bitmap.release();
   return 0;
 }
@@ -96,7 +120,11 @@ HRESULT HOLVA_LoadTga(TEXTURE_ENTRY* e, const char* path) {
   FileBuffer file = path ? LoadLookedUp(path, &size) : nullptr;
   if (!file) return E_FAIL;
   TEX_TGA_IMAGE image;
-  if (TEX_DecodeTga(file.get(), size, &image) != 0) return E_FAIL;
+  const char* why = nullptr;
+  if (TEX_DecodeTga(file.get(), size, &image, &why) != 0) {
+    HOLVA_LogTextureRefusal(path, why);
+    return E_FAIL;
+  }
   e->pixels = std::move(image.pixels);
   e->width = image.width;
   e->height = image.height;

@@ -244,6 +244,64 @@ bool HOLVA_PngParseChunks(const u8* data, size_t size, TEX_PNG_INFO* out) {
   return false;  // no IEND
 }
 
+namespace {
+
+// The one deflate stream across the IDAT chunks, in order.
+class IdatStream {
+ public:
+  IdatStream(const u8* data, const TEX_PNG_INFO& info) : data_(data), info_(info) {
+    ok_ = !info.idat.empty() && inflateInit(&z) == Z_OK;
+    if (!ok_) return;
+    z.next_in = const_cast<u8*>(data + info.idat[0].first);
+    z.avail_in = info.idat[0].second;
+  }
+  ~IdatStream() {
+    if (ok_) inflateEnd(&z);
+  }
+  IdatStream(const IdatStream&) = delete;
+  IdatStream& operator=(const IdatStream&) = delete;
+  bool Started() const { return ok_; }
+  bool Ended() const { return ended_; }
+  // Inflates until the output (z.next_out, z.avail_out) is full or the stream ends; false
+  // when the stream is damaged (a wrong Adler-32 at its end among it), runs out of data or
+  // stops making progress.
+  bool Fill() {
+    while (z.avail_out > 0 && !ended_) {
+      if (z.avail_in == 0) {
+        if (chunk_ + 1 >= info_.idat.size()) return false;  // the data ran out
+        ++chunk_;  // the next IDAT continues the same stream
+        z.next_in = const_cast<u8*>(data_ + info_.idat[chunk_].first);
+        z.avail_in = info_.idat[chunk_].second;
+      }
+      const uInt in_before = z.avail_in, out_before = z.avail_out;
+      const int r = inflate(&z, Z_NO_FLUSH);
+      if (r == Z_STREAM_END) ended_ = true;
+      else if (r != Z_OK || (z.avail_in == in_before && z.avail_out == out_before)) return false;
+    }
+    return true;
+  }
+  z_stream z{};
+
+ private:
+  const u8* data_;
+  const TEX_PNG_INFO& info_;
+  size_t chunk_ = 0;
+  bool ok_ = false, ended_ = false;
+};
+
+}  // namespace
+
+bool HOLVA_PngFirstRowInflates(const u8* data, const TEX_PNG_INFO& info) {
+  const u64 channels = info.colour_type == 2 ? 3 : info.colour_type == 4 ? 2 : info.colour_type == 6 ? 4 : 1;
+  const size_t row = 1 + static_cast<size_t>((u64{info.width} * channels * info.depth + 7) / 8);
+  IdatStream stream(data, info);
+  if (!stream.Started()) return false;
+  std::vector<u8> first(row);
+  stream.z.next_out = first.data();
+  stream.z.avail_out = static_cast<uInt>(row);
+  return stream.Fill() && stream.z.avail_out == 0 && first[0] <= 4;  // filters 0 to 4
+}
+
 bool HOLVA_PngInflate(const u8* data, const TEX_PNG_INFO& info, TEX_PNG_ROW_SINK sink, void* context) {
   if (info.depth != 8 && info.depth != 16) return false;
   if (info.idat.empty()) return false;
@@ -258,35 +316,15 @@ bool HOLVA_PngInflate(const u8* data, const TEX_PNG_INFO& info, TEX_PNG_ROW_SINK
   std::vector<u8> buffer(stride * (k + 1) + 8, 0);
   u8* const base = buffer.data();
 
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  size_t chunk = 0;
-  z.next_in = const_cast<u8*>(data + info.idat[0].first);
-  z.avail_in = info.idat[0].second;
-  bool ended = false;
-  // Inflates until the output is full or the stream ends; false when the stream is damaged
-  // (a wrong Adler-32 at its end among it), runs out of data or stops making progress.
-  auto fill = [&]() {
-    while (z.avail_out > 0 && !ended) {
-      if (z.avail_in == 0) {
-        if (chunk + 1 >= info.idat.size()) return false;  // the data ran out
-        ++chunk;  // the next IDAT continues the same stream
-        z.next_in = const_cast<u8*>(data + info.idat[chunk].first);
-        z.avail_in = info.idat[chunk].second;
-      }
-      const uInt in_before = z.avail_in, out_before = z.avail_out;
-      const int r = inflate(&z, Z_NO_FLUSH);
-      if (r == Z_STREAM_END) ended = true;
-      else if (r != Z_OK || (z.avail_in == in_before && z.avail_out == out_before)) return false;
-    }
-    return true;
-  };
+  IdatStream stream(data, info);
+  if (!stream.Started()) return false;
+  z_stream& z = stream.z;
   bool ok = true;
   for (u32 y = 0; y < info.height && ok;) {
     const u32 rows = std::min(k, info.height - y);
     z.next_out = base + stride;
     z.avail_out = static_cast<uInt>(stride * rows);
-    ok = fill() && z.avail_out == 0;  // a stream that ends before the image fails
+    ok = stream.Fill() && z.avail_out == 0;  // a stream that ends before the image fails
     // The rows that arrived whole are unfiltered and handed out even when the stream failed.
     const u32 whole = ok ? rows : static_cast<u32>((stride * rows - z.avail_out) / stride);
     for (u32 r = 1; r <= whole; ++r) {
@@ -302,13 +340,12 @@ bool HOLVA_PngInflate(const u8* data, const TEX_PNG_INFO& info, TEX_PNG_ROW_SINK
   }
   // The stream must then end: zlib compares its Adler-32 there. Data past the image's rows is
   // passed over.
-  while (ok && !ended) {
+  while (ok && !stream.Ended()) {
     u8 rest[256];
     z.next_out = rest;
     z.avail_out = sizeof rest;
-    ok = fill();
+    ok = stream.Fill();
   }
-  inflateEnd(&z);
   return ok;
 }
 

@@ -12,6 +12,7 @@
 #include "app/sys/paths.h"
 #include "app/textures/image_formats.h"
 #include "app/textures/texture.h"
+#include "platform/base/log.h"
 
 namespace {
 
@@ -41,6 +42,12 @@ void Apply(void* context, const std::string& value) {
   StrUpper(upper);
   if (upper == "NONE") {
     e->refinement = nullptr;
+    return;
+  }
+  // The value becomes a path below the refinement folder: one that would leave it is refused.
+  if (!PathStaysBelow(value)) {
+    plog::Printf(plog::Level::Warn, "texture: the refinement \"%s\" of %s is refused: it leads out of %s",
+                 value.c_str(), e->path, kFolder);
     return;
   }
   char refined[TEX_PATH_SIZE];

@@ -73,6 +73,10 @@ HRESULT HOLVA_LoadPng(TEXTURE_ENTRY* entry, const char* path);   // 0 or E_FAIL
 HRESULT HOLVA_LoadJpeg(TEXTURE_ENTRY* entry, const char* path);  // 0 or E_FAIL
 HRESULT HOLVA_LoadBmp(TEXTURE_ENTRY* entry, const char* path);   // 0, E_FAIL or DDERR_NOTFOUND
 HRESULT HOLVA_LoadTga(TEXTURE_ENTRY* entry, const char* path);   // 0 or E_FAIL
+// A reader refused the file: one line naming it and the reason, said once a file. The count
+// grows at every refusal, said or not (CreateTex then adds no line of its own).
+void HOLVA_LogTextureRefusal(const char* path, const char* why);
+extern u32 holva_texture_refusals;
 // Frees every decoded source of the entry (bitmap, pixels, JPEG decoder and data, PNG data).
 void HOLVA_FreeImageSources(TEXTURE_ENTRY* entry);
 // Sets the entry's refinement texture from the two refinement lists (null when none).

@@ -120,10 +120,11 @@ TEXTURE_ENTRY* CreateTex(char* caller_path, const char* root, u32 stage, u32 cre
   e->system_flags = system_flags;
   if (holva_texture_level_override == 1) e->system_flags |= TEX_SYSTEM_LEVEL;
   if (holva_texture_level_override == -1) e->system_flags &= ~TEX_SYSTEM_LEVEL;
+  const u32 refusals = holva_texture_refusals;
   if (HOLVA_LoadImageData(e) < 0) {
     HOLVA_DeleteTexture(e);
     Log("CreateTex: FAILED Unable to Load Image Data - %s ", path, false);
-    SayUnreadable(path, caller_path);
+    if (holva_texture_refusals == refusals) SayUnreadable(path, caller_path);  // a refusal named it
     return nullptr;
   }
   if (e->bitmap) {  // a BMP's size is read from its bitmap, here only (a reload keeps it)
@@ -276,7 +277,9 @@ void HOLVA_ReleaseAllTextureSurfaces() {
 void HOLVA_ReloadTexture(TEXTURE_ENTRY* e) {
   ReleaseSurfaces(e);
   HOLVA_FreeImageSources(e);
-  if (HOLVA_LoadImageData(e) < 0) SayUnreadable(e->path, e->path);  // the entry stays, without a source
+  // The entry stays, without a source; a refusal has already named it.
+  const u32 refusals = holva_texture_refusals;
+  if (HOLVA_LoadImageData(e) < 0 && holva_texture_refusals == refusals) SayUnreadable(e->path, e->path);
   HOLVA_FreeTextureLists(e);
 }
 

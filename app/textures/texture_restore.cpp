@@ -4,6 +4,8 @@
 // the corner of their surface and addressed through the UV extent.
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/base/config_values.h"
@@ -51,41 +53,76 @@ struct FORMAT_REQUEST {
   bool found = false;
 };
 
-// Temporary surface of the image size in the surface's format, filled by fill(lock), then
-// placed into the entry's surface: stretched over it, or unstretched at the top-left corner
-// with the UV extent covering the image.
+// The temporary surface of the image size, in the entry surface's format, that a transfer
+// writes into: made and locked at the first Lock(), so that a decoder that hands out no row
+// makes none.
+class TRANSFER_TARGET {
+ public:
+  TRANSFER_TARGET(const DDSURFACEDESC2& entry_surface, DWORD stage, u32 w, u32 h) {
+    desc_.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | DDSD_TEXTURESTAGE;
+    desc_.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
+    desc_.dwWidth = w;
+    desc_.dwHeight = h;
+    desc_.ddpfPixelFormat = entry_surface.ddpfPixelFormat;
+    desc_.dwTextureStage = stage;
+  }
+  ~TRANSFER_TARGET() {
+    lock_.reset();
+    if (temp_) temp_->Release();
+  }
+  TRANSFER_TARGET(const TRANSFER_TARGET&) = delete;
+  TRANSFER_TARGET& operator=(const TRANSFER_TARGET&) = delete;
+  // The locked temporary surface, made at the first call; null when it cannot be made or
+  // locked (its creation's result is then kept).
+  TEX_LOCK* Lock() {
+    if (!asked_) {
+      asked_ = true;
+      created_ = CreateMemorySurface(desc_, &temp_);
+      if (created_ != 0) temp_ = nullptr;
+      if (temp_) lock_.emplace(temp_, DDLOCK_WRITEONLY);
+    }
+    return lock_ && lock_->ok && lock_->pack.bytes ? &*lock_ : nullptr;
+  }
+  // Ends the writing: the surface filled (null when none was made) and its creation's result.
+  IDirectDrawSurface7* Finish(HRESULT* created) {
+    lock_.reset();
+    *created = created_;
+    return temp_;
+  }
+
+ private:
+  DDSURFACEDESC2 desc_;
+  IDirectDrawSurface7* temp_ = nullptr;
+  std::optional<TEX_LOCK> lock_;
+  bool asked_ = false;
+  HRESULT created_ = 0;
+};
+
+// The image (w x h) written by fill(target) into a temporary surface, then placed into the
+// entry's surface: stretched over it, or unstretched at the top-left corner with the UV extent
+// covering the image. The extent is set even when the fill wrote nothing.
 template <typename Fill>
 HRESULT TransferVia(TEXTURE_ENTRY* e, u32 w, u32 h, Fill fill) {
   if (!e->surface || w == 0 || h == 0) return E_FAIL;
   DDSURFACEDESC2 sd;
   e->surface->GetSurfaceDesc(&sd);
-  DDSURFACEDESC2 td;
-  td.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | DDSD_TEXTURESTAGE;
-  td.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
-  td.dwWidth = w;
-  td.dwHeight = h;
-  td.ddpfPixelFormat = sd.ddpfPixelFormat;
-  td.dwTextureStage = e->stage;
-  IDirectDrawSurface7* temp = nullptr;
-  const HRESULT r = CreateMemorySurface(td, &temp);
-  if (r != 0) return r;
-  {
-    TEX_LOCK lock(temp, DDLOCK_WRITEONLY);
-    if (lock.ok && lock.pack.bytes) fill(lock);
-  }
+  TRANSFER_TARGET target(sd, e->stage, w, h);
+  fill(target);
+  HRESULT created = 0;
+  IDirectDrawSurface7* temp = target.Finish(&created);
+  if (created != 0) return created;
   const u32 W = sd.dwWidth, H = sd.dwHeight;
   if (g_stretch) {
     e->uv_right = e->uv_bottom = kFullExtent;
-    e->surface->Blt(nullptr, temp, nullptr, DDBLT_WAIT, nullptr);
+    if (temp) e->surface->Blt(nullptr, temp, nullptr, DDBLT_WAIT, nullptr);
   } else {
     e->uv_right = W > w ? static_cast<float>(w) / static_cast<float>(W) : kFullExtent;
     e->uv_bottom = H > h ? static_cast<float>(h) / static_cast<float>(H) : kFullExtent;
     // An image larger than the surface (cut to the device's largest size) keeps its corner.
     RECT dst{0, 0, static_cast<s32>(std::min(w, W)), static_cast<s32>(std::min(h, H))};
     RECT src = dst;
-    e->surface->Blt(&dst, temp, &src, DDBLT_WAIT, nullptr);
+    if (temp) e->surface->Blt(&dst, temp, &src, DDBLT_WAIT, nullptr);
   }
-  temp->Release();
   return 0;
 }
 
@@ -143,7 +180,10 @@ HRESULT FillFromBitmapArea(TEXTURE_ENTRY* e, TEX_BITMAP* b, s32 x0, s32 y0, s32 
   w = std::clamp(w, 0, b->width - x0);
   h = std::clamp(h, 0, b->height - y0);
   if (clamp) HOLVA_ClampDarkColours(b);
-  const HRESULT r = TransferVia(e, static_cast<u32>(w), static_cast<u32>(h), [&](TEX_LOCK& lock) {
+  const HRESULT r = TransferVia(e, static_cast<u32>(w), static_cast<u32>(h), [&](TRANSFER_TARGET& target) {
+    TEX_LOCK* at = target.Lock();
+    if (!at) return;
+    TEX_LOCK& lock = *at;
     const TEX_PACKING& k = lock.pack;
     const u32 full = k.FullAlpha();
     for (s32 y = 0; y < h; ++y) {
@@ -175,7 +215,10 @@ HRESULT HOLVA_FillFromBitmapRect(TEXTURE_ENTRY* e, TEX_BITMAP* bitmap, s32 x, s3
 HRESULT HOLVA_FillFromPixels(TEXTURE_ENTRY* e, IDirect3DDevice7*) {
   const u32 w = static_cast<u32>(std::max(e->width, 0)), h = static_cast<u32>(std::max(e->height, 0));
   if (e->pixels.size() < static_cast<size_t>(w) * h) return E_FAIL;
-  return TransferVia(e, w, h, [&](TEX_LOCK& lock) {
+  return TransferVia(e, w, h, [&](TRANSFER_TARGET& target) {
+    TEX_LOCK* at = target.Lock();
+    if (!at) return;
+    TEX_LOCK& lock = *at;
     const TEX_PACKING& k = lock.pack;
     for (u32 y = 0; y < h; ++y) {
       const u32* src = e->pixels.data() + static_cast<size_t>(y) * w;
@@ -189,23 +232,33 @@ HRESULT HOLVA_FillFromPixels(TEXTURE_ENTRY* e, IDirect3DDevice7*) {
 }
 
 namespace {
+// Where a decoder's rows go: the transfer's surface, made at the first row. The PNG's packer
+// is made with it, for the surface's format.
 struct ROW_TARGET {
-  TEX_LOCK* lock;
-  const TEX_PNG_INFO* png;
-  TEX_PNG_PACKER* packer;
+  TRANSFER_TARGET* target;
+  const TEXTURE_ENTRY* entry;
   u32 rows;
+  std::unique_ptr<TEX_PNG_PACKER> packer = nullptr;
+  TEX_LOCK* Lock() { return target->Lock(); }
 };
 void PngRow(void* context, u32 y, const u8* row) {
   auto* t = static_cast<ROW_TARGET*>(context);
-  if (y < t->rows) TEX_PngRowToSurface(*t->png, row, *t->packer, t->lock->Row(y));
+  TEX_LOCK* lock = y < t->rows ? t->Lock() : nullptr;
+  if (!lock) return;
+  if (!t->packer) {
+    t->packer = std::make_unique<TEX_PNG_PACKER>();
+    TEX_PngMakePacker(t->entry->png_data.data(), t->entry->png, lock->pack, t->packer.get());
+  }
+  TEX_PngRowToSurface(t->entry->png, row, *t->packer, lock->Row(y));
 }
 void JpegRow(void* context, u32 y, const u8* rgb, u32 width) {
   auto* t = static_cast<ROW_TARGET*>(context);
-  if (y >= t->rows) return;
-  const TEX_PACKING& k = t->lock->pack;
+  TEX_LOCK* lock = y < t->rows ? t->Lock() : nullptr;
+  if (!lock) return;
+  const TEX_PACKING& k = lock->pack;
   const u32 full = k.FullAlpha();
-  u8* dst = t->lock->Row(y);
-  const u32 n = std::min(width, t->lock->Width());
+  u8* dst = lock->Row(y);
+  const u32 n = std::min(width, lock->Width());
   for (u32 x = 0; x < n; ++x, rgb += 3) {
     u32 r = rgb[0], g = rgb[1], b = rgb[2];
     if (r < 15 && g < 15 && b < 15) r = g = b = 15;  // the dark clamp: only when all three are dark
@@ -217,8 +270,8 @@ void JpegRow(void* context, u32 y, const u8* rgb, u32 width) {
 HRESULT HOLVA_FillFromJpeg(TEXTURE_ENTRY* e, IDirect3DDevice7*) {
   if (!e->jpeg_decoder) return E_FAIL;
   const u32 w = static_cast<u32>(std::max(e->width, 0)), h = static_cast<u32>(std::max(e->height, 0));
-  return TransferVia(e, w, h, [&](TEX_LOCK& lock) {
-    ROW_TARGET t{&lock, nullptr, nullptr, h};
+  return TransferVia(e, w, h, [&](TRANSFER_TARGET& target) {
+    ROW_TARGET t{&target, e, h};
     if (!TEX_JpegDecodeRows(e->jpeg_decoder, h, JpegRow, &t)) TEX_ShowJpegErrorBox();  // what was written stays
   });
 }
@@ -226,10 +279,8 @@ HRESULT HOLVA_FillFromJpeg(TEXTURE_ENTRY* e, IDirect3DDevice7*) {
 HRESULT HOLVA_FillFromPng(TEXTURE_ENTRY* e, IDirect3DDevice7*) {
   if (e->png_data.empty()) return E_FAIL;
   const u32 w = e->png.width, h = e->png.height;
-  return TransferVia(e, w, h, [&](TEX_LOCK& lock) {
-    auto packer = std::make_unique<TEX_PNG_PACKER>();
-    TEX_PngMakePacker(e->png_data.data(), e->png, lock.pack, packer.get());
-    ROW_TARGET t{&lock, &e->png, packer.get(), h};
+  return TransferVia(e, w, h, [&](TRANSFER_TARGET& target) {
+    ROW_TARGET t{&target, e, h};
     if (e->png.depth < 8)
       plog::Printf(plog::Level::Warn, "texture: %s has %d-bit samples, which give no image", e->path, e->png.depth);
     else if (!HOLVA_PngInflate(e->png_data.data(), e->png, PngRow, &t))  // a failure keeps what was written

@@ -6,6 +6,7 @@
 #include "app/files/lookup.h"
 #include "app/sys/paths.h"
 #include "engine/animation/animation.h"
+#include "platform/base/log.h"
 #include "platform/random/random.h"
 #include "platform/strings/strings.h"
 
@@ -15,13 +16,20 @@ namespace {
 constexpr s32 kWeights[15] = {100, 20, 15, 12, 8, 6, 5, 4, 3, 2, 2, 1, 1, 1, 1};
 s32 Weight(s32 i) { return kWeights[i < 14 ? i : 14]; }
 
-// The file converted, with its size; null when it cannot be read or converted.
+// The file converted, with its size; null when it is missing, or cannot be read or converted
+// (then named in the log with the reason).
 HVAnim* LoadFile(const char* path, s32* size) {
+  if (!PAK_FileExists(path)) return nullptr;
   size_t n = 0;
   void* data = PAK_FileLoadMalloc(path, &n);
-  if (!data) return nullptr;
-  HVAnim* a = PraxaToHolva(static_cast<const u8*>(data), n, path);
+  if (!data) {
+    plog::Printf(plog::Level::Warn, "animation: %s is refused: it cannot be read", path);
+    return nullptr;
+  }
+  const char* why = nullptr;
+  HVAnim* a = PraxaToHolva(static_cast<const u8*>(data), n, path, &why);
   std::free(data);
+  if (!a) plog::Printf(plog::Level::Warn, "animation: %s is refused: %s", path, why ? why : "it cannot be converted");
   *size = static_cast<s32>(n);
   return a;
 }

@@ -53,8 +53,9 @@ struct HVAnim {
   std::vector<u8> voidgroups;                // 1: the group never moves
 };
 
-// Null for a damaged or too old file (the version box is shown for the latter).
-HVAnim* PraxaToHolva(const u8* buffer, size_t size, const char* path);
+// Null for a damaged or too old file (the version box is shown for the latter); why (when
+// given) then receives the reason, a text that lives as long as the program.
+HVAnim* PraxaToHolva(const u8* buffer, size_t size, const char* path, const char** why = nullptr);
 void HOLVA_FreeAnimation(HVAnim* anim);
 
 // ---- the cache --------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "app/sound/sound_layer.h"
 #include "engine/animation/animation.h"
 #include "platform/base/le.h"
+#include "platform/base/refusal.h"
 
 namespace {
 constexpr size_t kGroupRecord = 52;
@@ -55,8 +56,11 @@ void HOLVA_FreeAnimation(HVAnim* anim) {
   delete anim;
 }
 
-HVAnim* PraxaToHolva(const u8* buffer, size_t size, const char* path) {
-  if (!buffer || size < PXA_HEADER_SIZE) return nullptr;
+HVAnim* PraxaToHolva(const u8* buffer, size_t size, const char* path, const char** why) {
+  const platform::Refusal refusal(why);
+  auto refuse = [&](const char* what) { return refusal.Give<HVAnim*>(what, nullptr); };
+  constexpr const char* kKeysPastEnd = "its key frames run past its end";
+  if (!buffer || size < PXA_HEADER_SIZE) return refuse("it is too short for an animation's header");
   le::ByteReader r(buffer, size);
   r.skip(20);
   const u32 version = r.u32_();
@@ -64,16 +68,16 @@ HVAnim* PraxaToHolva(const u8* buffer, size_t size, const char* path) {
     char text[400];
     std::snprintf(text, sizeof text, "\nInvalid PXA Version !!!\n%s  %d", path ? path : "", static_cast<int>(version));
     ShowErrorBox("PraxaToHolva", text, 0);
-    return nullptr;
+    return refuse("its version is older than this program reads");
   }
   r.seek(280);
   const s32 frames = r.s32_(), ng = r.s32_(), nk = r.s32_();
-  if (!r.ok() || ng < 0 || nk < 0) return nullptr;
+  if (!r.ok() || ng < 0 || nk < 0) return refuse("its group or key count is damaged");
   const size_t key_header = version < 2015 ? 32 : 288;
   // Each key needs at least its header, its group records and its sound marker and tail.
   const u64 least = static_cast<u64>(key_header) + static_cast<u64>(ng) * kGroupRecord + 8;
-  if (nk > 0 && static_cast<u64>(nk) > r.remaining() / least) return nullptr;
-  if (nk == 0 && ng > 1 << 20) return nullptr;
+  if (nk > 0 && static_cast<u64>(nk) > r.remaining() / least) return refuse(kKeysPastEnd);
+  if (nk == 0 && ng > 1 << 20) return refuse("its group count is damaged");
 
   std::unique_ptr<HVAnim> a(new HVAnim());
   a->nb_groups = ng;
@@ -84,7 +88,7 @@ HVAnim* PraxaToHolva(const u8* buffer, size_t size, const char* path) {
   std::vector<u8> has_t(nk, 0), has_r(nk, 0);
   auto fail = [&]() -> HVAnim* {
     HOLVA_FreeAnimation(a.release());
-    return nullptr;
+    return refuse(kKeysPastEnd);
   };
   for (s32 k = 0; k < nk; k++) {
     ANIM_FRAME& f = a->frames[k];

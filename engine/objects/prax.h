@@ -67,15 +67,26 @@ struct MULTI_SCENE {
 
 // The folder of the last multi-scene load (read by the level code).
 extern std::string holva_current_scene_folder;
+// Why the last multi-scene load gave null, for the level's message: the scene file refused
+// (named, with the reason), more than 64 scene files, or none in the folder. Empty after a
+// load that gave a record.
+extern std::string holva_scene_load_failure;
 
+// Null for a damaged file; why (when given) then receives the reason, a text that lives as
+// long as the program.
 HV3DOBJ* PraxToHolva(const u8* image, size_t size, const char* texture_folder, const char* object_path, u32 flags,
-                     platform::d3d::IDirect3DDevice7* device);
+                     platform::d3d::IDirect3DDevice7* device, const char** why = nullptr);
 // Fills the object from the object block at cursor with the given layout version; false
 // when the block does not fit the image or an index is out of range.
 bool HOLVA_BuildObjectFromPrax(HV3DOBJ* obj, const u8* image, size_t size, size_t cursor, u32 version);
-SCENE_RECORD* ScnToHolva(const u8* image, size_t size, const char* name);
+// The same for a scene file.
+SCENE_RECORD* ScnToHolva(const u8* image, size_t size, const char* name, const char** why = nullptr);
 void HOLVA_FreeScene(SCENE_RECORD* scene);
 
+// Each gives null when no scene file is found, or when any one found cannot be read or
+// converted (the level is then refused whole rather than built without it; the file and the
+// reason go to the log and to holva_scene_load_failure). After a refusal the lookup modes
+// that try a second source do not.
 MULTI_SCENE* HOLVA_LoadMultiSceneFromFolder(const char* folder);
 MULTI_SCENE* HOLVA_LoadMultiSceneFromArchive(const char* folder);
 MULTI_SCENE* HOLVA_LoadMultiScene(const char* folder);

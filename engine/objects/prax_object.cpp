@@ -13,6 +13,7 @@
 #include "engine/objects/prax_internal.h"
 #include "app/textures/texture.h"
 #include "platform/base/le.h"
+#include "platform/base/refusal.h"
 #include "platform/strings/strings.h"
 
 namespace {
@@ -325,18 +326,20 @@ bool HOLVA_BuildObjectFromPrax(HV3DOBJ* obj, const u8* image, size_t size, size_
 }
 
 HV3DOBJ* PraxToHolva(const u8* image, size_t size, const char* texture_folder, const char* object_path, u32 flags,
-                     platform::d3d::IDirect3DDevice7* device) {
-  if (!image || size < PRAX_HEADER_SIZE) return nullptr;
+                     platform::d3d::IDirect3DDevice7* device, const char** why) {
+  const platform::Refusal refusal(why);
+  auto refuse = [&](const char* what) { return refusal.Give<HV3DOBJ*>(what, nullptr); };
+  if (!image || size < PRAX_HEADER_SIZE) return refuse("it is too short for an object's header");
   const u32 version = le::get32(image + 17);
   if (version < PRAX_MIN_VERSION || version > PRAX_MAX_VERSION) {
     if (!(flags & PRAX_NO_VERSION_BOX)) PRAX_VersionError("PraxToHolva", version, 3004, 3011, object_path);
-    return nullptr;
+    return refuse("its version is not one this program reads");
   }
   const u32 block_off = le::get32(image + 25);
   const s32 nt = static_cast<s32>(le::get32(image + 29));
   const u32 storage = le::get32(image + 33);
   const size_t record = version >= 3008 ? 280 : 276;
-  if (nt < 0 || !Fits(size, PRAX_HEADER_SIZE, nt, record)) return nullptr;
+  if (nt < 0 || !Fits(size, PRAX_HEADER_SIZE, nt, record)) return refuse("its texture table runs past its end");
   std::unique_ptr<HV3DOBJ> obj(HOLVA_NewObject());
   platform::strings::CopyBounded(obj->file, sizeof obj->file, object_path ? object_path : "");
   const std::string folder = (texture_folder && *texture_folder) ? texture_folder : "Graph\\Obj3D\\Textures\\";
@@ -345,7 +348,7 @@ HV3DOBJ* PraxToHolva(const u8* image, size_t size, const char* texture_folder, c
     for (s32 i = 0; i < nt; i++) {
       char name[OBJ_NAME_SIZE];
       PRAX_ReadName(image + PRAX_HEADER_SIZE + i * record, record, name, sizeof name);
-      if (!PRAX_SafeTextureName(name)) return nullptr;
+      if (!PRAX_SafeTextureName(name)) return refuse("a texture's name leads out of the textures folder");
       TEXTURE_ENTRY* t = PRAX_CreateTexture(folder, name, (storage & 0x1) ? ".bmp" : ".tga");
       if (t && device && !(flags & PRAX_NO_TEXTURE_RESTORE)) HOLVA_RestoreTexture(device, t);
       obj->texturecontainer[i] = t;
@@ -357,7 +360,7 @@ HV3DOBJ* PraxToHolva(const u8* image, size_t size, const char* texture_folder, c
     obj->maplist.assign(nt, OBJ_MAP{});
     obj->texturecontainer.assign(nt, HOLVA_GetTextureList());
   }
-  if (!HOLVA_BuildObjectFromPrax(obj.get(), image, size, block_off, version)) return nullptr;
+  if (!HOLVA_BuildObjectFromPrax(obj.get(), image, size, block_off, version)) return refuse("its mesh is damaged");
   obj->pos = {0, 0, 0};
   obj->angle = {0, 0, 0};
   for (OBJ_FACE& f : obj->facelist) HOLVA_ComputeFaceArea(obj.get(), &f);

@@ -14,6 +14,8 @@
 #include "engine/objects/prax.h"
 #include "engine/objects/prax_internal.h"
 #include "platform/base/le.h"
+#include "platform/base/refusal.h"
+#include "platform/base/log.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
 
@@ -23,6 +25,7 @@ SCENE_READER_HOOKS g_hooks;
 
 SCENE_READER_HOOKS& HOLVA_SceneReaderHooks() { return g_hooks; }
 std::string holva_current_scene_folder;
+std::string holva_scene_load_failure;
 
 namespace {
 constexpr size_t kObjectHeader = 276;
@@ -83,19 +86,21 @@ void HOLVA_FreeScene(SCENE_RECORD* scene) {
   delete scene;
 }
 
-SCENE_RECORD* ScnToHolva(const u8* image, size_t size, const char* name) {
-  if (!image || size < 44) return nullptr;
+SCENE_RECORD* ScnToHolva(const u8* image, size_t size, const char* name, const char** why) {
+  const platform::Refusal refusal(why);
+  if (!image || size < 44) return refusal.Give<SCENE_RECORD*>("it is too short for a scene's header", nullptr);
   const u32 version = le::get32(image);
   if (version < SCN_MIN_VERSION || version > SCN_MAX_VERSION) {
     PRAX_VersionError("ScnToHolva", version, 3008, 3024, name);
-    return nullptr;
+    return refusal.Give<SCENE_RECORD*>("its version is not one this program reads", nullptr);
   }
   const u32 objects_at = le::get32(image + 8);
   const u32 lights_at = le::get32(image + 24);
   const s32 nt = static_cast<s32>(le::get32(image + 36));
   const u32 storage = le::get32(image + 40);
   const size_t record = storage == 0 ? 296 : version < 3019 ? 276 : 280;
-  if (nt < 0 || !Fits(size, 44, nt, record)) return nullptr;
+  if (nt < 0 || !Fits(size, 44, nt, record))
+    return refusal.Give<SCENE_RECORD*>("its texture table runs past its end", nullptr);
 
   SCENE_RECORD* scene = new SCENE_RECORD();
   scene->nbtex = nt;
@@ -106,31 +111,32 @@ SCENE_RECORD* ScnToHolva(const u8* image, size_t size, const char* name) {
     PRAX_ReadName(image + 44 + i * record, record, tname, sizeof tname);
     if (!PRAX_SafeTextureName(tname)) {
       HOLVA_FreeScene(scene);
-      return nullptr;
+      return refusal.Give<SCENE_RECORD*>("a texture's name leads out of the textures folder", nullptr);
     }
     if (!*tname) continue;
     scene->texturecontainer[i] = PRAX_CreateTexture(folder, tname, (storage == 0 || (storage & 0x1)) ? ".bmp" : ".tga");
   }
 
-  auto fail = [&]() -> SCENE_RECORD* {
+  auto fail = [&](const char* what) {
     HOLVA_FreeScene(scene);
-    return nullptr;
+    return refusal.Give<SCENE_RECORD*>(what, nullptr);
   };
-  if (!Fits(size, objects_at, 1, 4)) return fail();
+  constexpr const char* kObjectsPastEnd = "its object list runs past its end";
+  if (!Fits(size, objects_at, 1, 4)) return fail(kObjectsPastEnd);
   const s32 count = static_cast<s32>(le::get32(image + objects_at));
   // Each object needs its header and block somewhere in the file.
-  if (count < 0 || static_cast<u64>(count) > size / (kObjectHeader + kBlockSize)) return fail();
+  if (count < 0 || static_cast<u64>(count) > size / (kObjectHeader + kBlockSize)) return fail(kObjectsPastEnd);
   scene->objs = new HV3DOBJ*[count > 0 ? count : 1]();
   size_t cursor = objects_at + 4;
   const u32 layout = ObjectLayout(version);
   for (s32 i = 0; i < count; i++) {
-    if (!Fits(size, cursor, 1, kObjectHeader + kBlockSize)) return fail();
+    if (!Fits(size, cursor, 1, kObjectHeader + kBlockSize)) return fail(kObjectsPastEnd);
     const u32 next = le::get32(image + cursor);
     HV3DOBJ* obj = HOLVA_NewObject();
     obj->texturecontainer.assign(scene->texturecontainer, scene->texturecontainer + nt);
     if (!HOLVA_BuildObjectFromPrax(obj, image, size, cursor + kObjectHeader, layout)) {
       HOLVA_FreeSceneObject(obj);
-      return fail();
+      return fail("an object's mesh is damaged");
     }
     Widen(scene->bbox, obj->bbox, obj->pos);
     char oname[OBJ_NAME_SIZE];
@@ -146,7 +152,7 @@ SCENE_RECORD* ScnToHolva(const u8* image, size_t size, const char* name) {
     }
     if (i + 1 < count) cursor = next;
   }
-  if (!ReadLights(scene, image, size, lights_at, version)) return fail();
+  if (!ReadLights(scene, image, size, lights_at, version)) return fail("its light table runs past its end");
   return scene;
 }
 
@@ -171,15 +177,35 @@ bool HOLVA_AddSceneToMulti(MULTI_SCENE* multi, SCENE_RECORD* scene) {
 }
 
 namespace {
-// Converts one file through the file lookup; false when a 65th scene was refused.
+// Set while a load refused a scene file (or a 65th scene): the lookup modes that try a
+// second source do not, since the level's scene was found and cannot be built whole.
+bool g_refused = false;
+
+void Refuse(const std::string& failure) {
+  g_refused = true;
+  holva_scene_load_failure = failure;
+  plog::Printf(plog::Level::Warn, "scene: %s", failure.c_str());
+}
+
+// Converts one file through the file lookup; false when it cannot be read or converted, or
+// when a 65th scene was refused: a level built without one of its scenes would be another
+// level (and its fast scene would keep it so).
 bool LoadOne(MULTI_SCENE* multi, const std::string& path, const char* name) {
   size_t size = 0;
   void* data = PAK_FileLoadMalloc(path, &size);
-  if (!data) return true;
-  SCENE_RECORD* scene = ScnToHolva(static_cast<const u8*>(data), size, name);
+  if (!data) {
+    Refuse("the scene file " + path + " is refused: it cannot be read");
+    return false;
+  }
+  const char* why = nullptr;
+  SCENE_RECORD* scene = ScnToHolva(static_cast<const u8*>(data), size, name, &why);
   std::free(data);
-  if (!scene) return true;
+  if (!scene) {
+    Refuse("the scene file " + path + " is refused: " + (why ? why : "it cannot be converted"));
+    return false;
+  }
   if (!HOLVA_AddSceneToMulti(multi, scene)) {
+    Refuse("more than 64 scene files in " + holva_current_scene_folder);
     ShowErrorBox("HOLVA_LoadMultiScene",
                  ("More than 64 scene files in " + holva_current_scene_folder + ": the level is refused").c_str(), 2);
     return false;
@@ -187,11 +213,13 @@ bool LoadOne(MULTI_SCENE* multi, const std::string& path, const char* name) {
   return true;
 }
 
-MULTI_SCENE* Finish(MULTI_SCENE* multi, bool refused) {
-  if (refused || multi->nb_scenes == 0) {
+MULTI_SCENE* Finish(MULTI_SCENE* multi) {
+  if (g_refused || multi->nb_scenes == 0) {
+    if (!g_refused) holva_scene_load_failure = "no scene file in " + holva_current_scene_folder;
     HOLVA_FreeMultiScene(multi);
     return nullptr;
   }
+  holva_scene_load_failure.clear();
   for (s32 i = 0; i < multi->nb_scenes; i++) {
     const SCENE_RECORD* s = multi->scenes[i];
     Widen(multi->bbox, s->bbox, HOLVA_VEC3{0, 0, 0});
@@ -205,22 +233,20 @@ bool IsScn(std::string_view name) { return platform::strings::EndsWithNoCase(nam
 
 MULTI_SCENE* HOLVA_LoadMultiSceneFromFolder(const char* folder) {
   if (!folder) return nullptr;
+  g_refused = false;
   holva_current_scene_folder = folder;
   MULTI_SCENE* multi = new MULTI_SCENE();
-  bool refused = false;
   for (const platform::fs::FileInfo& f : platform::fs::ListDirectory(folder, "*.scn")) {
     if (f.is_directory || !IsScn(f.name)) continue;
     const std::string path = std::string(folder) + f.name;
-    if (!LoadOne(multi, path, path.c_str())) {
-      refused = true;
-      break;
-    }
+    if (!LoadOne(multi, path, path.c_str())) break;
   }
-  return Finish(multi, refused);
+  return Finish(multi);
 }
 
 MULTI_SCENE* HOLVA_LoadMultiSceneFromArchive(const char* folder) {
   if (!folder) return nullptr;
+  g_refused = false;
   holva_current_scene_folder = folder;
   MULTI_SCENE* multi = new MULTI_SCENE();
   std::string rel = folder;
@@ -228,32 +254,29 @@ MULTI_SCENE* HOLVA_LoadMultiSceneFromArchive(const char* folder) {
   std::string dir;
   if (!PAK_PathDirectoryPart(rel, dir)) dir = rel;
   if (dir.empty() || dir.back() != '\\') dir += '\\';
-  bool refused = false;
   for (PAK_DIRECTORY* d : PAK_ManagerFindDirectories(dir)) {
     for (PAK_ENTRY* e : PAK_DirectoryFiles(d)) {
       if (!IsScn(e->name)) continue;
-      if (!LoadOne(multi, std::string(folder) + e->name, rel.c_str())) {
-        refused = true;
-        break;
-      }
+      if (!LoadOne(multi, std::string(folder) + e->name, rel.c_str())) break;
     }
-    if (refused) break;
+    if (g_refused) break;
   }
-  return Finish(multi, refused);
+  return Finish(multi);
 }
 
 MULTI_SCENE* HOLVA_LoadMultiScene(const char* folder) {
   MULTI_SCENE* m = nullptr;
+  holva_scene_load_failure = "no scene file in " + std::string(folder ? folder : "");
   switch (PAK_LookupMode) {
     case PAK_MODE_LOOSE_ONLY: m = HOLVA_LoadMultiSceneFromFolder(folder); break;
     case PAK_MODE_ARCHIVES_ONLY: m = HOLVA_LoadMultiSceneFromArchive(folder); break;
     case PAK_MODE_ARCHIVES_FIRST:
       m = HOLVA_LoadMultiSceneFromArchive(folder);
-      if (!m) m = HOLVA_LoadMultiSceneFromFolder(folder);
+      if (!m && !g_refused) m = HOLVA_LoadMultiSceneFromFolder(folder);
       break;
     case PAK_MODE_LOOSE_FIRST:
       m = HOLVA_LoadMultiSceneFromFolder(folder);
-      if (!m) m = HOLVA_LoadMultiSceneFromArchive(folder);
+      if (!m && !g_refused) m = HOLVA_LoadMultiSceneFromArchive(folder);
       break;
     default: break;
   }

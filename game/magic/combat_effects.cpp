@@ -2,6 +2,7 @@
 #include "game/magic/combat_effects.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/base/game_clock.h"
 #include "game/magic/active_spells.h"
@@ -37,7 +38,9 @@ float SpellLevel(const IO_RECORD* io, s32 type) {
 
 void ORV_PARTICLES_BloodBurst(const HOLVA_VEC3* point, float damage, u32 colour, s32, IO_RECORD*) {
   if (!point) return;
-  const s32 drops = std::clamp(static_cast<s32>(damage * 0.5f) + 2, 2, 12);
+  // The damage is held to the range that changes the count before it becomes one (NaN and
+  // below give the fewest drops).
+  const s32 drops = static_cast<s32>(std::fmin(std::fmax(damage * 0.5f, 0.0f), 10.0f)) + 2;
   for (s32 i = 0; i < drops; ++i) Drop(point, colour, 3.0f + R() * 3.0f, 600 + static_cast<u32>(R() * 400), 8.0f);
 }
 

@@ -48,7 +48,7 @@ void Give(IO_RECORD* io, s32 rune, float duration) {
   io->symbol_draw = s;
   const RUNE& r = kRunes[rune];
   // Held to the record's 16 bits.
-  s->duration = duration < 1 ? 1 : duration >= 32767.0f ? 32767 : static_cast<s16>(duration);
+  s->duration = !(duration >= 1) ? 1 : duration >= 32767.0f ? 32767 : static_cast<s16>(duration);  // NaN: 1
   std::strncpy(s->gesture, r.gesture, sizeof s->gesture - 1);
   s->rune = static_cast<s16>(rune);
   s->start_time = static_cast<s32>(ORV_TIME_GetUInt());

@@ -9,6 +9,7 @@
 #include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/path_nodes.h"
 #include "game/persistence/level_content.h"
+#include "app/math/vector.h"
 
 void ORV_LEVELFILE_ClearLevel(int flags) {
   io_level_clearing = true;
@@ -46,7 +47,7 @@ void ORV_LEVELFILE_ApplyVertexColours() {
   // The light sources of the converted scenes light their surroundings again.
   for (const SCENE_LIGHT_SOURCE& s : scene_light_sources) {
     if (!s.in_use || (s.kind != 1 && s.kind != 3)) continue;
-    const s32 radius = static_cast<s32>(s.light.fall_end * g->inv_tile_size_x + 5.0f);
+    const s32 radius = HOLVA_TruncateToInt(s.light.fall_end * g->inv_tile_size_x + 5.0f);
     HOLVA_RelightAroundNow(s.light.pos.x, s.light.pos.y, s.light.pos.z, radius);
   }
 }

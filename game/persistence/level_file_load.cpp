@@ -17,6 +17,8 @@
 #include "app/sys/paths.h"
 #include "engine/background/background.h"
 #include "engine/lights/lights.h"
+#include "engine/level/scene_load.h"
+#include "engine/objects/prax.h"
 #include "engine/render/fog_emitters.h"
 #include "game/characters/paths/paths.h"
 #include "game/characters/paths/zones.h"
@@ -36,15 +38,17 @@ namespace {
 
 std::string g_last_failure;
 
-void Message(const char* format, const std::string& path) {
-  char text[600];
-  std::snprintf(text, sizeof(text), format, path.c_str());
-  // The box names the game path; the log names the file where it lies (a loose file, or the
-  // archive's entry under the game directory).
-  plog::Printf(plog::Level::Warn, "level: %s (%s)", text, PAK_WhereFileLies(path).c_str());
+// The text with its first "%s" replaced by the path (no other character of either is read as
+// a format, so a path or a reason holding '%' is shown as it is). The box names the game path;
+// the log names the file where it lies (a loose file, or the archive's entry under the game
+// directory).
+void Message(const std::string& format, const std::string& path) {
+  std::string text = format;
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, path);
+  plog::Printf(plog::Level::Warn, "level: %s (%s)", text.c_str(), PAK_WhereFileLies(path).c_str());
   g_last_failure = text;
   if (g_last_failure.find(path) == std::string::npos) g_last_failure += "\n" + path;  // always named
-  ShowInfoPopup(text);
+  ShowInfoPopup(text.c_str());
 }
 
 std::string WithExtension(const std::string& path, const char* ext) {
@@ -183,9 +187,9 @@ int ORV_LEVELFILE_Load(const char* path_in) {
   const bool read = bytes && KLF_Read(bytes, size, has_llf, &level, &error);
   std::free(bytes);
   if (!read) {
-    if (error.rfind("KREPA Version", 0) == 0) Message(error.c_str(), klf);
+    if (error.rfind("KREPA Version", 0) == 0) Message(error, klf);
     else if (error == "not a level file") Message("File %s is not a valid file", klf);
-    else Message(("File %s is damaged: " + error).c_str(), klf);
+    else Message("File %s is damaged: " + error, klf);
     return -1;
   }
   LLF_DATA lighting;
@@ -196,47 +200,51 @@ int ORV_LEVELFILE_Load(const char* path_in) {
     const bool ok = llf_bytes && LLF_Read(llf_bytes, llf_size, level.version == KLF_VERSION_CURRENT, &lighting, &error);
     std::free(llf_bytes);
     if (!ok) {
-      Message(("File %s is damaged: " + error).c_str(), llf);
+      Message("File %s is damaged: " + error, llf);
       return -1;
     }
     have_lighting = true;
   }
 
-  // Both files are sound: the running level is replaced.
+  // Both files are sound: the running level is replaced (unless its scene is refused).
   LEVEL_CONTENT next;
   next.klf_path = klf;
   next.level_number = level_number;
   next.loads = level_content.loads + 1;
   std::memcpy(next.edit_pos, level.edit_pos, sizeof(next.edit_pos));
   std::memcpy(next.angles, level.angles, sizeof(next.angles));
-  main_camera.compact.pos = HOLVA_VEC3{level.edit_pos[0], level.edit_pos[1], level.edit_pos[2]};
-  main_camera.angle = HOLVA_VEC3{level.angles[0], level.angles[1], level.angles[2]};
-  player.pitch = player.desired_pitch = level.angles[0];
-  player.yaw = player.desired_yaw = level.angles[1];
 
-  // Scene and anchor.
+  // Scene and anchor. A level whose scene cannot be had is refused as a missing level file
+  // is: it would otherwise be entered on the scene shown before, or on part of its own.
   LEVEL_SCENE_INFO info;
   if (level.has_scene) {
     std::string folder = level.scene_path;
     next.has_scene = true;
-    if (ORV_LEVELFILE_RebasePath(&folder)) {
-      next.scene_folder = folder;
-      if (ORV_LEVELFILE_LoadFastScene(folder, &info)) {
-        next.fast_scene = true;
-        std::memcpy(next.anchor, info.anchor, sizeof(next.anchor));
-        Add(next.start_pos, next.anchor, level.edit_pos);
-      } else if (ORV_LEVELFILE_LoadAuthoringScene(folder, &info)) {
-        Progress(20);
-        ORV_LEVELFILE_ConvertedAnchor(info, next.anchor);
-        Add(next.start_pos, info.start, next.anchor);
-      } else {
-        plog::Printf(plog::Level::Warn, "level: the scene %s could not be loaded", folder.c_str());
-      }
-      HOLVA_ComputeTilePolyLists();
-    } else {
-      plog::Printf(plog::Level::Warn, "level: scene path %s leaves the game directory; no scene", level.scene_path.c_str());
+    if (!ORV_LEVELFILE_RebasePath(&folder)) {
+      Message("The scene path of %s leaves the game directory: " + level.scene_path, klf);
+      return -1;
     }
+    next.scene_folder = folder;
+    const LEVEL_SCENE shown = level_scene;
+    if (ORV_LEVELFILE_LoadFastScene(folder, &info)) {
+      next.fast_scene = true;
+      std::memcpy(next.anchor, info.anchor, sizeof(next.anchor));
+      Add(next.start_pos, next.anchor, level.edit_pos);
+    } else if (ORV_LEVELFILE_LoadAuthoringScene(folder, &info)) {
+      Progress(20);
+      ORV_LEVELFILE_ConvertedAnchor(info, next.anchor);
+      Add(next.start_pos, info.start, next.anchor);
+    } else {
+      level_scene = shown;
+      Message("Unable to load the scene of %s: " + holva_scene_load_failure, klf);
+      return -1;
+    }
+    HOLVA_ComputeTilePolyLists();
   }
+  main_camera.compact.pos = HOLVA_VEC3{level.edit_pos[0], level.edit_pos[1], level.edit_pos[2]};
+  main_camera.angle = HOLVA_VEC3{level.angles[0], level.angles[1], level.angles[2]};
+  player.pitch = player.desired_pitch = level.angles[0];
+  player.yaw = player.desired_yaw = level.angles[1];
   if (next.has_scene && !next.fast_scene) {
     main_camera.compact.pos.x = player.pos[0] = next.start_pos[0];
     main_camera.compact.pos.z = player.pos[2] = next.start_pos[2];

@@ -80,6 +80,7 @@ bool CreateDirectory(std::string_view game_path) {
   std::lock_guard<std::mutex> lock(Lock());
   Resolved r;
   if (!ResolveLocked(game_path, Resolve::ForCreate, r) || r.exists || r.relative_count == 0) return false;
+  if (!internal::ChangeStaysInside(r.native, "the new folder")) return false;
   if (mkdir(r.native.c_str(), 0777) != 0) return false;
   internal::CacheAdd(r.parent, r.name);
   return true;
@@ -90,6 +91,7 @@ bool CreateDirectories(std::string_view game_path) {
   Resolved r;
   if (!ResolveLocked(game_path, Resolve::ForCreateAll, r)) return false;
   if (!r.exists) {
+    if (!internal::ChangeStaysInside(r.native, "the new folder")) return false;
     r.missing_dirs.push_back(r.native);
     for (const std::string& dir : r.missing_dirs) {
       if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return false;
@@ -100,10 +102,18 @@ bool CreateDirectories(std::string_view game_path) {
   return KindOf(r.native) == 'd';
 }
 
+bool ChangesStayInside(std::string_view game_path) {
+  std::lock_guard<std::mutex> lock(Lock());
+  Resolved r;
+  return ResolveLocked(game_path, Resolve::ForCreateAll, r) && internal::ChangeStaysInside(r.native, "changing");
+}
+
 bool DeleteFile(std::string_view game_path) {
   std::lock_guard<std::mutex> lock(Lock());
   Resolved r;
   if (!ResolveLocked(game_path, Resolve::Existing, r) || r.relative_count == 0) return false;
+  // The entry itself goes (a link, not what it points at), so its folder must be ours.
+  if (!internal::ChangeStaysInside(r.parent, "deleting in the folder")) return false;
   if (IsRealDirectory(r.native) || unlink(r.native.c_str()) != 0) return false;
   internal::CacheRemove(r.parent, r.name);
   return true;
@@ -113,6 +123,7 @@ bool RemoveDirectory(std::string_view game_path) {
   std::lock_guard<std::mutex> lock(Lock());
   Resolved r;
   if (!ResolveLocked(game_path, Resolve::Existing, r) || r.relative_count == 0) return false;
+  if (!internal::ChangeStaysInside(r.parent, "removing a folder in")) return false;
   if (rmdir(r.native.c_str()) != 0) return false;
   internal::CacheRemove(r.parent, r.name);
   internal::CacheDropTree(r.native);
@@ -124,6 +135,9 @@ bool RenameFile(std::string_view from, std::string_view to) {
   Resolved a, b;
   if (!ResolveLocked(from, Resolve::Existing, a) || a.relative_count == 0) return false;
   if (!ResolveLocked(to, Resolve::ForCreate, b) || b.relative_count == 0) return false;
+  // Both entries themselves move (a link, not what it points at): their folders must be ours.
+  if (!internal::ChangeStaysInside(a.parent, "renaming out of") || !internal::ChangeStaysInside(b.parent, "renaming into"))
+    return false;
   std::string target = b.native;
   std::string target_name = b.name;
   if (b.exists && b.native == a.native) {

@@ -9,7 +9,10 @@
 // ListDirectory always reads the folder afresh. A path that is absolute must start with
 // the game directory's game form (see CurrentDirectoryGamePath, compared without case);
 // a relative one is taken from the game directory. A path that leaves the game directory
-// once ".." is applied is refused: lookups report "not found", writes fail.
+// once ".." is applied is refused: lookups report "not found", writes fail. Reads follow
+// symbolic links anywhere, but no change (creating, writing, deleting, removing, renaming)
+// is made where a link below the game directory leads it out: such a change fails, with a
+// line in the log. A link itself may be deleted or renamed; what lies beyond it is not touched.
 //
 // Only regular files count as files (opening a folder, device or pipe fails). Files and
 // folders the program creates keep the case the caller gives for the segments that do
@@ -56,6 +59,9 @@ bool FileExists(std::string_view game_path);       // a regular file
 bool DirectoryExists(std::string_view game_path);
 bool CreateDirectory(std::string_view game_path);  // one level; false when it exists or fails
 bool CreateDirectories(std::string_view game_path);  // every missing level; true when it exists
+// Whether changes at the game path stay in the game directory (see the top): false when a
+// link leads the path, or the part of it that exists, out of it (logged).
+bool ChangesStayInside(std::string_view game_path);
 bool DeleteFile(std::string_view game_path);
 bool RemoveDirectory(std::string_view game_path);  // an empty folder
 // Replaces `to` when it exists (atomic on one file system).

@@ -30,6 +30,13 @@ struct Resolved {
 // or does not satisfy `mode` (see Resolve in fs.h).
 bool ResolveLocked(std::string_view game_path, Resolve mode, Resolved& out);
 
+// True when the native path, with every link in the part of it that exists followed, lies in
+// the game directory (itself with its links followed). Every change this module makes
+// (creating, writing, deleting, renaming) is asked of the entry's real place first, so that a
+// link below the game directory never leads a change out of it; a refusal is logged. `what`
+// names the change for the log.
+bool ChangeStaysInside(const std::string& native, const char* what);
+
 // Keeps the cached listing of `dir` in step with what this module did there.
 void CacheAdd(const std::string& dir, const std::string& name);
 void CacheRemove(const std::string& dir, const std::string& name);

@@ -44,6 +44,8 @@ RawHandle Open(std::string_view game_path, OpenMode mode) {
   struct stat st;
   if (stat(r.native.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : !create) return 0;
   if (create && internal::InjectFault(FaultPoint::Create)) return 0;
+  // A write goes where a link at the file leads: that place must be in the game directory.
+  if (mode != OpenMode::Read && !internal::ChangeStaysInside(r.native, "writing")) return 0;
   int flags = O_CLOEXEC;
   switch (mode) {
     case OpenMode::Read: flags |= O_RDONLY; break;

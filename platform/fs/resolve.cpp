@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <unordered_map>
 
+#include "platform/base/log.h"
 #include "platform/fs/fs_internal.h"
 #include "platform/strings/strings.h"
 
@@ -172,7 +174,42 @@ bool RelativeSegments(std::string_view path, std::vector<std::string>& out) {
   return true;
 }
 
+// The real path of a native path: the longest part of it that exists with its links
+// followed, then the rest as given (it does not exist, so no link is in it). Empty when a part
+// that exists cannot be followed (a dangling link, which a write would follow wherever it
+// points, or a loop), or not even the root can be resolved.
+std::string RealPath(const std::string& native) {
+  std::string head = native, tail;
+  for (;;) {
+    if (char* real = realpath(head.c_str(), nullptr)) {
+      std::string out(real);
+      std::free(real);
+      if (!tail.empty()) out = JoinNative(out, tail);
+      return out;
+    }
+    struct stat st;
+    if (lstat(head.c_str(), &st) == 0) return {};  // there, but not to be followed
+    const size_t slash = head.rfind('/');
+    if (slash == std::string::npos || head.size() <= 1) return {};
+    const std::string last = head.substr(slash + 1);
+    tail = tail.empty() ? last : last + "/" + tail;
+    head = slash == 0 ? std::string("/") : head.substr(0, slash);
+  }
+}
+
 }  // namespace
+
+bool ChangeStaysInside(const std::string& native, const char* what) {
+  EnsureGameDir();
+  const std::string game = RealPath(S().game_dir), real = RealPath(native);
+  const bool inside = !game.empty() && !real.empty() &&
+                      (real == game || (real.compare(0, game.size(), game) == 0 &&
+                                        (game.back() == '/' || real[game.size()] == '/')));
+  if (!inside)
+    plog::Printf(plog::Level::Warn, "fs: %s %s is refused: a link leads it out of the game directory", what,
+                 native.c_str());
+  return inside;
+}
 
 std::mutex& Lock() {
   static std::mutex m;

@@ -13,10 +13,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -30,24 +26,21 @@ namespace platform::movie {
 
 namespace {
 
-// Where the demuxer's bytes come from: an open file, or bytes of the movie's own.
+// Where the demuxer's bytes come from: a file opened through the file layer, or bytes of the
+// movie's own.
 struct ByteSource {
-  int fd = -1;
+  fs::RawHandle file = 0;  // 0: the bytes
   std::vector<u8> bytes;
   s64 pos = 0;
 
-  s64 Size() const {
-    if (fd < 0) return static_cast<s64>(bytes.size());
-    struct stat st;
-    return fstat(fd, &st) == 0 ? static_cast<s64>(st.st_size) : -1;
-  }
+  s64 Size() const { return file ? fs::FileSize(file) : static_cast<s64>(bytes.size()); }
 };
 
 int ReadBytes(void* opaque, uint8_t* buf, int n) {
   auto* s = static_cast<ByteSource*>(opaque);
   if (n <= 0) return 0;
-  if (s->fd >= 0) {
-    const ssize_t got = ::read(s->fd, buf, static_cast<size_t>(n));
+  if (s->file) {
+    const s64 got = fs::Read(s->file, buf, static_cast<size_t>(n));
     if (got < 0) return AVERROR(EIO);
     return got == 0 ? AVERROR_EOF : static_cast<int>(got);
   }
@@ -63,9 +56,9 @@ int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
   auto* s = static_cast<ByteSource*>(opaque);
   whence &= ~AVSEEK_FORCE;
   if (whence == AVSEEK_SIZE) return s->Size();
-  if (s->fd >= 0) {
-    const int from = whence == SEEK_CUR ? SEEK_CUR : whence == SEEK_END ? SEEK_END : SEEK_SET;
-    const off_t at = ::lseek(s->fd, static_cast<off_t>(offset), from);
+  if (s->file) {
+    const fs::Seek from = whence == SEEK_CUR ? fs::Seek::Current : whence == SEEK_END ? fs::Seek::End : fs::Seek::Set;
+    const s64 at = fs::SeekTo(s->file, offset, from);
     return at < 0 ? AVERROR(EIO) : static_cast<int64_t>(at);
   }
   const s64 base = whence == SEEK_CUR ? s->pos : whence == SEEK_END ? static_cast<s64>(s->bytes.size()) : 0;
@@ -130,7 +123,7 @@ void Free(Movie* m) {
     av_freep(&m->io->buffer);
     avio_context_free(&m->io);
   }
-  if (m->source.fd >= 0) ::close(m->source.fd);
+  if (m->source.file) fs::Close(m->source.file);
   delete m;
 }
 
@@ -192,12 +185,11 @@ Movie* OpenSource(Movie* m, const std::string& name) {
 }  // namespace
 
 Movie* Open(const std::string& path) {
-  std::string native = path;
-  if (auto resolved = fs::ResolvePath(path)) native = *resolved;
   auto* m = new Movie;
-  m->source.fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st;
-  if (m->source.fd < 0 || fstat(m->source.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // Only through the file layer's resolution, which refuses what leaves the game directory
+  // and opens regular files only.
+  m->source.file = fs::Open(path, fs::OpenMode::Read);
+  if (!m->source.file) {
     plog::Printf(plog::Level::Warn, "movie: cannot open %s", path.c_str());
     Free(m);
     return nullptr;

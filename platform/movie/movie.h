@@ -26,7 +26,8 @@ class Movie;
 
 constexpr s64 kMaxFramePixels = s64{1} << 24;
 
-// Opens a game path (backslashes, any case, under the game directory) or a native path.
+// Opens a game path (backslashes, any case) through the file layer: a path that does not
+// resolve to a regular file under the game directory gives null.
 Movie* Open(const std::string& path);
 // Opens a movie held in memory (the bytes are copied).
 Movie* OpenBytes(const u8* data, size_t size);

@@ -25,6 +25,7 @@
 #include "game/interface/logos.h"
 #include "game/menus/menu_services.h"
 #include "game/persistence/level_content.h"
+#include "platform/base/log.h"
 #include "platform/d3d/d3d.h"
 #include "platform/fs/fs.h"
 
@@ -154,7 +155,15 @@ int KREPA_PlayStartupVideos() {
       for (const std::string& name : lines) {
         ORV_VIDEO_Skipped = 0;
         char path[512];
-        if (KREPA_StartupMoviePath(name.c_str(), path, sizeof(path)) && LooseFileExists(path)) {
+        if (name.empty()) continue;  // an empty line plays nothing
+        if (!KREPA_StartupMoviePath(name.c_str(), path, sizeof(path))) {
+          plog::Printf(plog::Level::Warn,
+                       "startup: the line \"%s\" of misc\\startupvids.txt is refused: it names no movie in misc",
+                       name.c_str());
+        } else if (!LooseFileExists(path)) {
+          plog::Printf(plog::Level::Warn, "startup: the line \"%s\" of misc\\startupvids.txt is refused: %s is no file",
+                       name.c_str(), path);
+        } else {
           KREPA_PlayMovieHook(AppWindow(), path);
           if (direct_input) direct_input->ClearState();
         }

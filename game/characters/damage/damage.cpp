@@ -166,7 +166,7 @@ float ORV_DAMAGE_DamagePlayer(float damage, u32 kinds, s32 source) {
     if (Report(body, damage, At(source), nullptr, &sum, &answer)) {
       const float max_life = player.full.max_life;
       const float v = max_life > 0 ? sum / max_life * 220.0f : 0.0f;
-      ORV_OBJECTS_Hooks().add_screen_shake(v * 3.5f, static_cast<s32>(std::clamp(3.0f * v + 500.0f, 0.0f, 1.0e6f)),
+      ORV_OBJECTS_Hooks().add_screen_shake(v * 3.5f, static_cast<s32>(std::fmin(std::fmax(3.0f * v + 500.0f, 0.0f), 1.0e6f)),
                                            Roll() + v + 200.0f, 0);
     }
     event_sender = ORV_INTERACTIVE_ValidIOAddress(previous) ? previous : nullptr;

@@ -3,11 +3,21 @@
 #include <cmath>
 
 #include "app/base/player_record.h"
+#include "app/math/vector.h"
 #include "game/characters/damage/damage.h"
 #include "game/characters/damage/damage_internal.h"
 #include "game/objects/scripts/script_events.h"
 
 using namespace damage_detail;
+
+namespace {
+// A price less the loss, the loss held to the price's range before it becomes whole (a large
+// or NaN loss from a tiny durability or a script's price takes the price to 0, never wraps).
+s32 Reduced(s32 price, float loss) {
+  const float held = std::fmin(std::fmax(loss, 0.0f), static_cast<float>(std::max(price, 0)));
+  return price - std::min(HOLVA_TruncateToInt(held), std::max(price, 0));
+}
+}  // namespace
 
 void ORV_DAMAGE_DurabilityLoss(IO_RECORD* io, float amount) {
   if (!io || !std::isfinite(amount)) return;
@@ -45,11 +55,11 @@ void ORV_DAMAGE_Repair(IO_RECORD* io, float skill) {
   const float e = Roll() - skill;
   if (e <= 0) {
     io->full_durability -= 1.0f;
-    if (item) item->price -= static_cast<s32>(static_cast<float>(item->price) / old_max);
+    if (item) item->price = Reduced(item->price, static_cast<float>(item->price) / old_max);
   } else {
     const float fraction = std::min(e, 50.0f) * 0.01f;
     io->full_durability -= old_max * fraction;
-    if (item) item->price -= static_cast<s32>(static_cast<float>(item->price) * fraction);
+    if (item) item->price = Reduced(item->price, static_cast<float>(item->price) * fraction);
   }
   if (item && item->price < 0) item->price = 0;
   io->durability = std::min(old + skill * 0.01f * (old_max - old), io->full_durability);

@@ -20,6 +20,7 @@
 #include "game/magic/active_spells.h"
 #include "game/magic/combat_effects.h"
 #include "platform/strings/strings.h"
+#include "app/math/vector.h"
 
 using namespace damage_detail;
 
@@ -143,7 +144,7 @@ bool ResolveTouch(const HELD& striker, s32 source, const HELD& weapon, s32 weapo
       ORV_DAMAGE_HealIO(attacker_now(), gain);
     }
     if (paralyse > 0) {
-      const s32 duration = static_cast<s32>(std::fmin(damage * 1000.0f, paralyse));
+      const s32 duration = HOLVA_TruncateToInt(std::fmin(damage * 1000.0f, paralyse));
       ORV_SPELLS_Launch(SPELL_PARALYSE, weapon_index, kParalyseFlags, kParalyseLevel, index, duration);
     }
     if (source == 0 && weapon.Alive()) ORV_DAMAGE_WearItem(weapon.io, kPlayerWear);

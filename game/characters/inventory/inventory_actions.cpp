@@ -20,6 +20,7 @@
 #include "game/objects/scripts/script_events.h"
 #include "platform/random/random.h"
 #include "platform/strings/strings.h"
+#include "app/math/vector.h"
 
 namespace {
 
@@ -143,18 +144,18 @@ s32 ORV_INVENTORY_SaleValue(const IO_RECORD* item, const IO_RECORD* shop) {
   if (!data) return 0;
   const s32 price = ORV_INTERACTIVE_GetItemPrice(item, shop);
   const float value = static_cast<float>(data->count) * static_cast<float>(price / 3) * (1.0f + Intuition() * 0.005f);
-  return static_cast<s32>(value);
+  return HOLVA_TruncateToInt(value);
 }
 
 s32 ORV_INVENTORY_PurchasePrice(const IO_RECORD* item, const IO_RECORD* shop) {
   if (!IO_Item(item)) return 0;
   const s32 price = ORV_INTERACTIVE_GetItemPrice(item, shop);
   const float fp = static_cast<float>(price);
-  s32 cost = static_cast<s32>(fp - Intuition() * fp * 0.005f);
+  s32 cost = HOLVA_TruncateToInt(fp - Intuition() * fp * 0.005f);
   // From intuition 100 on the formula would sell below what the shop pays back for the piece:
   // buying and reselling would make money. A piece never costs less than its sale value, nor
   // less than 1.
-  const s32 resale = static_cast<s32>(static_cast<float>(price / 3) * (1.0f + Intuition() * 0.005f));
+  const s32 resale = HOLVA_TruncateToInt(static_cast<float>(price / 3) * (1.0f + Intuition() * 0.005f));
   cost = std::max({cost, resale, 1});
   return cost;
 }

@@ -118,7 +118,8 @@ void ORV_NPC_SetStat(IO_RECORD* io, const char* name, float value) {
   if (!npc || !name) return;
   namespace ps = platform::strings;
   const float v = std::max(0.0f, value);
-  auto resist = [&](s8* field) { *field = static_cast<s8>(std::clamp(value, 0.0f, 100.0f)); };
+  // Held to 0..100 before it becomes a byte (NaN gives 0).
+  auto resist = [&](s8* field) { *field = static_cast<s8>(std::fmin(std::fmax(value, 0.0f), 100.0f)); };
   if (ps::EqualsNoCase(name, "ARMOR_CLASS")) npc->armor_class = v;
   else if (ps::EqualsNoCase(name, "BACKSTAB_SKILL")) npc->backstab_skill = v;
   else if (ps::EqualsNoCase(name, "BACKSTAB")) npc->backstab_flags = v == 0 ? npc->backstab_flags & ~1 : npc->backstab_flags | 1;

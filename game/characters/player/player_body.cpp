@@ -31,6 +31,7 @@
 #include "game/objects/scripts/script.h"
 #include "game/objects/scripts/script_run.h"
 #include "platform/strings/strings.h"
+#include "app/math/vector.h"
 
 PLAYER_AVATAR_STATE player_avatar;
 
@@ -186,8 +187,8 @@ void ORV_PLAYER_PrepareFrame() {
   ORV_PLAYER_ComputeFullStats();
   player_avatar.trap_detection = ORV_SPELLS_GetSpellOn(io, SPELL_DETECT_TRAP) >= 0
                                      ? 100
-                                     : static_cast<s32>(player.full.skills[PLAYER_SKILL_MECANISM]);
-  player_avatar.secret_detection = static_cast<s32>(player.full.skills[PLAYER_SKILL_INTUITION]);
+                                     : HOLVA_TruncateToInt(player.full.skills[PLAYER_SKILL_MECANISM]);
+  player_avatar.secret_detection = HOLVA_TruncateToInt(player.full.skills[PLAYER_SKILL_INTUITION]);
   ORV_PLAYER_BurnTorch(FrameDelta);  // the held torch burns by the frame's step
 }
 

@@ -13,6 +13,7 @@
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script_events.h"
 #include "platform/random/random.h"
+#include "app/math/vector.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr s32 kXPTable[] = {0, 2000, 4000, 6000, 10000, 16000, 26000, 42000, 680
 
 // A derived value held to the range of its byte before it is stored, so a large value does
 // not wrap to a small one (and a negative one to a large one).
-u8 ToByte(float value, s32 low) { return static_cast<u8>(std::clamp(static_cast<s32>(value), low, 255)); }
+u8 ToByte(float value, s32 low) { return static_cast<u8>(std::clamp(HOLVA_TruncateToInt(value), low, 255)); }
 
 // The attribute term of skill i from the given attributes.
 float AttributeTerm(s32 skill, float strength, float dexterity, float constitution, float mind) {
@@ -186,10 +187,10 @@ void ORV_PLAYER_ComputeFullStats() {
     for (s32 m = 0; m <= PLAYER_MOD_DAMAGES; ++m) t[m] = ORV_EQUIPMENT_SumModifier(self, m, 0.0f);
 
   // Aim time from the equipment's absolute aim time and the previous full dexterity.
-  s32 aim = self ? static_cast<s32>(ORV_EQUIPMENT_SumModifier(self, EQUIP_AIM_TIME, 0.0f)) : 0;
+  s32 aim = self ? HOLVA_TruncateToInt(ORV_EQUIPMENT_SumModifier(self, EQUIP_AIM_TIME, 0.0f)) : 0;
   if (aim <= 0) aim = b.aim_time;
-  aim -= static_cast<s32>((f.dexterity - 10) * 20);
-  f.aim_time = std::max(aim, kBaseAimTime);
+  const s64 less = s64{aim} - HOLVA_TruncateToInt((f.dexterity - 10) * 20);
+  f.aim_time = static_cast<s32>(std::clamp<s64>(less, kBaseAimTime, INT32_MAX));
 
   if (self) AddPercentTotals(self);
   AddSpellTotals(self);

@@ -15,6 +15,7 @@
 #include "engine/physics/physics.h"
 #include "game/objects/lifecycle/object_creation.h"
 #include "game/objects/table/objects.h"
+#include "platform/base/log.h"
 #include "platform/strings/strings.h"
 
 SHARED_OBJECT_MODELS shared_object_models;
@@ -40,7 +41,10 @@ HV3DOBJ* ORV_INTERACTIVE_FindLoadedObject(const char* model_path) {
 HV3DOBJ* ORV_INTERACTIVE_LoadObject(const char* texture_folder, const char* model_path, u32 load_flags) {
   if (!model_path) return nullptr;
   const std::string path = Standard(model_path);
-  if (!ORV_INTERACTIVE_ModelPathAccepted(path)) return nullptr;
+  if (!ORV_INTERACTIVE_ModelPathAccepted(path)) {
+    plog::Printf(plog::Level::Warn, "model: %s is refused: its path leaves the game directory", path.c_str());
+    return nullptr;
+  }
   // The cache knows the path below the game directory ("GAME\<path>.FTL").
   const std::string relative = path.substr(KREPA_RootDirectory.size());
   if (HV3DOBJ* cached = ORV_FTL_Load(relative.c_str(), path.c_str(), nullptr)) {
@@ -49,13 +53,21 @@ HV3DOBJ* ORV_INTERACTIVE_LoadObject(const char* texture_folder, const char* mode
     return cached;
   }
   if (const HV3DOBJ* loaded = ORV_INTERACTIVE_FindLoadedObject(path.c_str())) return HOLVA_CopyObject(loaded);
+  if (!PAK_FileExists(path)) return nullptr;
   size_t size = 0;
   void* image = PAK_FileLoadMalloc(path, &size);
-  if (!image) return nullptr;
+  if (!image) {
+    plog::Printf(plog::Level::Warn, "model: %s is refused: it cannot be read", path.c_str());
+    return nullptr;
+  }
+  const char* why = nullptr;
   HV3DOBJ* obj = PraxToHolva(static_cast<const u8*>(image), size, texture_folder, path.c_str(),
-                             load_flags | PRAX_NO_TEXTURE_RESTORE, holva_objects_device);
+                             load_flags | PRAX_NO_TEXTURE_RESTORE, holva_objects_device, &why);
   std::free(image);
-  if (!obj) return nullptr;
+  if (!obj) {
+    plog::Printf(plog::Level::Warn, "model: %s is refused: %s", path.c_str(), why ? why : "it cannot be converted");
+    return nullptr;
+  }
   ++io_model_conversions;
   platform::strings::CopyBounded(obj->file, sizeof obj->file, path);
   Obj_CheckCentred(obj);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "app/math/vector.h"
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -58,12 +60,7 @@ float SCRIPT_ParseReal(const char* text) {
   return static_cast<float>(value);
 }
 
-s32 SCRIPT_TruncateToLong(float value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 2147483647.0f) return std::numeric_limits<s32>::max();
-  if (value <= -2147483648.0f) return std::numeric_limits<s32>::min();
-  return static_cast<s32>(value);
-}
+s32 SCRIPT_TruncateToLong(float value) { return HOLVA_TruncateToInt(value); }
 
 s32 SCRIPT_RoundToLong(float value) { return SCRIPT_TruncateToLong(std::nearbyint(value)); }
 

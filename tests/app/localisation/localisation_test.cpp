@@ -9,6 +9,7 @@
 #include "app/files/lookup.h"
 #include "app/base/root_directory.h"
 #include "game/menus/menu_config.h"
+#include "platform/base/log.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
 #include "tests/app/files/archive_fixture.h"
@@ -144,6 +145,27 @@ TEST_F(LocalisationLoad, MissingLanguageFallsBackToEnglishAndKeepsTheSetting) {
   EXPECT_STREQ(ORV_LOCALISATION_LoadedLanguage(), "english");
   EXPECT_EQ(Get("nowhere"), "default");
   EXPECT_FALSE(KREPA_IsChineseLocalisation());
+}
+
+// The settings' language becomes part of a path only when it is one name; any other is
+// refused (in the log) and English read, the setting kept.
+TEST_F(LocalisationLoad, ALanguageThatIsNoNameIsRefusedBeforeItMakesAPath) {
+  dir_.Write("localisation/utext_english.ini", Utf16File("[hello]\r\nstring=Hello\r\n"));
+  dir_.Write("localisation/utext_sub/x.ini", Utf16File("[hello]\r\nstring=Elsewhere\r\n"));
+  for (const char* language : {"sub\\x", "sub/x", "c:x", ".."}) {
+    SCOPED_TRACE(language);
+    std::vector<std::string> lines;
+    plog::SetSink([&](plog::Level level, std::string_view text) {
+      if (level >= plog::Level::Warn) lines.emplace_back(text);
+    });
+    g_language = language;
+    ORV_LOCALISATION_Load(language);
+    plog::SetSink(nullptr);
+    EXPECT_EQ(Get("hello"), "Hello");
+    EXPECT_EQ(g_language, language);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("is refused"), std::string::npos) << lines[0];
+  }
 }
 
 TEST_F(LocalisationLoad, NoFileAtAllGivesDefaults) {

@@ -11,6 +11,7 @@
 #include "platform/clock/clock.h"
 #include "platform/dinput/dik.h"
 #include "platform/dinput/input_feed.h"
+#include "platform/fs/fs.h"
 #include "platform/capture/capture.h"
 #include "platform/ddraw/display.h"
 #include "platform/movie/movie.h"
@@ -28,6 +29,9 @@ class MoviePlayer : public ::testing::Test {
  protected:
   void SetUp() override {
     inputtest::StartInput();
+    // Movies open only under the game folder.
+    saved_dir_ = platform::fs::GameDirectory();
+    platform::fs::SetGameDirectory(dir_.path().string());
     app_.window_width = 648;
     app_.window_height = 552;
     ApplicationObject = &app_;
@@ -43,6 +47,7 @@ class MoviePlayer : public ::testing::Test {
     platform::window::DiscardMessages();
     ApplicationObject = nullptr;
     inputtest::StopInput();
+    platform::fs::SetGameDirectory(saved_dir_);
   }
   // Plays the movie; answers the pictures shown after the black one that starts it.
   int Play() {
@@ -53,6 +58,7 @@ class MoviePlayer : public ::testing::Test {
   std::string movie() const { return (dir_ / "m.avi").string(); }
   CD3DApplication app_;
   orv_test::TempDir dir_;
+  std::string saved_dir_;
 };
 
 TEST_F(MoviePlayer, PlaysEveryFrameScaledWithBars) {

@@ -1,5 +1,9 @@
 #include "tests/app/sound/sound_fixture.h"
 
+#include <iterator>
+
+#include "platform/base/log.h"
+
 using namespace soundtest;
 
 namespace {
@@ -143,6 +147,30 @@ TEST_F(SoundTables, AMissingFirstTableStopsTheOthers) {
   g_world.loose["localisation\\snd_step.ini"] = std::vector<u8>(step.begin(), step.end());
   ASSERT_EQ(Startup(), 0);
   EXPECT_TRUE(ORV_SOUND_Classes.empty());
+}
+
+// Every line a table refuses, and a table that cannot be read, leaves one line naming it.
+TEST_F(SoundTables, EveryRefusedLineIsNamedInTheLog) {
+  g_world.packs["sfx.pak"]["sfx\\step_stone.wav"] = Tone(100);
+  const std::string armor =
+      "stray words\n[armor]\nstone=step_stone\nglass=\nlava=no_such_sample\nthis ends it\ncloth=step_stone\n";
+  g_world.loose["localisation\\snd_armor.ini"] = std::vector<u8>(armor.begin(), armor.end());
+  const std::string presence = "[presence]\nstep_stone=200\nrun=\n";
+  g_world.loose["localisation\\presence.ini"] = std::vector<u8>(presence.begin(), presence.end());
+  std::vector<std::string> lines;
+  plog::SetSink([&](plog::Level level, std::string_view text) {
+    if (level >= plog::Level::Info && text.find("sound: ") == 0) lines.emplace_back(text);
+  });
+  ASSERT_EQ(Startup(), 0);
+  plog::SetSink(nullptr);
+  const char* const expected[] = {"\"stray words\"",     "\"glass=\"",     "\"lava=no_such_sample\"",
+                                  "\"this ends it\"",    "\"cloth=step_stone\"", "snd_step.ini cannot be read",
+                                  "\"run=\""};
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  EXPECT_EQ(lines.size(), std::size(expected)) << all;
+  for (const char* e : expected) EXPECT_NE(all.find(e), std::string::npos) << e << "\n" << all;
+  EXPECT_NE(ORV_SOUND_FindMaterialEntry("armor", "stone"), nullptr);
 }
 
 TEST_F(SoundTables, PresenceWidensTheFallOff) {

@@ -84,6 +84,11 @@ TEST_F(SysFiles, DeleteDirectoryTreeRemovesDotFilesAndNeverFollowsLinks) {
   EXPECT_EQ(DeleteDirectoryTree("..\\Elsewhere\\"), 1);
   EXPECT_TRUE(stdfs::exists(game_ / "Save/Cur0001x.txt"));
   EXPECT_TRUE(stdfs::exists(tmp_ / "Elsewhere/keep.txt"));
+  // Nor a folder that a link above it leads out of the game directory.
+  tmp_.Put("Far/Cur0000/GSAVE.SAV");
+  stdfs::create_directory_symlink(tmp_ / "Far", game_ / "Linked");
+  EXPECT_EQ(DeleteDirectoryTree("LINKED\\CUR0000\\"), 1);
+  EXPECT_TRUE(stdfs::exists(tmp_ / "Far/Cur0000/GSAVE.SAV"));
 }
 
 TEST_F(SysFiles, WholeLoadsAndRawHandles) {

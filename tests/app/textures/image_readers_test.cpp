@@ -327,17 +327,10 @@ TEST(BmpReader, DepthsAndRowOrders) {
     }
 }
 
-TEST(BmpReader, CompressedGreyLowDepthAndDamagedFiles) {
+TEST(BmpReader, LowDepthAndDamagedFiles) {
   const SAMPLE_IMAGE im = Fixture(4, 4);
-  BMP_OPTIONS rle;
-  rle.bits = 8;
-  rle.compression = 1;
-  std::vector<u8> file = SAMPLE_WriteBmp(im, rle);
   TEX_BITMAP b;
-  ASSERT_EQ(TEX_DecodeBmp(file.data(), file.size(), &b), 0);
-  for (u8 v : b.data) ASSERT_EQ(v, 0x40);
-
-  file = SAMPLE_WriteBmp(im, BMP_OPTIONS{});
+  std::vector<u8> file = SAMPLE_WriteBmp(im, BMP_OPTIONS{});
   std::vector<u8> four = file;
   four[28] = 4;
   EXPECT_EQ(TEX_DecodeBmp(four.data(), four.size(), &b), platform::ddraw::DDERR_NOTFOUND);
@@ -350,6 +343,53 @@ TEST(BmpReader, CompressedGreyLowDepthAndDamagedFiles) {
   ASSERT_EQ(TEX_DecodeBmp(small.data(), small.size(), &b), 0);
   for (size_t i = 5; i < b.data.size(); ++i) ASSERT_EQ(b.data[i], 0) << i;
   EXPECT_EQ(TEX_DecodeBmp(file.data(), 20, &b), platform::ddraw::DDERR_NOTFOUND);
+}
+
+// A format the readers refuse allocates nothing, and a decoded image is allocated only once
+// its data has begun to decode; each refusal gives its reason.
+TEST(ImageReaders, NothingIsMadeForDataThatDoesNotDecode) {
+  const SAMPLE_IMAGE im = Fixture(4, 4);
+  // Run-length BMPs, whose runs are never decoded: 4096 x 4096 in the 128 KB of runs that
+  // could make it (one two-byte run per 255 pixels), and a small one.
+  for (const u32 side : {4u, 4096u}) {
+    BMP_OPTIONS o;
+    o.bits = 8;
+    o.compression = 1;
+    std::vector<u8> file = SAMPLE_WriteBmp(im, o);
+    file.resize(le::get32(&file[10]));  // the headers and the palette
+    le::put32(&file[18], side), le::put32(&file[22], side);
+    for (u64 run = 0; run < (u64{side} * side + 254) / 255; ++run) file.insert(file.end(), {0xFF, 0x01});
+    TEX_BITMAP b;
+    const char* why = nullptr;
+    EXPECT_EQ(TEX_DecodeBmp(file.data(), file.size(), &b, &why), platform::ddraw::DDERR_NOTFOUND) << side;
+    EXPECT_TRUE(b.data.empty()) << side;
+    ASSERT_NE(why, nullptr);
+    EXPECT_NE(std::string(why).find("compressed"), std::string::npos) << why;
+  }
+  // A run-length TGA whose first packet is cut short: refused with no pixels kept.
+  std::vector<u8> tga = SAMPLE_WriteTga(Fixture(16, 16), TGA_OPTIONS{32, true, false});
+  tga.resize(18);
+  tga.insert(tga.end(), {0x7F, 1, 2, 3, 4, 5, 6, 7, 8, 9});  // 128 raw pixels promised, 2 given
+  TEX_TGA_IMAGE t;
+  const char* why = nullptr;
+  EXPECT_EQ(TEX_DecodeTga(tga.data(), tga.size(), &t, &why), E_FAIL);
+  EXPECT_TRUE(t.pixels.empty());
+  EXPECT_NE(why, nullptr);
+  // A PNG whose first IDAT bytes do not inflate is refused by the loader's test; one damaged
+  // after its first row has begun to decode.
+  PNG_OPTIONS po;
+  po.level = 0;  // stored blocks: the rows' bytes stand in the stream as they are
+  const std::vector<u8> png = SAMPLE_WritePng(Fixture(64, 64), po);
+  TEX_PNG_INFO info;
+  ASSERT_TRUE(HOLVA_PngParseChunks(png.data(), png.size(), &info));
+  EXPECT_TRUE(HOLVA_PngFirstRowInflates(png.data(), info));
+  std::vector<u8> first = png, late = png;
+  const u32 idat = info.idat[0].first;
+  first[idat + 2] = 0xFF;  // the first block's header: a reserved block type
+  late[idat + 2 + 5 + (1 + 64 * 3)] = 9;  // the second row's filter byte: unknown
+  EXPECT_FALSE(HOLVA_PngFirstRowInflates(first.data(), info));
+  EXPECT_TRUE(HOLVA_PngFirstRowInflates(late.data(), info));
+  EXPECT_FALSE(DecodePng(late).ok);
 }
 
 TEST(ImageReaders, HeadersMayNotPromiseMoreThanTheDataHolds) {

@@ -9,6 +9,9 @@
 
 #include "app/textures/texture.h"
 #include "platform/base/log.h"
+#include "platform/fs/fs.h"
+#include "tests/support/temp_dir.h"
+#include "tools/make-sample-game/image_writers.h"
 
 namespace {
 
@@ -66,6 +69,39 @@ TEST_F(TextureList, AnImageThatCannotBeReadIsNamedOnce) {
   plog::SetSink(previous);
   ASSERT_EQ(said.size(), 1u);
   EXPECT_NE(said[0].find("cannot be read"), std::string::npos) << said[0];
+}
+
+// A BMP or TGA the readers refuse leaves one line naming the file and the reason, and no entry.
+TEST_F(TextureList, ARefusedBmpOrTgaIsNamedInTheLogAndLeavesNoEntry) {
+  orv_test::TempDir dir;
+  const std::string saved = platform::fs::GameDirectory();
+  platform::fs::SetGameDirectory(dir.path().string());
+  BMP_OPTIONS rle;
+  rle.bits = 8;
+  rle.compression = 1;
+  // Names of their own each time the test runs in the process: each file is named once.
+  static int run = 0;
+  const std::string rle_name = "RLE" + std::to_string(++run) + ".BMP", cut_name = "CUT" + std::to_string(run) + ".TGA";
+  dir.Write(rle_name, SAMPLE_WriteBmp(SAMPLE_MakePattern(4, 4, 1), rle));
+  std::vector<u8> tga = SAMPLE_WriteTga(SAMPLE_MakePattern(4, 4, 1), TGA_OPTIONS{});
+  tga.resize(40);
+  dir.Write(cut_name, tga);
+  std::vector<std::string> lines;
+  plog::SetSink([&](plog::Level level, std::string_view text) {
+    if (level >= plog::Level::Info) lines.emplace_back(text);
+  });
+  for (const std::string& name : {rle_name, cut_name}) {
+    SCOPED_TRACE(name);
+    for (int attempt = 0; attempt < 2; ++attempt) {  // asked for again: nothing more is said
+      lines.clear();
+      std::string path = platform::fs::CurrentDirectoryGamePath() + name;
+      EXPECT_EQ(CreateTex(path.data(), nullptr, 0, 0, 0), nullptr);
+      ASSERT_EQ(lines.size(), attempt == 0 ? 1u : 0u);
+      if (attempt == 0) EXPECT_NE(lines[0].find(name + " is refused: "), std::string::npos) << lines[0];
+    }
+  }
+  plog::SetSink(nullptr);
+  platform::fs::SetGameDirectory(saved);
 }
 
 TEST_F(TextureList, NameSkipsTheRootPrefixLength) {

@@ -215,9 +215,17 @@ TEST_F(Textures, PngsThatFailLeaveALineInTheLog) {
   Put("graph\\cut.png", cut);
   Put("graph\\cut.bmp", SAMPLE_WriteBmp(Solid(4, 4, 1, 2, 3), BMP_OPTIONS{}));
   TEXTURE_ENTRY* bmp = Load("graph\\cut.bmp");
-  // Damaged inside its image data: taken, and its restore says what it could not read.
-  std::vector<u8> damaged = SAMPLE_WritePng(Solid(16, 16, 10, 20, 30), PNG_OPTIONS{});
-  for (size_t i = 45; i < 55; ++i) damaged[i] ^= 0x5A;  // inside the first IDAT
+  // Damaged from its first image bytes on: refused before anything of its size is made.
+  std::vector<u8> first = SAMPLE_WritePng(Solid(16, 16, 10, 20, 30), PNG_OPTIONS{});
+  for (size_t i = 45; i < 55; ++i) first[i] ^= 0x5A;  // inside the first IDAT
+  Put("graph\\first.png", first);
+  EXPECT_EQ(Load("graph\\first.png"), nullptr);
+  // Damaged further in (its sixth row's filter): taken, and its restore says what it could
+  // not read.
+  PNG_OPTIONS stored;
+  stored.level = 0;
+  std::vector<u8> damaged = SAMPLE_WritePng(Solid(16, 16, 10, 20, 30), stored);
+  damaged[48 + 5 * (1 + 16 * 3)] = 9;  // after the IDAT's zlib and stored-block headers
   Put("graph\\damaged.png", damaged);
   TEXTURE_ENTRY* png = Load("graph\\damaged.png");
   ASSERT_NE(png, nullptr);
@@ -231,6 +239,7 @@ TEST_F(Textures, PngsThatFailLeaveALineInTheLog) {
     return false;
   };
   EXPECT_TRUE(said("CUT.png is not a PNG the reader takes")) << ::testing::PrintToString(lines);
+  EXPECT_TRUE(said("FIRST.png is refused: its image data does not inflate")) << ::testing::PrintToString(lines);
   EXPECT_TRUE(said("DAMAGED.PNG is damaged")) << ::testing::PrintToString(lines);
 }
 
@@ -281,6 +290,13 @@ TEST_F(Textures, RefinementLists) {
   PutText(folder + "Refinement.ini", "--\r\nmoss\r\nfine\r\n");
   HOLVA_LoadRefinement(moss);
   EXPECT_NE(moss->refinement, nullptr);
+  // A value that would lead out of the refinement folder is refused before it makes a path,
+  // even where the file it names exists.
+  Put("graph\\obj3d\\textures\\outside.bmp", bmp);
+  PutText(folder + "GlobalRefinement.ini", "");
+  PutText(folder + "Refinement.ini", "moss\r\n..\\outside\r\n--\r\n");
+  HOLVA_LoadRefinement(moss);
+  EXPECT_EQ(moss->refinement, nullptr);
 }
 
 TEST_F(Textures, SurfaceSizesByPathAndReduction) {

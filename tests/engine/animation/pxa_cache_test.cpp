@@ -8,6 +8,7 @@
 #include "app/sys/paths.h"
 #include "engine/animation/animation.h"
 #include "platform/base/le.h"
+#include "platform/base/log.h"
 #include "platform/fs/fs.h"
 #include "platform/random/random.h"
 #include "tests/support/temp_dir.h"
@@ -161,6 +162,27 @@ TEST_F(AnimCache, OnePathOneSlotWithLocksAndNumberedAlternatives) {
   EXPECT_EQ(HOLVA_DumpAnimationCache(&text, &total), 1);
   EXPECT_NE(text.find("Locks 2 Alt 2"), std::string::npos) << text;
   EXPECT_GT(total, 0);
+}
+
+// An animation that is there but refused leaves one line naming it and the reason; a missing
+// one (the alternatives are looked for until one is missing) leaves none.
+TEST_F(AnimCache, ARefusedAnimationIsNamedInTheLog) {
+  const std::string good = Put("WALK.pxa");
+  const std::vector<u8> bytes = authoring::WritePxa(Walk(), 2015);
+  dir_.Write("GRAPH/ANIM/CUT.pxa", std::vector<u8>(bytes.begin(), bytes.begin() + 100));
+  std::vector<std::string> lines;
+  plog::SetSink([&](plog::Level level, std::string_view text) {
+    if (level >= plog::Level::Info) lines.emplace_back(text);
+  });
+  EXPECT_EQ(HOLVA_LoadAnimation((KREPA_RootDirectory + "GRAPH\\ANIM\\CUT.pxa").c_str()), nullptr);
+  const std::vector<std::string> refused = lines;
+  lines.clear();
+  EXPECT_NE(HOLVA_LoadAnimation(good.c_str()), nullptr);
+  EXPECT_EQ(HOLVA_LoadAnimation((KREPA_RootDirectory + "GRAPH\\ANIM\\NONE.pxa").c_str()), nullptr);
+  plog::SetSink(nullptr);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_NE(refused[0].find("CUT.pxa is refused: "), std::string::npos) << refused[0];
+  EXPECT_TRUE(lines.empty()) << lines[0];
 }
 
 TEST_F(AnimCache, TheWeightedChoiceAvoidsTheCurrentAlternative) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
@@ -10,7 +13,9 @@
 #include "engine/objects/prax.h"
 #include "app/textures/texture.h"
 #include "platform/base/le.h"
+#include "platform/base/log.h"
 #include "platform/fs/fs.h"
+#include "platform/strings/strings.h"
 #include "tests/app/files/archive_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/authoring/authoring.h"
@@ -278,11 +283,56 @@ TEST_F(MultiScene, AFolderOfScenesLoadsAndBoundsThemAll) {
   HOLVA_FreeMultiScene(m);
 }
 
-TEST_F(MultiScene, UnreadableScenesOnlyGiveNothingAndTooManyAreRefused) {
+TEST_F(MultiScene, UnreadableScenesGiveNothingAndTooManyAreRefused) {
   dir_.Put("GRAPH/LEVELS/LEVEL1/a.scn", "broken");
   EXPECT_EQ(HOLVA_LoadMultiSceneFromFolder(folder_.c_str()), nullptr);
+  std::filesystem::remove(dir_.path() / "GRAPH/LEVELS/LEVEL1/a.scn");
   for (int i = 0; i < MULTI_SCENE_MAX + 1; i++) PutScene("s" + std::to_string(i) + ".scn", 0);
   EXPECT_EQ(HOLVA_LoadMultiSceneFromFolder(folder_.c_str()), nullptr);
+}
+
+// A level is never built from part of its scene files: one that cannot be read refuses the
+// folder, named (with the reason) in the log and in the failure the level's message shows;
+// the lookup then tries no second source.
+TEST_F(MultiScene, ASceneFileThatCannotBeReadRefusesTheWholeFolder) {
+  const std::vector<u8> good = authoring::WriteScn(3024, {}, authoring::STORAGE_BMP, {Named("thing", 0)}, {});
+  std::vector<u8> random(good.size());
+  for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<u8>(i * 7919 % 251);
+  std::copy(good.begin(), good.begin() + 4, random.begin());  // a version it reads, then noise
+  struct Case {
+    const char* what;
+    std::vector<u8> bytes;
+  } cases[] = {{"truncated", std::vector<u8>(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
+               {"random", random},
+               {"zero length", {}}};
+  std::vector<std::string> lines;
+  plog::SetSink([&](plog::Level level, std::string_view text) {
+    if (level >= plog::Level::Warn) lines.emplace_back(text);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lines.clear();
+    PutScene("a.scn", 0);
+    dir_.Write("GRAPH/LEVELS/LEVEL1/b.scn", c.bytes);
+    platform::fs::InvalidateCache();
+    EXPECT_EQ(HOLVA_LoadMultiSceneFromFolder(folder_.c_str()), nullptr);
+    EXPECT_NE(holva_scene_load_failure.find("b.scn is refused: "), std::string::npos) << holva_scene_load_failure;
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("b.scn is refused: "), std::string::npos) << lines[0];
+  }
+  // Archives first: a damaged scene in the archive is not replaced by the loose ones.
+  pak_test::RawArchive pak;
+  pak.AddStored("graph\\levels\\level1\\", "c.scn", std::vector<u8>(good.begin(), good.begin() + 60));
+  dir_.Write("data.pak", pak.Finish());
+  std::filesystem::remove(dir_.path() / "GRAPH/LEVELS/LEVEL1/b.scn");
+  platform::fs::InvalidateCache();
+  PAK_AddArchive(KREPA_RootDirectory + "DATA.PAK", KREPA_RootDirectory.c_str());
+  PAK_LookupMode = PAK_MODE_ARCHIVES_FIRST;
+  EXPECT_EQ(HOLVA_LoadMultiScene(folder_.c_str()), nullptr);
+  EXPECT_NE(platform::strings::UpperAscii(holva_scene_load_failure).find("C.SCN IS REFUSED"), std::string::npos)
+      << holva_scene_load_failure;
+  PAK_LookupMode = PAK_MODE_LOOSE_ONLY;
+  plog::SetSink(nullptr);
 }
 
 TEST_F(MultiScene, TheLookupModeChoosesArchivesOrFolders) {

@@ -2,12 +2,14 @@
 // lit floor on the software device (what dies, what waits, what turns to smoke, what is drawn).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "app/base/game_clock.h"
 #include "app/draw/draw.h"
 #include "app/math/camera.h"
 #include "app/math/transform.h"
+#include "game/magic/combat_effects.h"
 #include "game/magic/particle_pool.h"
 #include "platform/clock/clock.h"
 #include "platform/random/random.h"
@@ -48,6 +50,22 @@ TEST(ParticlePool, AMarkerIsAStillPointInItsColourUnlessTheClockIsHeld) {
   ORV_PARTICLES_SpawnMarker(1, 2, 3, 0.6f, 40, 0xFFFFFF);
   EXPECT_EQ(live_particles, 1);
   ORV_TIME_Resume();
+  ORV_PARTICLES_ClearAll();
+}
+
+// A blow's burst of blood: its damage is held to the range that changes the count before it
+// becomes one, so a damage no count can hold bursts the most drops and NaN the fewest.
+TEST(ParticlePool, ABlowsBloodIsCountedFromItsDamageHeldToItsRange) {
+  const HOLVA_VEC3 at{0, 0, 0};
+  const struct {
+    float damage;
+    s32 drops;
+  } cases[] = {{4, 4}, {19.9f, 11}, {1e30f, 12}, {INFINITY, 12}, {-1e30f, 2}, {NAN, 2}};
+  for (const auto& c : cases) {
+    ORV_PARTICLES_ClearAll();
+    ORV_PARTICLES_BloodBurst(&at, c.damage, 0xFF0000, -1, nullptr);
+    EXPECT_EQ(live_particles, c.drops) << c.damage;
+  }
   ORV_PARTICLES_ClearAll();
 }
 

@@ -187,8 +187,10 @@ TEST(LevelFile, LightingFilesRoundTripWithBothColourSizes) {
 
 // A plain file of the version with lights (and an old lighting block) in its body, as older
 // editors wrote them.
-std::vector<u8> OldFile(float version, const std::vector<KLF_LIGHT>& lights, const std::vector<u32>& colours) {
+std::vector<u8> OldFile(float version, const std::vector<KLF_LIGHT>& lights, const std::vector<u32>& colours,
+                        bool scene = true) {
   LEVEL_DATA l = Sample();
+  l.has_scene = scene;
   l.version = version;
   l.nodes.clear();
   l.fogs.clear();
@@ -395,6 +397,13 @@ class LevelOnDisk : public ::testing::Test {
     platform::fs::InvalidateCache();
   }
   std::string Game(const std::string& rel) { return KREPA_RootDirectory + rel; }
+  // The sample level without its scene entry: these levels are about what their files place,
+  // and a level whose scene cannot be had is refused.
+  static LEVEL_DATA NoScene() {
+    LEVEL_DATA l = Sample();
+    l.has_scene = false;
+    return l;
+  }
   static std::vector<const LIGHT_RECORD*> Lights() {
     std::vector<const LIGHT_RECORD*> out;
     for (const LIGHT_RECORD* l : static_lights)
@@ -405,7 +414,7 @@ class LevelOnDisk : public ::testing::Test {
 };
 
 TEST_F(LevelOnDisk, ALevelTakesItsLightsFromTheLightingFileOnlyIntoTheLightTable) {
-  Put("Graph/Levels/Level1/level1.klf", OldFile(1.003f, {Light(1, 0), Light(2, 0), Light(3, 0)}, {}));
+  Put("Graph/Levels/Level1/level1.klf", OldFile(1.003f, {Light(1, 0), Light(2, 0), Light(3, 0)}, {}, false));
   LLF_DATA lighting;
   lighting.version = 1.003f;
   lighting.lights = {Light(9, LIGHT_SPAWN_FIRE | LIGHT_LARGE_FLARE), Light(8, LIGHT_START_EXTINGUISHED),
@@ -435,7 +444,8 @@ TEST_F(LevelOnDisk, ALevelTakesItsLightsFromTheLightingFileOnlyIntoTheLightTable
 }
 
 TEST_F(LevelOnDisk, BodyLightsAndFogsOfALevelWithoutALightingFile) {
-  std::vector<u8> v1003 = OldFile(1.003f, {Light(1, LIGHT_SPAWN_FIRE), Light(2, LIGHT_SPAWN_FIRE | LIGHT_LARGE_FLARE)}, {});
+  std::vector<u8> v1003 =
+      OldFile(1.003f, {Light(1, LIGHT_SPAWN_FIRE), Light(2, LIGHT_SPAWN_FIRE | LIGHT_LARGE_FLARE)}, {}, false);
   Put("Graph/Levels/Level2/level2.klf", v1003);
   ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level2\\level2.klf").c_str()), 1);
   std::vector<const LIGHT_RECORD*> lights = Lights();
@@ -444,7 +454,7 @@ TEST_F(LevelOnDisk, BodyLightsAndFogsOfALevelWithoutALightingFile) {
   EXPECT_FLOAT_EQ(lights[1]->flare_size, 95);
   EXPECT_EQ(lights[0]->status, 1) << "body lights have no off state";
   // The fogs of the next level replace these; entries beyond 100 are dropped.
-  LEVEL_DATA many = Sample();
+  LEVEL_DATA many = NoScene();
   many.has_scene = false;
   many.fogs.assign(MAX_FOG_EMITTERS + 5, Sample().fogs[0]);
   many.fogs[0].pos[0] = 123;
@@ -456,7 +466,7 @@ TEST_F(LevelOnDisk, BodyLightsAndFogsOfALevelWithoutALightingFile) {
 }
 
 TEST_F(LevelOnDisk, ADamagedFileLeavesThePreviousLevel) {
-  Put("Graph/Levels/Level1/level1.klf", KLF_Write(Sample()));
+  Put("Graph/Levels/Level1/level1.klf", KLF_Write(NoScene()));
   zone_pass.just_loaded = false;
   ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
   EXPECT_TRUE(zone_pass.just_loaded) << "the first zone pass after a load knows it";
@@ -466,7 +476,7 @@ TEST_F(LevelOnDisk, ADamagedFileLeavesThePreviousLevel) {
   EXPECT_EQ(Links(1), (std::vector<s32>{0}));
   EXPECT_FLOAT_EQ(path_list[0]->ambiance_volume, 80);
   EXPECT_EQ(ORV_FOG_Count(), 1);
-  std::vector<u8> bad = KLF_Write(Sample());
+  std::vector<u8> bad = KLF_Write(NoScene());
   bad.resize(bad.size() - 10);
   Put("Graph/Levels/Level2/level2.klf", bad);
   EXPECT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level2\\level2.klf").c_str()), -1);
@@ -474,7 +484,7 @@ TEST_F(LevelOnDisk, ADamagedFileLeavesThePreviousLevel) {
   EXPECT_EQ(Objects().size(), 3u);
   EXPECT_EQ(level_content.level_number, 1);
   // A damaged lighting file refuses the level too, before anything is replaced.
-  Put("Graph/Levels/Level4/level4.klf", KLF_Write(Sample()));
+  Put("Graph/Levels/Level4/level4.klf", KLF_Write(NoScene()));
   Put("Graph/Levels/Level4/level4.llf", {1, 2, 3});
   EXPECT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level4\\level4.klf").c_str()), -1);
   EXPECT_EQ(level_content.level_number, 1);
@@ -503,7 +513,7 @@ TEST_F(LevelOnDisk, PathsAreRebasedAndMayNotLeaveTheGameDirectory) {
     EXPECT_EQ(p, c.kept ? KREPA_RootDirectory + c.kept : std::string(c.path)) << c.path;
   }
   // Objects of every such form stay out of the running level.
-  LEVEL_DATA l = Sample();
+  LEVEL_DATA l = NoScene();
   l.objects[1].model_path = "Graph\\..\\..\\outside.teo";
   l.objects[2].model_path = "..\\outside.teo";
   l.paths[0].ambiance_max_volume = 0.5f;
@@ -529,7 +539,7 @@ LIGHT_RECORD* TableLight(float x, s16 extras, u8 type = 0) {
 }
 
 TEST_F(LevelOnDisk, SavedLevelsKeepTheirLightsAndFogsAndSavesInOneMinuteKeepOneBackup) {
-  Put("Graph/Levels/Level1/level1.klf", KLF_Write(Sample()));
+  Put("Graph/Levels/Level1/level1.klf", KLF_Write(NoScene()));
   ASSERT_EQ(ORV_LEVELFILE_Load(Game("Graph\\Levels\\Level1\\level1.klf").c_str()), 1);
   HOLVA_InitLights();
   TableLight(5, LIGHT_FIXED_FLARE_SIZE | LIGHT_FLARE);  // the fixed-size flag is no sign of a temporary light

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <filesystem>
@@ -93,6 +94,54 @@ TEST_F(FsTest, PathsLeavingTheGameDirectoryAreRefused) {
   EXPECT_EQ(NativeNames(outer_), (std::vector<std::string>{"Game", "secret.txt"}));
   EXPECT_TRUE(fs::FileExists("GRAPH\\X\\..\\A.TXT"));  // ".." inside the game directory is fine
   EXPECT_TRUE(fs::FileExists("GRAPH\\..\\..\\GAME\\GRAPH\\A.TXT"));  // out and back in: inside
+}
+
+// Every change (made, written, deleted, removed, renamed) is refused where a link below the
+// game directory leads it out, and the folder beyond is left as it was; reads follow links,
+// a link itself may go, and a link that stays inside changes nothing.
+TEST_F(FsTest, ChangesNeverFollowALinkOutOfTheGameDirectory) {
+  const stdfs::path away = outer_ / "Elsewhere";
+  tmp_.Put("Elsewhere/Cur0000/keep.sav", "kept");
+  tmp_.Put("Elsewhere/top.txt", "top");
+  Put("Graph/a.txt");
+  stdfs::create_directory_symlink(away, root_ / "Save");
+  stdfs::create_symlink(away / "top.txt", root_ / "Shot.bmp");
+  stdfs::create_directory_symlink(root_ / "Graph", root_ / "Inner");
+  stdfs::create_symlink(away / "made.bmp", root_ / "Dangling.bmp");  // a write would make it there
+  auto snapshot = [&] {
+    std::vector<std::string> v;
+    for (auto& e : stdfs::recursive_directory_iterator(away))
+      v.push_back(e.path().string() + "=" + (e.is_regular_file() ? Slurp(e.path()) : "dir"));
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  const std::vector<std::string> before = snapshot();
+  struct Case {
+    const char* what;
+    bool (*change)();
+  } cases[] = {
+      {"a folder made", [] { return fs::CreateDirectory("SAVE\\NEW"); }},
+      {"folders made", [] { return fs::CreateDirectories("Save\\Cur0001\\Deeper\\"); }},
+      {"a file written", [] { return fs::WriteFile("Save\\x.sav", "x", 1); }},
+      {"a linked file written", [] { return fs::WriteFile("SHOT.BMP", "x", 1); }},
+      {"a dangling link written", [] { return fs::WriteFile("dangling.bmp", "x", 1); }},
+      {"a file opened to write", [] { return fs::Open("Save\\Cur0000\\keep.sav", fs::OpenMode::ReadWrite) != 0; }},
+      {"a file deleted", [] { return fs::DeleteFile("Save\\Cur0000\\keep.sav"); }},
+      {"a folder removed", [] { return fs::RemoveDirectory("Save\\Cur0000"); }},
+      {"a file renamed out", [] { return fs::RenameFile("Save\\Cur0000\\keep.sav", "moved.sav"); }},
+      {"a file renamed in", [] { return fs::RenameFile("Graph\\a.txt", "Save\\a.txt"); }},
+      {"asked", [] { return fs::ChangesStayInside("Save\\Cur0000\\"); }},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(c.change()) << c.what;
+  EXPECT_EQ(snapshot(), before);
+  std::vector<u8> bytes;
+  EXPECT_TRUE(fs::ReadFile("save\\cur0000\\keep.sav", bytes)) << "reads follow the link";
+  EXPECT_TRUE(fs::FileExists("Graph\\a.txt"));
+  EXPECT_TRUE(fs::WriteFile("Inner\\b.txt", "b", 1)) << "a link that stays inside";
+  EXPECT_TRUE(stdfs::exists(root_ / "Graph/b.txt"));
+  EXPECT_TRUE(fs::DeleteFile("Save")) << "the link itself may go";
+  EXPECT_FALSE(stdfs::exists(root_ / "Save"));
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(FsTest, OnlyRegularFilesAreFiles) {

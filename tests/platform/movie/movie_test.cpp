@@ -40,12 +40,25 @@ TEST(Movie, FitKeepsTheWholePicture) {
   }
 }
 
+// The game folder of a test, given back at its end.
+class GameFolder {
+ public:
+  explicit GameFolder(const orv_test::TempDir& dir) : saved_(platform::fs::GameDirectory()) {
+    platform::fs::SetGameDirectory(dir.path().string());
+  }
+  ~GameFolder() { platform::fs::SetGameDirectory(saved_); }
+
+ private:
+  std::string saved_;
+};
+
 TEST(Movie, EncodedFramesDecodeInOrderAndScaleWithBars) {
   orv_test::TempDir dir;
+  const GameFolder game(dir);
   const std::string path = (dir / "m.avi").string();
   std::string error;
   ASSERT_TRUE(mv::WriteMovie(path, 64, 48, 25, Frames(6, 64, 48), &error)) << error;
-  mv::Movie* m = mv::Open(path);
+  mv::Movie* m = mv::Open("M.AVI");
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(mv::Width(m), 64);
   EXPECT_EQ(mv::Height(m), 48);
@@ -74,10 +87,12 @@ TEST(Movie, EncodedFramesDecodeInOrderAndScaleWithBars) {
 
 TEST(Movie, FilesThatCannotBePlayedGiveNull) {
   orv_test::TempDir dir;
+  const GameFolder game(dir);
   dir.Put("junk.avi", "RIFF this is no movie at all");
-  EXPECT_EQ(mv::Open((dir / "missing.avi").string()), nullptr);
-  EXPECT_EQ(mv::Open((dir / "junk.avi").string()), nullptr);
-  EXPECT_EQ(mv::Open(dir.path().string()), nullptr);  // a folder
+  dir.Put("misc/x");
+  EXPECT_EQ(mv::Open("missing.avi"), nullptr);
+  EXPECT_EQ(mv::Open("junk.avi"), nullptr);
+  EXPECT_EQ(mv::Open("misc"), nullptr);  // a folder
   EXPECT_FALSE(mv::NextFrame(nullptr, nullptr));
   std::string error;
   EXPECT_FALSE(mv::WriteMovie((dir / "odd.avi").string(), 63, 48, 25, Frames(1, 63, 48), &error));
@@ -86,9 +101,10 @@ TEST(Movie, FilesThatCannotBePlayedGiveNull) {
 
 TEST(Movie, OnlyTheOpenedFilesOwnBytesArePlayed) {
   // A movie outside the game folder, and lists inside it that name that movie: none of
-  // them plays, however the list is spelt; the movie itself plays from the game folder,
-  // under any name, and from bytes.
+  // them plays, however the list is spelt, nor does the movie by its own path; the movie
+  // itself plays from the game folder, under any name, and from bytes.
   orv_test::TempDir outside, game;
+  const GameFolder folder(game);
   const std::string far = (outside / "far.avi").string();
   std::string error;
   ASSERT_TRUE(mv::WriteMovie(far, 32, 24, 25, Frames(3, 32, 24), &error)) << error;
@@ -97,8 +113,9 @@ TEST(Movie, OnlyTheOpenedFilesOwnBytesArePlayed) {
   game.Put("misc/list.ffconcat", "ffconcat version 1.0\nfile '" + far + "'\n");
   game.Put("misc/list.avi", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + far + "\n#EXT-X-ENDLIST\n");
   game.Write("misc/renamed.txt", avi);
-  platform::fs::SetGameDirectory(game.path().string());
-  for (const char* list : {"misc\\list.m3u8", "misc\\LIST.FFCONCAT", "misc\\list.avi"}) {
+  const std::string climbed = "..\\" + outside.path().filename().string() + "\\far.avi";
+  for (const std::string& list : {std::string("misc\\list.m3u8"), std::string("misc\\LIST.FFCONCAT"),
+                                  std::string("misc\\list.avi"), far, climbed}) {
     mv::Movie* m = mv::Open(list);
     EXPECT_EQ(m, nullptr) << list;
     mv::Close(m);

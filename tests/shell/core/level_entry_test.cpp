@@ -2,6 +2,7 @@
 // it, the switch between editing and playing, the fades, the screen shake and the rumble volume.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -192,26 +193,38 @@ TEST_F(LevelEntry, SwitchingBetweenEditingAndPlaying) {
   EXPECT_EQ(KREPA_SendGameReady(), 1) << "no object refuses";
 }
 
-// A new game whose level files are missing or damaged: a box names the file, nothing of the
-// level shown before is replaced, no first frame runs on it again, and the main menu is back.
+// A new game whose level files are missing or damaged, or whose scene cannot be had: a box
+// names the file, nothing of the level shown before is replaced, no first frame runs on it
+// again, no fast scene is written, and the main menu is back.
 TEST_F(LevelEntry, ANewGameWhoseLevelCannotBeReadNamesTheFileAndBringsTheMenuBack) {
   LEVEL_DATA level;
   level.user = "orv";
   const std::vector<u8> klf = KLF_Write(level);
+  auto with_scene = [&](const char* scene_path) {
+    LEVEL_DATA l = level;
+    l.has_scene = true;
+    l.scene_path = scene_path;
+    const std::vector<u8> b = KLF_Write(l);
+    return std::string(b.begin(), b.end());
+  };
   struct Case {
     const char* what;
-    std::string klf, llf;  // empty: no such file
+    std::string klf, llf, scn;  // empty: no such file
     const char* named;
   } cases[] = {
-      {"no level file", "", "", "LEVEL1.KLF"},
-      {"a damaged level file", "not a level file at all", "", "LEVEL1.KLF"},
-      {"a damaged lighting file", std::string(klf.begin(), klf.end()), "not lights", "LEVEL1.LLF"},
+      {"no level file", "", "", "", "LEVEL1.KLF"},
+      {"a damaged level file", "not a level file at all", "", "", "LEVEL1.KLF"},
+      {"a damaged lighting file", std::string(klf.begin(), klf.end()), "not lights", "", "LEVEL1.LLF"},
+      {"a damaged scene file", with_scene("Graph\\Levels\\Level1\\"), "", "not a scene", "LEVEL1.SCN"},
+      {"a scene path out of the game", with_scene("..\\..\\Elsewhere\\"), "", "", "LEVEL1.KLF"},
+      {"a scene path to no scene", with_scene("Graph\\Levels\\Nowhere\\"), "", "", "LEVEL1.KLF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     orv_test::TempDir game;
     if (!c.klf.empty()) game.Put("graph/levels/level1/level1.klf", c.klf);
     if (!c.llf.empty()) game.Put("graph/levels/level1/level1.llf", c.llf);
+    if (!c.scn.empty()) game.Put("graph/levels/level1/level1.scn", c.scn);
     platform::fs::SetGameDirectory(game.path().string());
     platform::fs::InvalidateCache();
     PAK_ResetLookup();
@@ -237,6 +250,7 @@ TEST_F(LevelEntry, ANewGameWhoseLevelCannotBeReadNamesTheFileAndBringsTheMenuBac
     EXPECT_EQ(menu_state.menu_mode, 1);
     EXPECT_TRUE(menu_state.no_game_running);
     EXPECT_FALSE(menu_state.new_game_request);
+    EXPECT_FALSE(std::filesystem::exists(game.path() / "Game")) << "a fast scene was written";
   }
   KREPA_RootDirectory.clear();
   PAK_ResetLookup();

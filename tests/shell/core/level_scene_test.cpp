@@ -26,10 +26,13 @@
 #include "game/persistence/level_file.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
+#include "platform/window/msgbox.h"
 #include "tests/app/files/archive_fixture.h"
 #include "tools/authoring/authoring.h"
 
 namespace {
+
+namespace stdfs = std::filesystem;
 
 // A horizontal floor in cells of one tile (100 units), two triangles each (y grows
 // downwards: the faces wind so that their normals point up).
@@ -198,6 +201,38 @@ TEST_F(LevelScene, AConversionReplacesTheBackgroundBeforeIt) {
   ASSERT_EQ(KREPA_LoadFirstLevel(), 1);
   EXPECT_FALSE(level_content.fast_scene);
   EXPECT_EQ(HOLVA_CountBkgPolys(active_background), polys);
+}
+
+// A level is never entered on part of its scene: with one of its two scene files damaged the
+// entry is refused (nothing converted, no fast scene written to outlive the repair), and once
+// the file is whole again the level comes back whole.
+TEST_F(LevelScene, ADamagedSceneFileRefusesTheLevelUntilItIsWholeAgain) {
+  const stdfs::path second = dir_.path() / "Graph/Levels/Level1/level1_pool.scn";
+  const std::vector<u8> pool =
+      authoring::WriteScn(3024, {}, authoring::STORAGE_NONE, {Floor("ROOM_1", 0, 100, 400, 500)}, {});
+  dir_.Write("Graph/Levels/Level1/level1_pool.scn", std::vector<u8>(pool.begin(), pool.begin() + pool.size() / 2));
+  platform::fs::InvalidateCache();
+  int boxes = 0;
+  platform::window::SetMessageBoxHook([&](const platform::window::MessageBoxRequest& b) {
+    ++boxes;
+    EXPECT_NE(b.text.find("level1_pool.scn"), std::string::npos) << b.text;
+    return platform::window::IDOK;
+  });
+  EXPECT_EQ(KREPA_LoadFirstLevel(), -1);
+  platform::window::SetMessageBoxHook(nullptr);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_FALSE(stdfs::exists(dir_.path() / "Game/Graph/Levels/Level1/fast.fts"));
+
+  dir_.Write("Graph/Levels/Level1/level1_pool.scn", pool);
+  platform::fs::InvalidateCache();
+  ASSERT_EQ(KREPA_LoadFirstLevel(), 1);
+  EXPECT_FALSE(level_content.fast_scene);
+  EXPECT_TRUE(stdfs::exists(dir_.path() / "Game/Graph/Levels/Level1/fast.fts"));
+  ASSERT_EQ(KREPA_FirstFrame(), 2);
+  ExpectTheLevel(0);
+  // The second file's floor is there too: a tile of it beside room 1.
+  float height = 0;
+  EXPECT_NE(HOLVA_GetPolyBelow(level_content.anchor[0] + 50, 0, level_content.anchor[2] + 450, &height), nullptr);
 }
 
 }  // namespace

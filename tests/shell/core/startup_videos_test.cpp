@@ -23,6 +23,7 @@
 #include "platform/clock/clock.h"
 #include "platform/dinput/dik.h"
 #include "platform/dinput/input_feed.h"
+#include "platform/base/log.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
 #include "tests/app/files/archive_fixture.h"
@@ -223,13 +224,25 @@ TEST_F(StartupSequence, ASkippedLastMovieLeadsToTheLevelAndMenuAFinalLineBreakTo
   }
 }
 
+// Each refused line (out of misc, or no file there) is named in the log; empty lines are not.
 TEST_F(StartupSequence, ListLinesStayInMiscAndEmptyLinesPlayNothing) {
   dir_.Write("secret.avi", {1});
   Movie("ok.avi");
-  List("\r\n..\\secret.avi\r\nok.avi\r\n\\secret.avi\r\nc:\\secret.avi\r\n\r\n");
+  List("\r\n..\\secret.avi\r\nok.avi\r\n\\secret.avi\r\nc:\\secret.avi\r\nnone.avi\r\n\r\n");
+  std::vector<std::string> lines;
+  plog::SetSink([&](plog::Level level, std::string_view text) {
+    if (level >= plog::Level::Info) lines.emplace_back(text);
+  });
   EXPECT_EQ(Step(), 1);
+  plog::SetSink(nullptr);
   ASSERT_EQ(g_played.size(), 1u);
   EXPECT_TRUE(platform::strings::EndsWithNoCase(g_played[0], "misc\\ok.avi")) << g_played[0];
+  ASSERT_EQ(lines.size(), 4u);
+  const char* const refused[] = {"..\\secret.avi", "\\secret.avi", "c:\\secret.avi", "none.avi"};
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_NE(lines[i].find("\"" + std::string(refused[i]) + "\" of misc\\startupvids.txt is refused: "),
+              std::string::npos)
+        << lines[i];
 }
 
 TEST(StartupList, LinesAsTheSixtyFourCharacterBufferReadsThem) {

@@ -87,11 +87,11 @@ s32 Precast(SCRIPT_RUN& run) {
   const s32 type = ORV_SPELLS_GetType(name);
   IO_RECORD* player = ORV_INTERACTIVE_Get(0);
   if (type < 0 || !player) return SCRIPT_GO_ON;
-  const s32 level = std::clamp(static_cast<s32>(std::lround(level_word)), 1, 10);
+  const s32 level = std::clamp(SCRIPT_Whole(std::round(level_word)), 1, 10);
   s32 flags = SPELL_FLAG_PRECAST | SPELL_FLAG_NO_DRAW;
   if (given_duration || free_of_mana || run.io != player) flags |= SPELL_FLAG_NO_RUNE_CHECK;
   if (free_of_mana) flags |= SPELL_FLAG_FREE;
-  const s32 ms = given_duration ? static_cast<s32>(std::lround(duration)) : (level + 1) * 2000;
+  const s32 ms = given_duration ? SCRIPT_Whole(std::round(duration)) : (level + 1) * 2000;
   ORV_SPELLS_NpcCast(player, type, level, ms, flags, -1);
   return SCRIPT_GO_ON;
 }

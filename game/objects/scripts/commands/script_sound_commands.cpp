@@ -197,7 +197,7 @@ s32 MapMarker(SCRIPT_RUN& run) {
   }
   const float x = ORV_SCRIPT_ValueAsNumber(w, run.script, run.io);
   const float y = run.NextNumber();
-  const s32 level = static_cast<s32>(std::lround(run.NextNumber()));
+  const s32 level = SCRIPT_Whole(std::round(run.NextNumber()));
   run.NextValue(w);
   ORV_OBJECTS_Hooks().set_map_marker(x, y, level, w);
   return SCRIPT_GO_ON;

@@ -3,6 +3,8 @@
 // losing the target, failures retried, being stuck, fleeing, poison and reach distances.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/base/game_clock.h"
 #include "game/characters/collision/collision.h"
 #include "platform/random/random.h"
@@ -80,6 +82,11 @@ TEST_F(Npc, SetStatClampsAndIgnoresUnknownNames) {
   ORV_NPC_SetStat(io, "resistpoison", -20);
   EXPECT_EQ(npc->resist_fire, 100);
   EXPECT_EQ(npc->resist_poison, 0);
+  // Held to the range before it becomes a byte, whatever a script gives.
+  ORV_NPC_SetStat(io, "RESISTFIRE", NAN);
+  ORV_NPC_SetStat(io, "resistpoison", 1e30f);
+  EXPECT_EQ(npc->resist_fire, 0);
+  EXPECT_EQ(npc->resist_poison, 100);
   ORV_NPC_SetStat(io, "BACKSTAB", 3);
   EXPECT_EQ(npc->backstab_flags & 1, 1);
   ORV_NPC_SetStat(io, "BACKSTAB", 0);

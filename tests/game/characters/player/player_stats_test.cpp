@@ -3,6 +3,8 @@
 // hungry remark, poison, the random spending of points, keys and bags.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 #include "app/base/game_clock.h"
@@ -68,6 +70,24 @@ TEST_F(PlayerRecord, StartValuesAndDerivedValues) {
     EXPECT_EQ(player.full.aim_time, c.aim_time) << c.what;
     EXPECT_NEAR(player.full.damages, c.damages, 1e-4) << c.what;
   }
+}
+
+// Attributes and skills a script or an equipment sets beyond every range: each derived byte
+// and whole number is held to its range before it becomes whole (a bare conversion of 1e30
+// is undefined, and gave the lowest value).
+TEST_F(PlayerRecord, ValuesBeyondEveryRangeAreHeldBeforeTheyBecomeWhole) {
+  for (const float v : {1e30f, INFINITY}) {
+    player.base.strength = player.base.dexterity = player.base.constitution = player.base.mind = v;
+    for (float& s : player.base.skills) s = v;
+    Compute();
+    EXPECT_EQ(player.armor_class, 255) << v;
+    EXPECT_EQ(player.resist_poison, 255) << v;
+    EXPECT_EQ(player.full.aim_time, 1500) << v;
+  }
+  player.base.strength = player.base.dexterity = player.base.constitution = player.base.mind = NAN;
+  for (float& s : player.base.skills) s = NAN;
+  Compute();
+  EXPECT_EQ(player.armor_class, 1);
 }
 
 TEST_F(PlayerRecord, PresetPlus4GivesTwentyLifeAndTenMana) {

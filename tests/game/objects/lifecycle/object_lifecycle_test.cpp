@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/base/build_config.h"
 #include "app/base/root_directory.h"
@@ -21,6 +22,7 @@
 #include "game/objects/lifecycle/object_creation.h"
 #include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/path_nodes.h"
+#include "platform/base/log.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
@@ -160,6 +162,21 @@ TEST_F(ObjectLifecycle, ASecondObjectOfAModelCopiesTheFirstMesh) {
   HOLVA_FreeObject(copy);
   // A model path outside the game directory loads nothing and writes nothing.
   EXPECT_EQ(ORV_INTERACTIVE_LoadObject(textures.c_str(), "\\tmp\\crate.pxo", 0), nullptr);
+}
+
+// A model that is there but refused leaves one line naming it and the reason, and nothing made.
+TEST_F(ObjectLifecycle, ARefusedModelIsNamedInTheLog) {
+  const std::string path = Model("Graph/Obj3D/Interactive/FIX_INTER/crate/crate", false, TriangleModel().substr(0, 60));
+  std::vector<std::string> lines;
+  plog::SetSink([&](plog::Level level, std::string_view text) {
+    if (level >= plog::Level::Info) lines.emplace_back(text);
+  });
+  const std::string textures = KREPA_RootDirectory + IO_TEXTURE_FOLDER;
+  EXPECT_EQ(ORV_INTERACTIVE_LoadObject(textures.c_str(), path.c_str(), IO_LOAD_FIX), nullptr);
+  plog::SetSink(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(platform::strings::UpperAscii(lines[0]).find("CRATE.PXO IS REFUSED: "), std::string::npos) << lines[0];
+  EXPECT_EQ(io_model_conversions, 0);
 }
 
 TEST_F(ObjectLifecycle, IdentZeroTakesAFreeIdentInTheGameAndAFolderOnlyInTheEditor) {
