@@ -41,6 +41,7 @@ constexpr s32 IO_NAME_SIZE = 64;         // main event, name key, group names
 constexpr s32 IO_PATH_SIZE = 256;        // model path, weapon name, tweak texts
 constexpr s32 IO_CAST_STATE_COUNT = 5;
 
+constexpr u16 IO_EDITOR_ADDED = 0x1;     // editor_flags: added in the editor since the level was saved
 constexpr u16 IO_EDITOR_SELECTED = 0x2;  // editor_flags: selected in the editor
 
 struct OBJECT_HALO {
@@ -213,7 +214,7 @@ struct IO_RECORD {
   s32 instance_number = 0;     // 0 none yet; negative: never found by name
   float weight = 0;
   char name_key[IO_NAME_SIZE] = {};
-  u16 editor_flags = 0;        // IO_EDITOR_SELECTED
+  u16 editor_flags = 0;        // IO_EDITOR_ADDED, IO_EDITOR_SELECTED
   u16 state_flags = 0;
   HOLVA_VEC3 velocity{};       // falling-object physics
   s32 physics_state = 0;
