@@ -1,11 +1,14 @@
 // Every hook table filled, slot by slot, from the bottom layer up. Each owner's header says
-// what its slots are for; the optional slots, whose fillers are subsystems not built yet,
-// keep their defaults here (each owner's <OWNER>_HOOKS_OPTIONAL):
+// what its slots are for. A slot is an event or a question that an upper layer answers; what
+// lower code reads of an interactive object it reads from the object's engine part
+// (app/interactive/io_engine_part.h), with no slot. The optional slots, whose fillers are
+// subsystems not built yet, keep their defaults here (each owner's <OWNER>_HOOKS_OPTIONAL):
 //   the interactive objects' drawing and the characters' animations: OBJECT_DRAW_HOOKS'
-//     skills, body yaw, particles, dissolves, pushes, body turn, fire, player halos and water,
-//     ANIMATION_HOOKS' walks, runs and footsteps; LIGHT_HOOKS::notify_markers;
-//     BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS' dragged object;
-//   the characters: PATH_QUEUE_HOOKS::static_lights; SOUND_HOOKS' audible sounds;
+//     skills, body yaw, particles, dissolves (burst, spell's end, destruction), water, pushes,
+//     body turn, fire and player halos, ANIMATION_HOOKS whole (walks, runs and footsteps);
+//     LIGHT_HOOKS::notify_markers; BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS'
+//     dragged object;
+//   the characters: PATH_QUEUE_HOOKS::static_lights;
 //   the particles: SOUND_HOOKS::water_splash;
 //   the spells: LIGHT_HOOKS::special_vision;
 //   the in-game interface: RENDER_HOOKS::book_open; the editor: CHOOSER_HOOKS whole (its
