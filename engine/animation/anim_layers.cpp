@@ -45,6 +45,30 @@ void StartQueued(ANIM_LAYER* l, float length) {
   l->ctime = static_cast<s32>(static_cast<float>(old_time) - length);
 }
 
+// The sounds and footsteps of the key frames the layer reached since its last frame (those
+// after last up to f; f alone when it went back or starts afresh): the samples at the
+// object's position (none without an object), the footsteps of a character that is not the
+// player.
+void KeyFrameEvents(const HVAnim* a, s32 last, s32 f, IO_RECORD* io) {
+  const HOLVA_VEC3* at = io ? &IO_Engine(io)->position : nullptr;
+  if (a->frames[f].sample != -1) {
+    if (last != -1 && last < f) {
+      for (s32 k = last + 1; k <= f; k++)
+        if (a->frames[k].sample != -1) PlaySample(a->frames[k].sample, at);
+    } else if (last == -1 || last > f) {
+      PlaySample(a->frames[f].sample, at);
+    }
+  }
+  if (io && !ORV_INTERACTIVE_IsPlayer(io) && a->frames[f].flag > 0 && last != f) {
+    if (last != -1 && last < f) {
+      for (s32 k = last + 1; k <= f; k++)
+        if (a->frames[k].flag == ANIM_FOOTSTEP_FLAG) g_hooks.step_sound(io);
+    } else if (a->frames[f].flag == ANIM_FOOTSTEP_FLAG) {
+      g_hooks.step_sound(io);
+    }
+  }
+}
+
 void ClearMoveAndStamp(IO_RECORD* io, const ANIM_CACHE_SLOT* ending) {
   HOLVA_ResetAnimMove(io, ending);
   if (IO_Engine(io)->anim_stamp != 0)
@@ -130,26 +154,10 @@ void HOLVA_AdvanceLayer(HV3DOBJ* mesh, ANIM_LAYER* l, s32 t, IO_RECORD* io) {
   if (found < 0) return;
   const float blend = static_cast<float>(static_cast<s64>(p) - ka) / static_cast<float>(static_cast<s64>(kb) - ka);
   const s32 f = found - 1;
-  if (!(l->flags & ANIM_ENDED) && t != 0) {
-    const s32 last = l->lastframe;
-    const HOLVA_VEC3* at = io ? &IO_Engine(io)->position : nullptr;
-    if (a->frames[f].sample != -1) {
-      if (last != -1 && last < f) {
-        for (s32 k = last + 1; k <= f; k++)
-          if (a->frames[k].sample != -1) PlaySample(a->frames[k].sample, at);
-      } else if (last == -1 || last > f) {
-        PlaySample(a->frames[f].sample, at);
-      }
-    }
-    if (io && !ORV_INTERACTIVE_IsPlayer(io) && a->frames[f].flag > 0 && last != f) {
-      if (last != -1 && last < f) {
-        for (s32 k = last + 1; k <= f; k++)
-          if (a->frames[k].flag == ANIM_FOOTSTEP_FLAG) g_hooks.step_sound(io);
-      } else if (a->frames[f].flag == ANIM_FOOTSTEP_FLAG) {
-        g_hooks.step_sound(io);
-      }
-    }
-  }
+  // Most frames bear neither a sound nor a footstep: the events are looked at only for one that does.
+  if (!(l->flags & ANIM_ENDED) && t != 0 &&
+      (a->frames[f].sample != -1 || (io && a->frames[f].flag > 0 && l->lastframe != f)))
+    KeyFrameEvents(a, l->lastframe, f, io);
   l->lastframe = f;
   l->fr = f;
   l->pour = blend;
