@@ -42,7 +42,6 @@
 #include "editor/editor_services.h"
 #include "editor/snapshot.h"
 #include "engine/animation/animation.h"
-#include "engine/drawing/vertex_lighting.h"
 #include "engine/objects/ftl.h"
 #include "app/textures/texture.h"
 #include "engine/background/background.h"

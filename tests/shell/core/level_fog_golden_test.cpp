@@ -18,7 +18,6 @@
 #include "app/math/camera.h"
 #include "app/math/transform.h"
 #include "app/textures/texture.h"
-#include "engine/drawing/vertex_lighting.h"
 #include "engine/background/background.h"
 #include "engine/lights/lights.h"
 #include "engine/navigation/path_queue.h"
