@@ -29,6 +29,7 @@
 #include "game/persistence/level_content.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
+#include "platform/random/random.h"
 #include "platform/strings/strings.h"
 #include "shell/core/frame_services.h"
 #include "shell/core/hook_tables.h"
@@ -42,6 +43,9 @@ class Level1Game : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::clock::SetManualTime(true);
+    // The random choices of the play (the fights' blows, the cuts' throws) as in a process of
+    // its own, whatever the tests before drew.
+    platform::random::Seed(1);
     saved_config_ = g_config;
     g_config = nullptr;
     saved_dir_ = platform::fs::GameDirectory();
@@ -70,7 +74,9 @@ class Level1Game : public ::testing::Test {
     }
     HOLVA_FreeAllAnimations();
     ORV_INTERACTIVE_FreeSharedModels();
-    HOLVA_ReleaseAllTextureSurfaces();
+    // The texture list goes with the copy of the game: its entries name the copy's files, which
+    // go with the test, and a later test's level would find them by name and reload nothing.
+    Tex_DeleteAll();
     KREPA_RootDirectory = saved_root_;
     PAK_ResetLookup();
     platform::fs::SetGameDirectory(saved_dir_);
