@@ -35,6 +35,7 @@
 #include "shell/core/hook_tables.h"
 #include "shell/core/startup.h"
 #include "shell/core/system_meshes.h"
+#include "shell/core/system_textures.h"
 #include "tests/support/temp_dir.h"
 
 namespace stdfs = std::filesystem;
@@ -48,6 +49,7 @@ class Level1Game : public ::testing::Test {
     platform::random::Seed(1);
     saved_config_ = g_config;
     g_config = nullptr;
+    KREPA_DeleteAllTextures();  // an empty texture list, as at the program's start
     saved_dir_ = platform::fs::GameDirectory();
     saved_root_ = KREPA_RootDirectory;
     stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", dir_.path(), stdfs::copy_options::recursive);
@@ -76,7 +78,7 @@ class Level1Game : public ::testing::Test {
     ORV_INTERACTIVE_FreeSharedModels();
     // The texture list goes with the copy of the game: its entries name the copy's files, which
     // go with the test, and a later test's level would find them by name and reload nothing.
-    Tex_DeleteAll();
+    KREPA_DeleteAllTextures();
     KREPA_RootDirectory = saved_root_;
     PAK_ResetLookup();
     platform::fs::SetGameDirectory(saved_dir_);
