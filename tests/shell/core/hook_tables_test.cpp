@@ -82,6 +82,7 @@ TEST(HookTablesFilled, MarkerParticlesLandInTheParticlePool) {
 }
 
 // Only the images the game directory holds load; the others stay null and start-up goes on.
+// Deleting every texture takes the copies with it.
 TEST(HookTablesFilled, SystemTexturesReachThePassesAndTheTextureList) {
   orv_test::TempDir dir("orv_system_textures");
   SAMPLE_IMAGE im;
@@ -118,12 +119,21 @@ TEST(HookTablesFilled, SystemTexturesReachThePassesAndTheTextureList) {
   EXPECT_EQ(HOLVA_FindTextureInPath("GRAPH\\PARTICLES\\LIGHT.BMP"), system_textures.light_halo);
   EXPECT_EQ(spell_descriptors[12].type, 12);  // the spell descriptors were filled on the way
 
+  // Emptying the texture list takes every copy with it, and the particles that name them.
+  PARTICLE_SLOT* smoke = ORV_PARTICLES_SpawnEvenPaused();
+  ASSERT_NE(smoke, nullptr);
+  smoke->texture = fog_smoke_texture;
   KREPA_FreeSpellTexts();
-  pass_textures = BACKGROUND_PASS_TEXTURES{};
-  fog_smoke_texture = nullptr;
-  HOLVA_SetWaterLavaTexture(nullptr);
-  particle_textures = PARTICLE_TEXTURES{};
-  Tex_DeleteAll();
+  KREPA_DeleteAllTextures();
+  EXPECT_EQ(HOLVA_GetTextureList(), nullptr);
+  EXPECT_EQ(live_particles, 0);
+  EXPECT_EQ(system_textures.smoke, nullptr);
+  EXPECT_EQ(pass_textures.environment, nullptr);
+  EXPECT_EQ(pass_textures.boom, nullptr);
+  EXPECT_EQ(fog_smoke_texture, nullptr);
+  EXPECT_EQ(HOLVA_WaterLavaTexture(), nullptr);
+  EXPECT_EQ(particle_textures.marker, nullptr);
+  EXPECT_EQ(spell_descriptors[12].icon, nullptr);
   PAK_ResetLookup();
   KREPA_RootDirectory = saved_root;
 }
