@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/base/error_boxes.h"
-#include "app/base/interactive_table.h"
+#include "app/interactive/interactive_table.h"
 #include "app/sys/files.h"
 #include "app/sys/paths.h"
 #include "game/objects/lifecycle/object_creation.h"

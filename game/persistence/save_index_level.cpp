@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "app/base/game_clock.h"
-#include "app/base/interactive_table.h"
+#include "app/interactive/interactive_table.h"
 #include "app/math/vector.h"
 #include "app/sound/sound_layer.h"
 #include "engine/lights/lights.h"
