@@ -44,7 +44,7 @@ void Seed(const std::filesystem::path& corpus) {
   for (const std::vector<u8>& plain : plains) {
     std::vector<u8> stored;
     if (!ORV_CHANGELEVEL_EncodeMember(plain.data(), plain.size(), &stored)) std::abort();
-    for (const std::vector<u8>* bytes : {&plain, &stored})
+    for (const std::vector<u8>* bytes : {&plain, static_cast<const std::vector<u8>*>(&stored)})
       std::ofstream(corpus / ("member" + std::to_string(n++)), std::ios::binary)
           .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
   }
