@@ -100,7 +100,7 @@ bool ORV_CHANGELEVEL_ParseGlobals(const u8* bytes, size_t size, SCRIPT_VARIABLE*
       v.text_value = static_cast<char*>(std::calloc(static_cast<size_t>(length) + 1, 1));
       if (!v.text_value) FatalAllocationError(0, "ChangeLevel_Pop_Globals");
       std::memcpy(v.text_value, bytes + at, static_cast<size_t>(length));
-      // A text never written (the original's fill byte 0xCC) is empty.
+      // A text that begins with the fill byte 0xCC was never written: it is empty.
       if (static_cast<u8>(v.text_value[0]) == 0xCC) v.text_value[0] = 0;
       at += static_cast<size_t>(length);
     }
