@@ -58,6 +58,7 @@ struct PATH_QUEUE_HOOKS {
   };
 };
 PATH_QUEUE_HOOKS& HOLVA_PathQueueHooks();
+// The lights are not handed in yet: no search costs light (waits for subsystem 5).
 inline constexpr size_t PATH_QUEUE_HOOKS_OPTIONAL[] = {offsetof(PATH_QUEUE_HOOKS, static_lights)};
 
 constexpr u32 PATH_QUEUE_WAIT_MS = 5000;  // mutex waits

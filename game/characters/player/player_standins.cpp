@@ -1,5 +1,4 @@
-// The least of the player's operations that the bags and the script commands need, over the
-// player's record, until the player's own code has them.
+// The bag count and the key and quest tests, over the player's record, keyring and quests.
 #include "game/characters/player/player_standins.h"
 
 #include "app/base/player_record.h"

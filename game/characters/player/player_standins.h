@@ -1,6 +1,6 @@
-// The least of the player's operations that the bags and the script commands need and the
-// player's own code does not have yet: the bag count as a number and the key and quest
-// tests. The rest is in game/characters/player/player.h.
+// The player's operations that the bags and the script commands use over the player's
+// record, keyring and quest list: the bag count as a number and the key and quest tests.
+// The rest is in game/characters/player/player.h.
 #pragma once
 
 #include "game/characters/player/player.h"
