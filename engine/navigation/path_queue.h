@@ -94,5 +94,3 @@ void HOLVA_PathQueueHold(bool hold);
 
 IO_RECORD* HOLVA_PathQueueSolvingObject();  // the object whose request is being solved
 s32 HOLVA_PathQueueState();                 // 0 idle, 1 holding the mutex, 2 solving
-// Performance-counter ticks spent solving since the profiler last took them (and zeroes them).
-u64 HOLVA_PathQueueTakeTicks();
