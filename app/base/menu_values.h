@@ -6,9 +6,10 @@
 // reload and the skipped frame; the display's rebuild after a mode change), the level entry
 // (the new-game request, no game running), the application object (the rebuild after a
 // display change) and the end of the game (game_finished). The application's mouse handling
-// reads the mode (no recentring on the new-quest screen). Only the menus set the idle-demo,
-// texture-reload and skipped-frame requests and read new_quest_state, game_in_progress and
-// game_finished: until then they stay as cleared (waits for subsystem 8). Main thread only.
+// reads the mode (no recentring on the new-quest screen). Nothing sets the idle-demo,
+// texture-reload and skipped-frame requests, and nothing reads new_quest_state,
+// game_in_progress and game_finished, until the menus do (waits for subsystem 8). Main thread
+// only.
 #pragma once
 
 #include "platform/base/types.h"
