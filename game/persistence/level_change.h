@@ -1,9 +1,10 @@
 // The save layer of the running game: its folders (the save root "<root>Save<suffix>\", the
 // working folder "Cur%04d\" of the running game, the slot folders "Save%04d\" of saved games),
 // the query container that tells whether the working save holds an object, the trace log and
-// the level change. The members stored in the containers are in save_members.h. The level
-// files' own entry points are in level_content.h. Main thread only. Covers save_folders.cpp,
-// save_shared.cpp and level_change.cpp.
+// the level change (a stand-in that does nothing yet: waits for subsystem 9). The members
+// stored in the containers are in save_members.h. The level files' own entry points are in
+// level_content.h. Main thread only. Covers save_folders.cpp, save_shared.cpp and
+// level_change.cpp.
 #pragma once
 
 #include <string>

@@ -122,7 +122,8 @@ void ORV_LEVELFILE_ClearLevel(int flags);
 void ORV_LEVELFILE_ClearAll();
 // Frees each effect mesh the spells loaded and clears its pointer.
 void ORV_LEVELFILE_FreeEffectMeshes();
-// The level's start-of-level routine (the first frame); nothing until the objects exist.
+// The level's start-of-level routine (the first frame): a stand-in that does nothing
+// (waits for subsystem 9).
 void ORV_LEVELFILE_StartOfLevel();
 // Writes the pending vertex colours into the background, once, at the first frame after a
 // load: each vertex of every background polygon (tile rows along z, tiles along x, polygons
