@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "game/characters/player/player_movement.h"
 #include "tests/game/characters/collision/collision_fixture.h"
 
 namespace {
@@ -251,6 +252,16 @@ TEST_F(Cylinders, APathEndsOnlyWhenTheTouchedCharacterTargetsTheMover) {
   EXPECT_EQ(npc->reached_target, 1);
   const std::string w = std::to_string(Index(walker)) + "<-" + std::to_string(Index(mover));
   EXPECT_EQ(Events(), (std::vector<std::string>{w + ":0:PATHFINDER_END", w + ":13:"}));
+  // One waiting for the pathfinder's answer is told the same (the answer comes later).
+  give_path();
+  npc->reached_target = 0;
+  npc->pathfinder_busy = 1;
+  collision_trace = COLLISION_TRACE{};
+  ORV_COLLISION_CylinderCollide(&c, mover, 0);
+  EXPECT_EQ(npc->path_node_count, -1);
+  EXPECT_EQ(npc->reached_target, 1);
+  EXPECT_EQ(Events(), (std::vector<std::string>{w + ":0:PATHFINDER_END", w + ":13:"}));
+  npc->pathfinder_busy = 0;
 }
 
 TEST_F(Cylinders, ElevatorsLiftAndLowerWhatStandsOnThem) {
@@ -272,6 +283,32 @@ TEST_F(Cylinders, ElevatorsLiftAndLowerWhatStandsOnThem) {
   for (OBJ_VERTEX& v : lift->mesh->vertexlist3) v.pos.y = 20;
   ORV_COLLISION_PushIOsFromMovingObject(lift, 30);  // would sink into the floor at 40
   EXPECT_FLOAT_EQ(crate->position.y, 20);
+}
+
+// The player rides the lift with the move target his movement walks to: up without a test,
+// down when the lowered cylinder is free.
+TEST_F(Cylinders, ThePlayerRidesALiftWithHisMoveTarget) {
+  Floor(0, 0, 15, 15, 40);
+  HOLVA_ComputeTilePolyLists();
+  IO_RECORD* lift = Make(IO_FIX, {700, 0, 700});
+  lift->state_flags |= IO_STATE_ELEVATOR;
+  BoxMesh(lift, {600, 0, 600}, {800, 0, 800});
+  IO_RECORD* self = ORV_INTERACTIVE_AllocIO(0);
+  self->object_flags |= IO_NPC;
+  self->kind_data = new NPC_DATA{};
+  self->position = {700, 0, 700};
+  self->presence = IO_IN_SCENE;
+  BoxMesh(self, {690, -170, 690}, {710, 0, 710});
+  player.pos[0] = 700, player.pos[1] = -170, player.pos[2] = 700;  // the eye, 170 above the feet
+  player_move.target = {700, -170, 700};
+  ORV_COLLISION_PushIOsFromMovingObject(lift, -10);
+  EXPECT_FLOAT_EQ(player.pos[1], -180);
+  EXPECT_FLOAT_EQ(player_move.target.y, -180);
+  for (OBJ_VERTEX& v : lift->mesh->vertexlist3) v.pos.y = -10;
+  ORV_COLLISION_PushIOsFromMovingObject(lift, 30);
+  EXPECT_FLOAT_EQ(player.pos[1], -150);
+  EXPECT_FLOAT_EQ(player_move.target.y, -150);
+  player_move = PLAYER_MOVEMENT{};
 }
 
 TEST_F(Cylinders, CylindersOfObjectsAreClamped) {
