@@ -182,7 +182,9 @@ class Level1GuardCut : public Level1GuardDeath {
  protected:
   void CutsOff(const char* selection, s16 bits) {
     ASSERT_EQ(g_gore, 1);
-    KillTheGuard();
+    // Killed outright, not in a fight: how a fight ends turns and lays the body by its rolls.
+    DrawTheSword();
+    ORV_DAMAGE_ForceDeath(guard_, ORV_INTERACTIVE_Get(0));
     ASSERT_EQ(npc_->life, 0);
     LayTheBodyInTheOpen();  // so that a cut part has room to fly
     Frames(60);  // it lies still

@@ -183,6 +183,27 @@ TEST_F(Npc, MoveToTargetOnTheSameAnchorAnswersAtOnce) {
   EXPECT_EQ(IO_Npc(io)->pathfinder_busy, 0);
 }
 
+// A character told to MOVE_TO a target farther than 220 asks for a path by itself, unless
+// "-S", "-F" or "-M" is given with it.
+TEST_F(Npc, MoveToWalksUnlessTheOptionsSFOrMHoldItBack) {
+  const struct {
+    u32 behaviour;
+    size_t asked;
+  } cases[] = {{0x4, 1}, {0x84, 0}, {0x104, 0}, {0x404, 0}};
+  AnchorLine();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    asked.clear();
+    IO_RECORD* io = Walker(300, 800);
+    IO_RECORD* target = Walker(1300, 800);
+    IO_Npc(io)->behavior = c.behaviour;
+    io->target = Index(target);
+    for (int f = 0; f < 3; ++f) Frame(io, 10);
+    EXPECT_EQ(asked.size(), c.asked);
+    io->presence = target->presence = 0;  // out of the next case's way
+  }
+}
+
 TEST_F(Npc, MoveToTheTargetAt200DoesNotWalk) {
   AnchorLine();
   IO_RECORD* io = Walker(300, 800);

@@ -68,6 +68,30 @@ TEST_F(PlayerMoves, FallDamageAbove400Units) {
   }
 }
 
+// Gravity pulls 0.02 a millisecond squared while falling and 0.1 otherwise, also in the air
+// of a jump; the pass's velocity takes it whole (nothing else pulls a player standing still).
+TEST_F(PlayerMoves, GravityIsWeakerWhileFallingThanInAJump) {
+  Floor(0, 0, 15, 15, 0);
+  HOLVA_ComputeTilePolyLists();
+  const struct {
+    const char* what;
+    s32 falling, jump_state;
+    float pull;
+  } cases[] = {{"falling", 1, 4, 0.02f}, {"in the air of a jump", 0, 4, 0.1f}, {"walking off", 0, 0, 0.1f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandAt(800, -500, 800);  // high above the floor
+    player_move.on_ground_before = false;
+    player_physics = PLAYER_PHYSICS{};
+    player.firm_ground = 0;
+    player.falling = c.falling;
+    player.jump_state = c.jump_state;
+    player_move.fall_start_time = c.falling ? 5000 : 0;
+    ORV_PLAYER_ManageMovement(10);
+    EXPECT_NEAR(player_physics.block.velocity.y, c.pull * 10, 1e-5);
+  }
+}
+
 TEST_F(PlayerMoves, JumpMovesInPassesOf25AndKeepsTheRest) {
   Floor(0, 0, 15, 15, 0);
   HOLVA_ComputeTilePolyLists();
