@@ -7,7 +7,9 @@
 
 #include "app/base/frame_times.h"
 #include "engine/animation/animation.h"
+#include "game/characters/character_services.h"
 #include "game/characters/inventory/inventory.h"
+#include "game/characters/player/attractors.h"
 #include "game/characters/player/player.h"
 #include "game/characters/player/player_movement.h"
 #include "game/magic/active_spells.h"
@@ -83,6 +85,9 @@ TEST_F(PlayerMoves, GravityIsWeakerWhileFallingThanInAJump) {
     StandAt(800, -500, 800);  // high above the floor
     player_move.on_ground_before = false;
     player_physics = PLAYER_PHYSICS{};
+    player_push[0] = player_push[1] = player_push[2] = 0;  // nothing else pulls him
+    ORV_ATTRACTOR_ClearAll();
+    player.climbing = player.levitating = 0;
     player.firm_ground = 0;
     player.falling = c.falling;
     player.jump_state = c.jump_state;
