@@ -310,8 +310,7 @@ s32 ORV_INVENTORY_OpenSecondary(IO_RECORD* io) {
     st.panel_direction = -1.0f;
     st.open_container = nullptr;
   }
-  // Until the interface's bags and its input mode land, the opening and closing have nothing
-  // more to clear or refresh there.
+  // The interface's input-mode bit and the refresh of its bags wait for subsystem 7.
   if (player.interface_flags & INTERFACE_FLAG_BAG_ALL)
     PlaySample(kSampleBackpack, 0.9f + platform::random::RandUnit() * 0.2f);
   return 1;
