@@ -1,5 +1,5 @@
 // What the characters ask of the layers above them: the interface's level-map markers, its
-// cinemascope, fades and look state and the frame's screen shake (game/interface,
+// cinemascope, fades, look state and combat mode and the frame's screen shake (game/interface,
 // shell/core), the illustration shown (shell/core), the main menu (game/menus) and the
 // level load under way (game/persistence). Filled by
 // KREPA_FillHookTables (shell/core/hook_tables.cpp); by default nothing is shown, there are
@@ -19,9 +19,13 @@ struct CHARACTERS_HOOKS {
   // The main menu opens (the end of the death fade).
   void (*open_main_menu)() = [] {};
   // The full reset's clears above the characters: the illustration shown closes, the
-  // interface's fades go back to rest, its look state (mouse look) is cleared.
+  // interface's fades go back to rest, its look state (mouse look) is cleared (also when a
+  // second inventory opens, unless the weapon readies itself: "auto_ready_weapon").
   void (*close_illustration)() = [] {};
   void (*reset_interface_fades)() = [] {};
   void (*clear_look_state)() = [] {};
+  // Opening a second inventory takes the player out of combat mode (the interface's
+  // ORV_INTERFACE_SetCombatMode (0): the weapon is put away).
+  void (*leave_combat_mode)() = [] {};
 };
 CHARACTERS_HOOKS& ORV_CHARACTERS_Hooks();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/base/game_clock.h"
+#include "engine/objects/object.h"
 #include "game/magic/active_spells.h"
 #include "game/magic/particle_pool.h"
 #include "game/objects/table/objects.h"
@@ -64,7 +65,46 @@ void ORV_PARTICLES_SpawnSparks(const HOLVA_VEC3* point, s32 count, s32) {
   }
 }
 
-void ORV_PARTICLES_SpawnBloodOnMesh(IO_RECORD*, const HOLVA_VEC3*, const HOLVA_VEC3*, float, s32) {}
+void ORV_PARTICLES_SpawnBloodOnMesh(IO_RECORD* io, const HOLVA_VEC3* from, const HOLVA_VEC3*, float amount, s32) {
+  const s32 owner = io ? ORV_INTERACTIVE_GetIndex(io) : -1;
+  if (owner < 0 || !from || !io->mesh) return;
+  const HV3DOBJ* mesh = io->mesh;
+  const s32 vertices = mesh->nbvertex();
+  // The even-numbered group whose origin lies nearest the point.
+  const HOLVA_VEC3* source = nullptr;
+  float nearest = 0;
+  for (s32 g = 0; g < mesh->nbgroups(); g += 2) {
+    const s32 v = mesh->grouplist[g].origin;
+    if (v < 0 || v >= vertices) continue;
+    const float d = HOLVA_FastDistance(&mesh->vertexlist3[v].pos, from);
+    if (!source || d < nearest) source = &mesh->vertexlist3[v].pos, nearest = d;
+  }
+  if (!source) return;
+  const float wanted = std::trunc(2.0f * amount);
+  const s32 n = wanted >= 5.0f ? static_cast<s32>(std::fmin(wanted, 26.0f)) : 5;  // NaN: the fewest
+  // The drop starts from the vertex and flies outwards from the body. It is aimed now, not
+  // when its delay ends: the mesh may be gone by then (a severed part bursts and goes).
+  HOLVA_VEC3 out{source->x - io->position.x, (source->y - io->position.y) * 0.5f, source->z - io->position.z};
+  HOLVA_Normalize(&out);
+  s32 delay = 0;
+  for (s32 i = 0; i < n; ++i) {
+    delay += static_cast<s32>((150 - n) * R() + 45);
+    PARTICLE_SLOT* p = ORV_PARTICLES_Spawn();
+    if (!p) return;
+    p->start = *source;
+    p->velocity = {R() + 18 * out.x - 0.5f, R() + 5 * out.y - 0.5f, R() + 18 * out.z - 0.5f};
+    p->size = 0;
+    p->scale = {static_cast<float>(n), static_cast<float>(n), static_cast<float>(n)};
+    p->duration = static_cast<u32>(5 * n + 1200);
+    p->delay = delay;
+    p->texture = particle_textures.blood;
+    p->r = 0.9f, p->g = 0, p->b = 0;
+    p->special = PARTICLE_GRAVITY | PARTICLE_OWN_SPIN | PARTICLE_ROTATING;
+    p->spin = 0.1f * R() - 0.05f;
+    p->owner = owner;
+    p->on_top = 0;
+  }
+}
 
 void ORV_BOOM_AddDecal(const HOLVA_VEC3*, const float*, float, s32) {}
 

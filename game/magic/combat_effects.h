@@ -20,9 +20,11 @@ void ORV_PARTICLES_FirePuff(const HOLVA_VEC3* point, float strength, const HOLVA
                             const HOLVA_VEC3* colour);
 // Count sparks of a kind (0 the strike's) at the point.
 void ORV_PARTICLES_SpawnSparks(const HOLVA_VEC3* point, s32 count, s32 kind);
-// Blood on the object's mesh where a flow of that amount from the source comes from the point
-// along the direction (the damage zones' wounds). Nothing is spawned yet
-// (waits for subsystem 6).
+// Blood running from the object's mesh: from the origin of its even-numbered group nearest
+// the point, 2 x amount drops (5 to 26), one after another, each flying out from the body
+// (the damage zones' wounds, a severed part's burst). Nothing for a mesh without groups or
+// an object not in the table; the direction and the source are not used yet (the full
+// spawner waits for subsystem 6).
 void ORV_PARTICLES_SpawnBloodOnMesh(IO_RECORD* io, const HOLVA_VEC3* from, const HOLVA_VEC3* direction, float amount,
                                     s32 source);
 // A floor decal at the point, colour r, g, b in 0..1 (not laid yet: waits for subsystem 6).

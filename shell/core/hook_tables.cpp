@@ -46,6 +46,7 @@
 #include "game/characters/character_hooks.h"
 #include "game/characters/collision/collision.h"
 #include "game/characters/physics/falling_physics.h"
+#include "game/interface/combat_mode.h"
 #include "game/interface/hud_slide.h"
 #include "game/interface/interface_fades.h"
 #include "game/interface/interface_hooks.h"
@@ -276,8 +277,8 @@ void KREPA_FillHookTables() {
     ORV_MENU_StartCredits();
   };
 
-  // game/characters: the level load under way, the interface's level maps and cinemascope,
-  // the frame's screen shake and the main menu.
+  // game/characters: the level load under way, the interface's level maps, cinemascope, look
+  // state and combat mode, the frame's screen shake and the main menu.
   CHARACTERS_HOOKS& characters = ORV_CHARACTERS_Hooks();
   characters.level_loading = [] { return level_entry.level_loading; };
   characters.clear_map_markers = ORV_MINIMAP_ClearMarkers;
@@ -290,6 +291,7 @@ void KREPA_FillHookTables() {
   characters.close_illustration = KREPA_CloseIllustration;
   characters.reset_interface_fades = ORV_INTERFACE_ResetFades;
   characters.clear_look_state = [] { mouse_look = false; };
+  characters.leave_combat_mode = [] { ORV_INTERFACE_SetCombatMode(COMBAT_MODE_LEAVE); };
 
   // game/interface: the frame step's editor play mode.
   ORV_INTERFACE_Hooks().editor_play_mode = [] { return frame_step.editor_play_mode; };

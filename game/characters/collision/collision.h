@@ -93,7 +93,8 @@ s32 ORV_COLLISION_MoveCylinder(IO_PHYSICS_BLOCK* block, IO_RECORD* io, float ste
 bool ORV_COLLISION_ClimbRefuses(IO_RECORD* io, float rise, float step_length);
 // A character whose climb accumulator is still below its cap.
 bool ORV_COLLISION_MayClimb(const IO_RECORD* io);
-// Lifts or lowers what stands on an elevator object by dy (nothing for 0).
+// Lifts or lowers what stands on an elevator object by dy (nothing for 0); the player's move
+// target rides with him.
 void ORV_COLLISION_PushIOsFromMovingObject(IO_RECORD* io, float dy);
 
 // ---- spheres, meshes and sight ----

@@ -52,7 +52,7 @@ s32 Now() { return static_cast<s32>(ORV_TIME_GetUInt()); }
 // drops its path and is told it reached its target.
 void EndPathAtMover(IO_RECORD* character, IO_RECORD* mover) {
   NPC_DATA* npc = IO_Npc(character);
-  if (!npc || ORV_INTERACTIVE_Get(character->target) != mover || npc->pathfinder_busy) return;
+  if (!npc || ORV_INTERACTIVE_Get(character->target) != mover) return;
   const bool had_nodes = npc->path_node_count > 0;
   npc->path_node_count = -1;
   npc->current_node = 0;

@@ -8,6 +8,7 @@
 #include "engine/background/queries.h"
 #include "game/characters/collision/collision.h"
 #include "game/characters/collision/collision_internal.h"
+#include "game/characters/player/player_movement.h"
 #include "game/objects/table/objects.h"
 
 namespace {
@@ -211,14 +212,19 @@ void ORV_COLLISION_PushIOsFromMovingObject(IO_RECORD* io, float dy) {
     if (!ORV_COLLISION_FaceOutlineHolds(mesh, mesh->vertexlist3, {0, 0, 0}, 1.1f, x, z)) continue;
     if (is_player) {
       COLLISION_CYLINDER c{{player.pos[0], 0, player.pos[2]}, PLAYER_CYLINDER_RADIUS, -170.0f};
+      // The move target the player's movement walks to rides with him.
       if (dy <= 0.0f) {
         player.pos[1] += dy;
+        player_move.target.y += dy;
         c.origin.y = player.pos[1] + 170.0f + dy;
         const float r = ORV_COLLISION_CylinderCollide(&c, o, 0);
         if (r < 0.0f) player.pos[1] += r + dy;
       } else {
         c.origin.y = player.pos[1] + 170.0f + dy;
-        if (ORV_COLLISION_CylinderCollide(&c, o, 0) >= 0.0f) player.pos[1] += dy;
+        if (ORV_COLLISION_CylinderCollide(&c, o, 0) >= 0.0f) {
+          player.pos[1] += dy;
+          player_move.target.y += dy;
+        }
       }
     } else if (dy <= 0.0f) {
       o->position.y += dy;

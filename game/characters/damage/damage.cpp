@@ -42,8 +42,11 @@ namespace {
 constexpr s32 kOuchInterval = 500;  // ms between two ON OUCH reports of one object
 constexpr float kFarCorpse = 3200;  // beyond this from the camera the death animation is skipped
 
-// A whole number of milliseconds from a float, held to the range of s32.
-s32 Ms(double v) { return static_cast<s32>(std::clamp(std::lround(v), -2147483647L, 2147483647L)); }
+constexpr float kMostShake = 1.0e6f;  // the most a report's shake is figured from
+
+// A whole number of milliseconds from a float, held to the range of s32 (an infinite blow's
+// flash holds the longest).
+s32 Ms(double v) { return static_cast<s32>(std::lround(std::clamp(v, -2147483647.0, 2147483647.0))); }
 
 // The name a TARGET_DEATH notice gives for the killer.
 void KillerName(const IO_RECORD* killer, char* out, size_t size) {
@@ -157,7 +160,8 @@ bool Report(IO_RECORD* io, float damage, IO_RECORD* sender, const char* suffix, 
 }  // namespace damage_detail
 
 float ORV_DAMAGE_DamagePlayer(float damage, u32 kinds, s32 source) {
-  if (!std::isfinite(damage) || (player.flags & PLAYER_FLAG_INVULNERABLE) || player.life == 0) return 0;
+  // Damage that is no number is ignored; an infinite one kills.
+  if (std::isnan(damage) || (player.flags & PLAYER_FLAG_INVULNERABLE) || player.life == 0) return 0;
   IO_RECORD* body = PlayerObject();
   if (body) {
     IO_RECORD* const previous = event_sender;
@@ -165,7 +169,8 @@ float ORV_DAMAGE_DamagePlayer(float damage, u32 kinds, s32 source) {
     s32 answer = 0;
     if (Report(body, damage, At(source), nullptr, &sum, &answer)) {
       const float max_life = player.full.max_life;
-      const float v = max_life > 0 ? sum / max_life * 220.0f : 0.0f;
+      // Held where the shake still means something (an infinite blow's sum is infinite).
+      const float v = max_life > 0 ? std::fmin(sum / max_life * 220.0f, kMostShake) : 0.0f;
       ORV_OBJECTS_Hooks().add_screen_shake(v * 3.5f, static_cast<s32>(std::fmin(std::fmax(3.0f * v + 500.0f, 0.0f), 1.0e6f)),
                                            Roll() + v + 200.0f, 0);
     }
@@ -195,7 +200,7 @@ float ORV_DAMAGE_DamagePlayer(float damage, u32 kinds, s32 source) {
 }
 
 float ORV_DAMAGE_DamageNPC(IO_RECORD* io, float damage, s32 source, s32 spell, const HOLVA_VEC3* hit_point) {
-  if (!io || io->presence == IO_NOWHERE || (io->object_flags & IO_INVULNERABLE) || !std::isfinite(damage)) return 0;
+  if (!io || io->presence == IO_NOWHERE || (io->object_flags & IO_INVULNERABLE) || std::isnan(damage)) return 0;
   NPC_DATA* npc = IO_Npc(io);
   if (!npc) return 0;
   if (npc->life <= 0) {
@@ -253,7 +258,7 @@ s32 ORV_DAMAGE_DamageFix(IO_RECORD* io, float damage, s32 source, s32 spell) {
   // A broken object its ON BREAK destroyed can still be touched by the strike tests until the
   // treat zone is rebuilt without it: it takes no more hits, nor breaks twice.
   if (!io || io->presence == IO_NOWHERE || io->presence == IO_DESTROYED || !(io->object_flags & IO_FIX) ||
-      (io->object_flags & IO_INVULNERABLE) || !HasClassScript(io) || !std::isfinite(damage))
+      (io->object_flags & IO_INVULNERABLE) || !HasClassScript(io) || std::isnan(damage))
     return 0;
   const HELD held(io);
   float sum = 0;

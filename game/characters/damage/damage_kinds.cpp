@@ -59,7 +59,9 @@ COVERAGE Coverage(const HV3DOBJ* mesh, const HOLVA_VEC3& centre, float radius) {
 void ORV_DAMAGE_DealDamage(s32 target, float amount, s32 source, u32 kinds, const HOLVA_VEC3* hit_point) {
   IO_RECORD* io = At(target);
   IO_RECORD* src = At(source);
-  if (!io || !src || !std::isfinite(amount)) return;
+  if (!io || !src || std::isnan(amount)) return;
+  // Only a loss of life may be infinite (it kills): poison and mana are amounts to keep.
+  if (!std::isfinite(amount) && (kinds & (DAMAGE_KIND_POISON | DAMAGE_KIND_DRAIN_MANA))) return;
   const HELD held_source(src), held_target(io);
   if (kinds & DAMAGE_KIND_PER_SECOND) amount *= FrameDelta * 0.001f;
   if (IsPlayer(io)) {
@@ -97,8 +99,9 @@ void ORV_DAMAGE_DealDamage(s32 target, float amount, s32 source, u32 kinds, cons
 
 bool ORV_DAMAGE_DamageInSphere(const HOLVA_VEC3* centre, float damage, float radius, s32 mode, u32 kinds,
                                s32 source) {
-  // A sphere of no size has no fall-off to divide by and touches nothing.
-  if (!centre || !(damage > 0) || !std::isfinite(damage) || !(radius > 0) || !std::isfinite(radius)) return false;
+  // The fall-off modes divide by the radius: there a sphere of no size does nothing. A radius
+  // that is no number would reach everything.
+  if (!centre || !(damage > 0) || std::isnan(radius) || (radius == 0 && (mode == 0 || mode == 2))) return false;
   const HOLVA_VEC3 at = *centre;
   const HELD src(At(source));
   const float reach = radius + kSphereReachBeyond;

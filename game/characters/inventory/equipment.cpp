@@ -10,6 +10,7 @@
 #include "engine/objects/links.h"
 #include "game/characters/inventory/equipment_internal.h"
 #include "game/characters/inventory/inventory.h"
+#include "game/characters/player/player.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script_events.h"
@@ -258,6 +259,7 @@ void ORV_EQUIPMENT_Equip(IO_RECORD* body, IO_RECORD* io) {
     }
   }
   if (t & kBodyPieces) ORV_EQUIPMENT_RebuildPlayerMesh();
+  ORV_PLAYER_ComputeFullStats();  // a script reading the player's values next sees the new item
 }
 
 void ORV_EQUIPMENT_Unequip(IO_RECORD* body, IO_RECORD* io, bool keep) {
@@ -302,4 +304,5 @@ void ORV_EQUIPMENT_UnequipAll() {
   if (!body) return;
   for (s32 s = 0; s < PLAYER_EQUIPMENT_SLOTS; ++s)
     if (IO_RECORD* io = SlotItem(s)) ORV_EQUIPMENT_Unequip(body, io, false);
+  ORV_PLAYER_ComputeFullStats();
 }

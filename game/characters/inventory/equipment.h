@@ -72,10 +72,11 @@ void ORV_EQUIPMENT_IdentifyEquipped();
 // -1 otherwise.
 float ORV_EQUIPMENT_GetActionPointRadius(const char* name);
 s32 ORV_EQUIPMENT_GetPlayerWeaponKind();  // 0 none, 1 dagger, 2 one-handed, 3 two-handed, 4 bow
-// The player (body: slot 0's object) puts the item on by its type bits; an item already
-// equipped stays as it is. Unequip clears every slot holding it: unless keep, it goes on the
-// cursor when nothing is dragged, else into the bags or before the player; ON EQUIPOUT goes
-// to both.
+// The player (body: slot 0's object) puts the item on by its type bits, and the player's full
+// values are computed again; an item already equipped stays as it is. Unequip clears every
+// slot holding it: unless keep, it goes on the cursor when nothing is dragged, else into the
+// bags or before the player; ON EQUIPOUT goes to both; the full values wait for the next
+// frame. UnequipAll takes off everything, then computes the full values.
 void ORV_EQUIPMENT_Equip(IO_RECORD* body, IO_RECORD* item);
 void ORV_EQUIPMENT_Unequip(IO_RECORD* body, IO_RECORD* item, bool keep);
 void ORV_EQUIPMENT_UnequipWeapon();

@@ -185,9 +185,11 @@ bool AfterMerge(IO_RECORD* stack, IO_RECORD* io, s32 first, s32 last, bool notif
   return BagFreePass(io, first, last, notify);
 }
 
-// The stacking pass, then the free-rectangle pass, over bags [first, last).
-bool BagPasses(IO_RECORD* io, s32 first, s32 last, bool notify) {
-  const s32 w = Width(io), h = Height(io);
+// The stacking pass, then the free-rectangle pass, over bags [first, last). The stacking
+// pass looks at every cell from which the item's rectangle would fit, or, with every_cell,
+// at every cell of the bag.
+bool BagPasses(IO_RECORD* io, s32 first, s32 last, bool notify, bool every_cell) {
+  const s32 w = every_cell ? 1 : Width(io), h = every_cell ? 1 : Height(io);
   for (s32 b = first; b < last; ++b)
     for (s32 x = 0; x <= BAG_COLUMNS - w; ++x)
       for (s32 y = 0; y <= BAG_ROWS - h; ++y)
@@ -254,12 +256,12 @@ bool ORV_INVENTORY_PlayerInsert(IO_RECORD* io) {
           return true;
         }
   }
-  return BagPasses(io, 0, bags, true);
+  return BagPasses(io, 0, bags, true, false);
 }
 
 bool ORV_INVENTORY_InsertInBag(IO_RECORD* io, s32 bag) {
   if (!io || !IO_Item(io) || bag < 0 || bag >= BAG_COUNT_MAX) return false;
-  return BagPasses(io, bag, bag + 1, false);
+  return BagPasses(io, bag, bag + 1, false, true);
 }
 
 bool ORV_INVENTORY_InsertInContainer(CONTAINER_GRID* grid, IO_RECORD* io, s32* out_x, s32* out_y) {

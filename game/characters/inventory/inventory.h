@@ -83,7 +83,10 @@ bool ORV_INVENTORY_GetIOSoundPosition(const IO_RECORD* io, HOLVA_VEC3* out);
 bool ORV_INVENTORY_TakeIOUnderMouse(const POINT& position);
 bool ORV_INVENTORY_DropDraggedIO();  // at the mouse position
 bool ORV_INVENTORY_DropDraggedIOAt(const POINT& position);
-s32 ORV_INVENTORY_OpenSecondary(IO_RECORD* io);  // -1 when the owner refused the opening
+// Opens the object's container beside the bags (-1 when its owner refuses), leaving combat
+// mode and, unless the weapon readies itself, mouse look; the open container again, or none,
+// closes it.
+s32 ORV_INVENTORY_OpenSecondary(IO_RECORD* io);
 void ORV_INVENTORY_TidyContainer(CONTAINER_GRID* grid);
 void ORV_INVENTORY_TakeAllFromContainer();
 void ORV_INVENTORY_SortBags(s32 bag);
@@ -105,7 +108,8 @@ struct WEAPON_REQUEST {
 extern WEAPON_REQUEST pending_weapon;
 
 // What a shop pays for the item (its whole count) and what it asks for one piece; a
-// purchase never costs less than the sale value of one piece, nor less than 1.
+// purchase never costs less than 1 (a player of intuition 200 would otherwise take for
+// nothing, or be paid for taking).
 s32 ORV_INVENTORY_SaleValue(const IO_RECORD* item, const IO_RECORD* shop);
 s32 ORV_INVENTORY_PurchasePrice(const IO_RECORD* item, const IO_RECORD* shop);
 

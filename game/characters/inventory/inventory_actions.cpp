@@ -12,6 +12,7 @@
 #include "app/input/input_object.h"
 #include "app/textures/texture_entry.h"
 #include "engine/objects/object.h"
+#include "game/characters/character_hooks.h"
 #include "game/characters/inventory/equipment.h"
 #include "game/characters/inventory/inventory_internal.h"
 #include "game/characters/player/player_standins.h"
@@ -151,13 +152,8 @@ s32 ORV_INVENTORY_PurchasePrice(const IO_RECORD* item, const IO_RECORD* shop) {
   if (!IO_Item(item)) return 0;
   const s32 price = ORV_INTERACTIVE_GetItemPrice(item, shop);
   const float fp = static_cast<float>(price);
-  s32 cost = HOLVA_TruncateToInt(fp - Intuition() * fp * 0.005f);
-  // From intuition 100 on the formula would sell below what the shop pays back for the piece:
-  // buying and reselling would make money. A piece never costs less than its sale value, nor
-  // less than 1.
-  const s32 resale = HOLVA_TruncateToInt(static_cast<float>(price / 3) * (1.0f + Intuition() * 0.005f));
-  cost = std::max({cost, resale, 1});
-  return cost;
+  // From intuition 200 on the formula gives nothing or less: a piece never costs below 1.
+  return std::max(HOLVA_TruncateToInt(fp - Intuition() * fp * 0.005f), 1);
 }
 
 bool ORV_INVENTORY_TakeIOUnderMouse(const POINT& p) {
@@ -177,11 +173,6 @@ bool DropIntoContainer(IO_RECORD* io, const POINT& p) {
   CONTAINER_GRID* grid = inventory_state.open_container;
   IO_RECORD* owner = grid->owner;
   const bool shop = IsShop(grid);
-  // Gold dropped over any container, a shop's too, ends in the purse: it is no ware.
-  if (io->object_flags & IO_GOLD) {
-    GoldToPurse(io);
-    return true;
-  }
   const s32 sale = ORV_INVENTORY_SaleValue(io, owner);
   if (shop) {
     if ((owner->shop_category && owner->shop_category[0] && !ORV_INTERACTIVE_IsInGroup(io, owner->shop_category)) ||
@@ -223,6 +214,11 @@ bool DropIntoContainer(IO_RECORD* io, const POINT& p) {
     }
     PlaySample(kSampleStandard);
     if (dragged_object == io) ORV_INTERACTIVE_SetDragIO(nullptr);
+    return true;
+  }
+  // A free rectangle: gold goes to the purse, anything else fills it (a shop pays for it).
+  if (io->object_flags & IO_GOLD) {
+    GoldToPurse(io);
     return true;
   }
   FillGrid(grid, x, y, io);
@@ -304,7 +300,8 @@ s32 ORV_INVENTORY_OpenSecondary(IO_RECORD* io) {
       st.panel_direction = -1.0f;
       return -1;
     }
-    player.interface_flags &= static_cast<u16>(~INTERFACE_FLAG_COMBAT);
+    if (player.interface_flags & INTERFACE_FLAG_COMBAT) ORV_CHARACTERS_Hooks().leave_combat_mode();
+    if (!g_config || !g_config->auto_ready_weapon) ORV_CHARACTERS_Hooks().clear_look_state();
     if (IsShop(io->container)) ORV_INVENTORY_TidyContainer(io->container);
   } else {
     if (st.open_container && st.open_container->owner)
@@ -313,6 +310,7 @@ s32 ORV_INVENTORY_OpenSecondary(IO_RECORD* io) {
     st.panel_direction = -1.0f;
     st.open_container = nullptr;
   }
+  // The interface's input-mode bit and the refresh of its bags wait for subsystem 7.
   if (player.interface_flags & INTERFACE_FLAG_BAG_ALL)
     PlaySample(kSampleBackpack, 0.9f + platform::random::RandUnit() * 0.2f);
   return 1;

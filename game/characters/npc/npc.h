@@ -12,7 +12,8 @@ struct IO_RECORD;
 // A character whose life is 0 or below, or whose main event is "DEAD"; false for others.
 bool ORV_NPC_IsDead(const IO_RECORD* io);
 // Turns a living character towards its target position (more than 5 units away) by at most
-// 0.33 degrees a millisecond of the frame, the short way round.
+// 0.33 degrees a millisecond of the frame, the short way round; its move and previous move
+// turn with it. An idle character, and one fleeing without a path, keep their heading.
 void ORV_NPC_TurnToTarget(IO_RECORD* io);
 // The character goes idle (behaviour bit 0x1 alone, no parameter); nothing for others.
 void ORV_NPC_ResetBehaviour(IO_RECORD* io);

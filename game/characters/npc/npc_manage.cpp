@@ -64,6 +64,8 @@ bool AdvanceFall(IO_RECORD* io, s32 index) {
 }
 
 constexpr float kSeveredLifeMs = 300;  // a severed part bursts this long after it was cut
+constexpr float kSeveredBlood = 20;    // the strength of each of its ten bursts
+constexpr u32 kSeveredBloodColour = 0xff0000;
 
 // A severed part bursts in blood from ten of its vertices and goes, once its time is over;
 // false while it lives on (or for another object).
@@ -79,20 +81,22 @@ bool BurstSeveredPart(IO_RECORD* io) {
     HOLVA_VEC3 dir{v[i].pos.x - v[0].pos.x + 3 * (r() - r()), v[i].pos.y - v[0].pos.y + 3 * (r() - r()),
                    v[i].pos.z - v[0].pos.z + 3 * (r() - r())};
     HOLVA_Normalize(&dir);
-    ORV_PARTICLES_SpawnBloodOnMesh(io, &v[i].pos, &dir, 20, -1);
+    ORV_PARTICLES_BloodBurst(&v[i].pos, kSeveredBlood, kSeveredBloodColour, i, io);
+    ORV_PARTICLES_SpawnBloodOnMesh(io, &v[i].pos, &dir, kSeveredBlood, -1);
   }
   ORV_INTERACTIVE_DestroyIO(io);
   return true;
 }
 
 constexpr float kLavaReach = 40.0f;  // lava burns what stands within this of it
+constexpr float kLavaSmokeScale = 0.6f;
 
 // Lava under the object within reach: smoke, and a character burns a little.
 void LavaCheck(IO_RECORD* io) {
   float height = 0;
   const BKG_POLY* poly = HOLVA_GetPolyBelowV(&io->position, &height);
   if (!poly || !(poly->type & BKG_LAVA) || std::fabs(height - io->position.y) > kLavaReach) return;
-  ORV_PARTICLES_SpawnBodySmoke(&io->position, 1.0f, io);
+  ORV_PARTICLES_SpawnBodySmoke(&io->position, kLavaSmokeScale, io);
   if (IO_Npc(io)) ORV_DAMAGE_DamageNPC(io, FrameDelta * 0.1f, -1, 0, nullptr);
 }
 

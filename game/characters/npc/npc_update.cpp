@@ -26,6 +26,8 @@ constexpr float kRunDistance = 450.0f;      // farther than this the character r
 constexpr float kCloseDistance = 280.0f;
 constexpr float kStuckLimit = 11.0f;
 constexpr s32 kLevitate = 22;  // the spell type whose vertical move a character follows
+constexpr float kFallPerMs = 1.5f;  // a character that does not rest falls this far a millisecond
+constexpr float kRestTest = 10.0f;  // how far above its base the floor test's cylinder is raised
 
 float Horizontal(const HOLVA_VEC3& a, const HOLVA_VEC3& b) {
   const float dx = a.x - b.x, dz = a.z - b.z;
@@ -79,6 +81,17 @@ void Arrive(IO_RECORD* io, NPC_DATA* npc, s32 self, const char* params) {
   if (io->target != self) NPC_Send(io, ORV_INTERACTIVE_Get(io->target), SM_REACHEDTARGET, params);
 }
 
+// Whether the character stands on something: its cylinder raised by kRestTest (y grows
+// downwards) finds the floor, or an obstacle, no lower than its own base. 0 is nothing found
+// at all (a hole, the grid's edge).
+bool RestsOnFloor(IO_RECORD* io) {
+  COLLISION_CYLINDER raised;
+  ORV_COLLISION_GetIOCylinder(io, &raised);
+  raised.origin.y -= kRestTest;
+  const float below = ORV_COLLISION_CylinderCollide(&raised, io, COLLIDE_SILENT);
+  return below != 0.0f && below <= kRestTest;
+}
+
 // The movement of a frame: the push spent, falling unless on the floor, the cylinder moved,
 // the stuck counter.
 void Move(IO_RECORD* io, NPC_DATA* npc) {
@@ -94,11 +107,8 @@ void Move(IO_RECORD* io, NPC_DATA* npc) {
   HOLVA_VEC3 to{io->position.x + io->move.x + push_step.x, io->position.y, io->position.z + io->move.z + push_step.z};
   if (ORV_SPELLS_GetSpellOn(io, kLevitate) >= 0) {
     to.y += io->move.y;
-  } else {
-    COLLISION_CYLINDER raised;
-    ORV_COLLISION_GetIOCylinder(io, &raised);
-    raised.origin.y += 10.0f;
-    if (ORV_COLLISION_CylinderCollide(&raised, io, COLLIDE_SILENT) == 0) to.y += FrameDelta * 1.5f;
+  } else if (!RestsOnFloor(io)) {
+    to.y += FrameDelta * kFallPerMs;
   }
   io->push_vector = {io->push_vector.x - push_step.x, io->push_vector.y - push_step.y, io->push_vector.z - push_step.z};
   io->physics.target = to;
@@ -146,8 +156,8 @@ void ORV_NPC_Manage(IO_RECORD* io) {
           ORV_NPC_MoveToTarget(io, io->target);
           asked_again = true;
         }
-      } else if (!npc->reached_target) {
-        Arrive(io, npc, self, "");  // once: the failed count stays until the next request
+      } else {
+        Arrive(io, npc, self, "");  // every update, until a new request replaces the failed one
       }
     }
     if (!asked_again && !(npc->behavior & BEHAVIOUR_FIGHT)) {

@@ -278,14 +278,19 @@ s32 ORV_PHYSICS_AdvanceBox(HV3DOBJ* mesh, float elapsed, float factor, s32 falli
     return 0;
   }
   s32 collided = 0;
-  for (s32 steps = 0; box->pending >= PHYS_STEP_UNITS; ++steps) {
-    if (steps == PHYS_MAX_STEPS_PER_ADVANCE) {
-      box->pending = std::isfinite(box->pending) ? std::fmod(box->pending, PHYS_STEP_UNITS) : 0;
-      break;
-    }
+  const auto step = [&] {
     ORV_PHYSICS_ComputeForces(box->points.data(), n);
     collided |= ORV_PHYSICS_StepBox(mesh, PHYS_STEP_DT, factor, falling, index);
-    box->pending -= PHYS_STEP_UNITS;
+  };
+  if (std::isfinite(box->pending)) {
+    // Every step the time asks for; counted in double, where taking a step's units off the
+    // pending time always makes it smaller.
+    double pending = box->pending;
+    for (; pending >= PHYS_STEP_UNITS; pending -= PHYS_STEP_UNITS) step();
+    box->pending = static_cast<float>(pending);
+  } else {
+    for (s32 k = 0; k < PHYS_MAX_STEPS_PER_ADVANCE; ++k) step();
+    box->pending = 0;
   }
   if (box->stopcount > PHYS_REST_COUNT) {
     box->active = PHYS_BOX_AT_REST;

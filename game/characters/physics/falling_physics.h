@@ -19,8 +19,8 @@ constexpr s16 PHYS_BOX_AT_REST = 2;
 constexpr float PHYS_PENDING_PER_MS = 0.0055f;
 constexpr float PHYS_STEP_UNITS = 0.18f;
 constexpr float PHYS_STEP_DT = 0.11f;
-// At most this many steps per advance (about 350 ms of game time at factor 1.5); pending
-// time beyond them is dropped, so a long stall or a bad frame time never stalls the frame.
+// A pending time that is not finite (a frame time or factor gone infinite or NaN) makes this
+// many steps and is dropped; a finite one makes all its steps.
 constexpr s32 PHYS_MAX_STEPS_PER_ADVANCE = 16;
 constexpr s16 PHYS_REST_COUNT = 15;       // a counter above it puts the box at rest
 constexpr float PHYS_MAX_VELOCITY = 400;  // per component, clamped before every step

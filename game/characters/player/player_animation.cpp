@@ -25,6 +25,7 @@ constexpr u32 kTurnHoldMs = 100;
 constexpr u32 kLayerMovesObject = 0x40;  // layer 0 moves the object by the animation's translation
 constexpr u32 kUTurnFlag = 0x80;
 constexpr u16 kCombatMode = 0x40;
+constexpr float kFirmGround = 30.0f;  // the feet stand firm up to this far above the floor under the eye
 
 // The jump states 1, 2, 4 and 5 with their animations; true while a jump animation is chosen.
 bool JumpStates(IO_RECORD* io) {
@@ -128,7 +129,7 @@ void ORV_PLAYER_ManageAnimations() {
   float floor = 0;
   player.firm_ground = player.jump_state == 0 && !player_move.platform_contact &&
                        HOLVA_GetPolyBelowB(player.pos[0], player.pos[1], player.pos[2], &floor) &&
-                       floor - io->position.y <= 30.0f && floor >= io->position.y - 30.0f;
+                       floor - io->position.y >= 0.0f && floor - io->position.y <= kFirmGround;
   ORV_INTERACTIVE_SmoothNPCVisualY(io);
   // A crouched cylinder without the crouch request stands up when there is room.
   if (player.cylinder_height > -150.0f && !(player.move_flags & PLAYER_MOVE_CROUCH)) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "app/sound/speech.h"
 #include "app/spells/spell_table.h"
 #include "engine/lights/lights.h"
+#include "engine/lights/tile_lights.h"
+#include "engine/objects/object.h"
+#include "engine/render/atmosphere.h"
 #include "engine/render/background_passes.h"
 #include "game/characters/game_reset.h"
 #include "game/characters/inventory/inventory.h"
@@ -19,6 +23,7 @@
 #include "game/characters/character_services.h"
 #include "game/characters/damage/damage.h"
 #include "game/characters/damage/damage_zones.h"
+#include "game/characters/paths/paths.h"
 #include "game/characters/inventory/equipment.h"
 #include "game/characters/physics/missiles.h"
 #include "game/characters/player/player.h"
@@ -26,6 +31,8 @@
 #include "game/characters/physics/thrown_objects.h"
 #include "game/characters/player/torch.h"
 #include "game/magic/active_spells.h"
+#include "game/magic/decal_pool.h"
+#include "game/magic/rune_symbols.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 #include "game/objects/object_hooks.h"
@@ -39,6 +46,36 @@ std::vector<std::string>& Log() {
 }
 bool level_loading = false;
 
+// What the steps clear, seen through probes: before every step each probe's state is set
+// afresh, and after it the probes found unset are what that step cleared.
+struct PROBE {
+  const char* name;
+  std::function<void()> arm;
+  std::function<bool()> set;
+};
+struct PROBING {
+  std::vector<PROBE> probes;
+  std::vector<std::pair<std::string, std::vector<std::string>>> cleared;  // each step, in order
+  bool on = false;
+};
+PROBING& Probing() {
+  static PROBING probing;
+  return probing;
+}
+// Called before each step (its label) and after the last (null).
+void ProbeStep(const char* next) {
+  PROBING& p = Probing();
+  if (!p.on) return;
+  if (!p.cleared.empty())
+    for (const PROBE& probe : p.probes)
+      if (!probe.set()) p.cleared.back().second.push_back(probe.name);
+  if (!next) return;
+  for (const PROBE& probe : p.probes) probe.arm();
+  for (const PROBE& probe : p.probes)
+    if (!probe.set()) ADD_FAILURE() << "the probe \"" << probe.name << "\" does not hold before \"" << next << "\"";
+  p.cleared.push_back({next, {}});
+}
+
 class GameReset : public InventoryTest {
  protected:
   void SetUp() override {
@@ -50,7 +87,10 @@ class GameReset : public InventoryTest {
     Log().clear();
     level_loading = false;
     saved_trace_ = game_reset_trace;
-    game_reset_trace = [](const char* step) { Log().push_back(step); };
+    game_reset_trace = [](const char* step) {
+      Log().push_back(step);
+      ProbeStep(step);
+    };
     CHARACTERS_HOOKS& hooks = ORV_CHARACTERS_Hooks();
     hooks.level_loading = [] { return level_loading; };
     hooks.clear_map_markers = [] { Log().push_back("[markers]"); };
@@ -61,6 +101,7 @@ class GameReset : public InventoryTest {
     ORV_OBJECTS_Hooks().close_note = [] { Log().push_back("[note]"); };
   }
   void TearDown() override {
+    Probing() = PROBING{};
     game_reset_trace = saved_trace_;
     ORV_CHARACTERS_Hooks() = CHARACTERS_HOOKS{};
     ORV_PLAYER_DropTorch();
@@ -78,7 +119,152 @@ class GameReset : public InventoryTest {
     EXPECT_EQ(player_torch, torch);
     return torch;
   }
+  // The probes of what a reset clears, over objects of their own.
+  void MakeProbes() {
+    IO_RECORD* box = WithScript("");
+    IO_RECORD* guard = WithScript("", IO_NPC);
+    IO_RECORD* sword = Item("sword");
+    sword->object_type_flags = ITEM_TYPE_1H;
+    IO_RECORD* apple = Item("apple");
+    IO_RECORD* chest = probe_chest_ = Chest(3, 11, false);
+    const s32 light = HOLVA_GetFreeDynLight();
+    ASSERT_GT(light, 0);
+    const s32 zone = ORV_DAMAGE_GetFreeZone();
+    ASSERT_GE(zone, 0);
+    static IO_RECORD* made = nullptr;  // an object a script made
+    made = nullptr;
+    IO_RECORD* body = body_;
+    const auto flag = [](const char* name, auto* field, auto value, auto rest) {
+      return PROBE{name, [=] { *field = value; }, [=] { return *field != rest; }};
+    };
+    Probing().probes = {
+        {"spell slot", [] { active_spells[4].exist = 1; }, [] { return active_spells[4].exist != 0; }},
+        {"player's spell list",
+         [body] {
+           if (body->spells) return;
+           body->spells = static_cast<s32*>(std::malloc(sizeof(s32)));
+           body->spells[0] = 4;
+           body->spell_count = 1;
+         },
+         [body] { return body->spells != nullptr; }},
+        flag("speed modifier", &body->speed_modifier, 2.0f, 0.0f),
+        flag("landing time", &player_move.landing_time, 500.0f, 0.0f),
+        flag("dynamic light", &dynamic_lights[light].exists, 1, 0),
+        {"halo", [body] { body->halo.flags |= HALO_ON; }, [body] { return (body->halo.flags & HALO_ON) != 0; }},
+        {"invisible", [body] { body->state_flags |= 0x40; }, [body] { return (body->state_flags & 0x40) != 0; }},
+        {"invulnerable", [] { player.flags |= PLAYER_FLAG_INVULNERABLE; },
+         [] { return (player.flags & PLAYER_FLAG_INVULNERABLE) != 0; }},
+        flag("falling", &player.falling, 1, 0),
+        flag("steal target", &inventory_state.steal_target, box, nullptr),
+        flag("hidden rune state", &rune_bonus_a, true, false),
+        flag("interface flags", &player.interface_flags, u16{0x40}, u16{0x38}),
+        {"behaviour", [guard] { IO_Npc(guard)->behavior = BEHAVIOUR_MOVE_TO; },
+         [guard] { return IO_Npc(guard)->behavior != BEHAVIOUR_NONE; }},
+        flag("decals", &boom_count, 1, 0),
+        flag("thrown objects", &active_projectiles, 1, 0),
+        flag("flash", &damage_flash.phase, 0.5f, 0.0f),
+        flag("damage zone", &damage_zones[zone].exists, 1, 0),
+        {"timer",
+         [box] {
+           if (!ORV_TIMER_GetActiveCount()) ORV_TIMER_Start(box, &box->class_script, "tick", 0, 1000, 0, false);
+         },
+         [] { return ORV_TIMER_GetActiveCount() > 0; }},
+        {"posted event",
+         [box] {
+           for (const EVENT_QUEUE_ENTRY& e : event_queue)
+             if (e.used) return;
+           ORV_SCRIPT_PostEvent(box, SM_CHAT, "a parameter", nullptr);
+         },
+         [] {
+           for (const EVENT_QUEUE_ENTRY& e : event_queue)
+             if (e.used) return true;
+           return false;
+         }},
+        {"object variable",
+         [box] { ORV_SCRIPT_SetLong(&box->class_script.locals, &box->class_script.local_count, "\xA7seen", 1); },
+         [box] { return box->class_script.local_count > 0; }},
+        flag("speech camera", &ORV_SPEECH_Slots[7].camera.kind, 3, 0),
+        flag("conversation", &ORV_SPEECH_Conversation.active, true, false),
+        {"speech line",
+         [] {
+           for (const SPEECH_LINE& l : ORV_SPEECH_Lines)
+             if (l.start) return;
+           ORV_SPEECH_ShowLine(nullptr, u"a line", 5000);
+         },
+         [] {
+           for (const SPEECH_LINE& l : ORV_SPEECH_Lines)
+             if (l.start) return true;
+           return false;
+         }},
+        flag("pending spell target", &spell_waiting_for_target, true, false),
+        {"symbol drawing",
+         [box] {
+           if (!box->symbol_draw) box->symbol_draw = static_cast<SYMBOL_DRAW*>(std::calloc(1, sizeof(SYMBOL_DRAW)));
+         },
+         [box] { return box->symbol_draw != nullptr; }},
+        flag("rune sequence", &player.memorised.runes[0], s32{RUNE_AAM}, s32{255}),
+        {"particle", [] { if (live_particles == 0) ORV_PARTICLES_Spawn(); }, [] { return live_particles > 0; }},
+        {"attractor", [box] { ORV_ATTRACTOR_Set(ORV_INTERACTIVE_GetIndex(box), 1, 500); },
+         [] {
+           for (const ATTRACTOR_ENTRY& a : attractors)
+             if (a.object != -1) return true;
+           return false;
+         }},
+        {"use path", [box] { if (!box->use_path) box->use_path = new USE_PATH{}; },
+         [box] { return box->use_path != nullptr; }},
+        {"torch", [this] { if (!player_torch) Torch(); }, [] { return player_torch != nullptr; }},
+        {"key", [] { if (ORV_PLAYER_Keyring().empty()) ORV_PLAYER_AddKey("gate_key"); },
+         [] { return !ORV_PLAYER_Keyring().empty(); }},
+        {"mesh link",
+         [chest] {
+           if (!chest->mesh) chest->mesh = HOLVA_NewObject();
+           if (chest->mesh->linked.empty()) chest->mesh->linked.push_back(OBJ_LINK{});
+         },
+         [chest] { return !chest->mesh->linked.empty(); }},
+        {"equipped", [this, sword] { if (!player.equipment[2]) ORV_EQUIPMENT_Equip(body_, sword); },
+         [] { return player.equipment[2] != 0; }},
+        flag("life", &player.life, 5.0f, 100.0f),
+        {"in the bags", [apple] { if (!ORV_INVENTORY_IsInPlayerBags(apple)) ORV_INVENTORY_PlayerInsert(apple); },
+         [apple] { return ORV_INVENTORY_IsInPlayerBags(apple); }},
+        flag("strike push", &player_push[0], 4.0f, 0.0f),
+        flag("dead", &player_dead, true, false),
+        flag("jump", &player.jump_state, 2, 0),
+        flag("atmosphere", &CurrentAtmosphere.flags, 1u, 0u),
+        {"missile",
+         [box] {
+           for (const MISSILE_SLOT& m : missiles)
+             if (m.type) return;
+           const HOLVA_VEC3 from{0, 0, 0}, to{1000, 0, 0};
+           const s32 fireball = MISSILE_FIREBALL;
+           ORV_MISSILE_Launch(box, &fireball, &from, &to);
+         },
+         [] {
+           for (const MISSILE_SLOT& m : missiles)
+             if (m.type) return true;
+           return false;
+         }},
+        flag("drag", &dragged_object, box, nullptr),
+        flag("open container", &inventory_state.open_container, chest->container, nullptr),
+        {"script-made object",
+         [this] {
+           if (made && ORV_INTERACTIVE_ValidIOAddress(made)) return;
+           made = Item("scroll");
+           made->spawned = 1;
+         },
+         [] { return ORV_INTERACTIVE_ValidIOAddress(made); }},
+        flag("game time", &GameClock.game_time, 90000.0f, 0.0f),
+        {"tile lights",
+         [] {
+           if (!tile_lights[1][1].lights)
+             tile_lights[1][1].lights = static_cast<LIGHT_RECORD**>(std::calloc(1, sizeof(LIGHT_RECORD*)));
+           tile_lights[1][1].count = 1;
+         },
+         [] { return tile_lights[1][1].lights != nullptr; }},
+    };
+  }
+
   IO_RECORD* body_ = nullptr;
+  IO_RECORD* probe_chest_ = nullptr;  // given a mesh by its probe
   void (*saved_trace_)(const char*) = nullptr;
 };
 
@@ -131,6 +317,80 @@ TEST_F(GameReset, StepsRunInTheirOrderForEachFlag) {
     ORV_GAME_ResetAll(c.flags);
     EXPECT_EQ(Log(), c.steps) << c.what;
   }
+
+  // What each step of a reset with no flag clears.
+  level_loading = false;
+  MakeProbes();
+  if (HasFatalFailure()) return;
+  Probing().on = true;
+  ORV_GAME_ResetAll(0);
+  ProbeStep(nullptr);
+  Probing().on = false;
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cleared = {
+      {"spells ended", {"spell slot", "player's spell list", "speed modifier"}},
+      {"landing time", {"landing time"}},
+      {"map markers", {}},
+      {"dynamic lights", {"dynamic light"}},
+      {"player halo", {"halo"}},
+      {"player states", {"invisible", "invulnerable", "falling", "steal target"}},
+      {"cheat states", {"hidden rune state"}},
+      {"interface note", {}},
+      {"interface flags", {"interface flags"}},
+      {"object lights", {"behaviour", "symbol drawing"}},
+      {"decals", {"decals"}},
+      {"flares", {}},
+      {"thrown objects", {"thrown objects"}},
+      {"path queue", {}},
+      {"game mixer", {}},
+      {"damage flash", {"flash"}},
+      {"damage zones", {"damage zone"}},
+      {"script timers", {"timer"}},
+      {"posted events", {"posted event"}},
+      {"object variables", {"object variable"}},
+      {"speech camera", {"speech camera", "conversation"}},
+      {"timed texts", {}},
+      {"speech lines", {"speech line"}},
+      {"speech", {}},
+      {"precast", {}},
+      {"pending target", {"pending spell target"}},
+      {"active spells", {}},
+      {"rune drawings", {"symbol drawing"}},
+      {"rune sequence", {"rune sequence"}},
+      {"particles", {"particle"}},
+      {"particle systems", {}},
+      {"fog", {}},
+      {"anchor blocks", {}},
+      {"attractors", {"attractor"}},
+      {"illustration", {}},
+      {"path controllers", {}},
+      {"use paths", {"use path"}},
+      {"torch", {"torch"}},
+      {"quests", {}},
+      {"keyring", {"key"}},
+      {"map markers", {}},
+      {"mesh links", {"mesh link"}},
+      {"unequip all", {"equipped"}},
+      {"player", {"falling", "interface flags", "rune sequence", "life"}},
+      {"look state", {}},
+      {"bags", {"in the bags"}},
+      {"motion states", {"strike push", "dead", "jump"}},
+      {"player spells", {"player's spell list"}},
+      {"view effects", {}},
+      {"atmosphere", {"atmosphere"}},
+      {"missiles", {"missile"}},
+      {"interface fades", {}},
+      {"interface note", {}},
+      {"drag", {"drag"}},
+      {"containers", {"open container"}},
+      {"script-loaded objects", {"script-made object"}},
+      {"localisation", {}},
+      {"game clock", {"game time"}},
+      {"tile lights", {"tile lights"}},
+  };
+  EXPECT_EQ(Probing().cleared, cleared);
+  ORV_GAME_ResetAll(0);  // what the probes set before the last step goes too
+  HOLVA_FreeObject(probe_chest_->mesh);
+  probe_chest_->mesh = nullptr;
 }
 
 TEST_F(GameReset, EveryPoolAndPlayerStateIsEmptyAfterIt) {

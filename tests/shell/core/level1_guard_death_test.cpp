@@ -12,13 +12,18 @@
 #include "app/base/interface_values.h"
 #include "app/base/player_record.h"
 #include "engine/objects/object.h"
+#include "engine/navigation/path_queue.h"
+#include "game/characters/damage/damage.h"
 #include "game/characters/damage/dismemberment.h"
 #include "game/characters/physics/falling_physics.h"
+#include "game/magic/particle_pool.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/characters/npc/npc.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/table/objects.h"
+#include "platform/random/random.h"
 #include "platform/strings/strings.h"
+#include "tests/platform/d3d/golden.h"
 #include "tests/shell/core/level1_melee_fixture.h"
 
 namespace {
@@ -177,7 +182,9 @@ class Level1GuardCut : public Level1GuardDeath {
  protected:
   void CutsOff(const char* selection, s16 bits) {
     ASSERT_EQ(g_gore, 1);
-    KillTheGuard();
+    // Killed outright, not in a fight: how a fight ends turns and lays the body by its rolls.
+    DrawTheSword();
+    ORV_DAMAGE_ForceDeath(guard_, ORV_INTERACTIVE_Get(0));
     ASSERT_EQ(npc_->life, 0);
     LayTheBodyInTheOpen();  // so that a cut part has room to fly
     Frames(60);  // it lies still
@@ -210,6 +217,41 @@ class Level1GuardCut : public Level1GuardDeath {
     EXPECT_TRUE(burst) << "and bursts";
   }
 };
+
+// The dead guard's left arm cut off where it lies in the open, the player looking down at it:
+// 300 ms later the arm bursts in blood (a golden frame, taken when the drops have spread). No
+// path is answered by the pathfinder on the way, and the random numbers start from one seed, so
+// the frame is the same on every run.
+TEST_F(Level1GuardDeath, TheDeadGuardsArmCutOffBurstsInBlood) {
+  ASSERT_EQ(g_gore, 1);
+  HOLVA_PathQueueHold(true);
+  struct Release {
+    ~Release() { HOLVA_PathQueueHold(false); }
+  } release;
+  ORV_DAMAGE_ForceDeath(guard_, ORV_INTERACTIVE_Get(0));
+  ASSERT_EQ(npc_->life, 0);
+  Frames(60);  // the death played, the body still
+  LayTheBodyInTheOpen();
+  StandFacing(2000, 430, guard_->position);
+  player.pitch = player.desired_pitch = 35;
+  Frames(5);
+  platform::random::Seed(11);
+  const s32 arm = HOLVA_FindSelection(guard_->mesh, "CUT_LARM");
+  ASSERT_GE(arm, 0);
+  const HOLVA_VEC3 at = guard_->mesh->vertexlist3[guard_->mesh->selections[arm].indices[0]].pos;
+  ORV_NPC_TryCutMember(guard_, &at);
+  ASSERT_EQ(npc_->cut_bits & CUT_LEFT_ARM, CUT_LEFT_ARM);
+  IO_RECORD* part = SeveredPart();
+  ASSERT_NE(part, nullptr);
+  const u32 serial = part->serial;
+  ASSERT_TRUE(FramesUntil(20, [&] {
+    return !ORV_INTERACTIVE_StillInTable(part, serial) || part->presence == IO_DESTROYED;
+  })) << "the arm bursts";
+  const s32 drops = live_particles;
+  Frames(3);
+  EXPECT_GE(drops, 10 * 12) << "its ten bursts";
+  EXPECT_EQ(golden::CompareIn("tests/shell/core/golden", "level1_guard_arm_burst", BackBuffer()), "");
+}
 
 TEST_F(Level1GuardCut, AFullChargeBlowAtTheDeadGuardsArmCutsItOffAndItFallsAndBursts) {
   CutsOff("CUT_LARM", CUT_LEFT_ARM | CUT_RIGHT_ARM);

@@ -98,6 +98,8 @@ class Level1Play : public Level1Game {
   // The frame drawn last shown, as the program's frame loop shows it after the step (read it
   // back with platform::ddraw::FrontBufferPixels).
   void Present() { ASSERT_EQ(app_.framework->Present(), 0); }
+  // The back buffer the last frame was drawn on (to compare with a golden frame).
+  platform::ddraw::IDirectDrawSurface7* BackBuffer() { return app_.framework->back; }
   // The mouse where the window's pointer would put it.
   void PointAt(POINT p) { input_window.mouse_x = p.x, input_window.mouse_y = p.y; }
   // The player's feet at `feet`, facing the yaw and looking down by the pitch (degrees).

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "game/characters/player/player_movement.h"
 #include "tests/game/characters/collision/collision_fixture.h"
 
 namespace {
@@ -113,6 +114,28 @@ TEST_F(Cylinders, StepsOutsideTheMoverUpTo45) {
   }
 }
 
+// The player climbs a lift of up to 55 outside a jump, the accumulator growing by half the
+// lift over the step's length; a higher lift, or any lift in a jump, is refused and fills it.
+TEST_F(Cylinders, ThePlayersClimbIsRefusedAbove55AndInAJump) {
+  IO_RECORD* walker = Character(300, 300);
+  NPC_DATA* npc = IO_Npc(walker);
+  const float cap = static_cast<float>(CLIMB_ACCUMULATOR_CAP);
+  const struct {
+    float lift;
+    s32 jump_state;
+    bool refused;
+    float accumulated;
+  } cases[] = {{-50, 0, false, 2.5f}, {-55, 0, false, 2.75f}, {-56, 0, true, cap}, {-10, 2, true, cap}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lift);
+    npc->climb_accumulator = 0;
+    player.jump_state = c.jump_state;
+    EXPECT_EQ(ORV_COLLISION_ClimbRefuses(walker, c.lift, 10), c.refused);
+    EXPECT_FLOAT_EQ(npc->climb_accumulator, c.accumulated);
+  }
+  player.jump_state = 0;
+}
+
 TEST_F(Cylinders, StepLimitOfACharacterGrowsWhenStuckAndHalvesTheHeightAtACharacter) {
   Floor(0, 0, 15, 15, 0);
   Floor(7, 0, 15, 15, -60);  // a 60 step from x = 700
@@ -211,6 +234,52 @@ TEST_F(Cylinders, CharactersHearEachOtherOncePer500MsAndDamageEveryCall) {
   EXPECT_EQ(collision_trace.total, 0);
 }
 
+// A character walking into a door tells it and hears it, ON COLLIDE_DOOR each way once per
+// 500 ms; walking into a force field it hears ON COLLIDE_FIELD on every touch, from nobody.
+TEST_F(Cylinders, AWalkingCylinderTellsDoorsAndHearsForceFields) {
+  Floor(0, 0, 15, 15, 0);
+  HOLVA_ComputeTilePolyLists();
+  const struct {
+    const char* what;
+    u32 object_flags;
+    u16 state_flags;
+    bool field;
+  } cases[] = {{"a door", IO_FIX, IO_STATE_DOOR, false}, {"a force field", IO_FIX | IO_FORCE_FIELD, 0, true}};
+  float z = 400;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    z += 300;
+    IO_RECORD* walker = Character(700, z, 40);
+    IO_RECORD* wall = Make(c.object_flags, {800, 0, z});
+    wall->state_flags |= c.state_flags;
+    BoxMesh(wall, {780, -170, z - 10}, {820, 0, z + 10});
+    const s32 w = Index(walker), d = Index(wall);
+    for (const float t : {20000.0f, 20100.0f}) {
+      GameClock.game_time = t;
+      collision_trace = COLLISION_TRACE{};
+      COLLISION_CYLINDER cyl;
+      ORV_COLLISION_GetIOCylinder(walker, &cyl);
+      IO_PHYSICS_BLOCK b = Block(cyl, {760, 0, z});
+      ORV_COLLISION_MoveCylinder(&b, walker, 40, COLLIDE_STEP_LIMIT);
+      const std::vector<std::string> events = Events();
+      if (c.field || t == 20000.0f) {
+        ASSERT_FALSE(events.empty()) << t;
+      }
+      if (c.field) {
+        EXPECT_EQ(events[0], std::to_string(w) + "<--1:72:") << t;
+      } else if (t == 20000.0f) {
+        EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 2),
+                  (std::vector<std::string>{std::to_string(d) + "<-" + std::to_string(w) + ":44:",
+                                            std::to_string(w) + "<-" + std::to_string(d) + ":44:"}));
+      }
+    }
+    if (!c.field) {
+      EXPECT_TRUE(Events().empty()) << "100 ms later the door hears nothing";
+    }
+    wall->presence = walker->presence = 0;
+  }
+}
+
 TEST_F(Cylinders, IsBehindUsesTheBackTriangle) {
   IO_RECORD* a = Character(700, 700);
   IO_RECORD* b = Character(700, 640);
@@ -251,6 +320,16 @@ TEST_F(Cylinders, APathEndsOnlyWhenTheTouchedCharacterTargetsTheMover) {
   EXPECT_EQ(npc->reached_target, 1);
   const std::string w = std::to_string(Index(walker)) + "<-" + std::to_string(Index(mover));
   EXPECT_EQ(Events(), (std::vector<std::string>{w + ":0:PATHFINDER_END", w + ":13:"}));
+  // One waiting for the pathfinder's answer is told the same (the answer comes later).
+  give_path();
+  npc->reached_target = 0;
+  npc->pathfinder_busy = 1;
+  collision_trace = COLLISION_TRACE{};
+  ORV_COLLISION_CylinderCollide(&c, mover, 0);
+  EXPECT_EQ(npc->path_node_count, -1);
+  EXPECT_EQ(npc->reached_target, 1);
+  EXPECT_EQ(Events(), (std::vector<std::string>{w + ":0:PATHFINDER_END", w + ":13:"}));
+  npc->pathfinder_busy = 0;
 }
 
 TEST_F(Cylinders, ElevatorsLiftAndLowerWhatStandsOnThem) {
@@ -272,6 +351,32 @@ TEST_F(Cylinders, ElevatorsLiftAndLowerWhatStandsOnThem) {
   for (OBJ_VERTEX& v : lift->mesh->vertexlist3) v.pos.y = 20;
   ORV_COLLISION_PushIOsFromMovingObject(lift, 30);  // would sink into the floor at 40
   EXPECT_FLOAT_EQ(crate->position.y, 20);
+}
+
+// The player rides the lift with the move target his movement walks to: up without a test,
+// down when the lowered cylinder is free.
+TEST_F(Cylinders, ThePlayerRidesALiftWithHisMoveTarget) {
+  Floor(0, 0, 15, 15, 40);
+  HOLVA_ComputeTilePolyLists();
+  IO_RECORD* lift = Make(IO_FIX, {700, 0, 700});
+  lift->state_flags |= IO_STATE_ELEVATOR;
+  BoxMesh(lift, {600, 0, 600}, {800, 0, 800});
+  IO_RECORD* self = ORV_INTERACTIVE_AllocIO(0);
+  self->object_flags |= IO_NPC;
+  self->kind_data = new NPC_DATA{};
+  self->position = {700, 0, 700};
+  self->presence = IO_IN_SCENE;
+  BoxMesh(self, {690, -170, 690}, {710, 0, 710});
+  player.pos[0] = 700, player.pos[1] = -170, player.pos[2] = 700;  // the eye, 170 above the feet
+  player_move.target = {700, -170, 700};
+  ORV_COLLISION_PushIOsFromMovingObject(lift, -10);
+  EXPECT_FLOAT_EQ(player.pos[1], -180);
+  EXPECT_FLOAT_EQ(player_move.target.y, -180);
+  for (OBJ_VERTEX& v : lift->mesh->vertexlist3) v.pos.y = -10;
+  ORV_COLLISION_PushIOsFromMovingObject(lift, 30);
+  EXPECT_FLOAT_EQ(player.pos[1], -150);
+  EXPECT_FLOAT_EQ(player_move.target.y, -150);
+  player_move = PLAYER_MOVEMENT{};
 }
 
 TEST_F(Cylinders, CylindersOfObjectsAreClamped) {

@@ -131,6 +131,7 @@ TEST_F(Spheres, ShortSightLines) {
 }
 
 TEST_F(Spheres, TwentyFiveTouchedGiveTheFirstNineteen) {
+  strike_resolved_count = 0;  // whatever a strike before left resolved
   std::vector<s32> made;
   for (int i = 0; i < 25; ++i) {
     IO_RECORD* io = Make(IO_ITEM, {700.0f + i, 0, 700});

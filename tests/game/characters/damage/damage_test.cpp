@@ -159,7 +159,7 @@ TEST_F(Damage, SphereDamageFollowsTheModeAndTheDistance) {
 
 // A character's share is multiplied by how much of its mesh the sphere covers; a mesh of one
 // vertex counts as fully covered (half its vertex count is 0.5) and one just outside the
-// radius as not at all. A sphere of radius 0 touches nothing.
+// radius as not at all.
 TEST_F(Damage, SphereCoverageOfAOneVertexMeshAndASphereOfRadiusZero) {
   IO_RECORD* inside = Named(Make(IO_NPC, {500, 0, 500}), "goblin", 1);
   OneVertexMesh(inside, {550, -100, 500});
@@ -174,11 +174,15 @@ TEST_F(Damage, SphereCoverageOfAOneVertexMeshAndASphereOfRadiusZero) {
   GameClock.game_time += 1000;
   IO_RECORD* at_centre = Named(Make(IO_NPC, {500, 0, 400}), "goblin", 3);
   OneVertexMesh(at_centre, centre);
-  for (const s32 mode : {0, 1, 2}) {
+  // The modes whose fall-off divides by the radius do nothing with a radius of 0; mode 1
+  // has no fall-off and still strikes what stands at the centre.
+  for (const s32 mode : {0, 2}) {
     EXPECT_FALSE(ORV_DAMAGE_DamageInSphere(&centre, 10, 0, mode, DAMAGE_KIND_GENERIC, -1)) << mode;
     EXPECT_FLOAT_EQ(IO_Npc(at_centre)->life, 20) << mode;
   }
   EXPECT_NEAR(100 - IO_Npc(inside)->life, 16, 0.6f);
+  EXPECT_TRUE(ORV_DAMAGE_DamageInSphere(&centre, 10, 0, 1, DAMAGE_KIND_GENERIC, -1));
+  EXPECT_LT(IO_Npc(at_centre)->life, 20);
 }
 
 // A fixed object wears under blows and receives ON BREAK when its durability is gone; it is
@@ -317,6 +321,28 @@ TEST_F(Damage, PlayerDamageResultAndTheLifeSwitch) {
   EXPECT_FLOAT_EQ(player.life, 30);
   EXPECT_EQ(ORV_DAMAGE_DamagePlayer(NAN, DAMAGE_KIND_GENERIC, -1), 0);
   EXPECT_FLOAT_EQ(player.life, 30);
+}
+
+// An infinite blow is lethal, to the player, to a character and dealt from a source; a blow
+// that is no number is ignored, and so is an infinite poisoning.
+TEST_F(Damage, AnInfiniteBlowKillsAndANaNOneIsIgnored) {
+  PlayerBody({0, -100, 0});
+  player.life = 30;
+  EXPECT_FLOAT_EQ(ORV_DAMAGE_DamagePlayer(INFINITY, DAMAGE_KIND_GENERIC, -1), 30);
+  EXPECT_EQ(player.life, 0);
+
+  IO_RECORD* goblin = Named(Character(500, 500), "goblin", 1);
+  IO_RECORD* spider = Named(Character(600, 500), "spider", 1);
+  EXPECT_EQ(ORV_DAMAGE_DamageNPC(goblin, NAN, Index(spider), 0, nullptr), 0.0f);
+  EXPECT_FLOAT_EQ(IO_Npc(goblin)->life, 20);
+  ORV_DAMAGE_DealDamage(Index(goblin), INFINITY, Index(spider), DAMAGE_KIND_POISON, nullptr);
+  EXPECT_FLOAT_EQ(IO_Npc(goblin)->poison, 0) << "no infinite poison";
+  EXPECT_FLOAT_EQ(ORV_DAMAGE_DamageNPC(goblin, INFINITY, Index(spider), 0, nullptr), 20);
+  EXPECT_EQ(IO_Npc(goblin)->life, 0);
+  EXPECT_STREQ(goblin->main_event, "DEAD");
+  IO_RECORD* other = Named(Character(700, 500), "goblin", 2);
+  ORV_DAMAGE_DealDamage(Index(other), INFINITY, Index(spider), DAMAGE_KIND_GENERIC, nullptr);
+  EXPECT_EQ(IO_Npc(other)->life, 0);
 }
 
 }  // namespace

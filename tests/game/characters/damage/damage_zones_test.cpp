@@ -138,6 +138,49 @@ TEST_F(DamageZones, AZoneOfNoRadiusGivesTheEdgeShare) {
   }
 }
 
+// A wounding zone runs blood from the origin of the character's even-numbered group nearest
+// its centre: two drops a point taken (5 to 26), one after another, flying out from the body;
+// a mesh without groups bleeds nothing.
+TEST_F(DamageZones, AWoundingZoneRunsBloodFromTheNearestEvenGroup) {
+  const struct {
+    float damage;
+    s32 drops;
+  } cases[] = {{1, 5}, {7, 14}, {40, 26}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    ORV_PARTICLES_ClearAll();
+    IO_RECORD* io = Target(500, 500);
+    // The box's vertex 7 (its top is vertex 0's side) is the nearest origin but of group 1.
+    io->mesh->grouplist.resize(3);
+    io->mesh->grouplist[0].origin = 0;  // (487.5, -165, 487.5)
+    io->mesh->grouplist[1].origin = 7;  // (512.5, 0, 512.5)
+    io->mesh->grouplist[2].origin = 5;  // (512.5, -165, 512.5)
+    DAMAGE_ZONE& z = Zone({520, 0, 520}, c.damage, 100, 1, ZONE_PER_UPDATE | ZONE_BLOOD);
+    ORV_DAMAGE_UpdateZone(IndexOf(z), 10000);
+    ASSERT_FLOAT_EQ(Lost(io), c.damage);
+    ASSERT_EQ(live_particles, c.drops);
+    s32 delay = 0;
+    for (s32 i = 0; i < c.drops; ++i) {
+      const PARTICLE_SLOT& p = particles[i];
+      EXPECT_EQ(std::make_tuple(p.start.x, p.start.y, p.start.z), std::make_tuple(512.5f, -165.0f, 512.5f));
+      EXPECT_GE(p.delay, delay + 45) << "one after another";
+      delay = p.delay;
+      EXPECT_EQ(p.duration, static_cast<u32>(5 * c.drops + 1200));
+      EXPECT_GT(p.velocity.x, 0) << "out from the body";
+      EXPECT_EQ(std::make_tuple(p.r, p.g, p.b), std::make_tuple(0.9f, 0.0f, 0.0f));
+      EXPECT_EQ(p.owner, ORV_INTERACTIVE_GetIndex(io));
+    }
+    io->mesh->grouplist.clear();
+    ORV_PARTICLES_ClearAll();
+    DAMAGE_ZONE& again = Zone({520, 0, 520}, c.damage, 100, 1, ZONE_PER_UPDATE | ZONE_BLOOD);
+    ORV_DAMAGE_UpdateZone(IndexOf(again), 10000);
+    EXPECT_EQ(live_particles, 0) << "no group, no blood";
+    HOLVA_FreeObject(io->mesh);
+    io->mesh = nullptr;
+    ORV_INTERACTIVE_ReleaseIO(io);
+  }
+}
+
 TEST_F(DamageZones, ASourcesGroupItsListAndItselfAreSpared) {
   IO_RECORD* caster = Target(520, 500);
   IO_RECORD* friend_ = Target(480, 500);

@@ -8,6 +8,7 @@
 #include "app/textures/texture_entry.h"
 #include "game/characters/damage/dismemberment.h"
 #include "game/characters/npc/npc.h"
+#include "game/magic/particle_pool.h"
 #include "tests/game/characters/collision/collision_fixture.h"
 
 namespace {
@@ -178,9 +179,10 @@ TEST_F(Dismember, NamesAndSelections) {
 
 namespace {
 
-// The per-frame driver lets a severed part fall, then bursts and destroys it 300 ms after
-// the cut.
-TEST_F(Dismember, TheSeveredPartGoesAfter300Ms) {
+// The per-frame driver lets a severed part fall, then, 300 ms after the cut, bursts it in red
+// blood from its vertices and destroys it.
+TEST_F(Dismember, TheSeveredPartBurstsInBloodAndGoesAfter300Ms) {
+  ORV_PARTICLES_ClearAll();
   Hit(600, -100, 500);
   ASSERT_EQ(Parts().size(), 1u);
   IO_RECORD* part = Parts()[0];
@@ -188,9 +190,15 @@ TEST_F(Dismember, TheSeveredPartGoesAfter300Ms) {
   GameClock.game_time += 300;
   ORV_NPC_ManageAll();
   EXPECT_EQ(Parts().size(), 1u);
+  EXPECT_EQ(live_particles, 0);
   GameClock.game_time += 1;
   ORV_NPC_ManageAll();
   EXPECT_TRUE(Parts().empty());
+  s32 red = 0;
+  for (const PARTICLE_SLOT& p : particles) red += p.exist && p.r == 1 && p.g == 0 && p.b == 0;
+  EXPECT_GE(red, 10 * 12) << "ten bursts of a strength of 20";
+  EXPECT_EQ(red, live_particles);
+  ORV_PARTICLES_ClearAll();
 }
 
 }  // namespace

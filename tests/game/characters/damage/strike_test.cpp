@@ -150,6 +150,22 @@ TEST_F(Strikes, CriticalAndBackstabRefusedByTheAttackerGiveNoBonus) {
   }
 }
 
+// A blow loses the target's absorption in percent: the player's is half his defence skill, a
+// character's its own absorb value.
+TEST_F(Strikes, TheTargetAbsorbsItsShareOfTheBlow) {
+  PlayerBody({450, -170, 700});
+  IO_RECORD* body = ORV_INTERACTIVE_Get(0);
+  player.life = player.full.max_life = 100;
+  player.full.armor_class = 0;
+  player.full.skills[PLAYER_SKILL_DEFENSE] = 40;
+  IO_RECORD* attacker = Fighter(400, 500, 10);
+  EXPECT_FLOAT_EQ(ORV_EQUIPMENT_ComputeStrikeDamage(attacker, nullptr, body, 1, nullptr), 10 * 0.8f) << "the player";
+  IO_RECORD* target = Character(450, 500);
+  IO_Npc(target)->life = IO_Npc(target)->full_life = 100;
+  IO_Npc(target)->absorb = 40;
+  EXPECT_FLOAT_EQ(ORV_EQUIPMENT_ComputeStrikeDamage(attacker, nullptr, target, 1, nullptr), 10 * 0.6f) << "a character";
+}
+
 // The player backstabs only characters that allow it.
 TEST_F(Strikes, ThePlayerBackstabsOnlyCharactersThatAllowIt) {
   PlayerBody({400, -170, 500});

@@ -7,6 +7,7 @@
 #include "app/base/player_record.h"
 #include "engine/lights/lights.h"
 #include "game/characters/inventory/equipment.h"
+#include "game/characters/player/player.h"
 #include "game/characters/player/torch.h"
 #include "tests/game/characters/inventory/inventory_fixture.h"
 
@@ -139,6 +140,20 @@ TEST_F(Equipment, ModifiersAndTheirSums) {
   EXPECT_FLOAT_EQ(ORV_EQUIPMENT_SumModifier(body_, EQUIP_STRENGTH, 10), 5.0f);
   EXPECT_FLOAT_EQ(ORV_EQUIPMENT_SumPercentModifier(body_, EQUIP_STRENGTH, 10), 1.0f);
   EXPECT_FLOAT_EQ(ORV_EQUIPMENT_SumModifier(amulet, EQUIP_STRENGTH, 10), 10.0f);  // not the player: base
+}
+
+// Equipping computes the player's full values at once, so a script reading them right after
+// EQUIP sees the item; taking everything off computes them again.
+TEST_F(Equipment, EquippingAndUnequippingAllComputeTheFullValues) {
+  player.base.strength = 10;
+  ORV_PLAYER_ComputeFullStats();
+  ASSERT_FLOAT_EQ(player.full.strength, 10);
+  IO_RECORD* ring = Typed("ring", ITEM_TYPE_RING);
+  ORV_EQUIPMENT_SetModifier(ring, "", "strength", 5, 0);
+  ORV_EQUIPMENT_Equip(body_, ring);
+  EXPECT_FLOAT_EQ(player.full.strength, 15);
+  ORV_EQUIPMENT_UnequipAll();
+  EXPECT_FLOAT_EQ(player.full.strength, 10);
 }
 
 TEST_F(Equipment, ActionPointRadii) {

@@ -4,8 +4,10 @@
 
 #include <vector>
 
+#include "app/base/config_values.h"
 #include "app/base/interface_values.h"
 #include "app/base/player_record.h"
+#include "game/characters/character_hooks.h"
 #include "tests/app/input/input_fixture.h"
 #include "tests/game/characters/inventory/inventory_fixture.h"
 
@@ -80,6 +82,119 @@ TEST_F(Inventory, StackingKeepsTheExcessForTheFirstFreeCell) {
   ASSERT_TRUE(ORV_INVENTORY_PlayerInsert(spawned));
   EXPECT_EQ(Count(s3), 14);
   EXPECT_EQ(ORV_INTERACTIVE_Get(slot), nullptr);
+}
+
+// A full stack takes nothing more: dropped on it in the bags the item stays on the cursor;
+// put back at it in a container the item finds a cell of its own.
+TEST_F(Inventory, AFullStackTakesNothingInTheBagsOrAContainer) {
+  IO_RECORD* full = Item("arrows", 1, 1, 50, 50);
+  player_bags[0][0][0] = BAG_CELL{full, 1};
+  player.interface_flags |= INTERFACE_FLAG_BAG_SINGLE;
+  inventory_screen.bag_panel_shown = true;
+  IO_RECORD* more = Item("arrows", 1, 1, 5, 50);
+  ORV_INTERACTIVE_SetDragIO(more);
+  EXPECT_FALSE(ORV_INVENTORY_DropDraggedIOAt(BagCell(0, 0)));
+  EXPECT_EQ(dragged_object, more);
+  EXPECT_EQ(Count(full), 50);
+  EXPECT_EQ(Count(more), 5);
+
+  IO_RECORD* chest = Chest();
+  IO_RECORD* full_there = Item("bolts", 1, 1, 50, 50);
+  chest->container->cells[0][0] = BAG_CELL{full_there, 1};
+  IO_RECORD* bolts = Item("bolts", 1, 1, 5, 50);
+  inventory_state.drop_kind = DROP_CONTAINER, inventory_state.drop_x = 0, inventory_state.drop_y = 0;
+  s32 x = -1, y = -1;
+  ASSERT_TRUE(ORV_INVENTORY_InsertInContainer(chest->container, bolts, &x, &y));
+  EXPECT_EQ(Count(full_there), 50);
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(1, 0));
+  EXPECT_EQ(InGrid(bolts, chest->container), std::make_pair(1, 0));
+}
+
+// Putting an item into one bag (the sort's insertion) looks for a stack in every cell, also
+// where the item's own rectangle would not fit.
+TEST_F(Inventory, OneBagsStackingPassLooksAtEveryCell) {
+  IO_RECORD* corner = Item("bundle", 1, 1, 10, 50);
+  player_bags[0][15][2] = BAG_CELL{corner, 1};
+  IO_RECORD* big = Item("bundle", 2, 2, 5, 50);
+  ASSERT_TRUE(ORV_INVENTORY_InsertInBag(big, 0));
+  EXPECT_EQ(Count(corner), 15);
+  EXPECT_EQ(InBag(big).first, -1) << "merged whole, placed nowhere";
+}
+
+// Gold dropped over a container is a ware like any other: a shop refuses or buys it, an
+// occupied cell stacks it or puts it in the container; only a free rectangle sends it to the
+// purse.
+TEST_F(Inventory, GoldOverAContainerGoesToThePurseOnlyFromAFreeRectangle) {
+  IO_RECORD* shop = Chest();
+  shop->object_flags |= IO_SHOP;
+  shop->shop_multiplier = 1.0f;
+  shop->shop_category = static_cast<char*>(std::malloc(8));
+  std::strcpy(shop->shop_category, "weapons");
+  IO_RECORD* coins = Gold(30);
+  ORV_INTERACTIVE_SetDragIO(coins);
+  EXPECT_FALSE(ORV_INVENTORY_DropDraggedIOAt(ContainerCell(1, 0))) << "not of the shop's category";
+  EXPECT_EQ(dragged_object, coins);
+  EXPECT_EQ(player.gold, 0);
+  shop->shop_category[0] = 0;
+  IO_RECORD* pile = Gold(60);
+  shop->container->cells[2][5] = BAG_CELL{pile, 1};
+  EXPECT_TRUE(ORV_INVENTORY_DropDraggedIOAt(ContainerCell(1, 0)));
+  EXPECT_EQ(player.gold, 10) << "sold to the shop: a third of its worth";
+  EXPECT_EQ(Count(pile), 2) << "on the shop's pile";
+  EXPECT_EQ(coins->presence, IO_USED_UP);
+
+  IO_RECORD* chest = Chest();
+  IO_RECORD* apple = Item("apple");
+  chest->container->cells[1][1] = BAG_CELL{apple, 1};
+  IO_RECORD* more = Gold(7);
+  ORV_INTERACTIVE_SetDragIO(more);
+  EXPECT_TRUE(ORV_INVENTORY_DropDraggedIOAt(ContainerCell(1, 1)));
+  EXPECT_EQ(InGrid(more, chest->container), std::make_pair(0, 0)) << "into the chest, beside the apple";
+  EXPECT_EQ(player.gold, 10);
+  IO_RECORD* last = Gold(4);
+  ORV_INTERACTIVE_SetDragIO(last);
+  EXPECT_TRUE(ORV_INVENTORY_DropDraggedIOAt(ContainerCell(2, 3)));
+  EXPECT_EQ(player.gold, 14) << "from a free rectangle, to the purse";
+  EXPECT_EQ(dragged_object, nullptr);
+}
+
+// Opening a second inventory takes the player out of combat mode (through the interface) and,
+// unless the weapon readies itself, out of mouse look; closing it does neither.
+TEST_F(Inventory, OpeningASecondInventoryLeavesCombatModeAndMouseLook) {
+  static s32 left = 0, cleared = 0;
+  struct Restore {
+    CHARACTERS_HOOKS hooks = ORV_CHARACTERS_Hooks();
+    CONFIG_VALUES* config = g_config;
+    ~Restore() { ORV_CHARACTERS_Hooks() = hooks, g_config = config; }
+  } restore;
+  ORV_CHARACTERS_Hooks().leave_combat_mode = [] { ++left; };
+  ORV_CHARACTERS_Hooks().clear_look_state = [] { ++cleared; };
+  CONFIG_VALUES config;
+  g_config = &config;
+  const struct {
+    const char* what;
+    bool combat, auto_ready;
+    s32 left, cleared;
+  } cases[] = {
+      {"in combat", true, false, 1, 1},
+      {"not in combat", false, false, 0, 1},
+      {"in combat, the weapon readying itself", true, true, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IO_RECORD* chest = Chest(3, 11, false);
+    left = cleared = 0;
+    player.interface_flags = c.combat ? INTERFACE_FLAG_COMBAT : 0;
+    config.auto_ready_weapon = c.auto_ready;
+    ASSERT_EQ(ORV_INVENTORY_OpenSecondary(chest), 1);
+    EXPECT_EQ(inventory_state.open_container, chest->container);
+    EXPECT_EQ(left, c.left);
+    EXPECT_EQ(cleared, c.cleared);
+    left = cleared = 0;
+    ORV_INVENTORY_OpenSecondary(chest);  // the open one again: closed
+    EXPECT_EQ(inventory_state.open_container, nullptr);
+    EXPECT_EQ(left + cleared, 0);
+  }
 }
 
 TEST_F(Inventory, GoldGoesToThePurse) {
@@ -164,7 +279,7 @@ TEST_F(Inventory, ShopsRefuseOtherCategoriesAndSellForExactlyThePrice) {
   EXPECT_EQ(InGrid(apple, shop->container).first, -1);
 }
 
-TEST_F(Inventory, SalesTruncateAndPurchasesNeverCostLessThanTheirResale) {
+TEST_F(Inventory, SalesTruncateAndPurchasesNeverCostLessThanOne) {
   IO_RECORD* shop = Chest();
   shop->object_flags |= IO_SHOP;
   shop->shop_multiplier = 1.0f;
@@ -179,8 +294,9 @@ TEST_F(Inventory, SalesTruncateAndPurchasesNeverCostLessThanTheirResale) {
       {11, 1, 50, 3, 8},      // 3 x 1.25 = 3.75; 11 - 2.75 = 8.25
       {2, 1, 0, 0, 2},        // worth nothing to the shop
       {1, 1, 150, 0, 1},      // 1 - 0.75 = 0.25 would cost 0: at least 1
-      {90, 1, 100, 45, 45},   // 90 - 45 = 45 = the resale: no profit
-      {90, 1, 140, 51, 51},   // 90 - 63 = 27 would sell below the resale of 51
+      {90, 1, 100, 45, 45},   // 90 - 45 = 45
+      {90, 1, 140, 51, 27},   // 90 - 63 = 27, below what the shop pays back
+      {100, 1, 250, 74, 1},   // 100 - 125 would pay the buyer: at least 1
   };
   for (const auto& c : cases) {
     IO_RECORD* io = Item("thing");

@@ -183,6 +183,27 @@ TEST_F(Npc, MoveToTargetOnTheSameAnchorAnswersAtOnce) {
   EXPECT_EQ(IO_Npc(io)->pathfinder_busy, 0);
 }
 
+// A character told to MOVE_TO a target farther than 220 asks for a path by itself, unless
+// "-S", "-F" or "-M" is given with it.
+TEST_F(Npc, MoveToWalksUnlessTheOptionsSFOrMHoldItBack) {
+  const struct {
+    u32 behaviour;
+    size_t asked;
+  } cases[] = {{0x4, 1}, {0x84, 0}, {0x104, 0}, {0x404, 0}};
+  AnchorLine();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    asked.clear();
+    IO_RECORD* io = Walker(300, 800);
+    IO_RECORD* target = Walker(1300, 800);
+    IO_Npc(io)->behavior = c.behaviour;
+    io->target = Index(target);
+    for (int f = 0; f < 3; ++f) Frame(io, 10);
+    EXPECT_EQ(asked.size(), c.asked);
+    io->presence = target->presence = 0;  // out of the next case's way
+  }
+}
+
 TEST_F(Npc, MoveToTheTargetAt200DoesNotWalk) {
   AnchorLine();
   IO_RECORD* io = Walker(300, 800);
@@ -327,6 +348,91 @@ TEST_F(Npc, WithOptionAAFinishedPathArrivesAsFake) {
   EXPECT_EQ(npc->reached_target, 1);
   EXPECT_EQ(EventsOf(io).back(), "13:FAKE");
   EXPECT_EQ(io->target, Index(io));
+}
+
+// With option 0x4 a failed request counts as arrived: every update until a new request, the
+// character is at its target and is told so again.
+TEST_F(Npc, WithOption4AFailedRequestArrivesEveryUpdate) {
+  AnchorLine();
+  fail = true;
+  IO_RECORD* io = Walker(300, 800);
+  IO_RECORD* target = Walker(1300, 800);
+  NPC_DATA* npc = IO_Npc(io);
+  npc->behavior = 0x84;  // -S: no walking start asks again; without -F the wait ends the update
+  npc->path_flags = 0x4;
+  io->angles.y = 270;
+  ASSERT_EQ(ORV_NPC_MoveToTarget(io, Index(target)), 1);
+  const auto arrivals = [&] {
+    const std::vector<std::string> e = EventsOf(io);
+    return std::count(e.begin(), e.end(), "13:");
+  };
+  Frame(io, 0);  // the failure taken, and the first arrival
+  ASSERT_EQ(npc->path_node_count, -2);
+  EXPECT_EQ(arrivals(), 1);
+  for (int f = 0; f < 4; ++f) {
+    npc->reached_time = 0;
+    Frame(io, 0);
+    EXPECT_EQ(npc->reached_target, 1);
+    EXPECT_EQ(npc->reached_time, static_cast<u32>(GameClock.game_time)) << "frame " << f;
+  }
+  EXPECT_EQ(arrivals(), 5) << "one ON REACHEDTARGET an update";
+  EXPECT_EQ(asked.size(), 1u) << "no request again";
+}
+
+// A character standing above the floor falls by 1.5 units a millisecond until it rests on it,
+// wherever it was put; one on the floor stays where it is.
+TEST_F(Npc, ACharacterAboveTheFloorFallsOntoItWithinASecond) {
+  float x = 300;
+  for (const float above : {0.0f, 30.0f, 100.0f, 400.0f}) {
+    SCOPED_TRACE(above);
+    IO_RECORD* io = Walker(x += 200, 800);
+    io->position.y = -above;
+    IO_Npc(io)->behavior = BEHAVIOUR_GUARD;
+    io->target = -2;
+    int frames = 0;
+    for (; frames < 20 && io->position.y < -0.01f; ++frames) Frame(io, 0);
+    EXPECT_NEAR(io->position.y, 0, 0.01) << "on the floor after " << frames << " frames of 50 ms";
+    EXPECT_LE(frames, static_cast<int>(std::ceil(above / (1.5f * 50)))) << "falling 75 units a frame";
+    Frame(io, 0);
+    EXPECT_NEAR(io->position.y, 0, 0.01) << "resting";
+  }
+}
+
+// Turning is for living characters that do something: an idle one, and one fleeing with no
+// path, keep their heading. The moves the animations gave turn with the body.
+TEST_F(Npc, OnlyABusyCharacterTurnsAndItsMovesTurnWithIt) {
+  IO_RECORD* io = Walker(700, 800);
+  NPC_DATA* npc = IO_Npc(io);
+  io->target_position = {800, 0, 800};  // along +x: heading 270
+  const struct {
+    const char* what;
+    s32 behaviour;
+    s32 path_nodes;
+    bool turns;
+  } cases[] = {
+      {"walking to its target", BEHAVIOUR_MOVE_TO, -1, true},
+      {"idle", BEHAVIOUR_NONE, -1, false},
+      {"fleeing without a path", BEHAVIOUR_FLEE, -1, false},
+      {"fleeing along a path", BEHAVIOUR_FLEE, 3, true},
+      {"standing friendly", BEHAVIOUR_FRIENDLY, -1, true},
+  };
+  FrameDelta = 100;  // up to 33 degrees a frame
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    npc->behavior = c.behaviour;
+    npc->path_node_count = c.path_nodes;
+    io->angles.y = 0;  // looking along +z, walking 10 a frame that way
+    io->move = {0, 0, 10};
+    io->previous_move = {0, 0, 20};
+    ORV_NPC_TurnToTarget(io);
+    const float h = io->angles.y * HOLVA_DEG2RAD;
+    EXPECT_NEAR(io->angles.y, c.turns ? 360 - 33 : 0, 1e-3);
+    EXPECT_NEAR(io->move.x, -std::sin(h) * 10, 1e-4) << "the move along the new heading";
+    EXPECT_NEAR(io->move.z, std::cos(h) * 10, 1e-4);
+    EXPECT_NEAR(io->previous_move.x, -std::sin(h) * 20, 1e-4);
+    EXPECT_NEAR(io->previous_move.z, std::cos(h) * 20, 1e-4);
+  }
+  npc->path_node_count = -1;
 }
 
 // The character told to flee the threat 500 further, running: whether its path was asked for.

@@ -179,8 +179,8 @@ TEST_F(FallingBox, CoincidentPointsGiveFiniteForces) {
   EXPECT_FLOAT_EQ(points[0].force.x, points[1].force.x);  // only the third point's springs act
 }
 
-// The advance answers whether one of its steps collided; a long stall or a frame time that
-// is not a number ends after a bounded number of steps.
+// The advance answers whether one of its steps collided; a long frame makes every step its
+// time asks for, and a frame time that is not a number ends after a bounded number of steps.
 TEST_F(FallingBox, TheAdvanceAnswersACollisionAndIsBounded) {
   IO_RECORD* io = Crate(500, 500, -400);
   EXPECT_EQ(ORV_PHYSICS_AdvanceBox(io->mesh, 22, 1.5f, 1, Index(io)), 0);  // a free step
@@ -188,12 +188,15 @@ TEST_F(FallingBox, TheAdvanceAnswersACollisionAndIsBounded) {
   IO_RECORD* low = Crate(600, 600, 5);
   EXPECT_EQ(ORV_PHYSICS_AdvanceBox(low->mesh, 22, 1.5f, 1, Index(low)), 1);
 
-  // A stall of 1000 s makes at most 16 steps: the box gains at most 16 steps of gravity.
-  const float y = Box(io).points[0].pos.y;
-  EXPECT_EQ(ORV_PHYSICS_AdvanceBox(io->mesh, 1e6f, 1.5f, 1, Index(io)), 0);
+  // A frame of 400 ms asks for 18 steps (more than the 16 a bad time makes): the box falls as
+  // far as its twin does in 18 frames of one step each.
+  IO_RECORD* twin = Crate(700, 700, -400);
+  EXPECT_EQ(ORV_PHYSICS_AdvanceBox(twin->mesh, 22, 1.5f, 1, Index(twin)), 0);
+  EXPECT_EQ(ORV_PHYSICS_AdvanceBox(io->mesh, 400, 1.5f, 1, Index(io)), 0);
+  for (int k = 0; k < 18; ++k) ORV_PHYSICS_AdvanceBox(twin->mesh, 22, 1.5f, 1, Index(twin));
   EXPECT_LT(Box(io).pending, PHYS_STEP_UNITS);
-  EXPECT_GT(Box(io).points[0].pos.y, y);
-  EXPECT_LT(Box(io).points[0].velocity.y, 17 * 65 * 0.11 * 7 / 12.0);
+  EXPECT_FLOAT_EQ(Box(io).points[0].pos.y, Box(twin).points[0].pos.y);
+  EXPECT_FLOAT_EQ(Box(io).points[0].velocity.y, Box(twin).points[0].velocity.y);
   for (float bad : {INFINITY, NAN}) {
     ORV_PHYSICS_AdvanceBox(io->mesh, bad, 1.5f, 1, Index(io));
     EXPECT_TRUE(std::isfinite(Box(io).pending));

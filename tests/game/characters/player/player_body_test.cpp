@@ -191,6 +191,27 @@ TEST_F(PlayerBody, TheHiddenRuneStatesRegenerateAndGiveAHalo) {
   rune_bonus_a = rune_bonus_b = false;
 }
 
+// The feet stand on firm ground from the floor under the eye up to 30 above it; higher, or
+// sunk below it, they do not, nor in a jump.
+TEST_F(PlayerBody, FirmGroundIsTheFeetWithin30AboveTheFloor) {
+  Floor(0, 0, 15, 15, 0);
+  HOLVA_ComputeTilePolyLists();
+  const struct {
+    float above;
+    s32 jump_state;
+    s32 firm;
+  } cases[] = {{0, 0, 1}, {10, 0, 1}, {30, 0, 1}, {31, 0, 0}, {-10, 0, 0}, {10, 4, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.above);
+    player.pos[0] = 800, player.pos[1] = -c.above - 170, player.pos[2] = 800;
+    player.jump_state = c.jump_state;
+    player_move.platform_contact = false;
+    ORV_PLAYER_ManageAnimations();
+    EXPECT_EQ(player.firm_ground, c.firm);
+  }
+  player.jump_state = 0;
+}
+
 TEST_F(PlayerBody, ParalysisFreezesTheBodyUntilTheSpellEnds) {
   SpellOnPlayer(SPELL_PARALYSE);
   self_->object_flags |= IO_SCRIPT_STOPPED;

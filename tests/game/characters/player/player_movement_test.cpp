@@ -7,7 +7,9 @@
 
 #include "app/base/frame_times.h"
 #include "engine/animation/animation.h"
+#include "game/characters/character_services.h"
 #include "game/characters/inventory/inventory.h"
+#include "game/characters/player/attractors.h"
 #include "game/characters/player/player.h"
 #include "game/characters/player/player_movement.h"
 #include "game/magic/active_spells.h"
@@ -65,6 +67,33 @@ TEST_F(PlayerMoves, FallDamageAbove400Units) {
     EXPECT_NEAR(100 - player.life, c.damage, 1e-3) << c.fall;
     EXPECT_EQ(player.falling, 0) << c.fall;
     EXPECT_EQ(player.jump_state, 0) << c.fall;
+  }
+}
+
+// Gravity pulls 0.02 a millisecond squared while falling and 0.1 otherwise, also in the air
+// of a jump; the pass's velocity takes it whole (nothing else pulls a player standing still).
+TEST_F(PlayerMoves, GravityIsWeakerWhileFallingThanInAJump) {
+  Floor(0, 0, 15, 15, 0);
+  HOLVA_ComputeTilePolyLists();
+  const struct {
+    const char* what;
+    s32 falling, jump_state;
+    float pull;
+  } cases[] = {{"falling", 1, 4, 0.02f}, {"in the air of a jump", 0, 4, 0.1f}, {"walking off", 0, 0, 0.1f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StandAt(800, -500, 800);  // high above the floor
+    player_move.on_ground_before = false;
+    player_physics = PLAYER_PHYSICS{};
+    player_push[0] = player_push[1] = player_push[2] = 0;  // nothing else pulls him
+    ORV_ATTRACTOR_ClearAll();
+    player.climbing = player.levitating = 0;
+    player.firm_ground = 0;
+    player.falling = c.falling;
+    player.jump_state = c.jump_state;
+    player_move.fall_start_time = c.falling ? 5000 : 0;
+    ORV_PLAYER_ManageMovement(10);
+    EXPECT_NEAR(player_physics.block.velocity.y, c.pull * 10, 1e-5);
   }
 }
 
