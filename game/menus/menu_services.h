@@ -15,4 +15,3 @@ bool ORV_MENU_QuickLoad();  // false when no quick-save slot exists
 void ORV_MENU_ShowSaveIcon(float ms);
 void ORV_MENU_DrawSaveIcon();
 void ORV_MENU_FreeSaveList();
-void ORV_MENU_SetEAX(int on);
