@@ -53,8 +53,10 @@ class Console : public MenuWidgets {
     console_->Render();
     return page;
   }
-  // The mouse over the element, pressed for one frame and let go in the next.
+  // The mouse over the element, pressed for one frame and let go in the next: a click of its
+  // own, long enough after the one before not to make a double click with it.
   s32 ClickOn(const CMenuElement* e) {
+    Wait(400);
     MoveMouse(e->rect.left + 2, e->rect.top + 2);
     Button(0, true);
     const s32 page = Run();
@@ -149,10 +151,14 @@ TEST_F(Console, WhileTypingTheConsoleAnswersNothingElse) {
   EXPECT_EQ(console_->selected, name);
   TapKey(di::DIK_X);
   EXPECT_EQ(name->text, u"Savex");
-  TapKey(di::DIK_RETURN);
+  Key(di::DIK_RETURN, true);
+  Run();
   EXPECT_EQ(name->edit_state, MENU_EDIT_TEXT);
   EXPECT_FALSE(console_->busy);
   EXPECT_EQ(console_->selected, nullptr);
+  Key(di::DIK_RETURN, false);
+  MoveMouse(400, 470);  // over nothing
+  Run();
   EXPECT_EQ(TapKey(di::DIK_F1), MENU_PAGE_NONE);
   EXPECT_EQ(g_log, (std::vector<std::string>{"back"}));
 }
@@ -170,13 +176,14 @@ TEST_F(Console, TypingTranslatesKeysAndKeepsTheNameCentredWithinTheConsole) {
   platform::fs::InvalidateCache();
   ORV_LOCALISATION_Load("english");
   di::SetKeyboardLayout({{di::DIK_A, U'a'}, {di::DIK_B, U'b'}, {di::DIK_W, U'w'}, {di::DIK_1, U'1'}});
-  CMenuElementText* name = Text(-1, "", 0, 200);
+  CMenuElementText* name = Text(-1, "N", 0, 200);
   name->edit_state = MENU_EDIT_TEXT;
   console_->AddMenuCentered(name);
   struct Step {
     std::vector<u8> keys;  // held together, the last one pressed last
     const char16_t* text;
   } steps[] = {
+      {{di::DIK_BACK}, u""},
       {{di::DIK_LSHIFT, di::DIK_A}, u"A"},
       {{di::DIK_B}, u"Ab"},
       {{di::DIK_LSHIFT, di::DIK_1}, u"Ab!"},

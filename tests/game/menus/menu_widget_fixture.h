@@ -121,6 +121,11 @@ class MenuWidgets : public ::testing::Test {
     direct_input->Poll();
     ORV_TEXT_ListClear(orv_timed_texts);
   }
+  // Time passes without a poll.
+  void Wait(u32 ms) {
+    platform::clock::AdvanceManualTime(ms);
+    time_ms_ += ms;
+  }
   void MoveMouse(s32 x, s32 y) {
     input_window.mouse_x = x;
     input_window.mouse_y = y;
