@@ -15,7 +15,15 @@
 #include "game/menus/menu_screen.h"
 #include "platform/ddraw/display.h"
 #include "platform/ddraw/display_internal.h"
+#include "platform/seltik/loopback.h"
 #include "platform/window/window.h"
+#include "app/base/build_config.h"
+#include "app/base/root_directory.h"
+#include "app/sound/sound_hooks.h"
+#include "app/sound/sound_layer.h"
+#include "app/sys/paths.h"
+#include "platform/fs/fs.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -294,6 +302,66 @@ TEST_F(PresentedRamp, TheReverbSwitchTakesTheSettingAndGivesTheScreenItsGammaBac
   config_->gamma = 0;
   ORV_MENU_SetEAX(1);
   EXPECT_EQ(config_->gamma, 0) << "not below 0";
+}
+
+// What the sound layer saw when it remembered and when it reloaded the samples in use: the
+// screen's top ramp entry, the reverb and the menu master mixer's volume then.
+struct SoundMoment {
+  WORD top;
+  bool reverb;
+  float master;
+};
+std::vector<SoundMoment> g_moments;
+CD3DApplication* g_watched_app = nullptr;
+
+// With the sound layer running (over the loopback output): the screen dims before the layer
+// remembers what plays, the layer comes back with the reverb and the menu's volumes before
+// what played is reloaded, and only then does the screen brighten again.
+TEST_F(PresentedRamp, TheReverbSwitchRestartsTheSoundInItsOrderWhileTheScreenIsDimmed) {
+  orv_test::TempDir dir("orv_menu_eax");
+  const std::string saved_root = KREPA_RootDirectory;
+  CONFIG_VALUES* saved_config = g_config;
+  const bool game_configuration = KREPA_IsGameConfiguration();
+  KREPA_SetBuildConfiguration(false);  // loose files, no archives
+  SELTIK::sklLoopbackTakeClock();
+  platform::fs::SetGameDirectory(dir.path().string());
+  KREPA_RootDirectory = PathStandardize(platform::fs::CurrentDirectoryGamePath());
+  platform::fs::InvalidateCache();
+  g_config = config_;  // the layer reads its reverb switch from the settings
+  g_moments.clear();
+  g_watched_app = &app_;
+  ORV_SOUND_Hooks().for_each_animation_sample = [](void (*)(s32*, void*), void*) {
+    g_moments.push_back({g_watched_app->gamma_ramp.red[255], ORV_SOUND_IsReverbEnabled(),
+                         ORV_SOUND_GetMixerVolume(ORV_SOUND_MixerMenu)});
+  };
+  config_->gamma = 6;
+  config_->luminosity = 0;
+  config_->contrast = 0;
+  config_->master_volume = 3;
+  config_->eax = false;
+  ASSERT_EQ(ORV_SOUND_Startup(nullptr), 0);
+  ORV_SOUND_SetMixerVolume(ORV_SOUND_MixerMenu, 1.0f);
+
+  EXPECT_TRUE(ORV_MENU_SetEAX(1));
+  const WORD dimmed = Ramp(5, 0, 0).red[255], normal = Ramp(6, 0, 0).red[255];
+  ASSERT_NE(dimmed, normal);
+  ASSERT_EQ(g_moments.size(), 2u) << "remembered once, reloaded once";
+  EXPECT_EQ(g_moments[0].top, dimmed);
+  EXPECT_FALSE(g_moments[0].reverb) << "remembered before the restart";
+  EXPECT_FLOAT_EQ(g_moments[0].master, 1.0f);
+  EXPECT_EQ(g_moments[1].top, dimmed);
+  EXPECT_TRUE(g_moments[1].reverb) << "reloaded after the restart";
+  EXPECT_FLOAT_EQ(g_moments[1].master, 0.3f) << "the menu's volumes set before the reload";
+  EXPECT_EQ(app_.gamma_ramp.red[255], normal);
+  EXPECT_TRUE(ORV_SOUND_IsInitialised());
+  EXPECT_TRUE(ORV_SOUND_IsReverbEnabled());
+
+  ORV_SOUND_Shutdown();
+  ORV_SOUND_Hooks() = SOUND_HOOKS{};
+  g_config = saved_config;
+  KREPA_SetBuildConfiguration(game_configuration);
+  KREPA_RootDirectory = saved_root;
+  platform::fs::InvalidateCache();
 }
 
 }  // namespace
