@@ -15,10 +15,14 @@
 #include "game/menus/menu_screen.h"
 #include "platform/ddraw/display.h"
 #include "platform/ddraw/display_internal.h"
+#include "app/localisation/localisation.h"
+#include "app/text/text.h"
 #include "platform/seltik/loopback.h"
+#include "platform/window/msgbox.h"
 #include "platform/window/window.h"
 #include "app/base/build_config.h"
 #include "app/base/root_directory.h"
+#include "app/base/screen_metrics.h"
 #include "app/sound/sound_hooks.h"
 #include "app/sound/sound_layer.h"
 #include "app/sys/paths.h"
@@ -362,6 +366,53 @@ TEST_F(PresentedRamp, TheReverbSwitchRestartsTheSoundInItsOrderWhileTheScreenIsD
   KREPA_SetBuildConfiguration(game_configuration);
   KREPA_RootDirectory = saved_root;
   platform::fs::InvalidateCache();
+}
+
+}  // namespace
+
+namespace {
+
+// The application in a window: a mode change gives its client area the size, and the screen
+// metrics, the ramp and the mode-change guard follow the display.
+TEST_F(Options, ADisplayModeChangeInAWindowSizesTheClientAreaAndTheScreenFollows) {
+  const SCREEN_METRICS saved_metrics = screen_metrics;
+  const ENGINE_SWITCHES saved_switches = EngineSwitches;
+  {
+    std::vector<std::string> boxes;  // the fonts' file is not in this game folder
+    win::SetMessageBoxHook([&boxes](const win::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return win::IDOK;
+    });
+    CD3DApplication app;
+    CD3DApplication* saved_app = ApplicationObject;
+    ApplicationObject = &app;
+    app.window_width = 640;
+    app.window_height = 480;
+    ASSERT_EQ(app.Create(nullptr, ""), 0);
+    ASSERT_TRUE(app.current_device->windowed);
+    config_->gamma = 10;
+    config_->luminosity = 10;
+    config_->contrast = 10;
+    ORV_MENU_ChangeDisplayMode(800, 600, 32);
+    RECT client{};
+    win::GetClientRect(app.main_window, &client);
+    EXPECT_EQ(client.right - client.left, 800);
+    EXPECT_EQ(client.bottom - client.top, 600);
+    EXPECT_EQ(app.framework->width, 800u);
+    EXPECT_EQ(screen_metrics.width, 800);
+    EXPECT_EQ(screen_metrics.height, 600) << "the client area: no border taken off";
+    EXPECT_FLOAT_EQ(screen_metrics.scale_x, 1.25f);  // (the fonts made again keep 0.8 of the y scale)
+    EXPECT_EQ(app.gamma_ramp.red[0], 13107) << "the ramp applied again";
+    EXPECT_TRUE(config_->mode_change_guard);
+    ORV_TEXT_ReleaseFonts();
+    ORV_LOCALISATION_Release();
+    if (win::IsWindow(app.main_window)) win::DestroyWindow(app.main_window);
+    win::DiscardMessages();
+    win::SetMessageBoxHook(nullptr);
+    ApplicationObject = saved_app;
+  }
+  EngineSwitches = saved_switches;
+  screen_metrics = saved_metrics;
 }
 
 }  // namespace
