@@ -4,7 +4,6 @@
 #include "app/input/input_object.h"
 #include "game/menus/widgets/menu_actions_by_id.h"
 #include "game/menus/widgets/menu_widgets.h"
-#include "platform/dinput/dik.h"
 
 namespace {
 
@@ -79,15 +78,8 @@ void CMenuSlider::Draw() {
   }
 }
 
-void CMenuSlider::DrawHighlight() {
-  if (!ORV_MENU_WidgetsMayDraw() || !direct_input) return;
-  const s32 x = direct_input->mouse_x, y = direct_input->mouse_y;
-  if (left_arrow->HitTest(x, y)) left_arrow->Draw();
-  else if (right_arrow->HitTest(x, y)) right_arrow->Draw();
-}
+void CMenuSlider::DrawHighlight() { ORV_MENU_DrawArrowUnderMouse(left_arrow, right_arrow); }
 
 void CMenuSlider::AdjustByKeys() {
-  if (!direct_input) return;
-  if (direct_input->IsKeyNowPressed(platform::dinput::DIK_LEFT)) Step(-1);
-  else if (direct_input->IsKeyNowPressed(platform::dinput::DIK_RIGHT)) Step(1);
+  if (const s32 by = ORV_MENU_ArrowKeyStep()) Step(by);
 }

@@ -280,5 +280,9 @@ bool ORV_MENU_WidgetsMayDraw();
 // A bitmap at its size times the screen scales.
 float ORV_MENU_BitmapWidth(const TEXTURE_ENTRY* bitmap);
 float ORV_MENU_BitmapHeight(const TEXTURE_ENTRY* bitmap);
+// The arrow of a slider or selector under the mouse drawn again (its highlight).
+void ORV_MENU_DrawArrowUnderMouse(CMenuButton* left, CMenuButton* right);
+// -1 when Left went down this frame, 1 for Right, else 0 (Left first).
+s32 ORV_MENU_ArrowKeyStep();
 // Draws the bitmap additively (blending on with both factors one, off afterwards).
 void ORV_MENU_DrawAdditive(const TEXTURE_ENTRY* bitmap, float x, float y, float w, float h, DWORD colour);

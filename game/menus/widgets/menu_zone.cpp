@@ -10,6 +10,7 @@
 #include "app/textures/texture.h"
 #include "game/menus/menu_screen.h"
 #include "game/menus/widgets/menu_widgets.h"
+#include "platform/dinput/dik.h"
 
 MENU_KEY_ELEMENTS menu_key_elements;
 MENU_SCREEN menu_screen;
@@ -97,4 +98,18 @@ void ORV_MENU_DrawAdditive(const TEXTURE_ENTRY* bitmap, float x, float y, float 
   HOLVA_SetBlendFunc(device, platform::d3d::D3DBLEND_ONE, platform::d3d::D3DBLEND_ONE);
   HOLVA_DrawTexturedRect(device, x, y, w, h, 0.0f, bitmap, colour);
   HOLVA_SetAlphaBlendEnable(device, 0);
+}
+
+void ORV_MENU_DrawArrowUnderMouse(CMenuButton* left, CMenuButton* right) {
+  if (!ORV_MENU_WidgetsMayDraw() || !direct_input) return;
+  const s32 x = direct_input->mouse_x, y = direct_input->mouse_y;
+  if (left->HitTest(x, y)) left->Draw();
+  else if (right->HitTest(x, y)) right->Draw();
+}
+
+s32 ORV_MENU_ArrowKeyStep() {
+  if (!direct_input) return 0;
+  if (direct_input->IsKeyNowPressed(platform::dinput::DIK_LEFT)) return -1;
+  if (direct_input->IsKeyNowPressed(platform::dinput::DIK_RIGHT)) return 1;
+  return 0;
 }
