@@ -144,14 +144,17 @@ TEST_F(Options, SettersHoldTheirRangesAndDriveWhatTheySet) {
   }
 
   struct Ranged {
-    void (CMenuConfig::*set)(s32);
-    s32 CMenuConfig::*field;
-  } ranged[] = {{&CMenuConfig::SetFog, &CMenuConfig::fog}, {&CMenuConfig::SetMouseSensitivity, &CMenuConfig::mouse_sensitivity}};
+    void (*set)(CMenuConfig*, s32);
+    s32 (*get)(const CMenuConfig*);
+  } ranged[] = {
+      {[](CMenuConfig* c, s32 v) { c->SetFog(v); }, [](const CMenuConfig* c) { return c->fog; }},
+      {[](CMenuConfig* c, s32 v) { c->SetMouseSensitivity(v); }, [](const CMenuConfig* c) { return c->mouse_sensitivity; }},
+  };
   for (const Ranged& r : ranged) {
-    (config_->*r.set)(11);
-    EXPECT_EQ(config_->*r.field, 10);
-    (config_->*r.set)(-5);
-    EXPECT_EQ(config_->*r.field, 0);
+    r.set(config_, 11);
+    EXPECT_EQ(r.get(config_), 10);
+    r.set(config_, -5);
+    EXPECT_EQ(r.get(config_), 0);
   }
   config_->SetMouseSensitivity(4);
   EXPECT_FLOAT_EQ(input_sensitivity_factor, 0.4f);
@@ -243,6 +246,7 @@ class PresentedRamp : public Options {
     ApplicationObject = saved_app_;
     if (app_.gamma_control) app_.gamma_control->Release();
     app_.gamma_control = nullptr;
+    if (back_) back_->Release();  // the attached surface was handed out with a reference
     if (primary_) primary_->Release();
     if (dd_) dd_->Release();
     win::DestroyWindow(window_);
