@@ -36,6 +36,7 @@
 #include "game/interface/interface_hooks.h"
 #include "game/menus/menu_hooks.h"
 #include "game/objects/object_hooks.h"
+#include "game/persistence/persistence_hooks.h"
 #include "platform/fs/fs.h"
 #include "shell/core/startup.h"
 #include "tests/support/temp_dir.h"
@@ -94,6 +95,7 @@ std::vector<TABLE> EveryTable() {
       Table("CHARACTERS_HOOKS", ORV_CHARACTERS_Hooks()),
       Table("INTERFACE_HOOKS", ORV_INTERFACE_Hooks()),
       Table("MENU_HOOKS", ORV_MENU_Hooks()),
+      Table("PERSISTENCE_HOOKS", ORV_PERSISTENCE_Hooks(), PERSISTENCE_HOOKS_OPTIONAL),
   };
 }
 
