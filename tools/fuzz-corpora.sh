@@ -95,6 +95,16 @@ mkdir -p "$out/fast_scene_fuzzer" "$out/save_block_fuzzer" "$out/save_members_fu
 mkdir -p "$out/settings_values_fuzzer"
 cp "$game/cfg_default.ini" "$out/settings_values_fuzzer/"
 sed '0,/^string=.*/s//string="..\\utext_english"/' "$game/cfg_default.ini" >"$out/settings_values_fuzzer/cfg_language.ini"
+# The menu console: a click on the name field and typing (Shift+A, b, Enter), a click on a key
+# field with Shift+K, the slider's arrows and a double click (pairs of operation and argument);
+# the gamma ramp: the defaults (5, 4, 5), both ends and gamma 12.
+mkdir -p "$out/menu_console_fuzzer" "$out/gamma_ramp_fuzzer"
+printf '\003\100\004\001\204\000\002\004\000\036\001\036\002\000\000\060\001\060\000\034' >"$out/menu_console_fuzzer/typing"
+printf '\013\040\204\000\004\000\002\004\000\045\002\000\001\045\003\030\005\000\006\001' >"$out/menu_console_fuzzer/capture"
+for g in '5 4 5' '0 0 0' '10 10 10' '12 4 5'; do
+  set -- $g
+  printf "$(printf '\\%03o\\000\\000\\000' "$1" "$2" "$3")" >"$out/gamma_ramp_fuzzer/ramp-$1-$2-$3"
+done
 # Each level's scene files as one input (a first byte, then the files between 0xFF 0x00 0xFF
 # markers).
 mkdir -p "$out/scene_files_fuzzer"

@@ -73,7 +73,6 @@ extern std::string g_mod_pack, g_mod_sound_pack, g_mod_speech_pack;
 // each belongs to its subsystem, which reads it from here until it keeps its own.
 struct MENU_DRIVEN_VALUES {
   s32 texture_reduction = 0;  // 0 none, 128: larger side above 128 scaled to 128, 64: halved
-  bool reload_textures = false;
   float mesh_reduction_distance = 0;
   bool object_lighting = true;
   s32 lights_per_object = 18;

@@ -219,6 +219,10 @@ bool CDirectInput::IsMouseButtonNowReleased(int button) const {
   return InButtonRange(button) && !buttons[button].down && buttons[button].was_down;
 }
 
+bool CDirectInput::HasDoubleClicked(int button, s32 limit_ms) const {
+  return InButtonRange(button) && buttons[button].click_stage == 2 && buttons[button].click_time < limit_ms;
+}
+
 void CDirectInput::DrawMenuCursor(float frame_ms) {
   if (!cursor_visible) return;
   cursor_clock += static_cast<s32>(frame_ms);

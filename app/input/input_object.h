@@ -53,6 +53,8 @@ class CDirectInput {
   bool IsMouseButtonNowPressed(int button) const;
   bool IsMouseButtonNowPressed2(int button) const { return IsMouseButtonNowPressed(button); }
   bool IsMouseButtonNowReleased(int button) const;
+  // The button's second press of a double click is done, less than limit_ms after the first.
+  bool HasDoubleClicked(int button, s32 limit_ms) const;
 
   // A new UTF-16 string (the caller frees it with delete[]) naming a binding code.
   char16_t* GetKeyName(s32 code) const;

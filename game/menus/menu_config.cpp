@@ -20,9 +20,6 @@ namespace {
 constexpr size_t kMaxValue = 256;      // values are read up to 255 characters
 constexpr size_t kMaxPackName = 256;   // pack names must be shorter than this
 
-s32 TextureOfReduction(s32 reduction) { return reduction == 0 ? 2 : reduction == 128 ? 1 : 0; }
-s32 ReductionOfTexture(s32 texture) { return texture >= 2 ? 0 : texture == 1 ? 128 : 64; }
-
 }  // namespace
 
 CMenuConfig::CMenuConfig(const char* file_name, const char* store_name) {
@@ -151,7 +148,7 @@ bool CMenuConfig::LoadSettings() {
   depth = pending_depth = read_int("VIDEO", "bpp", g_menu_driven.display_depth);
   full_screen = read_bool("VIDEO", "full_screen", !g_menu_driven.windowed);
   bump = pending_bump = read_bool("VIDEO", "bump", bump);
-  texture = pending_texture = read_int("VIDEO", "texture", TextureOfReduction(g_menu_driven.texture_reduction));
+  texture = pending_texture = read_int("VIDEO", "texture", GetDefaultTexture());
   mesh_reduction = read_int("VIDEO", "mesh_reduction", static_cast<s32>(g_menu_driven.mesh_reduction_distance * 0.0002f));
   other_details = read_int("VIDEO", "others_details", other_details);
   fog = read_int("VIDEO", "fog", fog);
@@ -218,35 +215,6 @@ bool CMenuConfig::LoadSettings() {
   ORV_LOCALISATION_Release();
   g_gore = g_german ? 0 : 1;
   return all;
-}
-
-// The option setters, as the options pages use them: each clamps and drives its subsystem.
-void CMenuConfig::ApplySettings() {
-  fog = std::clamp(fog, 0, 10);
-  pending_texture = std::clamp(pending_texture, 0, 2);
-  texture = std::clamp(texture, 0, 2);
-  g_menu_driven.texture_reduction = ReductionOfTexture(texture);
-  g_menu_driven.reload_textures = true;
-  mesh_reduction = std::clamp(mesh_reduction, 0, 2);
-  g_menu_driven.mesh_reduction_distance = static_cast<float>(mesh_reduction) * 5000.0f;
-  other_details = std::clamp(other_details, 0, 2);
-  static constexpr s32 kLights[3] = {6, 10, 15};
-  static constexpr s32 kSlices[3] = {3, 2, 1};
-  g_menu_driven.object_lighting = other_details > 0;
-  g_menu_driven.lights_per_object = kLights[other_details];
-  g_menu_driven.frame_slice_limit = kSlices[other_details];
-  g_menu_driven.renderer_switch_a = g_menu_driven.renderer_switch_b = true;
-  g_menu_driven.software_render = force_software_render;
-  g_menu_driven.software_render_companion = force_software_render;
-  s32* volumes[4] = {&master_volume, &effects_volume, &speech_volume, &ambiance_volume};
-  for (int i = 0; i < 4; ++i) {
-    *volumes[i] = std::clamp(*volumes[i], 0, 10);
-    g_menu_driven.menu_mixer_volume[i] = static_cast<float>(*volumes[i]) * 0.1f;
-  }
-  input_invert_mouse = invert_mouse;
-  mouse_sensitivity = std::clamp(mouse_sensitivity, 0, 10);
-  if (direct_input) direct_input->SetMouseSensitivity(mouse_sensitivity);
-  input_sensitivity_factor = static_cast<float>(mouse_sensitivity) / 10.0f;
 }
 
 bool CMenuConfig::StoreSettings() const {

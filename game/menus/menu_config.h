@@ -1,6 +1,8 @@
 // The one settings object: every user setting and the two key-binding tables, read from the
 // configuration file at start-up, applied to the subsystems they drive and written back.
-// Covers menu_config.cpp and the key bindings with their names (menu_keys.cpp).
+// Covers menu_config.cpp, the key bindings with their names (menu_keys.cpp), the option
+// accessors (menu_options.cpp) and the key names of a console's key fields
+// (widgets/console_key_capture.cpp).
 //
 // g_menu_config is created at start-up (after the input object, which names the keys) and
 // lives until exit; it may be absent, which counts as every switch off. Main thread only.
@@ -12,6 +14,11 @@
 #include "app/base/config_values.h"
 #include "platform/base/types.h"
 #include "platform/profile/profile.h"
+
+class CWindowMenuConsole;
+
+// The four volumes, in the order of the menu and game mixers.
+enum MENU_VOLUME : int { MENU_VOLUME_MASTER, MENU_VOLUME_EFFECTS, MENU_VOLUME_SPEECH, MENU_VOLUME_AMBIANCE };
 
 // The action names, in table order; also the file's key names with "_k0" and "_k1".
 extern const char* const MENU_ACTION_NAMES[MENU_KEY_ACTIONS];
@@ -59,6 +66,43 @@ class CMenuConfig : public CONFIG_VALUES {
   std::string store_path;  // where the settings are written
   void RestoreDefaultKeys();
   void ClearKeys();
+  // Each key field of the console (ids 35 + 2a and 36 + 2a for action a) shows the name of
+  // its binding; a field keeps its left edge. The input object's last key stays as it was.
+  void ShowKeysInConsole(CWindowMenuConsole* console) const;
+
+  // ---- option accessors: a get answers the stored value unless said otherwise; a set
+  // clamps, stores and drives the subsystem the setting drives. No setter fails.
+  void SetFog(s32 value);                 // 0..10
+  s32 GetTexture() const { return pending_texture; }
+  void SetTexture(s32 value);             // the pending quality 0..2, applied by the video page
+  // The quality in use and pending 0..2, and the texture loader's reduction for it (2 none, 1
+  // the larger side at most 128, 0 halved); every texture is reloaded when the reduction
+  // changes.
+  void ApplyTexture(s32 value);
+  s32 GetDefaultTexture() const;          // from the loader's reduction
+  bool GetBump() const { return bump; }
+  void SetBump(bool on) { pending_bump = on; }
+  void SetMeshReduction(s32 value);       // 0..2; the reduction distance becomes value x 5000
+  void SetOtherDetails(s32 value);        // 0..2, with the renderer's detail values
+  void SetGamma(s32 value);               // stored as given; the ramp is rebuilt
+  void SetLuminosity(s32 value);          // stored; the ramp is rebuilt
+  void SetContrast(s32 value);            // stored; the ramp is rebuilt
+  // The menu mixer's volume x 10, truncated (in float, so 7 reads back 7).
+  s32 GetVolume(MENU_VOLUME which) const;
+  void SetVolume(MENU_VOLUME which, s32 value);  // 0..10; the menu mixer takes value x 0.1
+  bool GetInvertMouse() const;            // the input layer's inversion
+  void SetInvertMouse(bool on);
+  void SetAutoReadyWeapon(bool on) { auto_ready_weapon = on; }
+  void SetMouseLookToggle(bool on) { mouse_look_toggle = on; }
+  void SetMouseSensitivity(s32 value);    // 0..10, to the input object and its factor
+  void SetMouseSmoothing(bool on) { mouse_smoothing = on; }
+  void SetAutoDescription(bool on) { auto_description = on; }
+  // The force-software-render setting drives the renderer's software switches; answers
+  // whether it is on.
+  bool ApplyForceSoftwareRender();
+  bool GetDefaultFullScreen() const;      // the display is not windowed
+  // The gamma ramp of this object's gamma, luminosity and contrast, set on the display.
+  void ApplyGammaRamp() const;
 
  private:
   void FillDefaultKeys();

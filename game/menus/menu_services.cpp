@@ -2,7 +2,6 @@
 #include "game/menus/menu_services.h"
 
 #include "app/input/input_object.h"
-#include "app/sound/sound_layer.h"
 #include "platform/dinput/dik.h"
 
 void ORV_MENU_Start() { menu_state.menu_mode = 1; }
@@ -25,4 +24,3 @@ bool ORV_MENU_QuickLoad() { return false; }
 void ORV_MENU_ShowSaveIcon(float) {}
 void ORV_MENU_DrawSaveIcon() {}
 void ORV_MENU_FreeSaveList() {}
-void ORV_MENU_SetEAX(int on) { ORV_SOUND_SetReverb(on != 0); }

@@ -17,4 +17,3 @@ bool ORV_MENU_QuickLoad();  // false when no quick-save slot exists
 void ORV_MENU_ShowSaveIcon(float ms);
 void ORV_MENU_DrawSaveIcon();
 void ORV_MENU_FreeSaveList();
-void ORV_MENU_SetEAX(int on);

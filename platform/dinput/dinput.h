@@ -196,4 +196,13 @@ HRESULT DirectInputCreateEx(void* instance, DWORD version, DirectInput** out);
 // Writes at most size-1 characters and a terminator; returns the length (0: no name).
 int GetKeyNameTextA(LONG lparam, char* out, int size);
 
+// The character a key types with Shift and AltGr as given (the platform's ToAscii over the
+// key's scan code and the keyboard state), 0 when it types none. The layout is the injected
+// one, else SDL's (else, without SDL's video, the US layout). Letters take their capital with
+// Shift; other keys take the injected shifted character, else the US layout's shifted one
+// when the key types what it types there, else their plain character. AltGr types only what
+// an injected layout gives it. The space bar types a space and the keypad's *, - and + their
+// signs; other keypad keys and the extended keys type nothing.
+char32_t ToAscii(u8 scan_code, bool shift, bool alt_gr);
+
 }  // namespace platform::dinput

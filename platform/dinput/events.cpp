@@ -1,5 +1,7 @@
 // The event feed: SDL events and injected input become key states and buffered events.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/dinput/dik.h"
 #include "platform/dinput/hub.h"
@@ -268,12 +270,25 @@ void SetAcquireRefused(bool refused) {
 }
 
 void SetKeyboardLayout(std::vector<std::pair<u8, char32_t>> characters) {
+  std::vector<LayoutKey> keys;
+  keys.reserve(characters.size());
+  for (const auto& [code, ch] : characters) keys.push_back({code, ch, 0, 0});
+  SetKeyboardLayoutKeys(std::move(keys));
+}
+
+void SetKeyboardLayoutKeys(std::vector<LayoutKey> keys) {
   Hub& hub = GetHub();
   std::lock_guard<std::mutex> lock(hub.mutex);
-  hub.layout_set = !characters.empty();
+  hub.layout_set = !keys.empty();
   hub.layout.fill(0);
-  for (const auto& [code, ch] : characters)
-    if (code < hub.layout.size()) hub.layout[code] = ch;
+  hub.layout_shifted.fill(0);
+  hub.layout_alt_gr.fill(0);
+  for (const LayoutKey& k : keys) {
+    if (k.code >= hub.layout.size()) continue;
+    hub.layout[k.code] = k.plain;
+    hub.layout_shifted[k.code] = k.shifted;
+    hub.layout_alt_gr[k.code] = k.alt_gr;
+  }
 }
 
 void SetAttachedDevices(std::vector<AttachedDevice> devices) {

@@ -66,7 +66,9 @@ struct Hub {
   std::vector<JoyInput> joys;     // by joystick number of the list
   bool acquire_refused = false;
   bool layout_set = false;  // SetKeyboardLayout in force
-  std::array<char32_t, 128> layout{};
+  std::array<char32_t, 128> layout{};          // plain characters
+  std::array<char32_t, 128> layout_shifted{};  // 0: derived from the plain one
+  std::array<char32_t, 128> layout_alt_gr{};
   int objects = 0;                // live input objects (the event watch is installed while > 0)
 };
 Hub& GetHub();
@@ -77,6 +79,12 @@ void PostEvent(Hub& hub, SourceKind kind, DWORD offset, DWORD data, DWORD time_m
 // The SDL event watch (events.cpp).
 void InstallEventWatch();
 void RemoveEventWatch();
+
+// The character each key 0..127 types in the layout, 0 when the layout gives none: the
+// injected layout, else SDL's key map (key_names.cpp). Takes the lock itself.
+std::array<char32_t, 128> LayoutChars();
+// The fixed English name of a key without the extended bit (key_names.cpp).
+const char* PlainKeyName(int code);
 
 // Scan code of an SDL scancode, 0 when it has none (events.cpp).
 u8 ScanCodeOfSdl(int sdl_scancode);

@@ -59,9 +59,16 @@ void InjectInputLost();
 // While set, Acquire fails with DIERR_OTHERAPPHASPRIO.
 void SetAcquireRefused(bool refused);
 
-// The characters of the keyboard layout by scan code, for key names (an empty list goes
-// back to SDL's layout). Only character keys are named this way.
+// The characters of the keyboard layout by scan code, for key names and typing (an empty
+// list goes back to SDL's layout). Only character keys are named this way. Shift types what
+// ToAscii derives from the plain character, AltGr nothing.
 void SetKeyboardLayout(std::vector<std::pair<u8, char32_t>> characters);
+// The same with what each key types with Shift and with AltGr (0: derived as above).
+struct LayoutKey {
+  u8 code = 0;
+  char32_t plain = 0, shifted = 0, alt_gr = 0;
+};
+void SetKeyboardLayoutKeys(std::vector<LayoutKey> keys);
 
 // Every key up, every button up, queues emptied, joysticks centred.
 void ResetInputState();

@@ -173,8 +173,9 @@ bool IsCharacterKey(int code) {
          (code >= 0x2B && code <= 0x35) || code == 0x56;
 }
 
-// The character each key 0..127 types in the layout, 0 when the layout gives none: the
-// injected layout, else SDL's key map (asked with no lock of ours held).
+}  // namespace
+
+// SDL's key map is asked with no lock of ours held.
 std::array<char32_t, 128> LayoutChars() {
   std::array<char32_t, 128> chars{};
   {
@@ -192,6 +193,10 @@ std::array<char32_t, 128> LayoutChars() {
   }
   return chars;
 }
+
+const char* PlainKeyName(int code) { return code >= 0 && code < 128 ? kPlainNames[code] : ""; }
+
+namespace {
 
 // The upper-case Latin-1 form of a character, or 0 outside Latin-1.
 char LatinUpper(char32_t ch) {

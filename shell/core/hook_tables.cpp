@@ -54,7 +54,9 @@
 #include "game/interface/interface_staging.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
+#include "game/cinematics/cinematic_services.h"
 #include "game/menus/levels.h"
+#include "game/menus/menu_hooks.h"
 #include "game/menus/menu_config.h"
 #include "game/menus/menu_services.h"
 #include "app/interactive/interactive_table.h"
@@ -295,6 +297,12 @@ void KREPA_FillHookTables() {
 
   // game/interface: the frame step's editor play mode.
   ORV_INTERFACE_Hooks().editor_play_mode = [] { return frame_step.editor_play_mode; };
+
+  // game/menus: the application's video mode and antialiasing, the cinematic's bitmaps.
+  MENU_HOOKS& menus = ORV_MENU_Hooks();
+  menus.apply_video_mode = KREPA_ApplyVideoMode;
+  menus.apply_antialiasing = KREPA_ApplyAntialiasing;
+  menus.restore_cinematic_bitmaps = ORV_CINEMATIC_RestoreBitmaps;
 
   // game/persistence: the frame's screen fade, stopped by the level clear.
   PERSISTENCE_HOOKS& persistence = ORV_PERSISTENCE_Hooks();

@@ -34,7 +34,7 @@
 #include "engine/render/room_buffers.h"
 #include "app/base/interface_values.h"
 #include "game/menus/menu_config.h"
-#include "game/menus/menu_state.h"
+#include "game/menus/menu_display.h"
 #include "game/characters/character_services.h"
 #include "game/magic/spell_services.h"
 #include "game/objects/lifecycle/object_lifecycle.h"
@@ -324,7 +324,7 @@ namespace {
 
 // Steps 4 to 6 of a video-mode change.
 void FinishVideoModeChange(CD3DApplication* app) {
-  if (app->current_device && !app->current_device->windowed && g_menu_config) ORV_MENU_SetGamma(g_menu_config->gamma);
+  ORV_MENU_ApplyGammaRamp();  // in a window as in full screen
   SetScreenMetricsFromFramework(app);
   ORV_TEXT_CreateFonts();  // the fonts follow the new size
   ShowBlackFrame(app);

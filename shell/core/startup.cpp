@@ -59,6 +59,7 @@
 #include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
 #include "game/menus/menu_config.h"
+#include "game/menus/menu_display.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/lifecycle/object_creation.h"
 #include "game/objects/scripts/script_events.h"

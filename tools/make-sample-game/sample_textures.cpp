@@ -2,6 +2,7 @@
 // and the system images (see sample_textures.h).
 #include "tools/make-sample-game/sample_textures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -77,6 +78,119 @@ static SAMPLE_IMAGE Ripples(int size) {
   return im;
 }
 
+namespace {
+
+SAMPLE_IMAGE Black(int w, int h) {
+  SAMPLE_IMAGE im;
+  im.width = w;
+  im.height = h;
+  im.rgba.assign(4 * static_cast<size_t>(w) * h, 0);
+  for (size_t i = 3; i < im.rgba.size(); i += 4) im.rgba[i] = 255;
+  return im;
+}
+
+void Put(SAMPLE_IMAGE* im, int x, int y, u8 r, u8 g, u8 b) {
+  u8* p = im->At(x, y);
+  p[0] = r;
+  p[1] = g;
+  p[2] = b;
+}
+
+// An arrow pointing left (or right), gold with a lighter rim.
+SAMPLE_IMAGE Arrow(bool right) {
+  SAMPLE_IMAGE im = Black(16, 16);
+  for (int y = 1; y < 15; ++y) {
+    const int half = y <= 7 ? y : 15 - y;  // the triangle's reach at this row
+    for (int d = 0; d <= half; ++d) {
+      const int x = right ? 3 + d : 12 - d;
+      const bool rim = d == half || y == 1 || y == 14;
+      Put(&im, x, y, rim ? 255 : 220, rim ? 235 : 180, rim ? 170 : 90);
+    }
+  }
+  return im;
+}
+
+// A cell of the slider: a filled bar (on) or its outline (off), one dark column between cells.
+SAMPLE_IMAGE Cell(bool on) {
+  SAMPLE_IMAGE im = Black(10, 16);
+  for (int y = 2; y < 14; ++y)
+    for (int x = 1; x < 9; ++x) {
+      const bool edge = x == 1 || x == 8 || y == 2 || y == 13;
+      if (on) Put(&im, x, y, edge ? 240 : 200, edge ? 210 : 160, edge ? 130 : 70);
+      else if (edge) Put(&im, x, y, 110, 95, 60);
+    }
+  return im;
+}
+
+// What the console's background leaves of the picture beneath (it darkens by the colour):
+// about a third in the middle, less towards the edges; never black, which would be keyed out.
+SAMPLE_IMAGE ConsoleBackground() {
+  SAMPLE_IMAGE im = Black(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const double dx = (x - 31.5) / 31.5, dy = (y - 31.5) / 31.5;
+      const double edge = std::min(1.0, std::sqrt(dx * dx * dx * dx + dy * dy * dy * dy));
+      const u8 v = static_cast<u8>(160 + 60 * edge);
+      Put(&im, x, y, v, static_cast<u8>(v - 8), static_cast<u8>(v - 16));
+    }
+  return im;
+}
+
+// The border added over the console: two thin gold lines around the edges.
+SAMPLE_IMAGE ConsoleBorder() {
+  SAMPLE_IMAGE im = Black(128, 128);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const int d = std::min(std::min(x, 127 - x), std::min(y, 127 - y));
+      if (d == 0) Put(&im, x, y, 150, 120, 60);
+      else if (d == 3) Put(&im, x, y, 90, 70, 35);
+    }
+  return im;
+}
+
+// The check box: a gold outline, filled with a lighter square when on.
+SAMPLE_IMAGE CheckBox(bool on) {
+  SAMPLE_IMAGE im = Black(32, 32);
+  for (int y = 4; y < 28; ++y)
+    for (int x = 4; x < 28; ++x) {
+      const bool edge = x < 6 || x > 25 || y < 6 || y > 25;
+      const bool inner = x >= 10 && x <= 21 && y >= 10 && y <= 21;
+      if (edge) Put(&im, x, y, 200, 170, 90);
+      else if (on && inner) Put(&im, x, y, 240, 220, 150);
+    }
+  return im;
+}
+
+}  // namespace
+
+const char* SAMPLE_MenuImagePath(int which) {
+  static const char* const kPaths[SAMPLE_MENU_IMAGES] = {
+      "graph\\interface\\menus\\menu_slider_button_left.bmp",
+      "graph\\interface\\menus\\menu_slider_button_right.bmp",
+      "graph\\interface\\menus\\menu_slider_on.bmp",
+      "graph\\interface\\menus\\menu_slider_off.bmp",
+      "graph\\interface\\menus\\menu_console_background.bmp",
+      "graph\\interface\\menus\\menu_console_background_border.bmp",
+      "graph\\interface\\menus\\menu_checkbox_off.bmp",
+      "graph\\interface\\menus\\menu_checkbox_on.bmp",
+  };
+  return which >= 0 && which < SAMPLE_MENU_IMAGES ? kPaths[which] : "";
+}
+
+SAMPLE_IMAGE SAMPLE_MenuImage(int which) {
+  switch (which) {
+    case SAMPLE_MENU_ARROW_LEFT: return Arrow(false);
+    case SAMPLE_MENU_ARROW_RIGHT: return Arrow(true);
+    case SAMPLE_MENU_CELL_ON: return Cell(true);
+    case SAMPLE_MENU_CELL_OFF: return Cell(false);
+    case SAMPLE_MENU_CONSOLE_BACKGROUND: return ConsoleBackground();
+    case SAMPLE_MENU_CONSOLE_BORDER: return ConsoleBorder();
+    case SAMPLE_MENU_CHECK_OFF: return CheckBox(false);
+    case SAMPLE_MENU_CHECK_ON: return CheckBox(true);
+    default: return Black(1, 1);
+  }
+}
+
 std::vector<SAMPLE_TEXTURE_FILE> SAMPLE_BuildTextures() {
   std::vector<SAMPLE_TEXTURE_FILE> out;
   auto add = [&](std::string path, std::vector<u8> bytes, bool loose = false) {
@@ -91,6 +205,8 @@ std::vector<SAMPLE_TEXTURE_FILE> SAMPLE_BuildTextures() {
     b.bits = 8;
     add(name, SAMPLE_WriteBmp(SAMPLE_CursorFrame(i), b));
   }
+  // The menu widgets' bitmaps.
+  for (int i = 0; i < SAMPLE_MENU_IMAGES; ++i) add(SAMPLE_MenuImagePath(i), SAMPLE_WriteBmp(SAMPLE_MenuImage(i), BMP_OPTIONS{}));
   // System images of the particles, flares, decals and the water's environment map.
   add("graph\\particles\\enviro.bmp", SAMPLE_WriteBmp(Ripples(64), BMP_OPTIONS{}));
   add("graph\\interface\\misc\\z-map.bmp", SAMPLE_WriteBmp(Ripples(32), BMP_OPTIONS{}));  // the water and lava layers

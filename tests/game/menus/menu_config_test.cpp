@@ -179,6 +179,9 @@ TEST_F(Config, GermanLanguageAndNewControl) {
   // German needs its own table in an archive: without one the program ends, as a failure.
   Write("[LANGUAGE]\r\nstring=\"Deutsch\"\r\n[MISC]\r\nfg=1\r\nnewcontrol=1\r\n[INPUT]\r\nlink_mouse_look_to_use=1\r\n");
   CMenuConfig c(path_.c_str());
+  // Other tests of this program leave the software device's drawing threads running: the child
+  // starts afresh rather than forking them.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(c.LoadSettings(), testing::ExitedWithCode(1), "\"Deutsch\" is in no archive");
   g_language.clear();
   g_german = false;

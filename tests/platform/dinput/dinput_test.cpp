@@ -255,4 +255,36 @@ TEST_F(DInput, KeyNamesAreUniqueAndFollowTheLayout) {
   EXPECT_STREQ(small, "Sp");
 }
 
+// Typing: what a key types with Shift and AltGr in the injected layout, and what the keypad
+// and the keys without a character give.
+TEST_F(DInput, KeysTypeTheLayoutsCharactersWithShiftAndAltGr) {
+  di::SetKeyboardLayoutKeys({{di::DIK_Q, U'a', 0, 0},
+                             {di::DIK_2, U'\u00e9', U'2', U'~'},
+                             {di::DIK_E, U'e', 0, U'\u20ac'},
+                             {di::DIK_1, U'1', 0, 0},
+                             {di::DIK_MINUS, U')', 0, 0},
+                             {di::DIK_SEMICOLON, U'\u00f6', 0, 0}});
+  struct Case {
+    u8 code;
+    bool shift, alt_gr;
+    char32_t typed;
+  } cases[] = {
+      {di::DIK_Q, false, false, U'a'},        {di::DIK_Q, true, false, U'A'},
+      {di::DIK_2, false, false, U'\u00e9'},   {di::DIK_2, true, false, U'2'},  // the layout's own shifted key
+      {di::DIK_2, false, true, U'~'},         {di::DIK_E, false, true, U'\u20ac'},
+      {di::DIK_Q, false, true, 0},            // AltGr types only what the layout gives it
+      {di::DIK_1, true, false, U'!'},         // as on the US layout, whose key it matches
+      {di::DIK_MINUS, true, false, U')'},     // a character of its own: no US shift
+      {di::DIK_SEMICOLON, true, false, U'\u00d6'},
+      {di::DIK_W, false, false, 0},           // not in the injected layout
+      {di::DIK_SPACE, true, false, U' '},     {di::DIK_MULTIPLY, false, false, U'*'},
+      {di::DIK_SUBTRACT, false, false, U'-'}, {di::DIK_ADD, false, false, U'+'},
+      {di::DIK_NUMPAD7, false, false, 0},     {di::DIK_DECIMAL, false, false, 0},
+      {di::DIK_F5, false, false, 0},          {0xB5, false, false, 0},  // keypad / (extended)
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(di::ToAscii(c.code, c.shift, c.alt_gr), c.typed)
+        << "code 0x" << std::hex << int{c.code} << " shift " << c.shift << " altgr " << c.alt_gr;
+}
+
 }  // namespace

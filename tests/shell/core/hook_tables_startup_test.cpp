@@ -34,6 +34,7 @@
 #include "engine/render/level_renderer.h"
 #include "game/characters/character_hooks.h"
 #include "game/interface/interface_hooks.h"
+#include "game/menus/menu_hooks.h"
 #include "game/objects/object_hooks.h"
 #include "game/persistence/persistence_hooks.h"
 #include "platform/fs/fs.h"
@@ -93,6 +94,7 @@ std::vector<TABLE> EveryTable() {
       Table("OBJECTS_HOOKS", ORV_OBJECTS_Hooks()),
       Table("CHARACTERS_HOOKS", ORV_CHARACTERS_Hooks()),
       Table("INTERFACE_HOOKS", ORV_INTERFACE_Hooks()),
+      Table("MENU_HOOKS", ORV_MENU_Hooks()),
       Table("PERSISTENCE_HOOKS", ORV_PERSISTENCE_Hooks(), PERSISTENCE_HOOKS_OPTIONAL),
   };
 }
