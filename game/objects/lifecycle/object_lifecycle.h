@@ -48,7 +48,10 @@ void ORV_INTERACTIVE_MakeFall(s32 index);
 extern s32 io_selected_count;
 extern s32 io_last_selected;  // -1 none
 void ORV_INTERACTIVE_Unselect(IO_RECORD* io);
-void ORV_INTERACTIVE_SelectOnly(IO_RECORD* io);
+void ORV_INTERACTIVE_SelectOnly(IO_RECORD* io);  // and marks its path anchors
+// Only the anchors of the character's current path are marked as shown (none for another
+// object or a character without a path).
+void ORV_INTERACTIVE_MarkPathAnchors(const IO_RECORD* io);
 void ORV_INTERACTIVE_MoveSelected(const HOLVA_VEC3& offset);
 void ORV_INTERACTIVE_RotateSelected(const HOLVA_VEC3& delta);
 void ORV_INTERACTIVE_ResetSelectedAngles();
