@@ -6,7 +6,9 @@
 // and a test can put a table back with `= <OWNER>_HOOKS{}`. The shell fills every slot of
 // every table in one function, KREPA_FillHookTables (shell/core/hook_tables.cpp), before
 // anything else runs. A slot never points down or sideways: what the owner can reach it
-// calls directly.
+// calls directly, and what it reads of an interactive object it reads from the object's
+// engine part (app/interactive/io_engine_part.h), so a slot is an event or a question that
+// an upper layer answers, never the getter of a field.
 //
 // A slot whose filler does not exist yet (a subsystem still to come) is listed in its
 // owner's <OWNER>_HOOKS_OPTIONAL (offsetof each slot, or HOOK_EVERY_SLOT for the whole

@@ -5,6 +5,7 @@
 float holva_fog_start = 2000.0f;
 float holva_fog_end = 5000.0f;
 bool holva_fog_off = false;
+platform::d3d::D3DCOLOR atmosphere_fog_word = 0xFF000000u;
 
 void HOLVA_VertexFogAlpha(platform::d3d::D3DTLVERTEX* v) {
   const float z = v->rhw != 0.0f ? 1.0f / v->rhw : holva_fog_end + 1.0f;

@@ -65,6 +65,7 @@ CAMERA_STATE HOLVA_DefaultCamera() {
 
 CAMERA_STATE main_camera = HOLVA_DefaultCamera();
 CAMERA_STATE* active_camera = &main_camera;
+bool active_camera_external = false;
 
 void HOLVA_SetActiveCamera(CAMERA_STATE* cam) { active_camera = cam; }
 

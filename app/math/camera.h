@@ -72,6 +72,10 @@ CAMERA_STATE HOLVA_DefaultCamera();
 // The main camera, active at start, and the pointer to the active camera (never null).
 extern CAMERA_STATE main_camera;
 extern CAMERA_STATE* active_camera;
+// The view comes from an external camera (third person, a conversation, the speech, a
+// script's camera object), not the player's own eyes: set by the frame step each frame, read
+// by the sound's listener and the object drawing. Off at start.
+extern bool active_camera_external;
 
 void HOLVA_SetActiveCamera(CAMERA_STATE* cam);
 

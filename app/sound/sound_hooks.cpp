@@ -1,6 +1,6 @@
 #include "app/sound/sound_hooks.h"
 
-#include "app/base/interactive_table.h"
+#include "app/interactive/interactive_table.h"
 #include "app/math/camera.h"
 
 namespace {
@@ -13,4 +13,4 @@ IO_RECORD* ORV_SOUND_PlayerObject() {
   return interactive_table.io && interactive_table.count > 0 ? interactive_table.io[0] : nullptr;
 }
 
-bool ORV_SOUND_CameraIsPlayerEye() { return active_camera == &main_camera && !g_hooks.external_camera(); }
+bool ORV_SOUND_CameraIsPlayerEye() { return active_camera == &main_camera && !active_camera_external; }

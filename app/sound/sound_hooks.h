@@ -1,11 +1,12 @@
 // What the sound layer and the speech ask of the layers above them: the menus' settings file,
-// the frame's camera choice, the interactive objects, the player, the particles and the
-// characters, and the animation cache across a restart (the frame's conversation camera reads
-// the objects' places through them too). Filled by KREPA_FillHookTables
-// (shell/core/hook_tables.cpp), the objects' questions from the object records, the noises
-// from the characters' perception. Optional until the particles land: water_splash. By
-// default no settings key is set, an object has no place and no voice of its own, and
-// nothing hears.
+// the frame's camera choice, what only the game knows of an object (the view it owns, a
+// character's voice, an item's place in the inventory), the player, the particles and the
+// characters, and the animation cache across a restart. An object's own place, turn, kind
+// and speech variant the sound reads from its engine part (app/interactive/io_engine_part.h).
+// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp), the objects' questions from the
+// object records, the noises from the characters' perception. Optional until the particles
+// land: water_splash. By default no settings key is set, an object owns no view and has no
+// voice of its own, and nothing hears.
 //
 // Main thread only (filled before ORV_SOUND_Startup; read by the sound code).
 #pragma once
@@ -23,21 +24,12 @@ using SOUND_VEC = HOLVA_VEC3;  // game space: y grows downwards
 struct SOUND_HOOKS {
   // A MISC key's text in the menus' settings file ("" when absent).
   std::string (*config_misc)(const char* key) = [](const char*) { return std::string(); };
-  // The view comes from the frame step's external camera (the player's eye is then not the
-  // listener's); false by default.
-  bool (*external_camera)() = [] { return false; };
 
-  // Objects.
-  bool (*object_valid)(IO_RECORD* io) = [](IO_RECORD* io) { return io != nullptr; };  // one of the table's objects
-  SOUND_VEC (*object_position)(IO_RECORD* io) = [](IO_RECORD*) { return SOUND_VEC{}; };
-  float (*object_yaw)(IO_RECORD* io) = [](IO_RECORD*) { return 0.0f; };    // degrees
-  float (*object_pitch)(IO_RECORD* io) = [](IO_RECORD*) { return 0.0f; };  // degrees (the conversation camera)
-  bool (*object_owns_view)(IO_RECORD* io) = [](IO_RECORD*) { return false; };  // camera owner whose view it is
-  bool (*object_is_character)(IO_RECORD* io) = [](IO_RECORD*) { return false; };
-  float (*object_voice_pitch)(IO_RECORD* io) = [](IO_RECORD*) { return 1.0f; };  // a character's pitch factor
-  SOUND_VEC (*object_sound_position)(IO_RECORD* io) = [](IO_RECORD*) { return SOUND_VEC{}; };  // the inventory's
-  std::string (*object_base_name)(IO_RECORD* io) = [](IO_RECORD*) { return std::string(); };  // of its model path
-  s16* (*object_speech_variant)(IO_RECORD* io) = [](IO_RECORD*) -> s16* { return nullptr; };  // null: none kept
+  // Objects: a camera owner whose view it is; a character's pitch factor; where the
+  // inventory places an item's sound.
+  bool (*object_owns_view)(IO_RECORD* io) = [](IO_RECORD*) { return false; };
+  float (*object_voice_pitch)(IO_RECORD* io) = [](IO_RECORD*) { return 1.0f; };
+  SOUND_VEC (*object_sound_position)(IO_RECORD* io) = [](IO_RECORD*) { return SOUND_VEC{}; };
 
   // The player, the particles, the characters.
   SOUND_VEC (*player_front_point)() = [] { return SOUND_VEC{}; };
@@ -55,7 +47,7 @@ struct SOUND_HOOKS {
 SOUND_HOOKS& ORV_SOUND_Hooks();
 inline constexpr size_t SOUND_HOOKS_OPTIONAL[] = {offsetof(SOUND_HOOKS, water_splash)};
 
-// The player's object (slot 0 of the object table, app/base/interactive_table.h), or null.
+// The player's object (slot 0 of the object table, app/interactive/interactive_table.h), or null.
 IO_RECORD* ORV_SOUND_PlayerObject();
 // The active camera is the player's own eye: the main camera, not the external one.
 bool ORV_SOUND_CameraIsPlayerEye();

@@ -8,6 +8,7 @@
 #include "app/base/config_values.h"
 #include "app/base/exit_routine.h"
 #include "app/base/root_directory.h"
+#include "app/interactive/io_engine_part.h"
 #include "app/math/camera.h"
 #include "app/sound/sound_files.h"
 #include "app/sound/sound_layer_internal.h"
@@ -102,6 +103,9 @@ bool BeyondCutOff(const SOUND_VEC& at) {
   return HOLVA_FastDistance(&cam, &at) > ORV_SOUND_CutOffDistance;
 }
 
+// The object's position (none for null).
+SOUND_VEC ObjectPosition(IO_RECORD* io) { return io ? IO_Engine(io)->position : SOUND_VEC{}; }
+
 SOUND_VEC FrontPoint(const SOUND_VEC& from, float yaw_degrees) {
   float a = yaw_degrees * HOLVA_DEG2RAD;
   return SOUND_VEC{from.x - std::sin(a) * 100.0f, from.y - 100.0f, from.z + std::cos(a) * 100.0f};
@@ -112,7 +116,7 @@ SOUND_VEC FrontPoint(const SOUND_VEC& from, float yaw_degrees) {
 SOUND_VEC ObjectSoundPosition(IO_RECORD* io) {
   bool player_eye = io == ORV_SOUND_PlayerObject() && ORV_SOUND_CameraIsPlayerEye();
   if (player_eye || Hooks().object_owns_view(io)) return ORV_SOUND_GetListenerFrontPoint(io);
-  return Hooks().object_position(io);
+  return ObjectPosition(io);
 }
 
 s32 LengthOverPitch(s32 sample, float pitch) {
@@ -308,7 +312,7 @@ void ORV_SOUND_SetEnvironment(const char* name) {
 }
 
 SOUND_VEC ORV_SOUND_GetListenerFrontPoint(IO_RECORD* io) {
-  if (io) return FrontPoint(Hooks().object_position(io), Hooks().object_yaw(io));
+  if (io) return FrontPoint(IO_Engine(io)->position, IO_Engine(io)->angles.y);
   return FrontPoint(CameraPosition(), CameraYaw());
 }
 
@@ -419,9 +423,9 @@ s32 ORV_SOUND_PlayVoiceLine(const char* name, IO_RECORD* io) {
   ch.min_distance = kMinFallOff;
   ch.max_distance = kMaxFallOff;
   if (io) {
-    if (BeyondCutOff(Hooks().object_position(io))) return -1;
+    if (BeyondCutOff(IO_Engine(io)->position)) return -1;
     ch.position = Skl(ObjectSoundPosition(io));
-    if (Hooks().object_is_character(io)) WithPitch(&ch, Hooks().object_voice_pitch(io));
+    if (IO_Engine(io)->object_flags & IO_NPC) WithPitch(&ch, Hooks().object_voice_pitch(io));
   } else {
     ch.position = sklVector{0, 0, 100};
     ch.flags |= SKL_CHANNEL_RELATIVE;

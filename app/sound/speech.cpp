@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/base/game_clock.h"
+#include "app/interactive/interactive_table.h"
+#include "app/interactive/io_engine_part.h"
 #include "app/localisation/localisation.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech_hooks.h"
@@ -30,6 +32,21 @@ SOUND_HOOKS& Sv() { return ORV_SOUND_Hooks(); }
 
 int GameTime() { return static_cast<int>(ORV_TIME_Get(true)); }
 
+// The talk animation plays on the fourth layer.
+constexpr int kTalkLayer = 3;
+
+// The object has an animation at that index of its table.
+bool HasAnimation(IO_RECORD* io, int index) {
+  return index >= 0 && index < IO_ANIMATION_COUNT && IO_Engine(io)->animations[index] != nullptr;
+}
+// Its talk layer plays that animation, and not with the ended flag.
+bool TalkLayerPlays(IO_RECORD* io, int index) {
+  if (!HasAnimation(io, index)) return false;
+  const IO_ENGINE_PART* e = IO_Engine(io);
+  const ANIM_LAYER& talk = e->layers[kTalkLayer];
+  return talk.cur_anim == e->animations[index] && !(talk.flags & ANIM_ENDED);
+}
+
 // The section's "string" from the localisation table, at most max_chars ("" when missing).
 std::u16string Lookup(const std::string& section, size_t max_chars) {
   std::u16string text(max_chars + 1, u'\0');
@@ -44,7 +61,7 @@ int CountValues(const std::string& section) {
 }
 
 void Resume(const SPEECH_CONTINUATION& c) {
-  if (c.script && c.io && Sv().object_valid(c.io)) Sp().resume_script(c.io, c.script, c.position);
+  if (c.script && c.io && ORV_INTERACTIVE_GetIndex(c.io) >= 0) Sp().resume_script(c.io, c.script, c.position);
 }
 
 // The variant of a speech without subtitle: 1..n, never the remembered one when there is
@@ -66,7 +83,7 @@ int ChooseVariant(int n, int remembered) {
 }  // namespace
 
 bool ORV_SPEECH_IsConversationActor(IO_RECORD* io) {
-  int index = io ? Sp().object_index(io) : -1;
+  const int index = ORV_INTERACTIVE_GetIndex(io);
   const SPEECH_CONVERSATION& c = ORV_SPEECH_Conversation;
   for (int i = 0; index >= 0 && i < c.actor_count && i < SPEECH_MAX_ACTORS; ++i)
     if (c.actors[i] == index) return true;
@@ -95,7 +112,7 @@ void ORV_SPEECH_Release(int slot) {
   // The voice was created for this speech alone: delete it rather than keep it until the
   // library is cleaned, so that a long game does not pile up every line it ever spoke.
   if (s.sample != -1) ORV_SOUND_FreeSample(s.sample);
-  if (s.speaker && Sv().object_valid(s.speaker)) Sp().stop_talk(s.speaker);
+  if (s.speaker && ORV_INTERACTIVE_GetIndex(s.speaker) >= 0) Sp().stop_talk(s.speaker);
   s = SPEECH_SLOT{};
 }
 
@@ -137,7 +154,7 @@ int ORV_SPEECH_Speak(IO_RECORD* speaker, const std::string& name, int, int talk_
   s.duration = kDefaultDuration;
   s.flags = flags;
   s.sample = -1;
-  s16* remembered = speaker ? Sv().object_speech_variant(speaker) : nullptr;
+  s16* remembered = speaker ? &IO_Engine(speaker)->speech_variant : nullptr;
   if (!(flags & SPEECH_FLAG_NO_SUBTITLE)) {
     s.text = Lookup(name, kSubtitleMax);
     s.has_text = true;
@@ -154,7 +171,7 @@ int ORV_SPEECH_Speak(IO_RECORD* speaker, const std::string& name, int, int talk_
   s.sample = ORV_SOUND_PlayVoiceLine(sample_name.c_str(), detached ? nullptr : speaker);
 
   float length = ORV_SOUND_SampleLengthMs(s.sample);
-  if (speaker && !detached && Sv().object_is_character(speaker)) {
+  if (speaker && !detached && (IO_Engine(speaker)->object_flags & IO_NPC)) {
     float pitch = Sv().object_voice_pitch(speaker);
     if (pitch > 0) length /= pitch;
   }
@@ -195,10 +212,10 @@ void ORV_SPEECH_UpdateFrame() {
     if (s.speaker) {
       if (!detached) ORV_SOUND_MoveSampleToObject(s.sample, s.speaker);
       bool own_eyes = s.speaker == ORV_SOUND_PlayerObject() && ORV_SOUND_CameraIsPlayerEye();
-      if (!own_eyes && !detached && Sv().object_valid(s.speaker)) {
-        if (!Sp().has_animation(s.speaker, s.talk_animation)) {
+      if (!own_eyes && !detached && ORV_INTERACTIVE_GetIndex(s.speaker) >= 0) {
+        if (!HasAnimation(s.speaker, s.talk_animation)) {
           s.talk_animation = SPEECH_TALK_ANIMATION;
-        } else if (!Sp().layer_plays(s.speaker, s.talk_animation)) {
+        } else if (!TalkLayerPlays(s.speaker, s.talk_animation)) {
           Sp().start_talk(s.speaker, s.talk_animation);
         }
       }
@@ -215,8 +232,8 @@ void ORV_SPEECH_UpdateFrame() {
 bool ORV_SPEECH_CameraForSlot(SPEECH_CAMERA_AIM* camera, int slot) {
   if (!camera || slot < 0 || slot >= SPEECH_SLOT_COUNT || !ORV_SPEECH_Slots[slot].speaker) return false;
   IO_RECORD* io = ORV_SPEECH_Slots[slot].speaker;
-  SOUND_VEC p = Sv().object_position(io);
-  float a = Sv().object_yaw(io) * kDegToRad;
+  SOUND_VEC p = IO_Engine(io)->position;
+  float a = IO_Engine(io)->angles.y * kDegToRad;
   camera->target = SOUND_VEC{p.x, p.y + kEyeHeight, p.z};
   camera->from = SOUND_VEC{p.x + std::sin(a) * 100.0f, p.y, p.z - std::cos(a) * 100.0f};
   return true;

@@ -1,8 +1,11 @@
 // What the speech asks of the layers above it beside the sound layer's hooks
-// (app/sound/sound_hooks.h): the scripts, the objects' talk animations, the object table, the
-// interface's cinemascope, the scripts' controls switch and the editor's "Hide Speech" option.
-// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp). By default no script resumes,
-// no object talks, no object is found and every switch is off. Main thread only.
+// (app/sound/sound_hooks.h): the scripts, the starting and stopping of a talk animation (the
+// animation code stamps the pose), the interface's cinemascope, the scripts' controls switch
+// and the editor's "Hide Speech" option. The speaker's table index, animation table and talk
+// layer it reads from the object table and the speaker's engine part
+// (app/interactive/io_engine_part.h). Filled by KREPA_FillHookTables
+// (shell/core/hook_tables.cpp). By default no script resumes, no talk animation starts or
+// stops and every switch is off. Main thread only.
 #pragma once
 
 #include "app/base/hook_table.h"
@@ -11,12 +14,8 @@
 struct SPEECH_HOOKS {
   // Resumes `script` for `io` at `position` (event 255, empty parameter).
   void (*resume_script)(IO_RECORD* io, void* script, s32 position) = [](IO_RECORD*, void*, s32) {};
-  int (*object_index)(IO_RECORD* io) = [](IO_RECORD*) { return -1; };  // in the object table, -1 when not there
 
   // The talk animation on the fourth layer.
-  bool (*has_animation)(IO_RECORD* io, int index) = [](IO_RECORD*, int) { return false; };
-  // Playing it (and not with layer flag 8).
-  bool (*layer_plays)(IO_RECORD* io, int index) = [](IO_RECORD*, int) { return false; };
   void (*start_talk)(IO_RECORD* io, int index) = [](IO_RECORD*, int) {};  // stamps the times, sets the layer
   void (*stop_talk)(IO_RECORD* io) = [](IO_RECORD*) {};  // when the layer has one: stamp and clear
 

@@ -3,11 +3,13 @@
 #include "app/base/frame_times.h"
 #include "app/base/game_clock.h"
 #include "app/base/screen_metrics.h"
+#include "app/interactive/io_engine_part.h"
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech.h"
 #include "app/sound/speech_draw.h"
 #include "app/sound/speech_hooks.h"
 #include "app/sound/speech_internal.h"
+#include "app/sys/paths.h"
 #include "app/text/timed_texts.h"
 #include "platform/strings/strings.h"
 
@@ -47,7 +49,7 @@ int ORV_SPEECH_ShowLine(IO_RECORD* speaker, const std::u16string& text, int dura
   l.duration = duration == -1 ? kMsPerCharacter * static_cast<int>(text.size()) + kLineBaseMs : duration;
   l.colour = kWhite;
   l.text = text.substr(0, SPEECH_TEXT_MAX);
-  l.speaker = speaker ? ORV_SOUND_Hooks().object_base_name(speaker).substr(0, SPEECH_NAME_MAX) : " ";
+  l.speaker = speaker ? PathBaseName(IO_Engine(speaker)->model_path).substr(0, SPEECH_NAME_MAX) : " ";
   l.io = speaker;
   return l.duration;
 }

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/drawing/vertex_lighting.h"
 #include "platform/random/random.h"
 #include "tests/engine/lights/light_fixture.h"
 
@@ -50,7 +49,6 @@ struct Level {
                                 start + 300 + 300 * Rand01(), 0.6f + 0.8f * Rand01(),
                                 {Rand01(), Rand01(), Rand01()});
     }
-    HOLVA_LightHooks().light_vertices = HOLVA_LightObjectVertex;
   }
   ~Level() {
     HOLVA_InitLights();

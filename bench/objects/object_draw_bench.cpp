@@ -24,6 +24,7 @@
 #include "app/math/camera.h"
 #include "app/math/transform.h"
 #include "tests/engine/lights/light_fixture.h"
+#include "tests/support/engine_part.h"
 #include "tests/platform/d3d/scene.h"
 #include "tools/make-sample-game/sample_animations.h"
 #include "tools/make-sample-game/sample_objects.h"
@@ -32,12 +33,12 @@ namespace {
 
 using platform::ddraw::PixelKind;
 
-struct BODY {
-  DRAW_IO_STATE s;
-  float bbox[6];
-  s16 rect[4];
-  HOLVA_VEC3 move{0, 0, 0}, last{0, 0, 0};
-  u32 effect = 0, start = 0;
+// A character as the drawing reads it: its engine part alone.
+struct BODY : IO_ENGINE_PART {
+  BODY() {
+    scale = 1;
+    secret_value = -1;
+  }
 };
 
 struct Room {
@@ -69,13 +70,6 @@ struct Room {
     HOLVA_SetCurrentDevice(screen.dev, screen.target, 32);
     HOLVA_SetProjectionDevice(screen.dev);
     HOLVA_PrepareCamera(&cam);
-    HOLVA_ObjectDrawHooks().describe = [](IO_RECORD* io, DRAW_IO_STATE* out) {
-      BODY* b = reinterpret_cast<BODY*>(io);
-      *out = b->s;
-      out->bbox = b->bbox, out->screen_rect = b->rect, out->movement = &b->move, out->last_movement = &b->last;
-      out->effect_flags = &b->effect, out->dissolve_start = &b->start;
-      return true;
-    };
     active_lights.count = 0;
     for (int i = 0; i < 8; ++i) {
       LIGHT_RECORD& l = lights[i];
@@ -109,8 +103,8 @@ struct Room {
     for (int i = 0; i < 50; ++i) {
       bodies.push_back(load(samples[6], textures[6]));
       body_pos.push_back({700.0f + 110 * (i % 10), 0, 800.0f + 160 * (i / 10)});
-      ios[i].s.flags = DRAW_IO_CHARACTER;
-      ios[i].s.angles = {0, float(i * 37 % 360), 0};
+      ios[i].object_flags = DRAW_IO_CHARACTER;
+      ios[i].angles = {0, float(i * 37 % 360), 0};
       for (int l = 0; l < 2; ++l) {
         ANIM_LAYER& layer = layers[i][l];
         HOLVA_SetLayerAnimation(&layer, &sample.slots[l == 0 ? 0 : 1]);
@@ -137,10 +131,10 @@ struct Room {
     HOLVA_ObjectDrawHooks() = OBJECT_DRAW_HOOKS{};
     ORV_TIME_Resume();
   }
-  IO_RECORD* Io(int i) { return reinterpret_cast<IO_RECORD*>(&ios[i]); }
+  IO_RECORD* Io(int i) { return orv_test::AsRecord(&ios[i]); }
   void Pose() {
     for (int i = 0; i < 50; ++i)
-      HOLVA_DrawAnimatedObject(nullptr, bodies[i], layers[i].data(), &ios[i].s.angles, &body_pos[i], Io(i),
+      HOLVA_DrawAnimatedObject(nullptr, bodies[i], layers[i].data(), &ios[i].angles, &body_pos[i], Io(i),
                                DRAW_ANIMATE_ONLY);
   }
   void Light() {
@@ -150,7 +144,7 @@ struct Room {
   }
   void Draw() {
     for (int i = 0; i < 50; ++i)
-      HOLVA_DrawAnimatedObject(nullptr, bodies[i], layers[i].data(), &ios[i].s.angles, &body_pos[i], Io(i), 0);
+      HOLVA_DrawAnimatedObject(nullptr, bodies[i], layers[i].data(), &ios[i].angles, &body_pos[i], Io(i), 0);
     for (int i = 0; i < 200; ++i) HOLVA_DrawObject(nullptr, things[i], &thing_angles[i], &thing_pos[i], nullptr, nullptr);
   }
   static void Empty() {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "app/files/lookup.h"
+#include "app/interactive/interactive_table.h"
+#include "app/interactive/io_engine_part.h"
 #include "app/sys/paths.h"
 #include "engine/animation/animation.h"
 #include "platform/base/log.h"
@@ -138,22 +140,21 @@ void HOLVA_FreeAllAnimations() {
 }
 
 namespace {
+// The object lets go of every animation of its table; its layers play nothing after.
 void ForgetObjectAnimations(IO_RECORD* io) {
-  const ANIMATION_HOOKS& hooks = HOLVA_AnimationHooks();
-  s32 count = 0;
-  ANIM_CACHE_SLOT** table = hooks.anim_table(io, &count);
-  for (s32 i = 0; table && i < count; i++)
-    if (table[i]) {
-      HOLVA_UnlockAnimation(table[i]);
-      table[i] = nullptr;
+  IO_ENGINE_PART* e = IO_Engine(io);
+  for (ANIM_CACHE_SLOT*& slot : e->animations)
+    if (slot) {
+      HOLVA_UnlockAnimation(slot);
+      slot = nullptr;
     }
-  if (ANIM_LAYER* l = hooks.layers(io))
-    for (s32 i = 0; i < ANIM_LAYERS_PER_OBJECT; i++) l[i] = ANIM_LAYER{0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (ANIM_LAYER& l : e->layers) l = ANIM_LAYER{0, 0, 0, 0, 0, 0, 0, 0, 0};
 }
 }  // namespace
 
 void HOLVA_ReloadAllAnimations() {
-  HOLVA_AnimationHooks().for_each_object(ForgetObjectAnimations);
+  for (s32 i = 0; i < interactive_table.count; ++i)
+    if (IO_RECORD* io = interactive_table.io[i]) ForgetObjectAnimations(io);
   for (s32 i = 0; i < ANIM_CACHE_SLOTS; i++) {
     if (!anim_cache[i].path[0]) continue;
     char path[ANIM_PATH_SIZE];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/interactive/interactive_table.h"
+#include "app/interactive/io_engine_part.h"
 #include "app/sound/sound_layer.h"
 #include "engine/animation/animation.h"
 
@@ -21,8 +23,6 @@ void PlaySample(s32 sample, const HOLVA_VEC3* position) {
     ORV_SOUND_PlayObjectSample(sample, nullptr);
   }
 }
-
-bool IsPlayer(IO_RECORD* io) { return io && g_hooks.is_player(io); }
 
 HVAnim* Current(ANIM_LAYER* l) {
   if (!l->cur_anim || l->cur_anim->anims.empty()) return nullptr;
@@ -45,13 +45,36 @@ void StartQueued(ANIM_LAYER* l, float length) {
   l->ctime = static_cast<s32>(static_cast<float>(old_time) - length);
 }
 
+// The sounds and footsteps of the key frames the layer reached since its last frame (those
+// after last up to f; f alone when it went back or starts afresh): the samples at the
+// object's position (none without an object), the footsteps of a character that is not the
+// player.
+void KeyFrameEvents(const HVAnim* a, s32 last, s32 f, IO_RECORD* io) {
+  const HOLVA_VEC3* at = io ? &IO_Engine(io)->position : nullptr;
+  if (a->frames[f].sample != -1) {
+    if (last != -1 && last < f) {
+      for (s32 k = last + 1; k <= f; k++)
+        if (a->frames[k].sample != -1) PlaySample(a->frames[k].sample, at);
+    } else if (last == -1 || last > f) {
+      PlaySample(a->frames[f].sample, at);
+    }
+  }
+  if (io && !ORV_INTERACTIVE_IsPlayer(io) && a->frames[f].flag > 0 && last != f) {
+    if (last != -1 && last < f) {
+      for (s32 k = last + 1; k <= f; k++)
+        if (a->frames[k].flag == ANIM_FOOTSTEP_FLAG) g_hooks.step_sound(io);
+    } else if (a->frames[f].flag == ANIM_FOOTSTEP_FLAG) {
+      g_hooks.step_sound(io);
+    }
+  }
+}
+
 void ClearMoveAndStamp(IO_RECORD* io, const ANIM_CACHE_SLOT* ending) {
   HOLVA_ResetAnimMove(io, ending);
-  s32* stamp = g_hooks.stamp_time(io);
-  if (stamp && *stamp != 0)
+  if (IO_Engine(io)->anim_stamp != 0)
     HOLVA_StampActiveAnimation(io);
-  else if (stamp)
-    *stamp = 1;
+  else
+    IO_Engine(io)->anim_stamp = 1;
 }
 }  // namespace
 
@@ -83,7 +106,7 @@ void HOLVA_ResetLayerAnimation(ANIM_LAYER* layer) {
 
 void HOLVA_AdvanceLayer(HV3DOBJ* mesh, ANIM_LAYER* l, s32 t, IO_RECORD* io) {
   if (!mesh || !l || !l->cur_anim) return;
-  if ((l->flags & ANIM_PAUSED) || (io && g_hooks.scripts_stopped(io))) t = 0;
+  if ((l->flags & ANIM_PAUSED) || (io && (IO_Engine(io)->object_flags & IO_SCRIPT_STOPPED))) t = 0;
   const HVAnim* a = Current(l);
   if (!a) return;
   float length = a->anim_time;
@@ -131,28 +154,10 @@ void HOLVA_AdvanceLayer(HV3DOBJ* mesh, ANIM_LAYER* l, s32 t, IO_RECORD* io) {
   if (found < 0) return;
   const float blend = static_cast<float>(static_cast<s64>(p) - ka) / static_cast<float>(static_cast<s64>(kb) - ka);
   const s32 f = found - 1;
-  if (!(l->flags & ANIM_ENDED) && t != 0) {
-    const s32 last = l->lastframe;
-    HOLVA_VEC3 pos;
-    const HOLVA_VEC3* at = nullptr;
-    if (io && g_hooks.position(io, &pos)) at = &pos;
-    if (a->frames[f].sample != -1) {
-      if (last != -1 && last < f) {
-        for (s32 k = last + 1; k <= f; k++)
-          if (a->frames[k].sample != -1) PlaySample(a->frames[k].sample, at);
-      } else if (last == -1 || last > f) {
-        PlaySample(a->frames[f].sample, at);
-      }
-    }
-    if (io && !IsPlayer(io) && a->frames[f].flag > 0 && last != f) {
-      if (last != -1 && last < f) {
-        for (s32 k = last + 1; k <= f; k++)
-          if (a->frames[k].flag == ANIM_FOOTSTEP_FLAG) g_hooks.step_sound(io);
-      } else if (a->frames[f].flag == ANIM_FOOTSTEP_FLAG) {
-        g_hooks.step_sound(io);
-      }
-    }
-  }
+  // Most frames bear neither a sound nor a footstep: the events are looked at only for one that does.
+  if (!(l->flags & ANIM_ENDED) && t != 0 &&
+      (a->frames[f].sample != -1 || (io && a->frames[f].flag > 0 && l->lastframe != f)))
+    KeyFrameEvents(a, l->lastframe, f, io);
   l->lastframe = f;
   l->fr = f;
   l->pour = blend;
@@ -161,18 +166,18 @@ void HOLVA_AdvanceLayer(HV3DOBJ* mesh, ANIM_LAYER* l, s32 t, IO_RECORD* io) {
 void HOLVA_AnimateLayers(HV3DOBJ* mesh, ANIM_LAYER* layers, float elapsed, IO_RECORD* io) {
   if (!layers) return;
   s32 step;
-  if (io && !IsPlayer(io)) {
-    float s = g_hooks.speed(io);
+  if (io && !ORV_INTERACTIVE_IsPlayer(io)) {
+    IO_ENGINE_PART* e = IO_Engine(io);
+    float s = e->speed_factor + e->speed_modifier;
     if (s < 0) s = 0;
     const float scaled = elapsed * s;
     step = scaled > 0 ? static_cast<s32>(scaled) : 0;
-    if (float* carried = g_hooks.carried_fraction(io)) {
-      *carried += scaled - static_cast<float>(step);
-      if (*carried > 1) {
-        const s32 whole = static_cast<s32>(std::nearbyint(*carried));
-        step += whole;
-        *carried -= static_cast<float>(whole);
-      }
+    float& carried = e->anim_time_carry;
+    carried += scaled - static_cast<float>(step);
+    if (carried > 1) {
+      const s32 whole = static_cast<s32>(std::nearbyint(carried));
+      step += whole;
+      carried -= static_cast<float>(whole);
     }
   } else {
     step = static_cast<s32>(elapsed);

@@ -2,8 +2,9 @@
 // cache of 900 shared slots with numbered alternatives and lock counts, and the four
 // animation layers of an object with their advance, sounds and footsteps. The cache owns
 // every HVAnim; layers and objects hold slot pointers, valid until the slot is freed. What
-// the layers need of an interactive object comes through ANIM_IO_HOOKS, filled by the
-// interactive objects at start-up. Main thread only. Covers anim_cache.cpp, anim_layers.cpp,
+// the layers read and write of an interactive object is its engine part
+// (app/interactive/io_engine_part.h); what only the characters know comes through
+// ANIMATION_HOOKS. Main thread only. Covers anim_cache.cpp, anim_layers.cpp,
 // anim_objects.cpp and pxa_reader.cpp.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/base/hook_table.h"
+#include "app/interactive/anim_layer.h"
 #include "app/math/math.h"
 #include "platform/base/types.h"
 
@@ -88,52 +90,20 @@ s32 HOLVA_DumpAnimationCache(std::string* text, s32* total);
 void HOLVA_GetLastFrameTranslation(const ANIM_CACHE_SLOT* slot, s32 alternative, HOLVA_VEC3* out);
 
 // ---- the layers -------------------------------------------------------------------------
-constexpr u32 ANIM_LOOP = 0x1, ANIM_BACKWARDS = 0x2, ANIM_PAUSED = 0x4, ANIM_ENDED = 0x8, ANIM_NO_MOVE = 0x10,
-              ANIM_HOLD = 0x20, ANIM_RETURN_TO_WAIT = 0x40, ANIM_NO_TIME = 0x80;
 constexpr u32 ANIM_START_CLEARED = 0x4d;  // what starting and resetting clear
-constexpr s32 ANIM_LAYERS_PER_OBJECT = 4;
 constexpr s32 ANIM_MAX_STEP = 200;
 
-struct ANIM_LAYER {
-  ANIM_CACHE_SLOT* next_anim = nullptr;
-  ANIM_CACHE_SLOT* cur_anim = nullptr;
-  s16 altidx_cur = 0;
-  s32 ctime = 0;  // ms since the start
-  u32 flags = 0;
-  u32 next_flags = 0;
-  s32 lastframe = -1;
-  float pour = 0;  // blend between key frame fr and the next
-  s32 fr = 0;
-};
-
-// What the layers and the animation bookkeeping ask of the interactive objects (game/objects).
-// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is optional until
-// the interactive objects land: by default an object has no layers, no animation table and
-// no position, is neither the player nor a character, and nothing is counted or stamped.
+// What the layers ask of the characters above them (game/characters), for an object that
+// has one: the object's own fields they read from its engine part (io_engine_part.h).
+// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp); both slots are optional until
+// the characters' animation code lands: by default no animation always loops and no footstep
+// is heard.
 struct ANIMATION_HOOKS {
-  ANIM_LAYER* (*layers)(IO_RECORD* io) = [](IO_RECORD*) -> ANIM_LAYER* { return nullptr; };  // its four layers
-  bool (*is_player)(IO_RECORD* io) = [](IO_RECORD*) { return false; };
-  bool (*is_character)(IO_RECORD* io) = [](IO_RECORD*) { return false; };
-  bool (*scripts_stopped)(IO_RECORD* io) = [](IO_RECORD*) { return false; };  // object flag 0x2
-  // Its position into *out; false when it has none (key-frame sounds then play without one).
-  bool (*position)(IO_RECORD* io, HOLVA_VEC3* out) = [](IO_RECORD*, HOLVA_VEC3*) { return false; };
   // One of the object's six always-looping animations (walks and runs).
   bool (*always_loops)(IO_RECORD* io, const ANIM_CACHE_SLOT* slot) = [](IO_RECORD*, const ANIM_CACHE_SLOT*) {
     return false;
   };
-  float (*speed)(IO_RECORD* io) = [](IO_RECORD*) { return 1.0f; };  // speed factor plus modifier
-  // Fields of the object the layers write; null when it has none.
-  float* (*carried_fraction)(IO_RECORD* io) = [](IO_RECORD*) -> float* { return nullptr; };
-  s32* (*anim_changed)(IO_RECORD* io) = [](IO_RECORD*) -> s32* { return nullptr; };  // animation-changed mark
-  s32* (*stamp_time)(IO_RECORD* io) = [](IO_RECORD*) -> s32* { return nullptr; };    // the last animation time
-  void (*reset_movement)(IO_RECORD* io) = [](IO_RECORD*) {};  // accumulated and last movement to 0
-  void (*step_sound)(IO_RECORD* io) = [](IO_RECORD*) {};      // the character's footstep at its position
-  // The object's animation table (count entries; null and 0 without one) and the object table.
-  ANIM_CACHE_SLOT** (*anim_table)(IO_RECORD* io, s32* count) = [](IO_RECORD*, s32* count) -> ANIM_CACHE_SLOT** {
-    *count = 0;
-    return nullptr;
-  };
-  void (*for_each_object)(void (*visit)(IO_RECORD* io)) = [](void (*)(IO_RECORD*)) {};
+  void (*step_sound)(IO_RECORD* io) = [](IO_RECORD*) {};  // the character's footstep at its position
 };
 ANIMATION_HOOKS& HOLVA_AnimationHooks();
 // The walks and runs and the footsteps wait for the characters' animation code.

@@ -7,6 +7,7 @@
 #include "app/base/config_values.h"
 #include "app/draw/draw.h"
 #include "app/draw/dynamic_vertex_buffer.h"
+#include "app/draw/fog_vertex.h"
 #include "engine/drawing/texture_batches.h"
 
 using namespace platform::d3d;
@@ -330,7 +331,7 @@ void HOLVA_RenderAllTextureBatches() {
     HOLVA_RenderRefinementPass(e);
     HOLVA_RenderBumpList(d, e);
   }
-  d->SetRenderState(D3DRENDERSTATE_FOGCOLOR, g_hooks.fog_colour());
+  d->SetRenderState(D3DRENDERSTATE_FOGCOLOR, atmosphere_fog_word);
   d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
   d->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, 1);
 }

@@ -33,8 +33,9 @@ struct DRAW_HALO {
   s32 selection = -1;  // for an equipped piece: the wearer's selection it covers
 };
 
-// One interactive object as the drawing sees it, read once per draw. Pointers name fields of
-// the object that the drawing writes; a null pointer is not written.
+// One interactive object as the drawing sees it, read once per draw from its engine part
+// (app/interactive/io_engine_part.h) and completed by OBJECT_DRAW_HOOKS::describe_kind.
+// Pointers name fields of the object that the drawing writes; a null pointer is not written.
 struct DRAW_IO_STATE {
   u32 flags = 0, game_flags = 0;
   bool player = false;
@@ -57,21 +58,21 @@ struct DRAW_IO_STATE {
   float* invisibility_field = nullptr;  // for the hand-down to linked objects
 };
 
-// What the drawing asks of the interactive objects, the player, the particles and the level
-// renderer. Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is
-// optional until the interactive objects' drawing lands (the objects hand over their state,
-// their room for the portal test and their effects): by default an object has no state, no
-// particle or effect is made, nothing is culled by the portals and no halo is queued.
+// What the drawing asks of the layers above it: what only the game knows of an object (its
+// kind data, the player's skills and body), the particles and effects of a dissolve, and the
+// level renderer's portal test, halo quads and water. Filled by KREPA_FillHookTables
+// (shell/core/hook_tables.cpp); the slots listed in OBJECT_DRAW_HOOKS_OPTIONAL keep their
+// defaults until the interactive objects' drawing lands (their skills, effects and bodies): by
+// default an object has no kind state of its own, no particle or effect is made, nothing is
+// culled by the portals and no halo is queued.
 struct OBJECT_DRAW_HOOKS {
-  // The object's state for this draw; false when there is none.
-  bool (*describe)(IO_RECORD* io, DRAW_IO_STATE* out) = [](IO_RECORD*, DRAW_IO_STATE*) { return false; };
+  // Adds to the state read from the object's engine part what its kind data holds: a
+  // character's poison, a fixed object's trap. Nothing by default.
+  void (*describe_kind)(IO_RECORD* io, DRAW_IO_STATE* s) = [](IO_RECORD*, DRAW_IO_STATE*) {};
   // The player's mechanism (0) and intuition (1) skills; the player's body yaw (false: the
-  // object's own angles turn its movement); whether the view comes from an external camera;
-  // the player's position (false without a player).
+  // object's own angles turn its movement).
   float (*player_skill)(s32 which) = [](s32) { return 0.0f; };
   bool (*player_body_yaw)(float* yaw) = [](float*) { return false; };
-  bool (*external_camera)() = [] { return false; };
-  bool (*player_position)(HOLVA_VEC3* out) = [](HOLVA_VEC3*) { return false; };
   // Particles on the object (a dissolve frame); the end of a dissolve (explosion, decals and
   // spark bursts in the blood colour; skinned: also the flash of light); the spell's damage
   // when the dissolve was cast (rigid: 20 from the player; skinned: level x 20 less fire
@@ -97,7 +98,16 @@ struct OBJECT_DRAW_HOOKS {
   s32 (*player_halos)(DRAW_HALO out[3]) = [](DRAW_HALO*) { return 0; };
 };
 OBJECT_DRAW_HOOKS& HOLVA_ObjectDrawHooks();
-inline constexpr size_t OBJECT_DRAW_HOOKS_OPTIONAL[] = {HOOK_EVERY_SLOT};
+// The player's skills and body, the dissolves' particles and effects, the pushes, the body
+// turn, the fire and the halos of worn pieces wait for the interactive objects' drawing; the
+// water coordinates for the level renderer's animated water.
+inline constexpr size_t OBJECT_DRAW_HOOKS_OPTIONAL[] = {
+    offsetof(OBJECT_DRAW_HOOKS, player_skill),       offsetof(OBJECT_DRAW_HOOKS, player_body_yaw),
+    offsetof(OBJECT_DRAW_HOOKS, particles),          offsetof(OBJECT_DRAW_HOOKS, dissolve_burst),
+    offsetof(OBJECT_DRAW_HOOKS, dissolve_spell_end), offsetof(OBJECT_DRAW_HOOKS, destroy),
+    offsetof(OBJECT_DRAW_HOOKS, water_uv),           offsetof(OBJECT_DRAW_HOOKS, push_from_movement),
+    offsetof(OBJECT_DRAW_HOOKS, body_turn),          offsetof(OBJECT_DRAW_HOOKS, keep_fire),
+    offsetof(OBJECT_DRAW_HOOKS, player_halos)};
 
 // ---- shared drawing state ----------------------------------------------------------------
 extern bool holva_lighting_frame;       // vertices are lit this frame (else cached colours)

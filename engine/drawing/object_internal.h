@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
+#include "app/base/player_record.h"
+#include "app/interactive/interactive_table.h"
+#include "app/interactive/io_engine_part.h"
+#include "app/math/camera.h"
 #include "engine/drawing/object_drawing.h"
 #include "app/textures/texture.h"
 #include "engine/lights/near_lights.h"
@@ -70,13 +75,46 @@ struct RIGID_TURN {
   }
 };
 
-// Reads the object's state; false (and defaults) without an object or a state for it.
+static_assert(offsetof(IO_ENGINE_PART, bounds_high) == offsetof(IO_ENGINE_PART, bounds_low) + 3 * sizeof(float),
+              "the drawing reads the world box as six floats");
+
+// Reads the object's state from its engine part, with what its kind data adds; false (and
+// defaults) without an object.
 inline bool ReadIo(IO_RECORD* io, DRAW_IO_STATE* s) {
   *s = DRAW_IO_STATE{};
-  return io && HOLVA_ObjectDrawHooks().describe(io, s);
+  if (!io) return false;
+  IO_ENGINE_PART* e = IO_Engine(io);
+  s->flags = e->object_flags;
+  s->game_flags = e->state_flags;
+  s->player = ORV_INTERACTIVE_IsPlayer(io);
+  s->invisibility = e->invisibility;
+  s->scale = e->scale;
+  s->angles = e->angles;
+  s->halo.flags = static_cast<u32>(e->halo.flags);
+  for (int k = 0; k < 3; ++k) s->halo.rgb[k] = e->halo.rgb[k];
+  s->halo.radius = e->halo.radius;
+  s->poisonous = e->poison_amount;
+  s->poisonous_count = e->poison_count;
+  s->secret = e->secret_value;
+  s->show_state = e->presence;
+  s->bbox = &e->bounds_low.x;
+  s->screen_rect = e->screen_bounds;
+  s->effect_flags = &e->effect_flags;
+  s->dissolve_start = &e->dissolve_start;
+  s->movement = &e->move;
+  s->last_movement = &e->previous_move;
+  s->invisibility_field = &e->invisibility;
+  HOLVA_ObjectDrawHooks().describe_kind(io, s);
+  return true;
+}
+// The player's position (the eye), false without a player.
+inline bool PlayerPosition(HOLVA_VEC3* out) {
+  if (!interactive_table.io || interactive_table.count <= 0 || !interactive_table.io[0]) return false;
+  *out = HOLVA_VEC3{player.pos[0], player.pos[1], player.pos[2]};
+  return true;
 }
 inline float PlayerSkill(s32 which) { return HOLVA_ObjectDrawHooks().player_skill(which); }
-inline bool OwnView() { return !HOLVA_ObjectDrawHooks().external_camera(); }
+inline bool OwnView() { return !active_camera_external; }
 bool SpecialVision();
 // A single-sided face whose world corners turn their back to the active camera.
 bool FacesAway(const HOLVA_VEC3 world[3]);

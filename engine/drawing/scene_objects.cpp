@@ -5,17 +5,15 @@
 #include <cstring>
 #include <string>
 
+#include "app/interactive/interactive_table.h"
+#include "app/interactive/io_engine_part.h"
 #include "engine/drawing/near_clip.h"
 #include "engine/drawing/object_drawing.h"
+#include "engine/drawing/object_internal.h"
 #include "app/textures/texture.h"
 #include "app/math/camera.h"
 #include "app/math/transform.h"
 
-namespace {
-SCENE_OBJECT_HOOKS g_hooks;
-}  // namespace
-
-SCENE_OBJECT_HOOKS& HOLVA_SceneObjectHooks() { return g_hooks; }
 IO_RECORD* holva_last_destroyed_object = nullptr;
 
 namespace {
@@ -93,12 +91,13 @@ s32 HOLVA_SelectionHasVertex(const HV3DOBJ* obj, s32 vertex, s32 selection) {
 
 s32 HOLVA_GetObjectPointPos(IO_RECORD* io, s32 vertex, HOLVA_VEC3* out) {
   if (!io || !out) return 0;
+  const IO_ENGINE_PART* e = IO_Engine(io);
   if (vertex == -1) {
-    g_hooks.position(io, out);
-    out->y += g_hooks.cylinder_height(io);
+    *out = e->position;
+    out->y += e->physics.cyl.height;
     return 2;
   }
-  HV3DOBJ* mesh = g_hooks.mesh(io);
+  HV3DOBJ* mesh = e->mesh;
   if (!mesh || vertex < 0 || vertex >= static_cast<s32>(mesh->vertexlist3.size())) return 0;
   *out = mesh->vertexlist3[vertex].pos;
   return 1;
@@ -133,10 +132,12 @@ struct ON_TEXT {
   float box[6];  // min x, y, z, max x, y, z
   float top;
 };
-void AddStanding(void* ctx, const HOLVA_VEC3& p, const char* name) {
-  ON_TEXT& t = *static_cast<ON_TEXT*>(ctx);
+void AddStanding(ON_TEXT& t, const IO_RECORD* io) {
+  const HOLVA_VEC3& p = IO_Engine(io)->position;
   if (p.x > t.box[0] && p.x < t.box[3] && p.z > t.box[2] && p.z < t.box[5] && std::fabs(p.y - t.top) < 40) {
-    const std::string add = std::string(" ") + (name ? name : "");
+    char name[IO_PATH_SIZE + 8];
+    ORV_INTERACTIVE_GetScriptName(io, name, sizeof name);
+    const std::string add = std::string(" ") + name;
     if (t.text.size() + add.size() < t.capacity) t.text += add;
   }
 }
@@ -145,7 +146,7 @@ void AddStanding(void* ctx, const HOLVA_VEC3& p, const char* name) {
 s32 HOLVA_ListObjectsOn(IO_RECORD* io, char* text, size_t capacity) {
   if (!text || capacity == 0) return -1;
   text[0] = 0;
-  HV3DOBJ* mesh = io ? g_hooks.mesh(io) : nullptr;
+  HV3DOBJ* mesh = io ? IO_Engine(io)->mesh : nullptr;
   ON_TEXT t{std::string(), capacity, {1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f}, 0};
   if (mesh) {
     for (const OBJ_VERTEX& v : mesh->vertexlist3) {
@@ -157,19 +158,21 @@ s32 HOLVA_ListObjectsOn(IO_RECORD* io, char* text, size_t capacity) {
     }
     t.top = t.box[1] - 5;
     HOLVA_VEC3 player;
-    if (g_hooks.player_position(&player) && player.x > t.box[0] &&
+    if (objdraw::PlayerPosition(&player) && player.x > t.box[0] &&
         player.x < t.box[3] && player.z > t.box[2] && player.z < t.box[5] && std::fabs(player.y + 160 - t.top) < 50)
       t.text += " PLAYER";
-    g_hooks.for_each_standing(io, AddStanding, &t);
+    // Every other object shown in the level that is an item or a character.
+    for (s32 i = 1; i < interactive_table.count; ++i) {
+      const IO_RECORD* other = interactive_table.io[i];
+      if (!other || other == io) continue;
+      const IO_ENGINE_PART* e = IO_Engine(other);
+      if (e->presence == IO_IN_SCENE && (e->object_flags & (IO_ITEM | IO_NPC))) AddStanding(t, other);
+    }
   }
   if (t.text.empty()) t.text = "NONE";
   std::strncpy(text, t.text.c_str(), capacity - 1);
   text[capacity - 1] = 0;
   return -1;
-}
-
-void HOLVA_SpawnMarkerParticle(float x, float y, float z, float size, float duration, u32 colour_rgb) {
-  g_hooks.marker_particle(x, y, z, size, duration, colour_rgb);
 }
 
 void HOLVA_AnimateAndDraw(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYER* layers, const HOLVA_VEC3* angles,

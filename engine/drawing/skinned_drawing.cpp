@@ -126,12 +126,11 @@ void HOLVA_DrawAnimatedObject(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYE
   }
   float blend = 0;
   if (has) {
-    s32* changed = HOLVA_AnimationHooks().anim_changed(io);
-    s32* stamp = HOLVA_AnimationHooks().stamp_time(io);
-    if (changed && stamp && *changed) {
-      const float t = float(ORV_TIME_GetUInt()) - float(*stamp) + 0.0001f;
+    IO_ENGINE_PART* e = IO_Engine(io);
+    if (e->anim_changed) {
+      const float t = float(ORV_TIME_GetUInt()) - float(static_cast<s32>(e->anim_stamp)) + 0.0001f;
       if (t >= 300) {
-        *changed = 0;
+        e->anim_changed = 0;
       } else {
         blend = t / 300;
         if (!(blend >= 0 && blend < 1)) blend = 0;
@@ -313,7 +312,7 @@ void HOLVA_DrawAnimatedObject(IDirect3DDevice7* device, HV3DOBJ* mesh, ANIM_LAYE
   // Screen and portal culling.
   bool visible = true;
   HOLVA_VEC3 player;
-  const bool forced = has && s.always_visible && HOLVA_ObjectDrawHooks().player_position(&player) &&
+  const bool forced = has && s.always_visible && PlayerPosition(&player) &&
                       HOLVA_FastDistance(&player, position) < 240;
   if (!forced) {
     if (has && !s.player && OwnView() && !mesh->sdata) {

@@ -59,7 +59,8 @@ void HOLVA_RenderBumpListWorld(platform::d3d::IDirect3DDevice7* device, TEXTURE_
 TEXTURE_ENTRY* HOLVA_SpecialColourList();
 void HOLVA_FreeSpecialColourList();
 
-// What the passes ask of the level renderer (engine/render). Filled by
+// What the passes ask of the level renderer (engine/render): its world draws and its view.
+// (The fog colour they read beside the fog range, app/draw/fog_vertex.h.) Filled by
 // KREPA_FillHookTables (shell/core/hook_tables.cpp).
 struct MESH_BATCH_HOOKS {
   // Draws count vertices of the given world format (0x142: x, y, z, colour, u, v; 0x342: x,
@@ -72,7 +73,5 @@ struct MESH_BATCH_HOOKS {
   // Puts the camera's world and view transforms on the device before every world-coordinate
   // draw (by default the device keeps its own).
   void (*set_view)(platform::d3d::IDirect3DDevice7* device) = [](platform::d3d::IDirect3DDevice7*) {};
-  // The current fog colour (black by default).
-  platform::d3d::D3DCOLOR (*fog_colour)() = []() -> platform::d3d::D3DCOLOR { return 0; };
 };
 MESH_BATCH_HOOKS& HOLVA_MeshBatchHooks();

@@ -9,6 +9,7 @@
 #include "engine/background/queries.h"
 #include "engine/lights/light_ray.h"
 #include "engine/lights/lights.h"
+#include "engine/lights/vertex_lighting.h"
 #include "platform/clock/clock.h"
 #include "platform/thread/thread.h"
 
@@ -72,7 +73,7 @@ u32 LightPolygonWith(BKG_POLY* poly, LIGHT_RECORD* const* lights, size_t count, 
   for (size_t i = 0; i < count; ++i) {
     LIGHT_RECORD* l = lights[i];
     if (HOLVA_FastDistance(&poly->center, &l->pos) >= l->fall_end + kBakeReach) continue;
-    HOLVA_LightHooks().light_vertices(poly, r, g, b, l, flag);
+    HOLVA_LightObjectVertex(poly, r, g, b, l, flag);
   }
   const BKG_GRID* grid = active_background;
   const float lr = grid ? grid->min_light_r : 0.0f, lg = grid ? grid->min_light_g : 0.0f,

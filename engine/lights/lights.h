@@ -93,11 +93,6 @@ struct LIGHT_HOOKS {
   // world position lies within the fast distance of the point. Nobody hears it by default.
   void (*notify_markers)(const HOLVA_VEC3* point, float distance, const char* parameter) =
       [](const HOLVA_VEC3*, float, const char*) {};
-  // Adds one light's contribution to the per-vertex sums of a background polygon (shadowed
-  // through HOLVA_LightRayBlocked); the sums are limited afterwards by the baking. The
-  // object drawing's HOLVA_LightObjectVertex; by default nothing is added.
-  void (*light_vertices)(BKG_POLY* poly, float r[4], float g[4], float b[4], const LIGHT_RECORD* light, s32 flag) =
-      [](BKG_POLY*, float*, float*, float*, const LIGHT_RECORD*, s32) {};
   // True while the special vision of a spell recolours the dynamic light (false by default).
   bool (*special_vision)() = [] { return false; };
   // Starts the editor's precomputation worker on a tile rectangle (nothing by default).

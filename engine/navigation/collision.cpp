@@ -30,7 +30,7 @@ bool OutsideBoxXZ(const BKG_POLY* p, float x, float z) {
   return x < p->min.x || x > p->max.x || z < p->min.z || z > p->max.z;
 }
 
-bool IsCharacter(IO_RECORD* object) { return object && hooks.is_character(object); }
+bool IsCharacter(IO_RECORD* object) { return object && (IO_Engine(object)->object_flags & IO_NPC); }
 
 bool RoundedCell(const BKG_GRID* g, float x, float z, s32* c, s32* r) {
   HOLVA_RoundToInt(x * g->inv_tile_size_x, c);

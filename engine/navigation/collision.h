@@ -7,18 +7,11 @@
 #pragma once
 
 #include "app/base/hook_table.h"
+#include "app/interactive/io_engine_part.h"
 #include "engine/background/background.h"
 #include "app/math/geometry.h"
 
 struct IO_RECORD;
-
-// An object's physics block as far as the cylinder move uses it.
-struct IO_PHYSICS_BLOCK {
-  COLLISION_CYLINDER cyl{{0, 0, 0}, 0, 0};
-  HOLVA_VEC3 start{0, 0, 0};
-  HOLVA_VEC3 target{0, 0, 0};
-  HOLVA_VEC3 velocity{0, 0, 0};
-};
 
 // Placement flags.
 constexpr u32 CYL_ZERO_IS_VALID = 0x1;       // a probe of exactly 0 is a valid position
@@ -37,12 +30,12 @@ constexpr u32 BKG_ANCHOR_FORBIDDEN = 0x40000;  // polygon flag: no anchor on it
 constexpr u32 BKG_STEEP = 0x100000;            // polygon flag: pass II anchors on its tiles
 constexpr float CYL_NO_CONTACT = 999999.0f;
 
-// What the placement test asks of a character (the object passed in; none means "not a
-// character"). Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp) from the
-// characters' climb rules (game/characters/collision/collision.h); by default no object is a
-// character.
+// What the placement test asks of a character (the object passed in, a character by its kind
+// flag in its engine part; none means "not a character"). Filled by KREPA_FillHookTables
+// (shell/core/hook_tables.cpp) from the characters' climb rules
+// (game/characters/collision/collision.h); by default a character never climbs high and no
+// fall is refused.
 struct COLLISION_HOOKS {
-  bool (*is_character)(IO_RECORD* object) = [](IO_RECORD*) { return false; };
   // The character's climb counter is still below its limit (rises up to 80 during a move).
   bool (*may_climb)(IO_RECORD* object) = [](IO_RECORD*) { return false; };
   // The fall rule for a rise b (negative) over the move step: true refuses the position.

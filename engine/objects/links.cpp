@@ -6,6 +6,7 @@
 
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
+#include "app/interactive/io_engine_part.h"
 #include "app/sys/paths.h"
 #include "engine/objects/object.h"
 #include "platform/strings/strings.h"
@@ -212,9 +213,10 @@ HV3DOBJ* HOLVA_ExchangeBodyParts(const HV3DOBJ* base, const HV3DOBJ* donor, s32 
 // ---- tweak ------------------------------------------------------------------------------
 void HOLVA_ApplyTweak(IO_RECORD* io, s32 kind, const char* donor_path) {
   if (!holva_mesh_tweaks_enabled || !io || !donor_path || kind == 0) return;
-  HV3DOBJ** mesh = g_hooks.mesh(io);
-  HV3DOBJ** saved = g_hooks.saved_mesh(io);
-  if (!mesh || !*mesh || !saved) return;
+  IO_ENGINE_PART* e = IO_Engine(io);
+  HV3DOBJ** mesh = &e->mesh;
+  HV3DOBJ** saved = &e->saved_mesh;
+  if (!*mesh) return;
   std::string path = PathStandardize(donor_path);
   // A donor must stay inside the game directory.
   if (path.find("..") != std::string::npos) return;
@@ -227,7 +229,7 @@ void HOLVA_ApplyTweak(IO_RECORD* io, s32 kind, const char* donor_path) {
   if (!PAK_FileExists(ftl) && !PAK_FileExists(path)) return;
 
   HOLVA_ForgetDeferredFaces(*mesh);
-  const bool character = g_hooks.is_character(io);
+  const bool character = (e->object_flags & IO_NPC) != 0;
   const std::string folder = KREPA_RootDirectory + "Graph\\Obj3D\\Textures\\";
   HV3DOBJ* donor = g_hooks.load_object(path.c_str(), folder.c_str(), character ? 0x40 : 0);
   if (!donor) return;
@@ -267,7 +269,8 @@ void HOLVA_ApplyTweak(IO_RECORD* io, s32 kind, const char* donor_path) {
     *mesh = result;
     HOLVA_CacheActionPoints(result);
     HOLVA_BuildSkeleton(result);
-    g_hooks.clear_anim_blend(io);
+    e->anim_blend = 0;
+    e->anim_blend_time = 0;
   }
   HOLVA_FreeObject(donor);
 }

@@ -24,14 +24,11 @@ constexpr s32 BODY_PART_HEAD = 2, BODY_PART_CHEST = 4, BODY_PART_LEGGINGS = 8;
 // the kind is not 2, 4 or 8.
 HV3DOBJ* HOLVA_ExchangeBodyParts(const HV3DOBJ* base, const HV3DOBJ* donor, s32 kind);
 
-// What the tweak asks of the interactive objects and of their object loader (game/objects).
-// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp); by default an object has no
-// mesh, so no tweak is applied.
+// What the tweak asks of the objects' model loader (game/objects); the object's mesh, saved
+// mesh, kind and blend it reads and writes in its engine part
+// (app/interactive/io_engine_part.h). Filled by KREPA_FillHookTables
+// (shell/core/hook_tables.cpp); by default no donor loads, so no tweak is applied.
 struct TWEAK_HOOKS {
-  HV3DOBJ** (*mesh)(IO_RECORD* io) = [](IO_RECORD*) -> HV3DOBJ** { return nullptr; };        // its mesh field
-  HV3DOBJ** (*saved_mesh)(IO_RECORD* io) = [](IO_RECORD*) -> HV3DOBJ** { return nullptr; };  // its saved-mesh field
-  bool (*is_character)(IO_RECORD* io) = [](IO_RECORD*) { return false; };
-  void (*clear_anim_blend)(IO_RECORD* io) = [](IO_RECORD*) {};  // animation-blend flag and time
   // The object loader: path, texture folder, loader flags -> a new object or null.
   HV3DOBJ* (*load_object)(const char* path, const char* texture_folder, u32 flags) =
       [](const char*, const char*, u32) -> HV3DOBJ* { return nullptr; };

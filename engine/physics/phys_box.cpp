@@ -201,8 +201,12 @@ void HOLVA_PhysBoxDraw(const HV3DOBJ* obj) {
       else if (i >= 9 && i <= 12) colour = 0xffff0000u;
     }
     const HOLVA_VEC3& p = b.points[i].pos;
-    g_hooks.marker(p.x, p.y, p.z, 0.6f, 40.0f, colour);
+    HOLVA_SpawnMarkerParticle(p.x, p.y, p.z, 0.6f, 40.0f, colour);
   }
+}
+
+void HOLVA_SpawnMarkerParticle(float x, float y, float z, float size, float duration, u32 colour_rgb) {
+  g_hooks.marker_particle(x, y, z, size, duration, colour_rgb);
 }
 
 bool HOLVA_PointAboveTileFloor(const HOLVA_VEC3* point) {

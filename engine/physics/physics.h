@@ -2,8 +2,9 @@
 // collision spheres along the bones, the 15-point physics box with its launch and its
 // triangle and polygon tests, and the fit of a collision cylinder to a mesh. The records
 // belong to the HV3DOBJ (engine/objects/physics_records.h) and are released with it.
-// The per-frame integration of boxes belongs to the game's physics code, reached through
-// the hook below. Main thread only. Covers phys_box.cpp, soft_body.cpp and spheres.cpp.
+// The per-frame integration of boxes belongs to the game's physics code, and the debug
+// view's markers to the particle pool, both reached through the hooks below. Main thread
+// only. Covers phys_box.cpp, soft_body.cpp and spheres.cpp.
 #pragma once
 
 #include "app/base/hook_table.h"
@@ -44,15 +45,18 @@ struct PHYSICS_HOOKS {
   // not move.
   s32 (*box_advance)(HV3DOBJ* obj, float elapsed, float factor, s32 falling, s32 index) =
       [](HV3DOBJ*, float, float, s32, s32) -> s32 { return 0; };
-  // The debug view's marker particles (the scene objects' HOLVA_SpawnMarkerParticle); by
-  // default none is shown.
-  void (*marker)(float x, float y, float z, float size, float duration, u32 colour) =
+  // One still particle of the particle pool (game/magic), of the marker image in the colour
+  // (none when the pool is full or the clock is held); by default none is shown.
+  void (*marker_particle)(float x, float y, float z, float size, float duration, u32 colour_rgb) =
       [](float, float, float, float, float, u32) {};
 };
 PHYSICS_HOOKS& HOLVA_PhysicsHooks();
 extern bool holva_physics_debug;  // the debug view's switch
 s32 HOLVA_PhysBoxAdvance(HV3DOBJ* obj, float elapsed, float factor, s32 falling, s32 index);
 void HOLVA_PhysBoxDraw(const HV3DOBJ* obj);
+// A marker particle at the point: size, duration in ms, colour 0xRRGGBB (through the hook's
+// particle pool).
+void HOLVA_SpawnMarkerParticle(float x, float y, float z, float size, float duration, u32 colour_rgb);
 
 bool HOLVA_PointAboveTileFloor(const HOLVA_VEC3* point);
 

@@ -12,7 +12,6 @@
 using namespace platform::d3d;
 
 ATMOSPHERE_STATE CurrentAtmosphere, DesiredAtmosphere, StackedAtmosphere;
-D3DCOLOR atmosphere_fog_word = 0xFF000000u;
 bool holva_hardware_fog = true;
 bool atmosphere_edit_mode = false;
 unsigned holva_render_flags = 0;

@@ -4,6 +4,7 @@
 // the active camera, and the device's fog is programmed. Main thread only.
 #pragma once
 
+#include "app/draw/fog_vertex.h"  // the fog colour, atmosphere_fog_word
 #include "platform/d3d/d3d.h"
 
 constexpr float ATMOSPHERE_FOG_START = 0.3f;   // of the clip depth
@@ -20,7 +21,6 @@ struct ATMOSPHERE_STATE {
 };
 extern ATMOSPHERE_STATE CurrentAtmosphere, DesiredAtmosphere, StackedAtmosphere;
 
-extern platform::d3d::D3DCOLOR atmosphere_fog_word;  // the current fog colour, 0xFFRRGGBB
 extern bool holva_hardware_fog;                      // the device fogs (1 in the game)
 extern bool atmosphere_edit_mode;                    // while set, nothing moves or is applied
 extern unsigned holva_render_flags;                  // bit 0x2: the depth display (cleared here)

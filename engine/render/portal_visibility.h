@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/base/interactive_flags.h"
+#include "app/interactive/interactive_flags.h"
 #include "engine/background/rooms.h"
 #include "platform/d3d/d3d.h"
 
@@ -68,7 +68,7 @@ s32 HOLVA_PortalCullSphereInRoom(s32 room, const HOLVA_VEC3* centre, float radiu
 // its stored room, already refreshed when its room-update flag was set, -1 when unknown).
 struct PORTAL_CULL_OBJECT {
   bool is_player = false;
-  u32 flags = 0;            // its object flags (app/base/interactive_flags.h)
+  u32 flags = 0;            // its object flags (app/interactive/interactive_flags.h)
   s32 room = -1;
   HOLVA_VEC3 pos{0, 0, 0};  // the object's position
   HOLVA_VEC3 box_min{0, 0, 0}, box_max{0, 0, 0};  // its world bounding box as last drawn

@@ -95,6 +95,9 @@ void PlayerStates() {
 
 void MotionStates() {
   player_push[0] = player_push[1] = player_push[2] = 0;
+  // The player's mover at rest: momentum of the last game or level does not carry into this one.
+  player_physics.block.velocity = {0, 0, 0};
+  player_physics.forces = {0, 0, 0};
   player_avatar.turning_since = player_avatar.turning_dropped = 0;
   player_dead = false;
   player_death_time = 0;

@@ -1,7 +1,7 @@
 // The game keys that use things: the potion keys, the torch key, putting the weapon away,
 // and the take-all key of an open container (Return stands for the container's take-all
 // button until the bags are drawn).
-#include "app/base/interactive_flags.h"
+#include "app/interactive/interactive_flags.h"
 #include "app/base/interface_values.h"
 #include "app/base/player_record.h"
 #include "app/input/actions.h"

@@ -4,7 +4,7 @@
 // it (ON INVENTORYUSE: a weapon's script equips it from where it lies).
 #include "game/interface/world_clicks.h"
 
-#include "app/base/interactive_flags.h"
+#include "app/interactive/interactive_flags.h"
 #include "app/base/player_record.h"
 #include "app/display/window_input.h"
 #include "app/input/actions.h"

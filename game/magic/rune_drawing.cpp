@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "app/base/game_clock.h"
-#include "app/base/interactive_flags.h"
-#include "app/base/interactive_table.h"
+#include "app/interactive/interactive_flags.h"
+#include "app/interactive/interactive_table.h"
 #include "app/math/vector.h"
 #include "game/characters/npc/npc_layers.h"
 #include "game/magic/rune_drawing.h"

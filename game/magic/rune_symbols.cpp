@@ -7,8 +7,8 @@
 #include <new>
 
 #include "app/base/game_clock.h"
-#include "app/base/interactive_flags.h"
-#include "app/base/interactive_table.h"
+#include "app/interactive/interactive_flags.h"
+#include "app/interactive/interactive_table.h"
 #include "app/math/angle.h"
 #include "app/math/vector.h"
 #include "game/objects/table/io_record.h"

@@ -16,7 +16,6 @@
 #include "app/sound/sound_layer.h"
 #include "app/sound/speech.h"
 #include "app/sound/sound_hooks.h"
-#include "engine/background/accessors.h"
 #include "platform/random/random.h"
 #include "editor/editor_services.h"
 #include "app/math/angle.h"
@@ -24,10 +23,11 @@
 #include "engine/render/background_passes.h"
 #include "engine/background/queries.h"
 #include "game/magic/spell_services.h"
-#include "app/base/interactive_table.h"
+#include "app/interactive/interactive_table.h"
 #include "game/objects/object_services.h"
 #include "game/objects/scripts/commands/script_staging.h"
 #include "game/objects/scripts/script_timers.h"
+#include "game/objects/table/objects.h"
 #include "shell/core/player_fight.h"
 #include "shell/core/screen_effects.h"
 
@@ -228,13 +228,12 @@ bool KREPA_CameraSpeech(CAMERA_STATE* cam, float now) {
   const float u = 1.0f - t;
   auto lerp = [&](float a, float b) { return a * u + b * t; };
   const HOLVA_VEC3 A = V(k.point_a), B = V(k.point_b);
-  SOUND_HOOKS& sv = ORV_SOUND_Hooks();
-  const bool valid_target = k.target && sv.object_valid(k.target);
+  const bool valid_target = k.target && ORV_INTERACTIVE_ValidIOAddress(k.target);
   switch (k.kind) {
     case 1: {
-      const float pitch = HOLVA_AngleMod360(lerp(k.start_angles[0], k.end_angles[0]) + sv.object_pitch(slot->speaker)) *
+      const float pitch = HOLVA_AngleMod360(lerp(k.start_angles[0], k.end_angles[0]) + slot->speaker->angles.x) *
                           HOLVA_DEG2RAD;
-      const float yaw = HOLVA_AngleMod360(lerp(k.start_angles[1], k.end_angles[1]) + sv.object_yaw(slot->speaker)) *
+      const float yaw = HOLVA_AngleMod360(lerp(k.start_angles[1], k.end_angles[1]) + slot->speaker->angles.y) *
                         HOLVA_DEG2RAD;
       const float d = lerp(k.values[0], k.values[1]);
       AimFrom(cam, {A.x - std::sin(yaw) * d, A.y + std::sin(pitch) * d, A.z + std::cos(yaw) * d}, A);
@@ -339,7 +338,7 @@ void KREPA_UpdatePlayerAndCameras() {
 
   // H3 to H6: where the view is.
   CAMERA_STATE* cam = &main_camera;
-  bool external = frame_step.external_camera;
+  bool external = active_camera_external;
   if (KREPA_CameraFlyingEye(cam) || KREPA_CameraThirdPerson(cam)) external = true;
   else KREPA_CameraPlayerEyes(cam, has_body ? &body : nullptr);
   if (KREPA_CameraConversation(cam, Random01)) external = true;
@@ -364,7 +363,7 @@ void KREPA_UpdatePlayerAndCameras() {
   KREPA_ApplyScreenShake();
   HOLVA_PrepareCamera(active_camera);
   PlaceListener(active_camera);
-  frame_step.external_camera = external;
+  active_camera_external = external;
 
   // H16, H17: the head (the body's selection "1st") hidden while the view is the eyes' own, so
   // the camera never looks out through its inside, and shown to an external view; the body

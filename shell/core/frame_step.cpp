@@ -317,7 +317,7 @@ HRESULT KREPA_FrameStep() {
     static const s32 kNext[5] = {2, 2, 3, 4, 0};  // 0 -> 2 -> 3 -> 4 -> 0
     editor_switches.portal_view_mode = kNext[editor_switches.portal_view_mode % 5];
   }
-  frame_step.external_camera = editor_switches.third_person;
+  active_camera_external = editor_switches.third_person;
   KREPA_FrameSetRenderState(RS_FOGENABLE, 0);
 
   // F: menu, quick save and quick load.

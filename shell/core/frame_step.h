@@ -22,7 +22,6 @@ struct FRAME_STEP_STATE {
   bool quick_load_request = false;
   bool edit_mode = true;          // the game's play mode clears it at start-up
   bool editor_play_mode = false;  // the editor's play mode (KREPA_SwitchPlayMode)
-  bool external_camera = false;
   bool profiler = false;          // nothing sets it unless ORV_PROFILER=1
   bool debug_overlay = false;
   bool post_load_smoke = false;

@@ -1,11 +1,14 @@
 // Every hook table filled, slot by slot, from the bottom layer up. Each owner's header says
-// what its slots are for; the optional slots, whose fillers are subsystems not built yet,
-// keep their defaults here (each owner's <OWNER>_HOOKS_OPTIONAL):
+// what its slots are for. A slot is an event or a question that an upper layer answers; what
+// lower code reads of an interactive object it reads from the object's engine part
+// (app/interactive/io_engine_part.h), with no slot. The optional slots, whose fillers are
+// subsystems not built yet, keep their defaults here (each owner's <OWNER>_HOOKS_OPTIONAL):
 //   the interactive objects' drawing and the characters' animations: OBJECT_DRAW_HOOKS'
-//     skills, body yaw, particles, dissolves, pushes, body turn, fire, player halos and water,
-//     ANIMATION_HOOKS' walks, runs and footsteps; LIGHT_HOOKS::notify_markers;
-//     BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS' dragged object;
-//   the characters: PATH_QUEUE_HOOKS::static_lights; SOUND_HOOKS' audible sounds;
+//     skills, body yaw, particles, dissolves (burst, spell's end, destruction), water, pushes,
+//     body turn, fire and player halos, ANIMATION_HOOKS whole (walks, runs and footsteps);
+//     LIGHT_HOOKS::notify_markers; BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS'
+//     dragged object;
+//   the characters: PATH_QUEUE_HOOKS::static_lights;
 //   the particles: SOUND_HOOKS::water_splash;
 //   the spells: LIGHT_HOOKS::special_vision;
 //   the in-game interface: RENDER_HOOKS::book_open; the editor: CHOOSER_HOOKS whole (its
@@ -25,12 +28,9 @@
 #include "editor/editor_services.h"
 #include "engine/animation/animation.h"
 #include "engine/drawing/object_drawing.h"
-#include "engine/drawing/scene_objects.h"
 #include "engine/drawing/texture_batches.h"
-#include "engine/drawing/vertex_lighting.h"
 #include "engine/objects/links.h"
 #include "engine/objects/prax.h"
-#include "engine/background/accessors.h"
 #include "engine/background/background.h"
 #include "engine/level/scene_load.h"
 #include "engine/lights/lights.h"
@@ -56,7 +56,7 @@
 #include "game/menus/levels.h"
 #include "game/menus/menu_config.h"
 #include "game/menus/menu_services.h"
-#include "app/base/interactive_table.h"
+#include "app/interactive/interactive_table.h"
 #include "app/base/player_record.h"
 #include "app/sys/paths.h"
 #include "game/characters/inventory/inventory.h"
@@ -103,17 +103,11 @@ void KREPA_FillHookTables() {
     if (g_menu_config != nullptr) g_menu_config->ReadString("MISC", key, &value);
     return value;
   };
-  sound.external_camera = [] { return frame_step.external_camera; };
-  // The objects' questions, answered from the object records.
-  sound.object_valid = [](IO_RECORD* io) { return ORV_INTERACTIVE_ValidIOAddress(io); };
-  sound.object_position = [](IO_RECORD* io) { return io ? io->position : SOUND_VEC{}; };
-  sound.object_yaw = [](IO_RECORD* io) { return io ? io->angles.y : 0.0f; };
-  sound.object_pitch = [](IO_RECORD* io) { return io ? io->angles.x : 0.0f; };
+  // What the object records' kind data and the inventory say of an object.
   sound.object_owns_view = [](IO_RECORD* io) {
     CAMERA_DATA* camera = IO_Camera(io);
     return camera && active_camera == &camera->cam;
   };
-  sound.object_is_character = [](IO_RECORD* io) { return io && (io->object_flags & IO_NPC); };
   sound.object_voice_pitch = [](IO_RECORD* io) {
     const NPC_DATA* npc = IO_Npc(io);
     return npc ? npc->speak_pitch : 1.0f;
@@ -123,8 +117,6 @@ void KREPA_FillHookTables() {
     ORV_INVENTORY_GetIOSoundPosition(io, &at);
     return at;
   };
-  sound.object_base_name = [](IO_RECORD* io) { return io ? PathBaseName(io->model_path) : std::string(); };
-  sound.object_speech_variant = [](IO_RECORD* io) { return io ? &io->speech_variant : nullptr; };
   sound.player_front_point = [] {
     SOUND_VEC at;
     ORV_PLAYER_GetFrontPoint(&at);
@@ -136,23 +128,15 @@ void KREPA_FillHookTables() {
     ORV_NPC_EmitAudibleSound(&at, source, divisor, presence);
   };
 
-  // app/sound, the speech: the object table, the interface's cinemascope, the scripts'
-  // controls switch and the editor's "Hide Speech" option.
+  // app/sound, the speech: the scripts, the talk animation, the interface's cinemascope, the
+  // scripts' controls switch and the editor's "Hide Speech" option.
   SPEECH_HOOKS& speech = ORV_SPEECH_Hooks();
-  speech.object_index = [](IO_RECORD* io) { return static_cast<int>(ORV_INTERACTIVE_GetIndex(io)); };
   speech.cinemascope_on = [] { return cinemascope; };
   speech.cinemascope_opening = [] { return cinemascope_opening; };
   speech.player_controls_off = [] { return script_requests.player_controls_off; };
   speech.hide_speech = [] { return editor_switches.hide_speech; };
   speech.resume_script = ORV_SCRIPT_ResumeAfterSpeech;
   // The talk animation plays on the fourth layer.
-  speech.has_animation = [](IO_RECORD* io, int index) {
-    return io && index >= 0 && index < IO_ANIMATION_COUNT && io->animations[index] != nullptr;
-  };
-  speech.layer_plays = [](IO_RECORD* io, int index) {
-    return io && index >= 0 && index < IO_ANIMATION_COUNT && io->animations[index] &&
-           io->layers[3].cur_anim == io->animations[index] && !(io->layers[3].flags & ANIM_ENDED);
-  };
   speech.start_talk = [](IO_RECORD* io, int index) { ORV_SCRIPT_SetLayerAnim(io, index, 3, false, false); };
   speech.stop_talk = [](IO_RECORD* io) {
     if (!io || !io->layers[3].cur_anim) return;
@@ -160,65 +144,10 @@ void KREPA_FillHookTables() {
     io->layers[3].cur_anim = nullptr;
   };
 
-  // engine/drawing, the scene objects: the object records, the player and the particle
-  // pool's marker points.
-  SCENE_OBJECT_HOOKS& scene_objects = HOLVA_SceneObjectHooks();
-  scene_objects.mesh = [](IO_RECORD* io) { return io ? io->mesh : nullptr; };
-  scene_objects.position = [](IO_RECORD* io, HOLVA_VEC3* out) { *out = io->position; };
-  scene_objects.cylinder_height = [](IO_RECORD* io) { return io->physics.cyl.height; };
-  scene_objects.player_position = [](HOLVA_VEC3* out) {
-    if (!ORV_INTERACTIVE_Get(0)) return false;
-    *out = HOLVA_VEC3{player.pos[0], player.pos[1], player.pos[2]};
-    return true;
-  };
-  scene_objects.for_each_standing = [](IO_RECORD* except,
-                                       void (*visit)(void* ctx, const HOLVA_VEC3& pos, const char* name), void* ctx) {
-    for (s32 i = 1; i < interactive_table.count; ++i) {
-      IO_RECORD* io = interactive_table.io[i];
-      if (!io || io == except || io->presence != IO_IN_SCENE || !(io->object_flags & (IO_ITEM | IO_NPC))) continue;
-      char name[IO_PATH_SIZE + 8];
-      ORV_INTERACTIVE_GetScriptName(io, name, sizeof name);
-      visit(ctx, io->position, name);
-    }
-  };
-  scene_objects.marker_particle = ORV_PARTICLES_SpawnMarker;
-
-  // engine/objects, the tweaks: the object records and the objects' model loader.
+  // engine/objects, the tweaks: the objects' model loader.
   TWEAK_HOOKS& tweaks = HOLVA_TweakHooks();
-  tweaks.mesh = [](IO_RECORD* io) { return io ? &io->mesh : nullptr; };
-  tweaks.saved_mesh = [](IO_RECORD* io) { return io ? &io->saved_mesh : nullptr; };
-  tweaks.is_character = [](IO_RECORD* io) { return io && (io->object_flags & IO_NPC) != 0; };
-  tweaks.clear_anim_blend = [](IO_RECORD* io) {
-    io->anim_blend = 0;
-    io->anim_blend_time = 0;
-  };
   tweaks.load_object = [](const char* path, const char* textures, u32 flags) {
     return ORV_INTERACTIVE_LoadObject(textures, path, flags);
-  };
-
-  // engine/animation: the object records' layers, speed and animation table.
-  ANIMATION_HOOKS& animation = HOLVA_AnimationHooks();
-  animation.layers = [](IO_RECORD* io) { return io ? io->layers : nullptr; };
-  animation.is_player = [](IO_RECORD* io) { return io && ORV_INTERACTIVE_GetIndex(io) == 0; };
-  animation.is_character = [](IO_RECORD* io) { return io && (io->object_flags & IO_NPC) != 0; };
-  animation.scripts_stopped = [](IO_RECORD* io) { return io && (io->object_flags & IO_SCRIPT_STOPPED) != 0; };
-  animation.position = [](IO_RECORD* io, HOLVA_VEC3* out) {
-    if (!io) return false;
-    *out = io->position;
-    return true;
-  };
-  animation.speed = [](IO_RECORD* io) { return io ? io->speed_factor + io->speed_modifier : 1.0f; };
-  animation.carried_fraction = [](IO_RECORD* io) { return io ? &io->anim_time_carry : nullptr; };
-  animation.anim_changed = [](IO_RECORD* io) { return io ? &io->anim_changed : nullptr; };
-  animation.stamp_time = [](IO_RECORD* io) { return io ? reinterpret_cast<s32*>(&io->anim_stamp) : nullptr; };
-  animation.reset_movement = [](IO_RECORD* io) { io->move = io->previous_move = HOLVA_VEC3{0, 0, 0}; };
-  animation.anim_table = [](IO_RECORD* io, s32* count) -> ANIM_CACHE_SLOT** {
-    *count = io ? IO_ANIMATION_COUNT : 0;
-    return io ? io->animations : nullptr;
-  };
-  animation.for_each_object = [](void (*visit)(IO_RECORD* io)) {
-    for (s32 i = 0; i < interactive_table.count; ++i)
-      if (IO_RECORD* io = interactive_table.io[i]) visit(io);
   };
 
   // engine/objects: the scene readers hand their lights and their polygons on.
@@ -235,26 +164,20 @@ void KREPA_FillHookTables() {
 
   // engine/navigation, the cylinder placement: the characters' climb rules.
   COLLISION_HOOKS& collision = HOLVA_CollisionHooks();
-  collision.is_character = [](IO_RECORD* io) { return io && (io->object_flags & IO_NPC) != 0; };
   collision.may_climb = [](IO_RECORD* io) { return ORV_COLLISION_MayClimb(io); };
   collision.fall_refuses = [](IO_RECORD* io, float rise, const HOLVA_VEC3& step) {
     return ORV_COLLISION_ClimbRefuses(io, rise, HOLVA_Length(&step));
   };
 
-  // engine/lights: the object drawing's vertex lighting bakes the background.
-  LIGHT_HOOKS& lights = HOLVA_LightHooks();
-  lights.light_vertices = HOLVA_LightObjectVertex;
-
-  // engine/physics: the debug view's markers through the scene objects.
+  // engine/physics: the falling boxes' advance and the debug view's marker particles.
   PHYSICS_HOOKS& physics = HOLVA_PhysicsHooks();
-  physics.marker = HOLVA_SpawnMarkerParticle;
+  physics.marker_particle = ORV_PARTICLES_SpawnMarker;
   physics.box_advance = ORV_PHYSICS_AdvanceBox;
 
   // engine/drawing: the texture batches' world draws go through the level renderer.
   MESH_BATCH_HOOKS& batches = HOLVA_MeshBatchHooks();
   batches.world_list = HOLVA_DrawWorldTriangles;
   batches.set_view = HOLVA_SetDeviceView;
-  batches.fog_colour = []() -> platform::d3d::D3DCOLOR { return atmosphere_fog_word; };
 
   // engine/render: the spells' magic sight and particle pool, the frame step's mode.
   BACKGROUND_PASS_HOOKS& passes = HOLVA_BackgroundPassHooks();
@@ -269,16 +192,10 @@ void KREPA_FillHookTables() {
     ORV_INTERACTIVE_RenderAll(device, 0, 3200);
   };
 
-  // engine/drawing, the objects' drawing: the object records, the player, the frame's
-  // camera choice, the portals and the level renderer's halo quads.
+  // engine/drawing, the objects' drawing: the object records' kind data, the frame's camera
+  // choice, the portals and the level renderer's halo quads.
   OBJECT_DRAW_HOOKS& object_draw = HOLVA_ObjectDrawHooks();
-  object_draw.describe = ORV_INTERACTIVE_DescribeForDrawing;
-  object_draw.external_camera = [] { return frame_step.external_camera; };
-  object_draw.player_position = [](HOLVA_VEC3* out) {
-    if (!ORV_INTERACTIVE_Get(0)) return false;
-    *out = HOLVA_VEC3{player.pos[0], player.pos[1], player.pos[2]};
-    return true;
-  };
+  object_draw.describe_kind = ORV_INTERACTIVE_DescribeKindForDrawing;
   object_draw.portal_cull = [](IO_RECORD* io, HV3DOBJ*, const HOLVA_VEC3* position, const float*) -> s32 {
     if (!io) return HOLVA_PortalCullObject(nullptr, position);
     const PORTAL_CULL_OBJECT o = ORV_INTERACTIVE_PortalCullRecord(io);

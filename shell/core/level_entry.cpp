@@ -31,6 +31,7 @@
 #include "engine/render/atmosphere.h"
 #include "engine/render/fog_emitters.h"
 #include "game/characters/character_services.h"
+#include "game/characters/npc/npc.h"
 #include "game/characters/npc/perception.h"
 #include "game/interface/interface_services.h"
 #include "game/magic/decal_pool.h"
@@ -136,6 +137,7 @@ int KREPA_ResetForLevel(int) {
   ORV_BOOM_ClearAll();
   ORV_DAMAGE_ResetZones();
   ORV_NPC_ForgetPlayerRoom();
+  ORV_NPC_RestartPerceptionRound();
   ORV_MISSILE_ClearAll();
   ORV_SPELLS_ClearAll();
   ORV_RUNES_ClearAllSymbolDraws();

@@ -42,7 +42,6 @@
 #include "editor/editor_services.h"
 #include "editor/snapshot.h"
 #include "engine/animation/animation.h"
-#include "engine/drawing/vertex_lighting.h"
 #include "engine/objects/ftl.h"
 #include "app/textures/texture.h"
 #include "engine/background/background.h"
@@ -144,7 +143,7 @@ void KREPA_MinimiseAndClear() {
   ORV_MINIMAP_FreeAll();
   if (ApplicationObject && ApplicationObject->zbuffer_lock) UnlockZBuffer();
   ORV_LEVELFILE_ClearLevel(2);
-  Tex_DeleteAll();
+  KREPA_DeleteAllTextures();
   ORV_CINEMATIC_DeletePlayer();
 }
 
@@ -303,7 +302,7 @@ void KREPA_AtExit() {
   ORV_INTERACTIVE_FreeSharedModels();
   HOLVA_FreeBackground(active_background);
   HOLVA_FreeAllAnimations();
-  Tex_DeleteAll();
+  KREPA_DeleteAllTextures();
   ORV_SCRIPT_FreeGlobals();
   ORV_TIMER_ClearAll();
   ORV_TEXT_ReleaseFonts();

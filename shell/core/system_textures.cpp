@@ -6,11 +6,16 @@
 
 #include "app/spells/spell_table.h"
 #include "app/textures/texture.h"
+#include "engine/background/background.h"
+#include "engine/background/rooms.h"
 #include "engine/render/background_draw.h"
 #include "engine/render/background_passes.h"
 #include "engine/render/fog_emitters.h"
+#include "engine/render/portal_visibility.h"
+#include "engine/render/room_buffers.h"
 #include "game/characters/paths/path_editor.h"
 #include "game/magic/particle_pool.h"
+#include "shell/core/krepa.h"
 
 SYSTEM_TEXTURES system_textures;
 
@@ -134,4 +139,21 @@ TEXTURE_ENTRY* KREPA_LoadSpellTable() {
   particle_textures.marker = s.sphere_map;
   for (int i = 0; i < 24; ++i) particle_textures.fire_frames[i] = s.fireball_frames[i];
   return g_last;
+}
+
+void KREPA_DeleteAllTextures() {
+  HOLVA_ReleaseRoomBuffers();
+  HOLVA_FreeRoomVisibility();
+  HOLVA_ReleasePortals();
+  HOLVA_FreeBackground(active_background);
+  ORV_PARTICLES_ClearAll();
+  particle_textures = PARTICLE_TEXTURES{};
+  system_textures = SYSTEM_TEXTURES{};
+  pass_textures.boom = pass_textures.environment = nullptr;
+  fog_smoke_texture = nullptr;
+  HOLVA_SetWaterLavaTexture(nullptr);
+  path_editor.zone_marker = path_editor.path_marker = nullptr;
+  for (SPELL_INFO& s : spell_descriptors) s.icon = nullptr;
+  system_icons = SYSTEM_ICONS{};
+  Tex_DeleteAll();
 }

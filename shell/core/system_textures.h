@@ -49,3 +49,10 @@ extern SYSTEM_TEXTURES system_textures;
 TEXTURE_ENTRY* KREPA_LoadSpellTable();
 // The spell descriptors' names and descriptions (shutdown).
 void KREPA_FreeSpellTable();
+// Every texture deleted (Tex_DeleteAll) with what names one: the level's scene (its
+// background polygons, rooms and room buffers; the level's objects are cleared before), the
+// system textures and the copies of them that the engine's passes, the fog, the water and
+// lava layer, the path editor and the spell icons keep, the rune icons, and the particle pool
+// with its images (its particles name them). What empties the texture list calls this, never
+// Tex_DeleteAll alone, so nothing is left pointing into it.
+void KREPA_DeleteAllTextures();

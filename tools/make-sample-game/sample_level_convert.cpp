@@ -2,7 +2,6 @@
 #include <string>
 
 #include "app/base/player_record.h"
-#include "engine/drawing/vertex_lighting.h"
 #include "engine/objects/prax.h"
 #include "engine/background/background.h"
 #include "engine/background/fast_scene.h"
@@ -36,11 +35,7 @@ void Bake(SAMPLE_LEVEL* level) {
     l->rgb = {s.rgb[0] / 255.0f, s.rgb[1] / 255.0f, s.rgb[2] / 255.0f};
     l->fall_start = s.fall_start, l->fall_end = s.fall_end, l->intensity = s.intensity;
   }
-  LIGHT_HOOKS& hooks = HOLVA_LightHooks();
-  const LIGHT_HOOKS saved = hooks;
-  hooks.light_vertices = HOLVA_LightObjectVertex;
   HOLVA_PrecalcLightRect(0, 0, g->size_x - 1, g->size_z - 1);
-  hooks = saved;
   HOLVA_InitLights();
   level->vertex_colours.clear();
   for (s32 z = 0; z < g->size_z; ++z)

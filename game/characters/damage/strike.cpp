@@ -52,6 +52,14 @@ constexpr float kPlayerWear = 0.2f;         // the player's weapon wears this mu
 
 float R() { return platform::random::RandUnit(); }
 
+// Empties the resolved list when the strike check returns, whichever way it does: the list
+// lives only during one check, so a later sphere collection (a thrown object's) leaves out
+// nothing the last blow resolved.
+struct RESOLVED_LIST_SCOPE {
+  RESOLVED_LIST_SCOPE() { strike_resolved_count = 0; }
+  ~RESOLVED_LIST_SCOPE() { strike_resolved_count = 0; }
+};
+
 void Resolved(s32 index) {
   strike_resolved[strike_resolved_count] = static_cast<s16>(index);
   if (strike_resolved_count < STRIKE_RESOLVED_LIMIT) ++strike_resolved_count;
@@ -184,7 +192,7 @@ bool ResolveTouch(const HELD& striker, s32 source, const HELD& weapon, s32 weapo
 s32 ORV_EQUIPMENT_StrikeCheck(IO_RECORD* attacker, IO_RECORD* weapon, float strength, s32 flags, s32 only) {
   const s32 source = ORV_INTERACTIVE_GetIndex(attacker);
   const s32 weapon_index = ORV_INTERACTIVE_GetIndex(weapon);
-  strike_resolved_count = 0;
+  const RESOLVED_LIST_SCOPE resolved_list;
   if (weapon_index < 0 || !weapon) return 0;
   const float drain = ORV_EQUIPMENT_GetSpecialValue(weapon, EQUIP_SPECIAL_DRAINLIFE);
   const float paralyse = ORV_EQUIPMENT_GetSpecialValue(weapon, EQUIP_SPECIAL_PARALYSE);

@@ -47,8 +47,8 @@ extern STRIKE_SOUND_TRACE strike_sounds;
 // ---- the resolved list ------------------------------------------------------------------
 // The objects the current strike check has resolved: room for 20 table indices, the count
 // never above 19 (from the twentieth on, each is written in the last place and not counted).
-// The strike check empties and fills it; the sphere collection (collision.h) leaves the
-// objects in it out.
+// The strike check fills it and empties it on its start and return, so it holds entries only
+// during a check; the sphere collection (collision.h) leaves the objects in it out.
 constexpr s32 STRIKE_RESOLVED_SIZE = 20;
 constexpr s32 STRIKE_RESOLVED_LIMIT = 19;
 extern s16 strike_resolved[STRIKE_RESOLVED_SIZE];

@@ -66,6 +66,10 @@ float ORV_NPC_DistanceToTarget(IO_RECORD* io);
 void ORV_NPC_PoisonTick(IO_RECORD* io);
 void ORV_NPC_WaterCheck(IO_RECORD* io);
 void ORV_NPC_Manage(IO_RECORD* io);
+// The perception counter (the treat-zone entry that looks for the player this frame) back to
+// its start: a level's first frames test its characters in the same order whatever level or
+// game ran before (the level entry's reset).
+void ORV_NPC_RestartPerceptionRound();
 
 void ORV_NPC_ClearDeadLayers(IO_RECORD* io);
 void ORV_NPC_ReleaseFlareOwner(IO_RECORD* io);

@@ -167,6 +167,8 @@ void ORV_NPC_WaterCheck(IO_RECORD* io) {
   }
 }
 
+void ORV_NPC_RestartPerceptionRound() { perception_turn = 0; }
+
 void ORV_NPC_ManageAll() {
   NPC_TakePathAnswers();
   const s32 count = treat_zone.count;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/base/interactive_flags.h"
+#include "app/interactive/interactive_flags.h"
 #include "game/characters/damage/dismemberment.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/characters/npc/npc.h"

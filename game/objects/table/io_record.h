@@ -13,11 +13,11 @@
 // Main thread only; the pathfinder thread touches a character's path request alone.
 #pragma once
 
-#include "app/base/interactive_flags.h"
+#include <type_traits>
+
+#include "app/interactive/io_engine_part.h"
 #include "app/math/camera.h"
 #include "app/math/vector.h"
-#include "engine/animation/animation.h"
-#include "engine/navigation/collision.h"
 #include "game/objects/scripts/script_record.h"
 #include "platform/base/types.h"
 
@@ -36,20 +36,10 @@ struct SYMBOL_DRAW;
 struct TWEAK_ENTRY;
 
 // ---- sizes ------------------------------------------------------------------------------
-constexpr s32 IO_ANIMATION_COUNT = 200;  // numbered animations of an object
 constexpr s32 IO_NAME_SIZE = 64;         // main event, name key, group names
-constexpr s32 IO_PATH_SIZE = 256;        // model path, weapon name, tweak texts
 constexpr s32 IO_CAST_STATE_COUNT = 5;
 
 constexpr u16 IO_EDITOR_SELECTED = 0x2;  // editor_flags: selected in the editor
-
-struct OBJECT_HALO {
-  float rgb[3] = {0, 0, 0};
-  float radius = 0;
-  s32 flags = 0;    // 0 no halo; 0x1 on, 0x2 negative, 0x4 with a light
-  s32 light = -1;   // the halo's dynamic light, -1 none
-};
-constexpr u32 HALO_ON = 0x1, HALO_NEGATIVE = 0x2, HALO_LIGHT = 0x4;
 
 // One group name of an object (SETGROUP), compared without regard to case.
 struct IO_GROUP {
@@ -169,36 +159,20 @@ struct NPC_DATA {
 };
 
 // ---- the record -------------------------------------------------------------------------
-struct IO_RECORD {
-  u32 object_flags = 0;
+// The record begins with the engine's part (its only base): the fields the engine and the
+// sound layer read (app/interactive/io_engine_part.h). What follows is the game's own.
+struct IO_RECORD : IO_ENGINE_PART {
   HOLVA_VEC3 previous_position{};
-  HOLVA_VEC3 position{};       // for characters the feet
-  // The displacement asked for this frame (the animation's movement accumulates here) and
-  // the one of the previous frame; cleared together.
-  HOLVA_VEC3 move{};
-  HOLVA_VEC3 previous_move{};
   HOLVA_VEC3 push_vector{};
-  HOLVA_VEC3 angles{};         // pitch, heading (yaw), roll
-  IO_PHYSICS_BLOCK physics{};  // its cylinder follows position
   s16 room = 0;                // -1 not yet determined
   s16 room_update = 0;         // 0x1: recompute the room before its next use
   float cylinder_height = 0;   // before scaling; negative: upwards from the feet
   float cylinder_radius = 0;
   TEXTURE_ENTRY* icon = nullptr;
-  HV3DOBJ* mesh = nullptr;     // owned, except the shared meshes of gold, cameras and markers
-  ANIM_CACHE_SLOT* animations[IO_ANIMATION_COUNT] = {};  // each holds one lock on its slot
-  ANIM_LAYER layers[ANIM_LAYERS_PER_OBJECT]{};
-  s32 anim_changed = 0;        // the animation changed this frame
-  u32 anim_stamp = 0;          // game time of the last animation step
-  s32 anim_blend = 0;          // blending from a stamped pose; cleared when a tweak changes the mesh
-  u32 anim_blend_time = 0;
   void* vertex_cache = nullptr;
   s32 vertex_cache_count = 0;
   s32 vertex_cache_valid = 0;
-  HOLVA_VEC3 bounds_low{}, bounds_high{};  // world box of the last drawing
-  s16 screen_bounds[4] = {};   // left, top, right, bottom; -1 when not drawn
   char* mesh_override_path = nullptr;  // USEMESH's model path (256 bytes), owned
-  HV3DOBJ* saved_mesh = nullptr;       // set aside while a tweak replaces the mesh
   s32 sound_handle = 0;
   u32 object_type_flags = 0;   // item type bits (SETOBJECTTYPE)
   s32 spawned = 0;             // 0 placed by the level; 1 made by a script; 2 a character's weapon
@@ -206,31 +180,22 @@ struct IO_RECORD {
   s32 target = 0;              // object index; -2 none, -3 its path
   void* kind_data = nullptr;   // NPC_DATA, ITEM_DATA, FIX_DATA or CAMERA_DATA by kind
   CONTAINER_GRID* container = nullptr;
-  s16 presence = 0;
   s16 collision_flags = 0;     // 0x1 with the player, 0x2 with the world
   char main_event[IO_NAME_SIZE] = {};  // empty: the standard ON MAIN
   float ir_color[3] = {};
-  s32 instance_number = 0;     // 0 none yet; negative: never found by name
   float weight = 0;
   char name_key[IO_NAME_SIZE] = {};
   u16 editor_flags = 0;        // IO_EDITOR_SELECTED
-  u16 state_flags = 0;
   HOLVA_VEC3 velocity{};       // falling-object physics
   s32 physics_state = 0;
   HOLVA_VEC3 initial_position{};
   HOLVA_VEC3 initial_angles{};
-  char model_path[IO_PATH_SIZE] = {};  // its base name names the object and its scripts
-  float scale = 0;
   USE_PATH* use_path = nullptr;
   SYMBOL_DRAW* symbol_draw = nullptr;
   s16 light = 0;               // dynamic light owned, -1 none
-  s16 speech_variant = 0;
   PATH_ZONE* zone = nullptr;
   s16 zone_presence = 0;       // the presence at the last zone test
-  OBJECT_HALO halo{};
   OBJECT_HALO halo_native{};
-  u32 effect_flags = 0;        // 0x1 dissolve running, 0x2 the dissolve came from a spell
-  u32 dissolve_start = 0;
   SCRIPT_RECORD class_script{};
   SCRIPT_RECORD instance_script{};
   s16 events_received = 0;
@@ -254,16 +219,11 @@ struct IO_RECORD {
   u8 cast_runes[4] = {255, 255, 255, 255};    // the cast's runes still to draw, the next first (255 none)
   s16 flare_count = 0;
   s16 no_collide_with = 0;     // object index, -1 none
-  float invisibility = 0;      // 0 visible to 1; above 1: the value less 1
-  float anim_time_carry = 0;
-  float speed_factor = 0;      // 0 to 10
-  float speed_modifier = 0;
   s32* spells = nullptr;       // active-spell indices acting on it
   s16 spell_count = 0;
   s32 damage_zone = 0;         // -1 none
   float box_factor = 0;
   float full_durability = 0, durability = 0;
-  s16 poison_amount = 0, poison_count = 0;  // a count of 0: not poisonous
   float ignition = 0;          // above 0 it burns
   s32 ignition_light = 0, ignition_sound = 0;
   float head_angle = 0;
@@ -276,12 +236,14 @@ struct IO_RECORD {
   s16 stamp_set = 0;
   s16 tweak_count = 0;
   TWEAK_ENTRY* tweaks = nullptr;
-  s8 secret_value = 0;         // -1 none, 0 to 100
   char* shop_category = nullptr;
   float shop_multiplier = 0;
   char* inventory_skin = nullptr;
   u32 serial = 0;              // set by the allocation, never the same twice in a process
 };
+// Lower code reaches the engine's part through IO_Engine, which takes the part to lie at the
+// start of the record: it is the one base and the record has no virtual functions.
+static_assert(std::is_base_of_v<IO_ENGINE_PART, IO_RECORD> && !std::is_polymorphic_v<IO_RECORD>);
 
 // The kind data of a record, or null when it is of another kind (or has none).
 inline ITEM_DATA* IO_Item(IO_RECORD* io) {

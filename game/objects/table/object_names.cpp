@@ -149,16 +149,6 @@ s32 ORV_INTERACTIVE_GetIOByName(const char* name) {
   return FirstBearer(base, ident);
 }
 
-void ORV_INTERACTIVE_GetScriptName(const IO_RECORD* io, char* out, size_t size) {
-  if (!out || size == 0) return;
-  if (!io) {
-    out[0] = '\0';
-    return;
-  }
-  const std::string_view base = BaseName(io);
-  std::snprintf(out, size, "%.*s_%04d", static_cast<int>(base.size()), base.data(), io->instance_number);
-}
-
 void ORV_INTERACTIVE_GetDisplayName(const IO_RECORD* io, char* out, size_t size) {
   if (io && interactive_table.io && interactive_table.count > 0 && io == interactive_table.io[0]) {
     ps::CopyBounded(out, size, "PLAYER");

@@ -8,7 +8,7 @@
 #include "app/base/player_record.h"
 #include "engine/objects/object.h"
 #include "engine/objects/physics_records.h"
-#include "engine/background/accessors.h"
+#include "app/interactive/interactive_table.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script.h"

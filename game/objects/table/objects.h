@@ -14,8 +14,7 @@
 
 #include <cstddef>
 
-#include "app/base/interactive_table.h"
-#include "engine/background/accessors.h"  // ORV_INTERACTIVE_GetIndex, the one index search
+#include "app/interactive/interactive_table.h"
 #include "game/objects/table/io_record.h"
 #include "platform/base/types.h"
 
@@ -59,8 +58,7 @@ constexpr s32 IO_LOOKUP_SELF = -2;  // "self" / "me": the object running the scr
 // without regard to case with the script names of the objects from slot 0 up, skipping
 // negative idents; the first match wins, -1 when none.
 s32 ORV_INTERACTIVE_GetIOByName(const char* name);
-// Writes the script name ("%s_%04d") into out (at least 1 character); "" for null.
-void ORV_INTERACTIVE_GetScriptName(const IO_RECORD* io, char* out, size_t size);
+// The script name: ORV_INTERACTIVE_GetScriptName (app/interactive/io_engine_part.h).
 // The script name, or "PLAYER" for slot 0: the form scripts read object names in.
 void ORV_INTERACTIVE_GetDisplayName(const IO_RECORD* io, char* out, size_t size);
 // The model path and ident writers that keep the name index true.

@@ -2,7 +2,7 @@
 // touches, once per character and frame.
 #include <vector>
 
-#include "app/base/interactive_table.h"
+#include "app/interactive/interactive_table.h"
 #include "engine/objects/object.h"
 #include "game/characters/damage/damage.h"
 #include "game/objects/table/io_record.h"

@@ -37,5 +37,6 @@ void ORV_INTERACTIVE_ComputeTargetPos(IO_RECORD* io, s32 step_ms);
 s32 ORV_INTERACTIVE_GoldMeshIndex(s32 amount);
 // What the portals' object tests read of an object (its stored room).
 PORTAL_CULL_OBJECT ORV_INTERACTIVE_PortalCullRecord(IO_RECORD* io);
-// What the object drawing reads of an object (OBJECT_DRAW_HOOKS::describe).
-bool ORV_INTERACTIVE_DescribeForDrawing(IO_RECORD* io, DRAW_IO_STATE* out);
+// What the object drawing reads of an object's kind data (OBJECT_DRAW_HOOKS::describe_kind): a
+// character's poison, a fixed object's trap.
+void ORV_INTERACTIVE_DescribeKindForDrawing(IO_RECORD* io, DRAW_IO_STATE* out);

@@ -201,34 +201,7 @@ void ORV_INTERACTIVE_RenderAll(IDirect3DDevice7* device, float near, float far) 
   }
 }
 
-static_assert(offsetof(IO_RECORD, bounds_high) == offsetof(IO_RECORD, bounds_low) + 3 * sizeof(float),
-              "the drawing reads the world box as six floats");
-
-bool ORV_INTERACTIVE_DescribeForDrawing(IO_RECORD* io, DRAW_IO_STATE* out) {
-  if (!io) return false;
-  DRAW_IO_STATE s;
-  s.flags = io->object_flags;
-  s.game_flags = io->state_flags;
-  s.player = IsPlayer(io);
-  s.invisibility = io->invisibility;
-  s.scale = io->scale;
-  s.angles = io->angles;
-  s.halo.flags = static_cast<u32>(io->halo.flags);
-  for (int k = 0; k < 3; ++k) s.halo.rgb[k] = io->halo.rgb[k];
-  s.halo.radius = io->halo.radius;
-  if (const NPC_DATA* npc = IO_Npc(io)) s.poison = npc->poison;
-  s.poisonous = io->poison_amount;
-  s.poisonous_count = io->poison_count;
-  if (const FIX_DATA* fix = IO_Fix(io)) s.trap = fix->trap_value;
-  s.secret = io->secret_value;
-  s.show_state = io->presence;
-  s.bbox = &io->bounds_low.x;
-  s.screen_rect = io->screen_bounds;
-  s.effect_flags = &io->effect_flags;
-  s.dissolve_start = &io->dissolve_start;
-  s.movement = &io->move;
-  s.last_movement = &io->previous_move;
-  s.invisibility_field = &io->invisibility;
-  *out = s;
-  return true;
+void ORV_INTERACTIVE_DescribeKindForDrawing(IO_RECORD* io, DRAW_IO_STATE* out) {
+  if (const NPC_DATA* npc = IO_Npc(io)) out->poison = npc->poison;
+  if (const FIX_DATA* fix = IO_Fix(io)) out->trap = fix->trap_value;
 }

@@ -1,5 +1,3 @@
-#include "engine/background/accessors.h"
-#include "app/base/interactive_table.h"
 #include "tests/app/math/math_test_util.h"
 
 TEST(Cylinders, OverlapNeedsBothSpans) {
@@ -73,25 +71,4 @@ TEST(Triangles, BoundsAndIntersections) {
   const HOLVA_TRIANGLE& crossing = cases[5].b;
   EXPECT_TRUE(HOLVA_CoplanarTrianglesIntersect(&n, &a.v[0], &a.v[1], &a.v[2], &crossing.v[0], &crossing.v[1],
                                                &crossing.v[2]));
-}
-
-TEST(InteractiveIndex, FindsPointerAndRefusesNullOrAbsent) {
-  char storage[3] = {};
-  auto* p0 = reinterpret_cast<IO_RECORD*>(&storage[0]);
-  auto* p1 = reinterpret_cast<IO_RECORD*>(&storage[1]);
-  auto* absent = reinterpret_cast<IO_RECORD*>(&storage[2]);
-  const INTERACTIVE_TABLE saved = interactive_table;
-
-  interactive_table = {};
-  EXPECT_EQ(ORV_INTERACTIVE_GetIndex(p0), -1);  // no table
-  IO_RECORD* slots[3] = {nullptr, p1, p0};      // slot 0 empty
-  interactive_table = {3, slots};
-  EXPECT_EQ(ORV_INTERACTIVE_GetIndex(nullptr), -1);
-  EXPECT_EQ(ORV_INTERACTIVE_GetIndex(p1), 1);
-  EXPECT_EQ(ORV_INTERACTIVE_GetIndex(p0), 2);
-  EXPECT_EQ(ORV_INTERACTIVE_GetIndex(absent), -1);
-  interactive_table = {2, slots};  // entries past the count do not count
-  EXPECT_EQ(ORV_INTERACTIVE_GetIndex(p0), -1);
-
-  interactive_table = saved;
 }

@@ -6,6 +6,7 @@
 #include "app/base/game_clock.h"
 #include "app/base/screen_metrics.h"
 #include "app/draw/draw.h"
+#include "app/interactive/interactive_table.h"
 #include "app/localisation/localisation.h"
 #include "app/sound/speech.h"
 #include "app/sound/speech_draw.h"
@@ -17,25 +18,24 @@
 #include "platform/strings/strings.h"
 #include "tests/app/sound/sound_fixture.h"
 #include "tests/platform/d3d/scene.h"
+#include "tests/support/engine_part.h"
 
 using namespace soundtest;
 
 namespace {
 
-// Stand-ins for objects: the hooks look them up here.
-struct FakeObject {
+// Stand-ins for objects: an engine part (place, turn, kind, model name, speech variant) at an
+// index of the object table, with the voice pitch the sound hooks answer for it.
+struct FakeObject : IO_ENGINE_PART {
   int index = 1;
-  bool character = false;
   float pitch = 1.0f;
-  s16 variant = 0;
-  SOUND_VEC pos;
-  float yaw = 0;
-  std::string name = "guard";
+  FakeObject() { Name("guard"); }
+  void Name(const std::string& name) { platform::strings::CopyBounded(model_path, sizeof model_path, name.c_str()); }
 };
 FakeObject g_a, g_b;
-IO_RECORD* A() { return reinterpret_cast<IO_RECORD*>(&g_a); }
-IO_RECORD* B() { return reinterpret_cast<IO_RECORD*>(&g_b); }
-FakeObject* Of(IO_RECORD* io) { return reinterpret_cast<FakeObject*>(io); }
+IO_RECORD* A() { return orv_test::AsRecord(&g_a); }
+IO_RECORD* B() { return orv_test::AsRecord(&g_b); }
+FakeObject* Of(IO_RECORD* io) { return static_cast<FakeObject*>(IO_Engine(io)); }
 
 struct SpeechWorld {
   bool cinemascope = false;
@@ -81,7 +81,11 @@ class Speech : public SoundTest {
     g_a = FakeObject{};
     g_b = FakeObject{};
     g_b.index = 2;
-    g_b.name = std::string(80, 'n');
+    g_b.Name(std::string(80, 'n'));
+    // The object table holds them at their indices.
+    saved_table_ = interactive_table;
+    table_[0] = nullptr, table_[g_a.index] = A(), table_[g_b.index] = B();
+    interactive_table = {3, table_};
     g_sp = SpeechWorld{};
     auto& speech = g_world.packs["speech.pak"];
     speech["speech\\english\\long_one.wav"] = Tone(3000);
@@ -91,16 +95,10 @@ class Speech : public SoundTest {
 
     g_world.loose["localisation\\utext_english.ini"] = LocalisationTable();
     SOUND_HOOKS& s = ORV_SOUND_Hooks();
-    s.object_is_character = [](IO_RECORD* io) { return Of(io)->character; };
     s.object_voice_pitch = [](IO_RECORD* io) { return Of(io)->pitch; };
-    s.object_speech_variant = [](IO_RECORD* io) { return &Of(io)->variant; };
-    s.object_position = [](IO_RECORD* io) { return Of(io)->pos; };
-    s.object_yaw = [](IO_RECORD* io) { return Of(io)->yaw; };
-    s.object_base_name = [](IO_RECORD* io) { return Of(io)->name; };
     SPEECH_HOOKS& p = ORV_SPEECH_Hooks();
     p = SPEECH_HOOKS{};
     p.resume_script = [](IO_RECORD*, void* script, s32) { g_sp.log.push_back(static_cast<const char*>(script)); };
-    p.object_index = [](IO_RECORD* io) { return Of(io)->index; };
     p.cinemascope_on = [] { return g_sp.cinemascope; };
     p.cinemascope_opening = [] { return 100.0f; };
     ORV_SPEECH_ClearAll();
@@ -122,9 +120,12 @@ class Speech : public SoundTest {
     ORV_LOCALISATION_Release();
     FrameDelta = saved_frame_ms_;
     platform::clock::SetManualTime(false);
+    interactive_table = saved_table_;
     SoundTest::TearDown();
   }
   float saved_frame_ms_ = 0;
+  IO_RECORD* table_[3] = {};
+  INTERACTIVE_TABLE saved_table_;
 };
 
 // The same on the software device's back buffer with the general font: the subtitles and the
@@ -168,7 +169,7 @@ TEST_F(Speech, SpeakingPlaysTheVoiceForItsLengthThenReleases) {
   EXPECT_TRUE(ORV_SOUND_IsSamplePlaying(s.sample));
   EXPECT_EQ(ORV_SPEECH_FindSlotOfObject(A()), slot);
 
-  g_a.character = true;
+  g_a.object_flags |= IO_NPC;
   g_a.pitch = 2.0f;
   int fast = ORV_SPEECH_Speak(B(), "[long_one]", 1, 5, 0);
   EXPECT_EQ(ORV_SPEECH_Slots[fast].duration, 3000);  // B is no character: its pitch is 1
@@ -218,15 +219,15 @@ TEST_F(Speech, VariantsNeverRepeatTwiceInARow) {
     int slot = ORV_SPEECH_Speak(A(), "[bark]", 1, 5, SPEECH_FLAG_NO_SUBTITLE);
     ASSERT_GE(slot, 0);
     EXPECT_FALSE(ORV_SPEECH_Slots[slot].has_text);
-    EXPECT_GE(g_a.variant, 1);
-    EXPECT_LE(g_a.variant, 3);
-    EXPECT_NE(g_a.variant, previous) << i;
-    previous = g_a.variant;
+    EXPECT_GE(g_a.speech_variant, 1);
+    EXPECT_LE(g_a.speech_variant, 3);
+    EXPECT_NE(g_a.speech_variant, previous) << i;
+    previous = g_a.speech_variant;
   }
   // A draw of 0 is clamped to 1 before it is compared with the remembered 1, so it is
   // drawn again (3 x 1.0 = 3) instead of playing variant 1 twice: the program's generator
   // seeded so that its next draws are a low one (variant 0) and a high one (variant 3).
-  g_a.variant = 1;
+  g_a.speech_variant = 1;
   u32 seed = 1;
   for (;; ++seed) {
     platform::random::Seed(seed);
@@ -235,7 +236,7 @@ TEST_F(Speech, VariantsNeverRepeatTwiceInARow) {
   }
   platform::random::Seed(seed);
   int slot = ORV_SPEECH_Speak(A(), "[bark]", 1, 5, SPEECH_FLAG_NO_SUBTITLE);
-  EXPECT_EQ(g_a.variant, 3);
+  EXPECT_EQ(g_a.speech_variant, 3);
   EXPECT_FLOAT_EQ(ORV_SOUND_SampleLengthMs(ORV_SPEECH_Slots[slot].sample), 800.0f);  // "bark3"
 }
 
@@ -315,8 +316,8 @@ TEST_F(Speech, LinesLastTheirTimeAndExpireOneByOne) {
 }
 
 TEST_F(Speech, ConversationCameraLooksAtTheSpeakersEyes) {
-  g_a.pos = {100, -50, 200};
-  g_a.yaw = 90;
+  g_a.position = {100, -50, 200};
+  g_a.angles.y = 90;
   ORV_SPEECH_Conversation.active = true;
   ORV_SPEECH_Conversation.actor_count = 1;
   ORV_SPEECH_Conversation.actors[0] = g_a.index;

@@ -13,6 +13,9 @@
 #include "platform/fs/fs.h"
 #include "platform/seltik/formats.h"
 #include "platform/seltik/loopback.h"
+#include "app/interactive/interactive_table.h"
+#include "app/math/camera.h"
+#include "tests/support/engine_part.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -33,36 +36,30 @@ struct Fixture {
   ~Fixture() { delete anim; }
 };
 
-// A fake interactive object.
-struct FakeIO {
-  ANIM_LAYER layers[4];
-  bool player = false, character = true, stopped = false;
+// A fake interactive object: a character's engine part, with what the characters' hooks
+// answer for it.
+struct FakeIO : IO_ENGINE_PART {
   const ANIM_CACHE_SLOT* walk = nullptr;
-  float speed = 1, carried = 0;
-  s32 changed = 0, stamp = 0;
-  int moves_reset = 0, steps = 0;
+  int steps = 0;
+  FakeIO() {
+    object_flags = IO_NPC;
+    speed_factor = 1;
+  }
 };
-FakeIO* F(IO_RECORD* io) { return reinterpret_cast<FakeIO*>(io); }
+FakeIO* F(IO_RECORD* io) { return static_cast<FakeIO*>(IO_Engine(io)); }
 
 class Layers : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved_table_ = interactive_table;
+    interactive_table = {};
     ANIMATION_HOOKS& h = HOLVA_AnimationHooks();
-    h.layers = [](IO_RECORD* io) { return F(io)->layers; };
-    h.is_player = [](IO_RECORD* io) { return F(io)->player; };
-    h.is_character = [](IO_RECORD* io) { return F(io)->character; };
-    h.scripts_stopped = [](IO_RECORD* io) { return F(io)->stopped; };
-    // No position: the key frames' samples play where the listener is, whatever the camera.
-    h.position = [](IO_RECORD*, HOLVA_VEC3*) { return false; };
     h.always_loops = [](IO_RECORD* io, const ANIM_CACHE_SLOT* s) { return s == F(io)->walk; };
-    h.speed = [](IO_RECORD* io) { return F(io)->speed; };
-    h.carried_fraction = [](IO_RECORD* io) { return &F(io)->carried; };
-    h.anim_changed = [](IO_RECORD* io) { return &F(io)->changed; };
-    h.stamp_time = [](IO_RECORD* io) { return &F(io)->stamp; };
-    h.reset_movement = [](IO_RECORD* io) { F(io)->moves_reset++; };
     h.step_sound = [](IO_RECORD* io) { F(io)->steps++; };
   }
   void TearDown() override {
+    interactive_table = saved_table_;
+    if (saved_camera_) active_camera = saved_camera_;
     HOLVA_AnimationHooks() = ANIMATION_HOOKS{};
     ORV_SOUND_Shutdown();
     if (sound_started_) {
@@ -71,10 +68,20 @@ class Layers : public ::testing::Test {
       PAK_ResetLookup();
     }
   }
-  IO_RECORD* io() { return reinterpret_cast<IO_RECORD*>(&obj_); }
+  IO_RECORD* io() { return orv_test::AsRecord(&obj_); }
+  // The object becomes the player: the one in slot 0 of the object table.
+  void MakePlayer() {
+    player_slot_[0] = io();
+    interactive_table = {1, player_slot_};
+  }
   // The sound layer on the loopback output in the editing configuration, over a game folder
   // holding three loose samples; answers their identifiers.
   std::vector<s32> StartSound() {
+    // The object's samples play where it stands: the camera, and the listener, stand there too.
+    camera_ = HOLVA_DefaultCamera();
+    camera_.transform.pos = obj_.position;
+    saved_camera_ = active_camera;
+    active_camera = &camera_;
     SELTIK::sklLoopbackTakeClock();
     sound_started_ = true;
     saved_game_ = KREPA_IsGameConfiguration();
@@ -96,6 +103,10 @@ class Layers : public ::testing::Test {
   }
   HV3DOBJ mesh_;
   FakeIO obj_;
+  IO_RECORD* player_slot_[1] = {};
+  INTERACTIVE_TABLE saved_table_;
+  CAMERA_STATE camera_{};
+  CAMERA_STATE* saved_camera_ = nullptr;
   orv_test::TempDir dir_{"orv_layers"};
   std::string saved_root_;
   bool sound_started_ = false, saved_game_ = true;
@@ -116,13 +127,16 @@ TEST_F(Layers, AnAnimationEndsHeldAtItsLengthOrHandsOverToTheQueuedOne) {
   HOLVA_SetLayerAnimation(&m, &one.slot);
   m.next_anim = &two.slot;
   m.next_flags = ANIM_LOOP | ANIM_ENDED;
+  obj_.move = obj_.previous_move = HOLVA_VEC3{1, 2, 3};
   HOLVA_AdvanceLayer(&mesh_, &m, 1200, io());
   EXPECT_EQ(m.cur_anim, &two.slot);
   EXPECT_EQ(m.next_anim, nullptr);
   EXPECT_EQ(m.ctime, 200);
   EXPECT_EQ(m.flags, ANIM_LOOP);
-  EXPECT_EQ(obj_.moves_reset, 1);  // the ending animation was the character's layer 0
-  EXPECT_EQ(obj_.stamp, 1);        // never stamped before: the stamp becomes 1
+  // The ending animation was the character's layer 0: its movement is cleared.
+  EXPECT_EQ(obj_.move.x, 0.0f);
+  EXPECT_EQ(obj_.previous_move.z, 0.0f);
+  EXPECT_EQ(obj_.anim_stamp, 1u);  // never stamped before: the stamp becomes 1
 }
 
 TEST_F(Layers, ALoopReachesItsLengthAndWraps) {
@@ -207,7 +221,7 @@ TEST_F(Layers, SkippedKeysPlayTheirSamplesAndFootsteps) {
   EXPECT_EQ(obj_.steps, 3);
 
   // The player makes no footsteps; a paused layer fires nothing and keeps its place.
-  obj_.player = true;
+  MakePlayer();
   a.anim->frames[5].sample = samples[2];
   HOLVA_ResetLayerAnimation(&l);
   HOLVA_AdvanceLayer(&mesh_, &l, 550, io());
@@ -233,7 +247,8 @@ TEST_F(Layers, TheObjectsSpeedScalesTheStepAndCarriesTheFraction) {
   EXPECT_EQ(l[0].ctime, 200);  // capped
   EXPECT_EQ(l[2].ctime, 200);  // the object's other playing layers follow
   EXPECT_EQ(l[1].ctime, 0);
-  obj_.speed = 0.5f;
+  obj_.speed_factor = 0.25f;
+  obj_.speed_modifier = 0.25f;  // summed
   std::vector<s32> steps;
   for (int i = 0; i < 3; i++) {
     const s32 before = l[0].ctime;
@@ -241,8 +256,9 @@ TEST_F(Layers, TheObjectsSpeedScalesTheStepAndCarriesTheFraction) {
     steps.push_back(l[0].ctime - before);
   }
   EXPECT_EQ(steps, (std::vector<s32>{16, 16, 18}));
-  EXPECT_FLOAT_EQ(obj_.carried, -0.5f);
-  obj_.speed = -1;
+  EXPECT_FLOAT_EQ(obj_.anim_time_carry, -0.5f);
+  obj_.speed_factor = -1;
+  obj_.speed_modifier = 0;
   const s32 before = l[0].ctime;
   HOLVA_AnimateLayers(&mesh_, l, 33, io());
   EXPECT_EQ(l[0].ctime, before);
@@ -250,13 +266,8 @@ TEST_F(Layers, TheObjectsSpeedScalesTheStepAndCarriesTheFraction) {
 
 TEST_F(Layers, ReleasingASlotClearsTheLayersThatUseIt) {
   Fixture a({0, 1000}, 1000), b({0, 1000}, 1000);
-  ANIM_CACHE_SLOT* table[3] = {&b.slot, &a.slot, nullptr};
-  static ANIM_CACHE_SLOT** t;
-  t = table;
-  HOLVA_AnimationHooks().anim_table = [](IO_RECORD*, s32* count) {
-    *count = 3;
-    return t;
-  };
+  obj_.animations[0] = &b.slot;
+  obj_.animations[1] = &a.slot;
   a.slot.locks = 2;
   HOLVA_SetLayerAnimation(&obj_.layers[0], &a.slot);
   obj_.layers[0].ctime = 50;
@@ -268,10 +279,11 @@ TEST_F(Layers, ReleasingASlotClearsTheLayersThatUseIt) {
   EXPECT_EQ(obj_.layers[2].cur_anim, &b.slot);
   EXPECT_EQ(obj_.layers[2].next_anim, nullptr);
   EXPECT_EQ(a.slot.locks, 1);
-  EXPECT_EQ(table[1], nullptr);
+  EXPECT_EQ(obj_.animations[1], nullptr);
+  EXPECT_EQ(obj_.animations[0], &b.slot);
 
-  obj_.changed = 0;
+  obj_.anim_changed = 0;
   HOLVA_StampActiveAnimation(io());
-  EXPECT_EQ(obj_.changed, 1);
+  EXPECT_EQ(obj_.anim_changed, 1);
 }
 }  // namespace

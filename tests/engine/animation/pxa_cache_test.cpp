@@ -5,12 +5,14 @@
 
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
+#include "app/interactive/interactive_table.h"
 #include "app/sys/paths.h"
 #include "engine/animation/animation.h"
 #include "platform/base/le.h"
 #include "platform/base/log.h"
 #include "platform/fs/fs.h"
 #include "platform/random/random.h"
+#include "tests/support/engine_part.h"
 #include "tests/support/temp_dir.h"
 #include "tools/authoring/authoring.h"
 
@@ -127,7 +129,6 @@ class AnimCache : public ::testing::Test {
   }
   void TearDown() override {
     HOLVA_FreeAllAnimations();
-    HOLVA_AnimationHooks() = ANIMATION_HOOKS{};
     KREPA_RootDirectory = saved_root_;
   }
   std::string Put(const std::string& name, float x = 0) {
@@ -234,32 +235,24 @@ TEST_F(AnimCache, AFullTableRefusesTheNextAnimation) {
 }
 
 // Reload: the objects' tables and layers are emptied, every slot is loaded again.
-ANIM_CACHE_SLOT* table[200];
-ANIM_LAYER io_layers[4];
-ANIM_CACHE_SLOT** TableOf(IO_RECORD*, s32* count) {
-  *count = 200;
-  return table;
-}
-ANIM_LAYER* LayersOf(IO_RECORD*) { return io_layers; }
-void ForEach(void (*visit)(IO_RECORD*)) { visit(reinterpret_cast<IO_RECORD*>(&io_layers)); }
-
 TEST_F(AnimCache, ReloadEmptiesTheObjectsAndReloadsEverySlot) {
   ANIM_CACHE_SLOT* a = HOLVA_LoadAnimation(Put("A.pxa").c_str());
   ANIM_CACHE_SLOT* b = HOLVA_LoadAnimation(Put("B.pxa").c_str());
   ASSERT_TRUE(a && b);
   HOLVA_LoadAnimation(b->path);  // two locks
   HOLVA_FreeAnimationSlot(0);    // slot 0 free, b in slot 1
-  table[3] = b;
-  io_layers[0].cur_anim = b;
-  io_layers[0].ctime = 77;
-  ANIMATION_HOOKS& hooks = HOLVA_AnimationHooks();
-  hooks.anim_table = TableOf;
-  hooks.layers = LayersOf;
-  hooks.for_each_object = ForEach;
+  IO_ENGINE_PART object;
+  object.animations[3] = b;
+  object.layers[0].cur_anim = b;
+  object.layers[0].ctime = 77;
+  IO_RECORD* slots[2] = {nullptr, orv_test::AsRecord(&object)};  // empty slots are passed over
+  const INTERACTIVE_TABLE saved = interactive_table;
+  interactive_table = {2, slots};
   HOLVA_ReloadAllAnimations();
-  EXPECT_EQ(table[3], nullptr);
-  EXPECT_EQ(io_layers[0].cur_anim, nullptr);
-  EXPECT_EQ(io_layers[0].ctime, 0);
+  interactive_table = saved;
+  EXPECT_EQ(object.animations[3], nullptr);
+  EXPECT_EQ(object.layers[0].cur_anim, nullptr);
+  EXPECT_EQ(object.layers[0].ctime, 0);
   EXPECT_NE(anim_cache[0].path[0], 0);  // b moved down to the free slot
   EXPECT_EQ(anim_cache[0].locks, 1);
   EXPECT_EQ(anim_cache[1].path[0], 0);

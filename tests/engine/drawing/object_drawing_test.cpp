@@ -55,7 +55,7 @@ TEST_F(ObjectDrawing, InvisibilityIsSeenThroughByIntuition) {
   HOLVA_ObjectInvisibility(AsIo(&io), &v, &s);
   EXPECT_FLOAT_EQ(v, 0.5f);
   io.invisibility = 0.8f;
-  io.s.invisibility_spell = 5;  // 5 x 10 below the intuition 60
+  io.kind.invisibility_spell = 5;  // 5 x 10 below the intuition 60
   HOLVA_ObjectInvisibility(AsIo(&io), &v, &s);
   EXPECT_FLOAT_EQ(v, 0.1f);
   HOLVA_ObjectDrawHooks().player_skill = [](s32) { return 50.0f; };
@@ -169,7 +169,7 @@ TEST_F(ObjectDrawing, LightFallOffAndAmbient) {
   HV3DOBJ* cube = Cube(10, t);  // lit where it was made: world positions = object space
   const HOLVA_VEC3 pos{0, 0, 0}, angles{0, 0, 0};
   FAKE_IO item;
-  item.s.flags = DRAW_IO_ITEM;
+  item.object_flags = DRAW_IO_ITEM;
   // A light straight in front of the -z side, 100 away: within its start it adds the whole
   // intensity; beyond the end nothing; half way through the fall-off half of it.
   struct CASE {
@@ -214,7 +214,7 @@ class Dissolve : public ObjectDrawing {
   void SetUp() override {
     ObjectDrawing::SetUp();
     HOLVA_ObjectDrawHooks().destroy = [](IO_RECORD* io) {
-      FAKE_IO* f = reinterpret_cast<FAKE_IO*>(io);
+      FAKE_IO* f = Fake(io);
       f->destroyed++;
       f->faces_at_destroy = current->batches[0].count + current->batches[2].count;
     };
@@ -232,40 +232,40 @@ class Dissolve : public ObjectDrawing {
 
 TEST_F(Dissolve, RigidCharacterIsDestroyedAfterTheDrawReturns) {
   FAKE_IO io;
-  io.s.flags = DRAW_IO_CHARACTER;
-  io.effect = DRAW_EFFECT_DISSOLVE;
-  io.start = 10000 - 1500;  // halfway through the fade: (1, 0.5, 0.5)
+  io.object_flags = DRAW_IO_CHARACTER;
+  io.effect_flags = DRAW_EFFECT_DISSOLVE;
+  io.dissolve_start = 10000 - 1500;  // halfway through the fade: (1, 0.5, 0.5)
   Draw(&io);
   EXPECT_EQ(io.particles, 1);
   ASSERT_GT(Count(t_, 0), 0u);
   EXPECT_EQ(t_->batches[0].vertices[0].color & 0xFF, ((t_->batches[0].vertices[0].color >> 16) & 0xFF) / 2);
   t_->batches[0].count = 0;
-  io.start = 10000 - 8000;
+  io.dissolve_start = 10000 - 8000;
   Draw(&io);
   EXPECT_EQ(io.bursts, 1);
   EXPECT_EQ(io.destroyed, 1);
   EXPECT_EQ(holva_last_destroyed_object, AsIo(&io));
-  EXPECT_EQ(io.effect, 0u);
+  EXPECT_EQ(io.effect_flags, 0u);
   EXPECT_EQ(io.faces_at_destroy, 0u);  // the call ended before any face
 }
 
 TEST_F(Dissolve, ItemOnlyLosesTheEffectAndASpellDissolveDamages) {
   FAKE_IO item;
-  item.s.flags = DRAW_IO_ITEM;
-  item.effect = DRAW_EFFECT_DISSOLVE;
-  item.start = 10000 - 8000;
+  item.object_flags = DRAW_IO_ITEM;
+  item.effect_flags = DRAW_EFFECT_DISSOLVE;
+  item.dissolve_start = 10000 - 8000;
   Draw(&item);
   EXPECT_EQ(item.destroyed, 0);
-  EXPECT_EQ(item.start, 0u);
+  EXPECT_EQ(item.dissolve_start, 0u);
   EXPECT_EQ(holva_last_destroyed_object, nullptr);
   FAKE_IO cast;
-  cast.s.flags = DRAW_IO_CHARACTER;
-  cast.effect = DRAW_EFFECT_DISSOLVE | DRAW_EFFECT_BY_SPELL;
-  cast.start = 10000 - 9000;
+  cast.object_flags = DRAW_IO_CHARACTER;
+  cast.effect_flags = DRAW_EFFECT_DISSOLVE | DRAW_EFFECT_BY_SPELL;
+  cast.dissolve_start = 10000 - 9000;
   Draw(&cast);
   EXPECT_EQ(cast.destroyed, 0);
   EXPECT_EQ(cast.spell_ends, 1);
-  EXPECT_EQ(cast.effect, 0u);
+  EXPECT_EQ(cast.effect_flags, 0u);
   EXPECT_GT(Count(t_, 0), 0u);  // drawing continued
 }
 
@@ -274,14 +274,14 @@ TEST_F(Dissolve, SkinnedTimingsFadeThenRedThenEnd) {
   HOLVA_BuildSkeleton(mesh);
   const HOLVA_VEC3 pos{0, -100, 0};
   FAKE_IO io;
-  io.s.flags = DRAW_IO_CHARACTER;
-  io.effect = DRAW_EFFECT_DISSOLVE;
-  io.start = 10000 - 4500;
+  io.object_flags = DRAW_IO_CHARACTER;
+  io.effect_flags = DRAW_EFFECT_DISSOLVE;
+  io.dissolve_start = 10000 - 4500;
   EXPECT_EQ(HOLVA_LightSkinnedObject(mesh, mesh->skeleton.get(), AsIo(&io), &pos), 1);
   EXPECT_EQ(holva_effect_mode, DRAW_FX_RED);
   EXPECT_FLOAT_EQ(holva_effect_rgb[0], 0.5f);
   EXPECT_EQ(mesh->vertexlist3[0].colour, 0xFFFF0000u);
-  io.start = 10000 - 6000;
+  io.dissolve_start = 10000 - 6000;
   EXPECT_EQ(HOLVA_LightSkinnedObject(mesh, mesh->skeleton.get(), AsIo(&io), &pos), 0);
   EXPECT_EQ(io.destroyed, 0);  // not inside the lighting
   HOLVA_FinishDissolveDestroy();
@@ -294,24 +294,24 @@ TEST_F(ObjectDrawing, TileCullingLeavesTheScreenRectangleAlone) {
   TEXTURE_ENTRY* t = Texture("GRAPH\\OBJ3D\\C.BMP", nullptr);
   HV3DOBJ* cube = Cube(20, t);
   FAKE_IO io;
-  io.rect[0] = 77;
+  io.screen_bounds[0] = 77;
   const HOLVA_VEC3 angles{0, 0, 0};
   const HOLVA_VEC3 inside{500, -100, 500}, border{0, -100, 500};
   HOLVA_DrawObject(nullptr, cube, &angles, &inside, AsIo(&io), nullptr);
-  EXPECT_EQ(io.rect[0], 77);
+  EXPECT_EQ(io.screen_bounds[0], 77);
   EXPECT_EQ(Count(t, 0), 0u);
   // The renderer marks the cells of the tiles it draws (a tile record's own mark is not it).
   grid->tiles[6 + 16 * 4].treat = 1;
   HOLVA_DrawObject(nullptr, cube, &angles, &inside, AsIo(&io), nullptr);
-  EXPECT_EQ(io.rect[0], 77);
+  EXPECT_EQ(io.screen_bounds[0], 77);
   grid->tiles[6 + 16 * 4].treat = 0;
   grid->cells[6][4].treat = 1;  // a neighbour of tile (5, 5) is drawn
   HOLVA_DrawObject(nullptr, cube, &angles, &inside, AsIo(&io), nullptr);
-  EXPECT_NE(io.rect[0], 77);
+  EXPECT_NE(io.screen_bounds[0], 77);
   grid->cells[6][4].treat = 0;
-  io.rect[0] = 77;
+  io.screen_bounds[0] = 77;
   HOLVA_DrawObject(nullptr, cube, &angles, &border, AsIo(&io), nullptr);  // never culled on the border
-  EXPECT_NE(io.rect[0], 77);
+  EXPECT_NE(io.screen_bounds[0], 77);
   active_background = nullptr;
   HOLVA_FreeBackground(grid.get());
 }
@@ -324,7 +324,7 @@ class Skinned : public ObjectDrawing {
     body_ = LoadSample(SAMPLE_Humanoid(), t_);
     ASSERT_NE(body_, nullptr);
     meshes_.push_back(body_);
-    io_.s.flags = DRAW_IO_CHARACTER;
+    io_.object_flags = DRAW_IO_CHARACTER;
   }
   void Draw(u32 flags = 0, HOLVA_VEC3 pos = {0, 0, 100}) {
     const HOLVA_VEC3 angles{0, 0, 0};
@@ -341,21 +341,21 @@ TEST_F(Skinned, AnimateOnlyPosesWithoutFacesAndDrawingEmitsThem) {
   anims_.Play(body_, &layers_[0], 1, 400);
   Draw(DRAW_ANIMATE_ONLY);
   EXPECT_EQ(Count(t_, 0), 0u);
-  EXPECT_LT(io_.bbox[1], -150);  // the head is up: the box took the posed vertices
+  EXPECT_LT(io_.bbox()[1], -150);  // the head is up: the box took the posed vertices
   EXPECT_EQ(io_.move.x, 0);
   Draw();
   EXPECT_GT(Count(t_, 0), 0u);
-  EXPECT_GT(io_.rect[2], io_.rect[0]);
+  EXPECT_GT(io_.screen_bounds[2], io_.screen_bounds[0]);
 }
 
 TEST_F(Skinned, FarObjectMovesButIsNotPosed) {
   auto grid = lighttest::MakeFloor(16, 0xFF808080u);
   active_background = grid.get();
   anims_.Play(body_, &layers_[0], 1, 400);
-  io_.rect[0] = 55;
+  io_.screen_bounds[0] = 55;
   cam_.clip_depth = 200;  // 0.6 x 200 is nearer than the body
   Draw(0, {0, 0, 500});
-  EXPECT_EQ(io_.rect[0], 55);
+  EXPECT_EQ(io_.screen_bounds[0], 55);
   EXPECT_EQ(Count(t_, 0), 0u);
   active_background = nullptr;
   HOLVA_FreeBackground(grid.get());
@@ -366,15 +366,15 @@ TEST_F(Skinned, AnObjectBesideADrawnTileIsPosedAndDrawn) {
   auto grid = lighttest::MakeFloor(16, 0xFF808080u);
   active_background = grid.get();
   anims_.Play(body_, &layers_[0], 1, 400);
-  io_.rect[0] = 55;
+  io_.screen_bounds[0] = 55;
   Draw(0, {100, 0, 500});
-  EXPECT_EQ(io_.rect[0], 55) << "no tile near it drawn";
+  EXPECT_EQ(io_.screen_bounds[0], 55) << "no tile near it drawn";
   grid->tiles[2 + 16 * 5].treat = 1;  // not the renderer's mark
   Draw(0, {100, 0, 500});
-  EXPECT_EQ(io_.rect[0], 55);
+  EXPECT_EQ(io_.screen_bounds[0], 55);
   grid->cells[2][5].treat = 1;
   Draw(0, {100, 0, 500});
-  EXPECT_NE(io_.rect[0], 55);
+  EXPECT_NE(io_.screen_bounds[0], 55);
   active_background = nullptr;
   HOLVA_FreeBackground(grid.get());
 }
@@ -386,17 +386,17 @@ TEST_F(Skinned, PlayersWeaponIsHiddenInItsOwnViewAndThePlayerNeverCulled) {
   meshes_.push_back(sword);
   ASSERT_EQ(HOLVA_AttachLinkedObject(body_, sword, "WEAPON_ATTACH", "PRIMARY_ATTACH", nullptr), 1);
   anims_.Play(body_, &layers_[0], 0, 200);
-  io_.s.player = true;
+  MakePlayer(&io_);
   auto grid = lighttest::MakeFloor(16, 0xFF808080u);
   active_background = grid.get();
   cam_.clip_depth = 100;  // far beyond 0.6 x the clip depth, every tile unmarked
   Draw();
   EXPECT_GT(Count(t_, 0), 0u);
   EXPECT_EQ(Count(blade, 0), 0u);
-  HOLVA_ObjectDrawHooks().external_camera = [] { return true; };
+  active_camera_external = true;
   Draw();
   EXPECT_GT(Count(blade, 0), 0u);
-  io_.s.player = false;  // another character holding it: culled by distance
+  NoPlayer();  // another character holding it: culled by distance
   blade->batches[0].count = t_->batches[0].count = 0;
   Draw();
   EXPECT_EQ(Count(t_, 0) + Count(blade, 0), 0u);
@@ -422,12 +422,8 @@ TEST_F(Skinned, HigherLayerPosesItsGroupsAndLeavesVoidOnesToLowerLayers) {
 }
 
 TEST_F(Skinned, AnimationChangeBlendsFromThePreviousPose) {
-  s32 changed = 0, stamp = 0;
-  static s32* pc;
-  static s32* ps;
-  pc = &changed, ps = &stamp;
-  HOLVA_AnimationHooks().anim_changed = [](IO_RECORD*) { return pc; };
-  HOLVA_AnimationHooks().stamp_time = [](IO_RECORD*) { return ps; };
+  s32& changed = io_.anim_changed;
+  u32& stamp = io_.anim_stamp;
   anims_.Play(body_, &layers_[0], 0, 300);
   Draw(DRAW_ANIMATE_ONLY);
   const HOLVA_VEC3 before = body_->skeleton->bones[7].local_translation;
@@ -444,7 +440,6 @@ TEST_F(Skinned, AnimationChangeBlendsFromThePreviousPose) {
   stamp = 10000 - 300;
   Draw(DRAW_ANIMATE_ONLY);
   EXPECT_EQ(changed, 0);
-  HOLVA_AnimationHooks() = ANIMATION_HOOKS{};  // the harmless defaults again, never null
 }
 
 }  // namespace

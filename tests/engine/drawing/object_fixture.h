@@ -22,22 +22,27 @@
 #include "engine/lights/near_lights.h"
 #include "app/math/camera.h"
 #include "app/math/transform.h"
+#include "app/interactive/interactive_table.h"
+#include "tests/support/engine_part.h"
 
 namespace objtest {
 
-// What the fake object tells the drawing; its fields are the object's own.
-struct FAKE_IO {
-  DRAW_IO_STATE s;
-  float bbox[6] = {};
-  s16 rect[4] = {};
-  u32 effect = 0, start = 0;
-  HOLVA_VEC3 move{0, 0, 0}, last_move{0, 0, 0};
-  float invisibility = 0;
+// A fake interactive object: its engine part (what the drawing reads of every object), what
+// its kind data adds (trap, poison, an invisibility spell, the special-vision colour and the
+// always-visible mark, copied from `kind` by the describe_kind hook) and what the hooks saw.
+struct FAKE_IO : IO_ENGINE_PART {
+  DRAW_IO_STATE kind;
   s32 destroyed = 0, particles = 0, bursts = 0, spell_ends = 0;
   // The batch's count when destroy ran: the draw had returned and its faces are in.
   u32 faces_at_destroy = 0;
+  FAKE_IO() {
+    scale = 1;
+    secret_value = -1;
+  }
+  float* bbox() { return &bounds_low.x; }  // min x, y, z, max x, y, z
 };
-inline IO_RECORD* AsIo(FAKE_IO* f) { return reinterpret_cast<IO_RECORD*>(f); }
+inline IO_RECORD* AsIo(FAKE_IO* f) { return orv_test::AsRecord(f); }
+inline FAKE_IO* Fake(IO_RECORD* io) { return static_cast<FAKE_IO*>(IO_Engine(io)); }
 
 inline std::vector<std::vector<D3DTLVERTEX>>& HaloQuads() {
   static std::vector<std::vector<D3DTLVERTEX>> q;
@@ -51,24 +56,25 @@ class ObjectStage : public ::testing::Test {
     saved_background_ = active_background;
     saved_projection_ = holva_projection;
     saved_metrics_ = screen_metrics;
+    saved_table_ = interactive_table;
+    interactive_table = {};
+    saved_external_ = active_camera_external;
+    active_camera_external = false;
     active_background = nullptr;
     selected_lights.count = 0;
     active_lights.count = 0;
     holva_fog_off = true;
     HaloQuads().clear();
     HOLVA_ObjectDrawHooks() = OBJECT_DRAW_HOOKS{};
-    HOLVA_ObjectDrawHooks().describe = [](IO_RECORD* io, DRAW_IO_STATE* out) {
-      FAKE_IO* f = reinterpret_cast<FAKE_IO*>(io);
-      *out = f->s;
-      out->bbox = f->bbox, out->screen_rect = f->rect, out->effect_flags = &f->effect;
-      out->dissolve_start = &f->start, out->movement = &f->move, out->last_movement = &f->last_move;
-      out->invisibility_field = &f->invisibility;
-      out->invisibility = f->invisibility;
-      return true;
+    HOLVA_ObjectDrawHooks().describe_kind = [](IO_RECORD* io, DRAW_IO_STATE* out) {
+      const DRAW_IO_STATE& k = Fake(io)->kind;
+      out->poison = k.poison, out->trap = k.trap, out->invisibility_spell = k.invisibility_spell;
+      for (int i = 0; i < 3; ++i) out->vision_rgb[i] = k.vision_rgb[i];
+      out->always_visible = k.always_visible;
     };
-    HOLVA_ObjectDrawHooks().particles = [](IO_RECORD* io, s32 n) { reinterpret_cast<FAKE_IO*>(io)->particles += n; };
-    HOLVA_ObjectDrawHooks().dissolve_burst = [](IO_RECORD* io, bool) { reinterpret_cast<FAKE_IO*>(io)->bursts++; };
-    HOLVA_ObjectDrawHooks().dissolve_spell_end = [](IO_RECORD* io, bool) { reinterpret_cast<FAKE_IO*>(io)->spell_ends++; };
+    HOLVA_ObjectDrawHooks().particles = [](IO_RECORD* io, s32 n) { Fake(io)->particles += n; };
+    HOLVA_ObjectDrawHooks().dissolve_burst = [](IO_RECORD* io, bool) { Fake(io)->bursts++; };
+    HOLVA_ObjectDrawHooks().dissolve_spell_end = [](IO_RECORD* io, bool) { Fake(io)->spell_ends++; };
     HOLVA_ObjectDrawHooks().halo_quad = [](const D3DTLVERTEX q[4]) { HaloQuads().emplace_back(q, q + 4); };
     HOLVA_ObjectDrawHooks().player_skill = [](s32 which) { return which == 0 ? 40.0f : 60.0f; };
     UseCamera(160, 120);
@@ -89,8 +95,16 @@ class ObjectStage : public ::testing::Test {
     active_camera = saved_camera_;
     holva_projection = saved_projection_;
     screen_metrics = saved_metrics_;
+    interactive_table = saved_table_;
+    active_camera_external = saved_external_;
     ORV_TIME_Resume();
   }
+  // The object is the player (slot 0 of the object table), or no object is.
+  void MakePlayer(FAKE_IO* f) {
+    player_slot_[0] = AsIo(f);
+    interactive_table = {1, player_slot_};
+  }
+  void NoPlayer() { interactive_table = {}; }
   void UseCamera(int w, int h) {
     KREPA_SetScreenMetrics(w, h);
     cam_ = HOLVA_DefaultCamera();
@@ -183,6 +197,9 @@ class ObjectStage : public ::testing::Test {
   BKG_GRID* saved_background_ = nullptr;
   HOLVA_PROJECTION saved_projection_;
   SCREEN_METRICS saved_metrics_;
+  INTERACTIVE_TABLE saved_table_;
+  IO_RECORD* player_slot_[1] = {};
+  bool saved_external_ = false;
   std::vector<std::unique_ptr<LIGHT_RECORD>> lights_;
   std::vector<HV3DOBJ*> meshes_;
 };

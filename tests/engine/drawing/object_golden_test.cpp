@@ -43,18 +43,18 @@ TEST_F(ObjectGolden, RigidCubesLitTintedDissolvingMetalAndHaloed) {
 
   HOLVA_DrawObject(nullptr, plain, &turn, &p0, nullptr, nullptr);
   FAKE_IO trap;
-  trap.s.flags = DRAW_IO_FIXED, trap.s.trap = 20;  // mechanism 40: red (0.8, 0.2, 0.2)
+  trap.object_flags = DRAW_IO_FIXED, trap.kind.trap = 20;  // mechanism 40: red (0.8, 0.2, 0.2)
   HOLVA_DrawObject(nullptr, tinted, &turn2, &p1, AsIo(&trap), nullptr);
   FAKE_IO item;
-  item.s.flags = DRAW_IO_ITEM, item.effect = DRAW_EFFECT_DISSOLVE, item.start = 10000 - 2000;
+  item.object_flags = DRAW_IO_ITEM, item.effect_flags = DRAW_EFFECT_DISSOLVE, item.dissolve_start = 10000 - 2000;
   HOLVA_DrawObject(nullptr, dissolving, &turn, &p2, AsIo(&item), nullptr);
   active_lights.count = 0;
   AddLight({-40, -60, -260}, 150, 400, 2.0f, {1, 1, 1});  // close and bright: the iron glints
   HOLVA_DrawObject(nullptr, metal, &turn2, &p3, nullptr, nullptr);
   FAKE_IO halo;
-  halo.s.flags = DRAW_IO_FIXED;
-  halo.s.halo.flags = DRAW_HALO_ON, halo.s.halo.rgb[0] = 0.2f, halo.s.halo.rgb[1] = 0.6f, halo.s.halo.rgb[2] = 1;
-  halo.s.halo.radius = 20;
+  halo.object_flags = DRAW_IO_FIXED;
+  halo.halo.flags = DRAW_HALO_ON, halo.halo.rgb[0] = 0.2f, halo.halo.rgb[1] = 0.6f, halo.halo.rgb[2] = 1;
+  halo.halo.radius = 20;
   platform::random::Seed(7);
   HOLVA_DrawObject(nullptr, haloed, &turn, &p4, AsIo(&halo), nullptr);
   EXPECT_GT(Count(iron, TEX_BATCH_METAL), 0u);
@@ -83,7 +83,7 @@ class HumanoidGolden : public ObjectGolden {
     anims_.Play(body, &layers[0], lower, lower_ms);
     if (upper >= 0) anims_.Play(body, &layers[1], upper, upper_ms);
     FAKE_IO io;
-    io.s.flags = DRAW_IO_CHARACTER;
+    io.object_flags = DRAW_IO_CHARACTER;
     const HOLVA_VEC3 angles{0, 75, 0}, pos{0, 0, -150};
     HOLVA_DrawAnimatedObject(nullptr, body, layers, &angles, &pos, AsIo(&io), 0);
     EXPECT_GT(Count(blade, 0), 0u);  // the linked sword was drawn
@@ -134,7 +134,7 @@ TEST_F(ObjectGolden, FaceAcrossTheNearPlaneIsSplit) {
   }
   const HOLVA_VEC3 angles{0, 0, 0}, pos{0, 0, 0};
   FAKE_IO io;
-  io.s.flags = DRAW_IO_FIXED;
+  io.object_flags = DRAW_IO_FIXED;
   HOLVA_DrawObject(nullptr, strip, &angles, &pos, AsIo(&io), nullptr);
   EXPECT_EQ(Count(tiles, 0), 9u);  // one triangle split in two, the other cut smaller
   Finish(s);

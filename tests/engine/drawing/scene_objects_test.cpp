@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 
+#include "app/base/player_record.h"
+#include "app/interactive/interactive_table.h"
 #include "engine/drawing/near_clip.h"
 #include "engine/drawing/scene_objects.h"
 #include "platform/d3d/recording_device.h"
 #include "tests/app/draw/draw_fixture.h"
+#include "tests/support/engine_part.h"
 
 using namespace platform::d3d;
 
@@ -127,5 +131,61 @@ TEST_F(SceneObjects, PickingAndSelections) {
   EXPECT_EQ(HOLVA_ListObjectsOn(nullptr, text, sizeof text), -1);
   EXPECT_STREQ(text, "NONE");
   HOLVA_FreeObject(o);
+}
+
+// What stands on an object, read from the object table: the player when its eye is 160 above
+// the top, then every item or character shown in the level whose feet are on the top, by its
+// script name.
+TEST_F(SceneObjects, WhatStandsOnAnObjectIsListedByScriptName) {
+  HV3DOBJ* mesh = HOLVA_NewObject();
+  mesh->vertexlist3.resize(2);
+  mesh->vertexlist3[0].pos = {0, -50, 0};  // the top at y -50, its list 5 above
+  mesh->vertexlist3[1].pos = {100, 0, 100};
+  struct PLACED {
+    u32 kind;
+    s16 presence;
+    HOLVA_VEC3 at;
+    const char* model;
+    s32 ident;
+  } placed[] = {
+      {IO_NPC, IO_IN_SCENE, {0, 0, 0}, "graph\\obj3d\\hero.teo", 0},           // the player: by its eye
+      {IO_FIX, IO_IN_SCENE, {50, 0, 50}, "graph\\obj3d\\table.teo", 1},        // the object itself
+      {IO_ITEM, IO_IN_SCENE, {50, -55, 50}, "graph\\obj3d\\crate.teo", 3},     // on it
+      {IO_NPC, IO_IN_SCENE, {20, -80, 70}, "graph\\obj3d\\guard.teo", 12},     // on it, within 40
+      {IO_NPC, IO_HIDDEN, {50, -55, 50}, "graph\\obj3d\\ghost.teo", 4},        // not shown
+      {IO_FIX, IO_IN_SCENE, {50, -55, 50}, "graph\\obj3d\\lever.teo", 5},      // neither item nor character
+      {IO_ITEM, IO_IN_SCENE, {150, -55, 50}, "graph\\obj3d\\beside.teo", 6},   // beside it
+      {IO_ITEM, IO_IN_SCENE, {50, -100, 50}, "graph\\obj3d\\above.teo", 7},    // 45 above the top
+  };
+  IO_ENGINE_PART parts[std::size(placed)];
+  IO_RECORD* slots[std::size(placed)];
+  for (size_t i = 0; i < std::size(placed); ++i) {
+    parts[i].object_flags = placed[i].kind, parts[i].presence = placed[i].presence, parts[i].position = placed[i].at;
+    std::strncpy(parts[i].model_path, placed[i].model, sizeof parts[i].model_path - 1);
+    parts[i].instance_number = placed[i].ident;
+    slots[i] = orv_test::AsRecord(&parts[i]);
+  }
+  parts[1].mesh = mesh;
+  const INTERACTIVE_TABLE saved_table = interactive_table;
+  const PLAYER_STATE saved_player = player;
+  interactive_table = {static_cast<s32>(std::size(placed)), slots};
+  player.pos[0] = 30, player.pos[1] = -55 - 160 + 20, player.pos[2] = 60;
+
+  char text[64];
+  EXPECT_EQ(HOLVA_ListObjectsOn(slots[1], text, sizeof text), -1);
+  EXPECT_STREQ(text, " PLAYER crate_0003 guard_0012");
+  player.pos[0] = -10;  // off the top
+  HOLVA_ListObjectsOn(slots[1], text, sizeof text);
+  EXPECT_STREQ(text, " crate_0003 guard_0012");
+  char narrow[18];  // the names that fit
+  HOLVA_ListObjectsOn(slots[1], narrow, sizeof narrow);
+  EXPECT_STREQ(narrow, " crate_0003");
+  parts[2].presence = parts[3].presence = IO_HIDDEN;
+  HOLVA_ListObjectsOn(slots[1], text, sizeof text);
+  EXPECT_STREQ(text, "NONE");
+
+  interactive_table = saved_table;
+  player = saved_player;
+  HOLVA_FreeObject(mesh);
 }
 }  // namespace

@@ -3,7 +3,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/drawing/vertex_lighting.h"
 #include "platform/random/random.h"
 #include "tests/engine/lights/light_test_base.h"
 
@@ -16,7 +15,6 @@ class Bake : public Lights {
  protected:
   void SetUp() override {
     Lights::SetUp();
-    HOLVA_LightHooks().light_vertices = HOLVA_LightObjectVertex;
     UseFloor(16, 0xFF123456u);
     grid_->min_light_r = 0.1f, grid_->min_light_g = 0, grid_->min_light_b = 0;
   }

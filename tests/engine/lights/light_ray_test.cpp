@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/base/screen_metrics.h"
-#include "engine/drawing/vertex_lighting.h"
 #include "engine/background/queries.h"
 #include "engine/lights/light_ray.h"
 #include "platform/random/random.h"
@@ -158,7 +157,6 @@ TEST_F(LightRay, BoxesOfAnotherGridAreNotRead) {
 // bake whose light ray aimed a camera for every ray: the digest of every vertex colour.
 TEST_F(LightRay, ShadowedBakeKeepsItsColours) {
   UseRoom(24, 11);
-  HOLVA_LightHooks().light_vertices = HOLVA_LightObjectVertex;
   platform::random::Seed(5);
   for (int i = 0; i < 90; ++i) {
     const float start = 40 + 80 * R();

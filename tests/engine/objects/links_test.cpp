@@ -7,6 +7,7 @@
 #include "engine/objects/links.h"
 #include "platform/fs/fs.h"
 #include "tests/engine/objects/object_fixtures.h"
+#include "tests/support/engine_part.h"
 #include "tests/support/temp_dir.h"
 
 using namespace objfix;
@@ -95,16 +96,11 @@ TEST(BodyParts, ADonorFaceTouchingThePartIsTakenWhole) {
   EXPECT_EQ(r->nbvertex(), 15);  // one more donor chest corner came with it
 }
 
-// The tweak over a fake interactive object.
-struct FakeIO {
-  HV3DOBJ* mesh = nullptr;
-  HV3DOBJ* saved = nullptr;
-  bool blend_cleared = false;
+// The tweak over a fake interactive object: an engine part whose blend is running.
+struct FakeIO : IO_ENGINE_PART {
+  FakeIO() { anim_blend = 1, anim_blend_time = 500; }
 };
 HV3DOBJ* donor_to_load = nullptr;
-HV3DOBJ** MeshOf(IO_RECORD* io) { return &reinterpret_cast<FakeIO*>(io)->mesh; }
-HV3DOBJ** SavedOf(IO_RECORD* io) { return &reinterpret_cast<FakeIO*>(io)->saved; }
-void ClearBlend(IO_RECORD* io) { reinterpret_cast<FakeIO*>(io)->blend_cleared = true; }
 HV3DOBJ* LoadDonor(const char*, const char*, u32) { return HOLVA_CopyObject(donor_to_load); }
 
 class Tweak : public ::testing::Test {
@@ -114,21 +110,18 @@ class Tweak : public ::testing::Test {
     saved_root_ = KREPA_RootDirectory;
     KREPA_RootDirectory = PathStandardize(platform::fs::CurrentDirectoryGamePath());
     dir_.Put("GRAPH/OBJ3D/DONOR.TEO", "x");
-    HOLVA_TweakHooks().mesh = MeshOf;
-    HOLVA_TweakHooks().saved_mesh = SavedOf;
-    HOLVA_TweakHooks().clear_anim_blend = ClearBlend;
     HOLVA_TweakHooks().load_object = LoadDonor;
     donor_ = Obj(Body(100));
     donor_to_load = donor_.get();
     io_.mesh = Body(0);
   }
   void TearDown() override {
-    if (io_.mesh != io_.saved) HOLVA_FreeObject(io_.mesh);
-    HOLVA_FreeObject(io_.saved);
+    if (io_.mesh != io_.saved_mesh) HOLVA_FreeObject(io_.mesh);
+    HOLVA_FreeObject(io_.saved_mesh);
     HOLVA_TweakHooks() = TWEAK_HOOKS{};
     KREPA_RootDirectory = saved_root_;
   }
-  IO_RECORD* io() { return reinterpret_cast<IO_RECORD*>(&io_); }
+  IO_RECORD* io() { return orv_test::AsRecord(&io_); }
   std::string Donor() const { return KREPA_RootDirectory + "GRAPH\\OBJ3D\\DONOR.TEO"; }
   orv_test::TempDir dir_{"orv_tweak"};
   std::string saved_root_;
@@ -140,8 +133,9 @@ TEST_F(Tweak, KindTenKeepsTheDonorsHeadAndLeggingsAndTheObjectsChest) {
   HV3DOBJ* first = io_.mesh;
   HOLVA_ApplyTweak(io(), 10, Donor().c_str());
   ASSERT_NE(io_.mesh, first);
-  EXPECT_EQ(io_.saved, first);
-  EXPECT_TRUE(io_.blend_cleared);
+  EXPECT_EQ(io_.saved_mesh, first);
+  EXPECT_EQ(io_.anim_blend, 0);  // the blend from the old pose is over
+  EXPECT_EQ(io_.anim_blend_time, 0u);
   ASSERT_TRUE(io_.mesh->skeleton);
   const HV3DOBJ* m = io_.mesh;
   auto xs = [&](const char* sel) { return m->vertexlist[m->selections[HOLVA_FindSelection(m, sel)].indices[0]].pos.x; };
@@ -153,13 +147,13 @@ TEST_F(Tweak, KindTenKeepsTheDonorsHeadAndLeggingsAndTheObjectsChest) {
 TEST_F(Tweak, KindFourteenReplacesTheMeshAndNeverFreesTheSavedOne) {
   HV3DOBJ* first = io_.mesh;
   HOLVA_ApplyTweak(io(), 14, Donor().c_str());
-  EXPECT_EQ(io_.saved, first);
+  EXPECT_EQ(io_.saved_mesh, first);
   HV3DOBJ* second = io_.mesh;
   ASSERT_NE(second, first);
   HOLVA_ApplyTweak(io(), 14, Donor().c_str());  // frees the second mesh, keeps the first
-  EXPECT_EQ(io_.saved, first);
+  EXPECT_EQ(io_.saved_mesh, first);
   EXPECT_NE(io_.mesh, first);
-  EXPECT_EQ(io_.saved->nbvertex(), 12);  // still a live object
+  EXPECT_EQ(io_.saved_mesh->nbvertex(), 12);  // still a live object
 }
 
 TEST_F(Tweak, CombinedKindsAndRefusals) {

@@ -175,6 +175,8 @@ TEST_F(GameReset, EveryPoolAndPlayerStateIsEmptyAfterIt) {
   player_death_time = 3000;
   player_push[0] = 4;
   player_move.landing_time = 500;
+  player_physics.block.velocity = {0, 1, -9};
+  player_physics.forces = {2, 0, 3};
   GameClock.game_time = 90000;
   rune_bonus_a = rune_bonus_b = true;
   player.memorised.runes[0] = RUNE_AAM;
@@ -221,6 +223,11 @@ TEST_F(GameReset, EveryPoolAndPlayerStateIsEmptyAfterIt) {
   EXPECT_EQ(player_push[0], 0);
   EXPECT_EQ(player_move.landing_time, 0);
   EXPECT_EQ(player_move.fall_start_height, 50);
+  for (const HOLVA_VEC3& v : {player_physics.block.velocity, player_physics.forces}) {
+    EXPECT_EQ(v.x, 0) << "the player's mover at rest";
+    EXPECT_EQ(v.y, 0);
+    EXPECT_EQ(v.z, 0);
+  }
   EXPECT_EQ(player.life, 100) << "the player made again";
   EXPECT_LT(GameClock.game_time, 1000) << "the clock from 0";
   EXPECT_FALSE(rune_bonus_a || rune_bonus_b) << "the recogniser's hidden states";

@@ -18,6 +18,7 @@
 #include "game/magic/spell_requests.h"
 #include "tests/game/characters/collision/collision_fixture.h"
 #include "tests/game/characters/fake_animations.h"
+#include "tests/support/stepped_time.h"
 
 namespace {
 
@@ -40,8 +41,10 @@ class SpellCasting : public CollisionWorld {
     anims_.Give(io_, "CAST_CYCLE", 500);
     anims_.Give(io_, "CAST", 300);
     anims_.Give(io_, "WAIT", 1000);
+    time_.Start();
   }
   void TearDown() override {
+    time_.Stop();
     std::fill(std::begin(io_->animations), std::end(io_->animations), nullptr);
     std::free(io_->symbol_draw);
     io_->symbol_draw = nullptr;
@@ -52,7 +55,7 @@ class SpellCasting : public CollisionWorld {
   // One frame: the clock and the layers advance (a layer that does not loop ends at its
   // length, as the animation layers do), then the symbol drawing runs.
   void Frame() {
-    GameClock.game_time += FrameDelta;
+    time_.Step(FrameDelta);
     for (ANIM_LAYER& l : io_->layers) {
       if (!l.cur_anim) continue;
       l.flags &= ~ANIM_ENDED;
@@ -73,6 +76,7 @@ class SpellCasting : public CollisionWorld {
 
   IO_RECORD* io_ = nullptr;
   FAKE_ANIMATIONS anims_;
+  orv_test::STEPPED_GAME_TIME time_;
   SPELL_INFO saved_runes_{};
 };
 

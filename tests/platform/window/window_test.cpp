@@ -30,6 +30,9 @@ class WindowTest : public testing::Test {
     if (MainWindow()) DestroyWindow(MainWindow());
     DiscardMessages();
     unsetenv("ORV_CLOSE_AFTER_FRAMES");
+    // SDL's video goes with the test: whether there is a display is the environment's answer
+    // again for the tests after it (the window opens it anew).
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   HWND Open(s32 w = 320, s32 h = 200) {
     WindowRequest r;

@@ -3,11 +3,13 @@
 // back buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "app/base/player_record.h"
 #include "app/display/d3d_application.h"
 #include "app/draw/frame_display.h"
 #include "shell/core/debug_displays.h"
@@ -41,7 +43,12 @@ TEST(DebugDisplaysGolden, OverlayTextsAndProfilerBars) {
   ASSERT_TRUE(KREPA_FrameBeginScene());
   KREPA_FrameClear(1, 0xFF000000u, 1.0f, nullptr);
   std::strcpy(LastFailedSequence, "None");
+  // The overlay's position line shows the player's place, whatever a game before left there.
+  float saved_pos[3];
+  std::copy(std::begin(player.pos), std::end(player.pos), saved_pos);
+  std::fill(std::begin(player.pos), std::end(player.pos), 0.0f);
   KREPA_DrawDebugOverlay();
+  std::copy(saved_pos, saved_pos + 3, player.pos);
   // Measured counter ticks: 0.002 pixels a tick; a slot above 0 takes at least a pixel.
   const s32 measured[8] = {5000, 20000, 60000, 100, 0, 35000, 80000, 150000};
   static const char* const kLabels[8] = {"Startup", "Player", "Render", "Particles",

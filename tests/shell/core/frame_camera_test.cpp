@@ -8,19 +8,22 @@
 #include "game/characters/character_services.h"
 #include "shell/core/frame_cameras.h"
 #include "shell/core/frame_step.h"
-#include "app/base/interactive_table.h"
+#include "app/interactive/interactive_table.h"
 #include "app/sound/sound_hooks.h"
 #include "app/sound/speech.h"
 #include "game/interface/interface_services.h"
 #include "game/objects/object_services.h"
+#include "game/objects/table/io_record.h"
 
 namespace {
 
-struct FakeIo {
+// A speaker and a target, kept at these indices of the object table.
+struct OBJECT_AT {
   int index;
+  IO_RECORD io{};
 };
-FakeIo g_speaker{3}, g_target{4};
-IO_RECORD* Io(FakeIo& f) { return reinterpret_cast<IO_RECORD*>(&f); }
+OBJECT_AT g_speaker{3}, g_target{4};
+IO_RECORD* Io(OBJECT_AT& o) { return &o.io; }
 
 class FrameCameras : public ::testing::Test {
  protected:
@@ -31,10 +34,10 @@ class FrameCameras : public ::testing::Test {
     frame_cameras = FRAME_CAMERAS{};
     cam_ = HOLVA_DefaultCamera();
     player = PLAYER_STATE{};
-    SOUND_HOOKS& s = ORV_SOUND_Hooks();
-    s.object_position = [](IO_RECORD*) { return SOUND_VEC{100, 0, 200}; };
-    s.object_yaw = [](IO_RECORD*) { return 0.0f; };
-    s.object_valid = [](IO_RECORD* io) { return io == Io(g_target) || io == Io(g_speaker); };
+    for (OBJECT_AT* o : {&g_speaker, &g_target}) {
+      o->io.position = HOLVA_VEC3{100, 0, 200};
+      o->io.angles = HOLVA_VEC3{0, 0, 0};
+    }
     // The object table holds the speaker and the target at their indices.
     saved_table_ = interactive_table;
     for (IO_RECORD*& io : table_) io = nullptr;

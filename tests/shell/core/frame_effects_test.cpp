@@ -10,9 +10,11 @@
 #include "shell/core/krepa.h"
 #include "shell/core/level_entry.h"
 #include "shell/core/screen_effects.h"
+#include "shell/core/system_textures.h"
 #include "game/characters/character_services.h"
 #include "game/magic/active_spells.h"
 #include "game/objects/table/io_record.h"
+#include "game/objects/lifecycle/object_creation.h"
 #include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/objects.h"
 #include "platform/ddraw/ddraw.h"
@@ -104,7 +106,7 @@ TEST(FirstFrameIcons, TheRuneIconsLoadOnTheDeviceWithTheirHalos) {
   const std::string folder = "Graph/Obj3D/Interactive/Items/Magic/Rune_aam/";
   dir.Put(folder + "rune_Aam[icon].BMP", std::string(bmp.begin(), bmp.end()));
   dir.Put(folder + "rune_cetrius[icon].bmp", std::string(bmp.begin(), bmp.end()));  // rune 17's icon name
-  const std::string saved_root = KREPA_RootDirectory;
+  const std::string saved_root = KREPA_RootDirectory, saved_dir = platform::fs::GameDirectory();
   platform::fs::SetGameDirectory(dir.path().string());
   KREPA_RootDirectory = PathStandardize(platform::fs::CurrentDirectoryGamePath());
   PAK_ResetLookup();
@@ -125,14 +127,21 @@ TEST(FirstFrameIcons, TheRuneIconsLoadOnTheDeviceWithTheirHalos) {
       EXPECT_EQ(icon, nullptr) << i;
     }
   }
-  Tex_DeleteAll();
-  system_icons = SYSTEM_ICONS{};
+  // What the set-up made goes with the test: the player's object (its body stays with the
+  // player's code) and the system meshes, then the textures.
+  if (IO_RECORD* self = ORV_INTERACTIVE_Get(0)) {
+    self->mesh = nullptr;
+    ORV_INTERACTIVE_ReleaseIO(self);
+  }
+  ORV_INTERACTIVE_FreeSharedModels();
+  KREPA_DeleteAllTextures();
   if (win::IsWindow(app.main_window)) win::DestroyWindow(app.main_window);
   win::DiscardMessages();
   ApplicationObject = nullptr;
   KREPA_SetFrameApplication(nullptr);
   PAK_ResetLookup();
   KREPA_RootDirectory = saved_root;
+  platform::fs::SetGameDirectory(saved_dir);
 }
 
 }  // namespace

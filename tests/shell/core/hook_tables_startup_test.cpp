@@ -20,7 +20,6 @@
 #include "app/sound/speech_hooks.h"
 #include "engine/animation/animation.h"
 #include "engine/drawing/object_drawing.h"
-#include "engine/drawing/scene_objects.h"
 #include "engine/drawing/texture_batches.h"
 #include "engine/objects/links.h"
 #include "engine/objects/prax.h"
@@ -86,7 +85,6 @@ std::vector<TABLE> EveryTable() {
       Table("ANIMATION_HOOKS", HOLVA_AnimationHooks(), ANIMATION_HOOKS_OPTIONAL),
       Table("MESH_BATCH_HOOKS", HOLVA_MeshBatchHooks()),
       Table("OBJECT_DRAW_HOOKS", HOLVA_ObjectDrawHooks(), OBJECT_DRAW_HOOKS_OPTIONAL),
-      Table("SCENE_OBJECT_HOOKS", HOLVA_SceneObjectHooks()),
       Table("BACKGROUND_PASS_HOOKS", HOLVA_BackgroundPassHooks(), BACKGROUND_PASS_HOOKS_OPTIONAL),
       Table("FOG_HOOKS", ORV_FOG_Hooks(), FOG_HOOKS_OPTIONAL),
       Table("RENDER_HOOKS", HOLVA_RenderHooks(), RENDER_HOOKS_OPTIONAL),

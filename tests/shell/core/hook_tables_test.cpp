@@ -1,6 +1,6 @@
 // The hooks start-up fills: a scene file's light reaches the static light table as a lit,
-// derived light record; the marker particles of the scene core and of the physics debug view
-// land in the particle pool; the system textures reach the engine's passes, the particles, the
+// derived light record; the marker particles of the physics debug view land in the particle
+// pool; the system textures reach the engine's passes, the particles, the
 // drawing layer's water and lava layers and the texture list.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,6 @@
 #include "app/spells/spell_table.h"
 #include "app/sys/paths.h"
 #include "app/textures/texture.h"
-#include "engine/drawing/scene_objects.h"
 #include "engine/physics/physics.h"
 #include "engine/render/background_draw.h"
 #include "engine/render/background_passes.h"
@@ -65,7 +64,7 @@ TEST(HookTablesFilled, SceneLightsReachTheStaticTable) {
   HOLVA_InitLights();
 }
 
-TEST(HookTablesFilled, MarkerParticlesOfTheSceneCoreAndThePhysicsDebugViewLandInTheParticlePool) {
+TEST(HookTablesFilled, MarkerParticlesLandInTheParticlePool) {
   KREPA_FillHookTables();
   ORV_PARTICLES_ClearAll();
   HOLVA_SpawnMarkerParticle(1, 2, 3, 0.6f, 40, 0x00FF00);
@@ -83,6 +82,7 @@ TEST(HookTablesFilled, MarkerParticlesOfTheSceneCoreAndThePhysicsDebugViewLandIn
 }
 
 // Only the images the game directory holds load; the others stay null and start-up goes on.
+// Deleting every texture takes the copies with it.
 TEST(HookTablesFilled, SystemTexturesReachThePassesAndTheTextureList) {
   orv_test::TempDir dir("orv_system_textures");
   SAMPLE_IMAGE im;
@@ -119,12 +119,21 @@ TEST(HookTablesFilled, SystemTexturesReachThePassesAndTheTextureList) {
   EXPECT_EQ(HOLVA_FindTextureInPath("GRAPH\\PARTICLES\\LIGHT.BMP"), system_textures.light_halo);
   EXPECT_EQ(spell_descriptors[12].type, 12);  // the spell descriptors were filled on the way
 
+  // Emptying the texture list takes every copy with it, and the particles that name them.
+  PARTICLE_SLOT* smoke = ORV_PARTICLES_SpawnEvenPaused();
+  ASSERT_NE(smoke, nullptr);
+  smoke->texture = fog_smoke_texture;
   KREPA_FreeSpellTexts();
-  pass_textures = BACKGROUND_PASS_TEXTURES{};
-  fog_smoke_texture = nullptr;
-  HOLVA_SetWaterLavaTexture(nullptr);
-  particle_textures = PARTICLE_TEXTURES{};
-  Tex_DeleteAll();
+  KREPA_DeleteAllTextures();
+  EXPECT_EQ(HOLVA_GetTextureList(), nullptr);
+  EXPECT_EQ(live_particles, 0);
+  EXPECT_EQ(system_textures.smoke, nullptr);
+  EXPECT_EQ(pass_textures.environment, nullptr);
+  EXPECT_EQ(pass_textures.boom, nullptr);
+  EXPECT_EQ(fog_smoke_texture, nullptr);
+  EXPECT_EQ(HOLVA_WaterLavaTexture(), nullptr);
+  EXPECT_EQ(particle_textures.marker, nullptr);
+  EXPECT_EQ(spell_descriptors[12].icon, nullptr);
   PAK_ResetLookup();
   KREPA_RootDirectory = saved_root;
 }
@@ -156,8 +165,9 @@ TEST(HookTablesFilled, AHurtSlidesTheDisplayInAndTheDrawingReadsTheEditorsView) 
   editor_switches = saved_switches;
 }
 
-// The sound layer's object questions are answered from the records of the object table;
-// the objects' own hooks reach the running game's save.
+// The records' engine parts hold their own fields; the sound layer's questions about kind data
+// are answered from the records of the object table; the objects' own hooks reach the running
+// game's save.
 TEST(HookTablesFilled, ObjectsAnswerFromTheirRecords) {
   KREPA_FillHookTables();
   const INTERACTIVE_TABLE saved = interactive_table;
@@ -171,25 +181,27 @@ TEST(HookTablesFilled, ObjectsAnswerFromTheirRecords) {
   ORV_INTERACTIVE_SetModelPath(guard, "graph\\obj3d\\interactive\\npc\\guard\\guard.pxo");
   guard->position = {1, 2, 3};
   guard->angles = {10, 20, 0};
+  guard->instance_number = 7;
   IO_RECORD* camera = ORV_INTERACTIVE_AllocIO(1);
   camera->object_flags |= IO_CAMERA;
   CAMERA_DATA* view = new CAMERA_DATA{};
   camera->kind_data = view;
 
+  // The lower layers read the record's own fields through its engine part, at its start.
+  const IO_ENGINE_PART* part = IO_Engine(guard);
+  EXPECT_EQ(part, static_cast<const IO_ENGINE_PART*>(guard));
+  EXPECT_EQ(part->position.z, 3);
+  EXPECT_EQ(part->angles.y, 20);
+  EXPECT_EQ(part->speech_variant, 2);
+  char name[64];
+  ORV_INTERACTIVE_GetScriptName(guard, name, sizeof name);
+  EXPECT_STREQ(name, "guard_0007");
+  ORV_INTERACTIVE_GetScriptName(nullptr, name, sizeof name);
+  EXPECT_STREQ(name, "");
+
   SOUND_HOOKS& s = ORV_SOUND_Hooks();
-  IO_RECORD outside{};
-  EXPECT_TRUE(s.object_valid(guard));
-  EXPECT_FALSE(s.object_valid(&outside));
-  EXPECT_EQ(s.object_position(guard).z, 3);
-  EXPECT_EQ(s.object_yaw(guard), 20);
-  EXPECT_EQ(s.object_pitch(guard), 10);
-  EXPECT_TRUE(s.object_is_character(guard));
-  EXPECT_FALSE(s.object_is_character(camera));
   EXPECT_FLOAT_EQ(s.object_voice_pitch(guard), 0.8f);
   EXPECT_FLOAT_EQ(s.object_voice_pitch(camera), 1.0f);
-  EXPECT_EQ(s.object_base_name(guard), "guard");
-  ASSERT_EQ(s.object_speech_variant(guard), &guard->speech_variant);
-  EXPECT_EQ(*s.object_speech_variant(guard), 2);
   EXPECT_EQ(s.object_sound_position(guard).y, 2);  // in the scene: where it stands
   player = PLAYER_STATE{};
   player.pos[1] = -170;

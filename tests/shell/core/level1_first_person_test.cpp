@@ -74,7 +74,7 @@ TEST_F(Level1FirstPerson, TheDrawnSwordShowsBeforeTheEyesAtTheGuardWoundUpAndInT
   ASSERT_NE(sword, nullptr);
   ORV_SCRIPT_SendObjectEvent(sword, SM_ACTION, "", nullptr);
   Frames(2);
-  ASSERT_FALSE(frame_step.external_camera) << "the player's own eyes";
+  ASSERT_FALSE(active_camera_external) << "the player's own eyes";
   const Seen sheathed = SwordPixels(sword, false);
   EXPECT_LT(sheathed.upper + sheathed.lower, 300u) << "on the back it is never seen";
 

@@ -29,10 +29,12 @@
 #include "game/persistence/level_content.h"
 #include "platform/clock/clock.h"
 #include "platform/fs/fs.h"
+#include "platform/random/random.h"
 #include "platform/strings/strings.h"
 #include "shell/core/hook_tables.h"
 #include "shell/core/startup.h"
 #include "shell/core/system_meshes.h"
+#include "shell/core/system_textures.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/sample_game.h"
 
@@ -42,8 +44,12 @@ class Level1Game : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::clock::SetManualTime(true);
+    // The random choices of the play (the fights' blows, the cuts' throws) as in a process of
+    // its own, whatever the tests before drew.
+    platform::random::Seed(1);
     saved_config_ = g_config;
     g_config = nullptr;
+    KREPA_DeleteAllTextures();  // an empty texture list, as at the program's start
     saved_dir_ = platform::fs::GameDirectory();
     saved_root_ = KREPA_RootDirectory;
     orv_test::CopySampleGame(dir_.path());
@@ -70,7 +76,9 @@ class Level1Game : public ::testing::Test {
     }
     HOLVA_FreeAllAnimations();
     ORV_INTERACTIVE_FreeSharedModels();
-    HOLVA_ReleaseAllTextureSurfaces();
+    // The texture list goes with the copy of the game: its entries name the copy's files, which
+    // go with the test, and a later test's level would find them by name and reload nothing.
+    KREPA_DeleteAllTextures();
     KREPA_RootDirectory = saved_root_;
     PAK_ResetLookup();
     platform::fs::SetGameDirectory(saved_dir_);

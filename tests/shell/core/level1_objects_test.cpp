@@ -43,6 +43,7 @@
 #include "shell/core/hook_tables.h"
 #include "shell/core/startup.h"
 #include "shell/core/system_meshes.h"
+#include "shell/core/system_textures.h"
 #include "tests/support/temp_dir.h"
 #include "tools/make-sample-game/sample_level1_objects.h"
 #include "tests/support/sample_game.h"
@@ -67,7 +68,7 @@ class Level1Objects : public ::testing::Test {
   void SetUp() override {
     saved_config_ = g_config;
     g_config = nullptr;
-    Tex_DeleteAll();
+    KREPA_DeleteAllTextures();
     saved_dir_ = platform::fs::GameDirectory();
     saved_root_ = KREPA_RootDirectory;
     // A copy of the build's sample game: the round trip writes a folder into the game
@@ -88,7 +89,7 @@ class Level1Objects : public ::testing::Test {
     ORV_LEVELFILE_ClearLevel(0);
     HOLVA_FreeAllAnimations();  // what the objects' scripts loaded, as the program does at exit
     ORV_INTERACTIVE_FreeSharedModels();
-    HOLVA_ReleaseAllTextureSurfaces();
+    KREPA_DeleteAllTextures();  // its entries name the copy's files, which go with the test
     KREPA_RootDirectory = saved_root_;
     PAK_ResetLookup();
     platform::fs::SetGameDirectory(saved_dir_);

@@ -18,7 +18,6 @@
 #include "app/math/camera.h"
 #include "app/math/transform.h"
 #include "app/textures/texture.h"
-#include "engine/drawing/vertex_lighting.h"
 #include "engine/background/background.h"
 #include "engine/lights/lights.h"
 #include "engine/navigation/path_queue.h"
@@ -52,7 +51,7 @@ TEST(SampleLevel, TheFogRoomOfLevel1ShowsItsSmokeFlareAndBakedLight) {
   // settings object (the default details) and an empty texture list.
   CONFIG_VALUES* const saved_config = g_config;
   g_config = nullptr;
-  Tex_DeleteAll();
+  KREPA_DeleteAllTextures();
   const std::string saved_dir = platform::fs::GameDirectory();
   const std::string saved_root = KREPA_RootDirectory;
   orv_test::TempDir game;
@@ -142,7 +141,7 @@ TEST(SampleLevel, TheFogRoomOfLevel1ShowsItsSmokeFlareAndBakedLight) {
   DynamicVB3 = DynamicVB3Bump = DynamicVB = DynamicVBTL = DynamicVB3T = nullptr;
   HOLVA_FreeRoomVisibility();
   HOLVA_ReleasePortals();
-  HOLVA_ReleaseAllTextureSurfaces();
+  KREPA_DeleteAllTextures();  // with the system textures it loaded
   HOLVA_SetProjectionDevice(nullptr);
   HOLVA_SetCurrentDevice(nullptr, nullptr, 16);
   HOLVA_SetActiveCamera(&main_camera);

@@ -102,7 +102,7 @@ TEST_F(NpcStrikeGolden, TheHumanoidsBareHandedBlowHalfwayThrough) {
   EXPECT_TRUE(io->object_flags & IO_STRIKE_TOUCHED) << "it touched in the release's middle";
 
   FAKE_IO fake;
-  fake.s.flags = DRAW_IO_CHARACTER;
+  fake.object_flags = DRAW_IO_CHARACTER;
   const HOLVA_VEC3 angles{0, 75, 0}, pos{0, 0, -150};
   HOLVA_DrawAnimatedObject(nullptr, body, io->layers, &angles, &pos, AsIo(&fake), 0);
   Finish(s);

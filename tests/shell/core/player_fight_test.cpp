@@ -26,6 +26,7 @@
 #include "game/magic/spell_services.h"
 #include "game/objects/lifecycle/object_creation.h"
 #include "tests/game/characters/fake_animations.h"
+#include "tests/support/stepped_time.h"
 #include "tests/game/characters/inventory/inventory_fixture.h"
 
 namespace {
@@ -87,8 +88,10 @@ class Fight : public InventoryTest {
                           "STRIKE_PART_1", "STRIKE_PART_2", "STRIKE_CYCLE", "STRIKE"})
       Anim(std::string("MISSILE_") + s);
     for (const char* s : {"SHIELD_START", "SHIELD_CYCLE", "SHIELD_HIT", "SHIELD_END", "CAST", "CAST_END"}) Anim(s);
+    time_.Start();
   }
   void TearDown() override {
+    time_.Stop();
     ORV_PROJECTILE_ClearAll();
     KREPA_ResetFightWorld();
     for (IO_RECORD* io : {body_}) std::fill(std::begin(io->animations), std::end(io->animations), nullptr);
@@ -153,6 +156,7 @@ class Fight : public InventoryTest {
   s32 LinkedAt(const HV3DOBJ* attached) const { return TEST_LinkedAt(body_->mesh, attached); }
 
   FAKE_ANIMATIONS anims_;
+  orv_test::STEPPED_GAME_TIME time_;
   IO_RECORD* body_ = nullptr;
   HV3DOBJ* arrow_ = nullptr;
   HV3DOBJ* saved_arrow_ = nullptr;
@@ -182,7 +186,7 @@ TEST_F(Fight, ReleasingDuringTheWindUpStillGivesTheBlow) {
     KREPA_ManagePlayerFight();
     EXPECT_TRUE(On(1, p + "_STRIKE_RIGHT_START")) << p;
     End(1);
-    GameClock.game_time += 100;
+    time_.Step(100);
     KREPA_ManagePlayerFight();
     EXPECT_TRUE(On(1, p + "_STRIKE_RIGHT_CYCLE")) << p;
     EXPECT_NE(body_->layers[1].flags & ANIM_LOOP, 0u);
@@ -258,7 +262,7 @@ TEST_F(Fight, StrikePowerGrowsWithTheChargeUpToTheAimTime) {
                {10, 0, 1.0f, true},       {0, 0, 1.0f, true},         {10, -20, 1.0f, true}};
   for (const Case& c : cases) {
     player.full.aim_time = c.aim;
-    GameClock.game_time = 20000;
+    time_.To(20000);
     player_fight_state.strike_start = static_cast<u32>(20000 - c.elapsed);
     EXPECT_EQ(KREPA_ComputeStrikePower(), c.full) << c.elapsed << " " << c.aim;
     EXPECT_NEAR(player_fight_state.strike_power, c.power, 1e-5) << c.elapsed << " " << c.aim;
@@ -274,7 +278,7 @@ TEST_F(Fight, AFullBlowSaysTheWeaponsStrikeSpeech) {
     g_calls.clear();
     Put(1, "1H_STRIKE_LEFT_CYCLE", ANIM_LOOP);
     player_fight_state.strike_start = 10000;
-    GameClock.game_time = 10000 + held;
+    time_.To(10000 + held);
     KREPA_ManagePlayerFight();
     const bool said = !g_calls.empty() && g_calls.front().what == "say [Hyah]";
     EXPECT_EQ(said, held > 1500) << held;

@@ -51,6 +51,9 @@ bool FakePlay(HWND, const char* path) {
 class StartupSequence : public ::testing::Test {
  protected:
   void SetUp() override {
+    saved_dir_ = platform::fs::GameDirectory();
+    saved_root_ = KREPA_RootDirectory;
+    saved_movie_state_ = startup_movie_state;
     platform::fs::SetGameDirectory(dir_.path().string());
     KREPA_RootDirectory = platform::strings::UpperAscii(platform::fs::CurrentDirectoryGamePath());
     PAK_ResetLookup();
@@ -70,6 +73,8 @@ class StartupSequence : public ::testing::Test {
     menu_state = MENU_STATE{};
     level_content = LEVEL_CONTENT{};
   }
+  // What the sequence's steps change goes back as it was: a later frame step of another test
+  // must not go on with the start-up (a death test leaves the level load in this process).
   void TearDown() override {
     // The sequence over and no menu asked for: the played tests of this program start from
     // there.
@@ -81,6 +86,14 @@ class StartupSequence : public ::testing::Test {
     ORV_INTERFACE_FreeLogo();
     ORV_INTERFACE_FreeMakerLogo();
     inputtest::StopInput();
+    startup_movie_state = saved_movie_state_;
+    startup_stage_timer = 0;
+    KREPA_EditorPlayMode = false;
+    menu_state = MENU_STATE{};
+    level_content = LEVEL_CONTENT{};
+    KREPA_RootDirectory = saved_root_;
+    platform::fs::SetGameDirectory(saved_dir_);
+    platform::fs::InvalidateCache();
     PAK_ResetLookup();
   }
   void List(const std::string& text) {
@@ -111,6 +124,10 @@ class StartupSequence : public ::testing::Test {
     return KREPA_PlayStartupVideos();
   }
   pak_test::TempDir dir_;
+
+ private:
+  std::string saved_dir_, saved_root_;
+  s32 saved_movie_state_ = 0;
 };
 
 TEST_F(StartupSequence, FirstRunWithoutAListShowsBothLogosThenEnds) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/base/player_record.h"
+#include "engine/animation/animation.h"
 #include "engine/objects/object.h"
 #include "game/characters/inventory/equipment.h"
 #include "game/characters/inventory/inventory.h"

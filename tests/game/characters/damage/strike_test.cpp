@@ -77,10 +77,24 @@ TEST_F(Strikes, CharactersReachFifteenFartherThanThePlayer) {
   IO_RECORD* attacker = Fighter(400, 500, 5);
   IO_RECORD* sword = Weapon({{"HIT_15", {500, -80, 500}}});
   EXPECT_EQ(ORV_EQUIPMENT_StrikeCheck(body, sword, 1, 0, STRIKE_EVERY_OBJECT), 0);
-  EXPECT_EQ(strike_resolved_count, 0);
+  EXPECT_FLOAT_EQ(IO_Npc(target)->life, 20);
   EXPECT_EQ(ORV_EQUIPMENT_StrikeCheck(attacker, sword, 1, 0, STRIKE_EVERY_OBJECT), 1);
-  EXPECT_EQ(strike_resolved_count, 1);
-  EXPECT_EQ(strike_resolved[0], Index(target));
+  EXPECT_FLOAT_EQ(IO_Npc(target)->life, 15) << "resolved once";
+}
+
+// The resolved list lives only during one check: a sphere collection after it (a thrown
+// object's) touches the character the blow resolved.
+TEST_F(Strikes, TheResolvedListIsEmptyOnceTheCheckReturns) {
+  IO_RECORD* target = Character(520, 500);
+  IO_RECORD* attacker = Fighter(400, 500, 5);
+  IO_RECORD* sword = Weapon({{"HIT_10", {510, -80, 500}}, {"HIT_12", {512, -80, 500}}});
+  ASSERT_EQ(ORV_EQUIPMENT_StrikeCheck(attacker, sword, 1, 0, STRIKE_EVERY_OBJECT), 1);
+  EXPECT_FLOAT_EQ(IO_Npc(target)->life, 15) << "both spheres touched it, resolved once";
+  EXPECT_EQ(strike_resolved_count, 0);
+  const HOLVA_SPHERE thrown{{510, -80, 500}, 20};
+  EXPECT_EQ(ORV_COLLISION_CollectIOsInSphere(&thrown, Index(attacker), -1), 1);
+  ASSERT_EQ(touched_count, 1);
+  EXPECT_EQ(touched_objects[0], Index(target));
 }
 
 // The later tests of one strike deal nothing: a bleeding character still bleeds, a fresh
@@ -209,7 +223,7 @@ TEST_F(Strikes, AWeaponRemovedDuringTheCheckEndsIt) {
   EXPECT_EQ(ORV_EQUIPMENT_StrikeCheck(attacker, sword, 1, 0, STRIKE_EVERY_OBJECT), 0);
   EXPECT_FLOAT_EQ(IO_Npc(first)->life, 15);  // the blow under way is dealt
   EXPECT_FLOAT_EQ(IO_Npc(second)->life, 20);
-  EXPECT_EQ(strike_resolved_count, 1);
+  EXPECT_EQ(strike_resolved_count, 0) << "the list is emptied on this way out too";
 }
 
 // The player's weapon wears a little with every resolved blow, and once a strike with its

@@ -26,7 +26,7 @@ class BodyDrawing : public ObjectStage {
     saved_table_ = interactive_table;
     interactive_table = {};
     ORV_INTERACTIVE_Init(4);
-    HOLVA_ObjectDrawHooks().describe = ORV_INTERACTIVE_DescribeForDrawing;
+    HOLVA_ObjectDrawHooks().describe_kind = ORV_INTERACTIVE_DescribeKindForDrawing;
     skin_ = Texture("GRAPH\\OBJ3D\\SKIN.BMP", scene::MakeTexture(8, 8, PixelKind::XRGB8888,
                                                                  [](int, int, int) -> u32 { return 0xFFE0B090u; }));
     HV3DOBJ* body = LoadSample(SAMPLE_Humanoid(), skin_);

@@ -71,9 +71,6 @@ class EquipmentBody : public InventoryTest {
     InventoryTest::SetUp();
     saved_hooks_ = HOLVA_TweakHooks();
     TWEAK_HOOKS& t = HOLVA_TweakHooks();
-    t.mesh = [](IO_RECORD* io) { return io ? &io->mesh : nullptr; };
-    t.saved_mesh = [](IO_RECORD* io) { return io ? &io->saved_mesh : nullptr; };
-    t.is_character = [](IO_RECORD*) { return true; };
     t.load_object = [](const char* path, const char* textures, u32 flags) {
       return ORV_INTERACTIVE_LoadObject(textures, path, flags);
     };

@@ -365,8 +365,9 @@ TEST_F(Npc, AFleeingCharacterBesideWhatItFleesKeepsItsPathAndRuns) {
   EXPECT_EQ(io->layers[0].cur_anim, Slot("RUN"));
 }
 
-// Four frames walled in by three standing characters: 3 a frame passes 11, and the character
-// asks again.
+// Walled in by three standing characters: the first frame starts the walk (the change of
+// animation clears the movement asked for), then four frames of 3 each pass 11, and the
+// character asks again.
 TEST_F(Npc, AStuckCharacterAsksForItsPathAgain) {
   AnchorLine();
   for (const auto& [x, z] : {std::pair{370.0f, 800.0f}, {320.0f, 850.0f}, {320.0f, 750.0f}}) Character(x, z);
@@ -379,7 +380,7 @@ TEST_F(Npc, AStuckCharacterAsksForItsPathAgain) {
   Frame();
   ASSERT_EQ(asked.size(), 1u);
   const float x = io->position.x;
-  for (int f = 0; f < 4; ++f) {
+  for (int f = 0; f < 5; ++f) {
     io->move = {30, 0, 0};
     GameClock.game_time += FrameDelta;
     ORV_NPC_ManageAll();

@@ -23,6 +23,7 @@
 #include "tests/engine/objects/object_fixtures.h"
 #include "tests/game/characters/damage/combat_fixture.h"
 #include "tests/game/characters/fake_animations.h"
+#include "tests/support/stepped_time.h"
 
 namespace {
 
@@ -69,8 +70,10 @@ class NpcFight : public CombatWorld {
                           "CAST_END", "WAIT", "FIGHT_WAIT", "FIGHT_WALK_BACKWARD", "FIGHT_STRAFE_LEFT",
                           "FIGHT_STRAFE_RIGHT", "ACTION1"})
       Anim(s);
+    time_.Start();
   }
   void TearDown() override {
+    time_.Stop();
     ORV_NPC_ResetFightWorld();
     for (IO_RECORD* io : {io_, player_io_})
       if (io) std::fill(std::begin(io->animations), std::end(io->animations), nullptr);
@@ -112,7 +115,7 @@ class NpcFight : public CombatWorld {
   // One frame: the clock and the character's layers advance by the frame time (a layer that
   // does not loop ends at its length), then the fight decides.
   void Frame() {
-    GameClock.game_time += FrameDelta;
+    time_.Step(FrameDelta);
     for (ANIM_LAYER& l : io_->layers) {
       if (!l.cur_anim) continue;
       const s32 length = static_cast<s32>(l.cur_anim->anims[0]->anim_time);
@@ -147,6 +150,7 @@ class NpcFight : public CombatWorld {
   s32 LinkedAt(const HV3DOBJ* attached) const { return TEST_LinkedAt(io_->mesh, attached); }
 
   FAKE_ANIMATIONS anims_;
+  orv_test::STEPPED_GAME_TIME time_;
   IO_RECORD* player_io_ = nullptr;
   IO_RECORD* io_ = nullptr;
   NPC_DATA* npc_ = nullptr;

@@ -10,6 +10,7 @@
 #include "app/math/camera.h"
 #include "engine/background/rooms.h"
 #include "engine/render/portal_visibility.h"
+#include "game/characters/character_services.h"
 #include "game/characters/npc/npc.h"
 #include "game/characters/npc/perception.h"
 #include "game/characters/player/player.h"
@@ -34,6 +35,7 @@ class Perception : public CollisionWorld {
     player.light = 100;
     torch_lit = false;
     ORV_NPC_ForgetPlayerRoom();
+    ORV_NPC_RestartPerceptionRound();
   }
   void TearDown() override {
     torch_lit = false;
@@ -254,6 +256,23 @@ TEST_F(Perception, CharactersTurnToTheirTargetAndLookForThePlayerInTurn) {
   EXPECT_EQ(IO_Npc(io)->detected, 1);
   EXPECT_EQ(IO_Npc(idle)->detected, 1);
   FrameDelta = saved_delta;
+}
+
+// The round of looks restarts with a level's entry: its first frame tests the first character
+// again, wherever the round of the level before had got to.
+TEST_F(Perception, ARestartedRoundBeginsWithTheFirstCharacter) {
+  ORV_TREATZONE_AddIO(hero_, 0, false);
+  IO_RECORD* first = Character(800, 300);
+  IO_RECORD* second = Character(300, 300);
+  PlayerAt(1300, 300);  // within sight of both
+  ORV_NPC_ManageAll();
+  EXPECT_EQ(IO_Npc(first)->detected, 1) << "the round's first frame";
+  EXPECT_EQ(IO_Npc(second)->detected, 0);
+  IO_Npc(first)->detected = 0;
+  ORV_NPC_RestartPerceptionRound();
+  ORV_NPC_ManageAll();
+  EXPECT_EQ(IO_Npc(first)->detected, 1) << "the first character looks first again";
+  EXPECT_EQ(IO_Npc(second)->detected, 0);
 }
 
 }  // namespace

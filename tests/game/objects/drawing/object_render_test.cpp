@@ -44,7 +44,7 @@ class RenderAll : public ObjectGoldenStage {
     ORV_OBJECTS_Hooks().editing_mode = [] { return g_editing; };
     ORV_OBJECTS_Hooks().editor_view = [] { return g_view; };
     ORV_OBJECTS_Hooks().object_under_cursor = [] { return g_cursor; };
-    HOLVA_ObjectDrawHooks().describe = ORV_INTERACTIVE_DescribeForDrawing;
+    HOLVA_ObjectDrawHooks().describe_kind = ORV_INTERACTIVE_DescribeKindForDrawing;
     FrameDelta = 20;
   }
   void TearDown() override {

@@ -1,5 +1,6 @@
 // Script text: the word reader on byte fixtures, the handler positions, labels, skipping and
 // the small text operations.
+#include <cstring>
 #include <string>
 #include <vector>
 

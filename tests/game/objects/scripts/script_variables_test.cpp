@@ -1,5 +1,6 @@
 // Script variables: the tables, the prefixes, word values, the debugger's write, the
 // listings, the event parameters; numbers in the C locale whatever the process's locale.
+#include <cstring>
 #include <clocale>
 #include <cmath>
 #include <string>

@@ -1,5 +1,6 @@
 // The system values ("^" names) whose sources exist: the running object and its kind data,
 // the player's record, the game time, the event parameters and sender, the active spells.
+#include <cstring>
 #include <cmath>
 #include <string>
 

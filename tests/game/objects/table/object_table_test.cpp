@@ -1,5 +1,6 @@
 // The object table: slots, creation defaults, name lookups, idents, values, stacking and
 // armour class.
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 

@@ -4,6 +4,7 @@
 
 #include "engine/animation/animation.h"
 #include "tests/game/objects/scripts/script_fixture.h"
+#include "tests/support/stepped_time.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ class AnimCommands : public ScriptTest {
       slot_[k].anims = {&anim_[k]};
       slot_[k].alt_nb = 1;
     }
+    time_.Start();
   }
   // A fixed object with WAIT (600 ms) and ACTION (2500 ms) loaded.
   IO_RECORD* Animated(const std::string& body) {
@@ -25,11 +27,12 @@ class AnimCommands : public ScriptTest {
     io->state_flags |= IO_STATE_IN_ZONE;
     return io;
   }
-  static void Frame(float ms) {
-    GameClock.game_time = ms;
+  void Frame(float ms) {
+    time_.To(ms);
     ORV_SCRIPT_RunTimers();
   }
   void TearDown() override {
+    time_.Stop();
     for (s32 i = 0; i < interactive_table.count; ++i)
       if (IO_RECORD* io = interactive_table.io[i]) {
         for (ANIM_CACHE_SLOT*& a : io->animations) a = nullptr;
@@ -40,6 +43,7 @@ class AnimCommands : public ScriptTest {
 
   HVAnim anim_[2];
   ANIM_CACHE_SLOT slot_[2];
+  orv_test::STEPPED_GAME_TIME time_;
 };
 
 TEST_F(AnimCommands, PlayAnimEndsItsLineAfterTheLongerOfItsDurationAnd1000ms) {

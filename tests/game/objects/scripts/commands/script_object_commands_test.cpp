@@ -9,6 +9,7 @@
 #include "app/sys/paths.h"
 #include "app/textures/texture_entry.h"
 #include "engine/objects/object.h"
+#include "engine/animation/animation.h"
 #include "engine/lights/lights.h"
 #include "game/objects/lifecycle/object_creation.h"
 #include "game/magic/active_spells.h"

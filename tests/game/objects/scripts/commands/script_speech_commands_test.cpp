@@ -18,7 +18,6 @@ class SpeechCommands : public ScriptTest {
     ScriptTest::SetUp();
     saved_sound_ = ORV_SOUND_Hooks();
     saved_speech_ = ORV_SPEECH_Hooks();
-    ORV_SOUND_Hooks().object_valid = [](IO_RECORD* io) { return ORV_INTERACTIVE_ValidIOAddress(io); };
     ORV_SPEECH_Hooks().resume_script = ORV_SCRIPT_ResumeAfterSpeech;
     ORV_SPEECH_ClearAll();
     script_requests.player_controls_off = false;

@@ -1,4 +1,4 @@
-#include "engine/drawing/vertex_lighting.h"
+#include "engine/lights/vertex_lighting.h"
 
 #include "engine/background/background.h"
 #include "engine/background/queries.h"

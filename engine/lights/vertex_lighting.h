@@ -1,6 +1,6 @@
 // The vertex lighting: one light's contribution to the vertices of a background polygon, the
-// routine the baking of the background (the lights' hook light_vertices) and the dynamic
-// lighting call for every light near a polygon. Main thread, or the editor's light worker.
+// routine the baking of the background and the dynamic lighting call for every light near a
+// polygon. Main thread, or the editor's light worker.
 #pragma once
 
 #include "platform/base/types.h"
@@ -16,5 +16,5 @@ struct LIGHT_RECORD;
 // else the line of sight, 1 or 0). Nothing for a polygon marked never lit. The caller limits
 // the sums.
 void HOLVA_AddLightToPolygon(BKG_POLY* poly, float r[], float g[], float b[], const LIGHT_RECORD* light);
-// The same, under the name and arguments of the lights' hook (the flag is not used).
+// The same, under the name and arguments the baking calls it by (the flag is not used).
 void HOLVA_LightObjectVertex(BKG_POLY* poly, float r[4], float g[4], float b[4], const LIGHT_RECORD* light, s32 flag);

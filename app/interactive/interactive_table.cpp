@@ -1,6 +1,6 @@
-#include "engine/background/accessors.h"
+#include "app/interactive/interactive_table.h"
 
-#include "app/base/interactive_table.h"
+INTERACTIVE_TABLE interactive_table;
 
 namespace {
 // The slot the last search found: the same record is often looked for several times in a row

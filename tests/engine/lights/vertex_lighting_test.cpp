@@ -2,7 +2,7 @@
 // facing term and shadows, lights that cast none and polygons never lit.
 #include <gtest/gtest.h>
 
-#include "engine/drawing/vertex_lighting.h"
+#include "engine/lights/vertex_lighting.h"
 #include "engine/background/background.h"
 #include "engine/background/queries.h"
 #include "engine/lights/lights.h"

@@ -1,3 +1,0 @@
-#include "app/base/interactive_table.h"
-
-INTERACTIVE_TABLE interactive_table;
