@@ -286,8 +286,9 @@ LRESULT Krepa::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lp
 
 int KREPA_SendGameReady() { return ORV_SCRIPT_SendEventToAll(SM_GAME_READY, ""); }
 
-// The steps on the player's movement state, the objects' variables and the paths' bounds join
-// as the player's object, the scripts and the paths land.
+// Between editing and playing: the player stands on the ground, the world and every object go
+// back to how the level placed them; the editor has the paths' bounds afresh and a held
+// clock, play the objects' variables and init events anew.
 void KREPA_SwitchPlayMode(int edit, int stop_game_sound) {
   player.jump_state = 0;  // on the ground: no jump or fall goes on across the switch
   if (!level_entry.level_loading) player.life = 0.1f;

@@ -24,6 +24,8 @@ void ORV_INTERACTIVE_Detach(IO_RECORD* io);
 // Frees everything the object owns and the record, and empties its slot; its timers and
 // waiting events go, and it stops being the sender of others.
 void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io);
+// The object's 200 animation references: each lock goes back to the cache, the slot empty.
+void ORV_INTERACTIVE_UnlockAnimations(IO_RECORD* io);
 void ORV_INTERACTIVE_FreeAll();            // every object but the player; the table back to one slot
 void ORV_INTERACTIVE_ClearScriptLoaded();  // run-time objects go, the others back in the scene
 void ORV_INTERACTIVE_FreeMeshes();         // the drawing buffers built from the objects' meshes

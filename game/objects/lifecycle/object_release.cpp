@@ -7,6 +7,7 @@
 #include "app/base/player_record.h"
 #include "app/math/camera.h"
 #include "app/sound/speech.h"
+#include "engine/animation/animation.h"
 #include "engine/objects/links.h"
 #include "engine/objects/object.h"
 #include "engine/lights/lights.h"
@@ -117,13 +118,6 @@ void TakeOffPlayer(IO_RECORD* io, s32 index) {
     if (slot == index) slot = 0;
 }
 
-// The 200 animation references: each slot's lock goes back to the cache.
-void UnlockAnimations(IO_RECORD* io) {
-  for (ANIM_CACHE_SLOT*& slot : io->animations) {
-    HOLVA_UnlockAnimation(slot);
-    slot = nullptr;
-  }
-}
 
 // An object linked to a mesh that is going falls off at its point.
 void FallOff(IO_RECORD* io, const OBJ_LINK& link, s32 detached_index) {
@@ -142,6 +136,14 @@ void FallOff(IO_RECORD* io, const OBJ_LINK& link, s32 detached_index) {
 }
 
 }  // namespace
+
+void ORV_INTERACTIVE_UnlockAnimations(IO_RECORD* io) {
+  if (!io) return;
+  for (ANIM_CACHE_SLOT*& slot : io->animations) {
+    HOLVA_UnlockAnimation(slot);
+    slot = nullptr;
+  }
+}
 
 s32 ORV_INTERACTIVE_SendZoneControlEvents(IO_RECORD* io, int flags) {
   if (!io || !io->zone) return SCRIPT_ACCEPTED;
@@ -254,7 +256,7 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   io->tweak_skin = nullptr;
   ORV_SCRIPT_Release(&io->instance_script);
   ORV_SCRIPT_Release(&io->class_script);
-  UnlockAnimations(io);
+  ORV_INTERACTIVE_UnlockAnimations(io);
   for (char** text : {&io->shop_category, &io->inventory_skin, &io->mesh_override_path, &io->step_material,
                       &io->armor_material, &io->weapon_material, &io->strike_speech})
     IO_FreeText(text);

@@ -91,10 +91,7 @@ void ORV_INTERACTIVE_ReleaseEffects(IO_RECORD* io) {
   io->vertex_cache = nullptr;
   io->vertex_cache_count = 0;
   // The animations go back to the cache: the scripts' init events load them again.
-  for (ANIM_CACHE_SLOT*& slot : io->animations) {
-    HOLVA_UnlockAnimation(slot);
-    slot = nullptr;
-  }
+  ORV_INTERACTIVE_UnlockAnimations(io);
   std::free(io->spells);
   io->spells = nullptr;
   io->spell_count = 0;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/animation/animation.h"
 #include "engine/background/anchor.h"
 #include "engine/background/background.h"
 #include "engine/objects/object.h"
