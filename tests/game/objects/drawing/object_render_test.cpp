@@ -108,8 +108,9 @@ TEST_F(RenderAll, SetsTheObjectsStageStatesAndRestoresThem) {
 // turned by its angles (a quarter turn for heading 0, which the box turns back).
 TEST_F(RenderAll, AFallingObjectIsDrawnAsItsBoxLies) {
   const HOLVA_VEC3 at{0, -100, -150};
+  TEXTURE_ENTRY* wood = Wood();
   for (bool falling : {true, false}) {
-    HV3DOBJ* cube = Cube(10, Wood());
+    HV3DOBJ* cube = Cube(10, wood);
     IO_RECORD* io = Add(IO_ITEM, at, cube);
     if (falling) {
       HOLVA_PhysBoxBuild(cube);
