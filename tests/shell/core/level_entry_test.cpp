@@ -30,6 +30,7 @@
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "engine/lights/lights.h"
+#include "engine/objects/object.h"
 #include "game/magic/particle_pool.h"
 #include "game/persistence/level_file.h"
 #include "platform/clock/clock.h"
@@ -164,6 +165,11 @@ TEST_F(LevelEntry, TheFirstFramePlacesThePlayersBodyAndKeepsTheStoolInView) {
   npc->body_look->angles[0] = {5, 6, 7};
   npc->visual_y = 900;
   self->anim_stamp = 5000;
+  self->mesh = HOLVA_NewObject();
+  OBJ_VERTEX posed;
+  posed.pos = {1, 2, 3};
+  self->mesh->vertexlist.push_back(posed);
+  self->mesh->vertexlist3.push_back(posed);
   IO_RECORD* stool = ORV_INTERACTIVE_AllocIO(1);
   ORV_INTERACTIVE_SetModelPath(stool, "graph\\obj3d\\interactive\\fix_inter\\seat_stool1\\seat_stool1.teo");
   ORV_INTERACTIVE_SetIdent(stool, 12);
@@ -177,6 +183,8 @@ TEST_F(LevelEntry, TheFirstFramePlacesThePlayersBodyAndKeepsTheStoolInView) {
   EXPECT_FLOAT_EQ(self->position.x, 10);
   EXPECT_FLOAT_EQ(self->position.y, -100 - PLAYER_EYE_HEIGHT) << "the feet under the eyes";
   EXPECT_FLOAT_EQ(npc->visual_y, self->position.y);
+  ASSERT_NE(self->mesh, nullptr);
+  EXPECT_FLOAT_EQ(self->mesh->vertexlist3[0].pos.y, 2 + self->position.y) << "its posed vertices went with it";
   EXPECT_TRUE(stool->object_flags & IO_NEVER_CULLED);
   ORV_INTERACTIVE_FreeAll();
   ORV_INTERACTIVE_ReleaseIO(self);
