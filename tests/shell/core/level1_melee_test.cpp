@@ -83,11 +83,9 @@ TEST_F(Level1Melee, TheSwordsBlowsBreakTheCrate) {
 // The guard behind the door: seeing the player it draws the sword, closes in, circles and
 // strikes, and the player loses life; the player's blows hurt it.
 TEST_F(Level1Melee, TheGuardSeesThePlayerDrawsClosesInCirclesAndStrikes) {
-  IO_RECORD* guard = Named("human_base_0002");
-  ASSERT_NE(guard, nullptr);
+  IO_RECORD* guard = nullptr;
+  ASSERT_NO_FATAL_FAILURE(FaceTheGuard(&guard));
   NPC_DATA* npc = IO_Npc(guard);
-  DrawTheSword();
-  StandFacing(1850, 330, guard->position);
   const float start = FromPlayer(guard);
 
   // The player is kept alive (its life put back each frame): the fight's course depends on
@@ -134,11 +132,9 @@ TEST_F(Level1Melee, TheGuardSeesThePlayerDrawsClosesInCirclesAndStrikes) {
 // holder keeps no link to it and no longer carries it, and the frames after it (the guard and
 // the player's body drawn) read nothing of the freed sword (ASan reports such a read).
 TEST_F(Level1Melee, ADrawnSwordDestroyedByAScriptLeavesItsHoldersDrawing) {
-  IO_RECORD* guard = Named("human_base_0002");
-  ASSERT_NE(guard, nullptr);
+  IO_RECORD* guard = nullptr;
+  ASSERT_NO_FATAL_FAILURE(FaceTheGuard(&guard));
   NPC_DATA* npc = IO_Npc(guard);
-  DrawTheSword();
-  StandFacing(1850, 330, guard->position);
   ASSERT_TRUE(FramesUntil(200, [npc] { return npc->weapon_state == 1 && npc->weapon; })) << "the guard draws";
   auto destroy = [](IO_RECORD* by, IO_RECORD* what) {
     char name[64];
