@@ -87,8 +87,8 @@ for a in data data2 loc sfx; do "$pak" packed "$game/$a.pak" "$work/packed-$a"; 
 find "$work" -path '*/packed-*' -type f | while read -r f; do
   { printf '\50'; cat "$f"; } >"$out/dcl_explode_fuzzer/$(basename "$(dirname "$f")")-$(basename "$f")"
 done
-# The fast-scene and save fuzzers seed these themselves.
-mkdir -p "$out/fast_scene_fuzzer" "$out/save_block_fuzzer"
+# The fast-scene, save-container and save-member fuzzers seed these themselves.
+mkdir -p "$out/fast_scene_fuzzer" "$out/save_block_fuzzer" "$out/save_members_fuzzer"
 # The fuzzers of characters, items, damage, zones and model paths: the sample's own situations.
 "$seeds" "$game" "$out" >/dev/null
 # The settings file as shipped, and with a language that is no name.

@@ -108,7 +108,7 @@ bool SaveBlock_Write(SAVE_BLOCK* sb, std::string_view name, const void* bytes, s
   for (SAVE_CHUNK& c : e->chunks) {
     if (left == 0 && used > 0) break;
     size_t n = c.size < left ? c.size : left;
-    std::memcpy(sb->data.data() + c.offset, p, n);
+    if (n > 0) std::memcpy(sb->data.data() + c.offset, p, n);  // an empty chunk may lie in no data yet
     p += n;
     left -= n;
     c.size = static_cast<u32>(n);

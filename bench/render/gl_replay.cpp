@@ -65,11 +65,12 @@ GLenum Address(DWORD a) {
   }
 }
 
-// A stage argument as a combiner source and operand.
-void Source(DWORD arg, bool alpha, GLenum* source, GLenum* operand) {
+// A stage argument as a combiner source and operand. A stage with no texture bound reads the
+// diffuse colour (alpha included) for its texture, as the device does.
+void Source(DWORD arg, bool alpha, bool unbound, GLenum* source, GLenum* operand) {
   switch (arg & D3DTA_SELECTMASK) {
     case D3DTA_CURRENT: *source = GL_PREVIOUS; break;
-    case D3DTA_TEXTURE: *source = GL_TEXTURE; break;
+    case D3DTA_TEXTURE: *source = unbound ? GL_PRIMARY_COLOR : GL_TEXTURE; break;
     case D3DTA_TFACTOR: *source = GL_CONSTANT; break;
     default: *source = GL_PRIMARY_COLOR; break;  // diffuse (and specular, which has no source)
   }
@@ -79,7 +80,7 @@ void Source(DWORD arg, bool alpha, GLenum* source, GLenum* operand) {
 }
 
 // One half (colour or alpha) of a stage as a combiner.
-void Combine(DWORD op, DWORD a1, DWORD a2, bool alpha) {
+void Combine(DWORD op, DWORD a1, DWORD a2, bool alpha, bool unbound) {
   const GLenum combine = alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB;
   const GLenum src[3] = {alpha ? GLenum(GL_SOURCE0_ALPHA) : GLenum(GL_SOURCE0_RGB),
                          alpha ? GLenum(GL_SOURCE1_ALPHA) : GLenum(GL_SOURCE1_RGB),
@@ -89,7 +90,7 @@ void Combine(DWORD op, DWORD a1, DWORD a2, bool alpha) {
                          alpha ? GLenum(GL_OPERAND2_ALPHA) : GLenum(GL_OPERAND2_RGB)};
   auto arg = [&](int i, DWORD a) {
     GLenum s, o;
-    Source(a, alpha, &s, &o);
+    Source(a, alpha, unbound, &s, &o);
     glTexEnvi(GL_TEXTURE_ENV, src[i], static_cast<GLint>(s));
     glTexEnvi(GL_TEXTURE_ENV, opd[i], static_cast<GLint>(o));
   };
@@ -153,7 +154,7 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
   return o;
 }
 
-unsigned g_white = 0;  // a 1 x 1 white texture for stages that read an unbound texture
+unsigned g_white = 0;  // a 1 x 1 white texture, bound where a stage has none
 
 platform::ddraw::FormatInfo InfoOf(platform::ddraw::PixelKind kind) {
   platform::ddraw::FormatInfo f;
@@ -268,8 +269,9 @@ void GL_REPLAY::ApplyStage(int unit, int k) {
     glTexEnvf(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, std::isfinite(bias) ? bias : 0.0f);
   }
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-  Combine(t[D3DTSS_COLOROP], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2], false);
-  Combine(t[D3DTSS_ALPHAOP], t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2], true);
+  const bool unbound = tex == nullptr;
+  Combine(t[D3DTSS_COLOROP], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2], false, unbound);
+  Combine(t[D3DTSS_ALPHAOP], t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2], true, unbound);
   const DWORD f = rs_[D3DRENDERSTATE_TEXTUREFACTOR];
   const GLfloat factor[4] = {((f >> 16) & 255) / 255.0f, ((f >> 8) & 255) / 255.0f, (f & 255) / 255.0f, (f >> 24) / 255.0f};
   glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);

@@ -23,6 +23,7 @@ void ORV_INTERFACE_DrawCursor(int) {}
 bool ORV_INTERFACE_MouseOverBook() { return false; }
 void ORV_INTERFACE_DrawActiveSpellIcons() {}
 void ORV_MINIMAP_Init() {}
+void ORV_MINIMAP_FreeTextures() {}
 void ORV_MINIMAP_FreeAll() {}
 void ORV_MINIMAP_CheckPlayerMoved() {}
 

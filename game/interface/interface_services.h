@@ -50,5 +50,7 @@ void ORV_INTERFACE_DrawCursor(int mode);
 bool ORV_INTERFACE_MouseOverBook();
 void ORV_INTERFACE_DrawActiveSpellIcons();
 void ORV_MINIMAP_Init();
+// The level maps' textures go (their revealed cells stay); FreeAll empties the map table too.
+void ORV_MINIMAP_FreeTextures();
 void ORV_MINIMAP_FreeAll();
 void ORV_MINIMAP_CheckPlayerMoved();

@@ -1,28 +1,106 @@
 // Around the level files: emptying the running level before another is loaded, and the
 // vertex colours the level files leave for the first frame.
+#include "app/display/d3d_application.h"
+#include "app/input/actions.h"
+#include "app/base/game_clock.h"
+#include "app/sound/sound_layer.h"
+#include "app/textures/texture.h"
+#include "app/textures/texture_entry.h"
 #include "engine/objects/ftl.h"
+#include "engine/objects/object.h"
 #include "engine/background/background.h"
 #include "engine/lights/lights.h"
+#include "engine/navigation/path_queue.h"
 #include "engine/render/fog_emitters.h"
 #include "game/characters/game_reset.h"
 #include "game/characters/paths/paths.h"
+#include "game/characters/player/player_avatar.h"
+#include "game/characters/player/player_movement.h"
+#include "game/interface/interface_services.h"
+#include "game/interface/player_keys.h"
+#include "game/objects/lifecycle/object_creation.h"
 #include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/table/objects.h"
 #include "game/objects/table/path_nodes.h"
+#include "game/objects/treat_zone/treat_zone.h"
 #include "game/persistence/level_content.h"
+#include "game/persistence/persistence_hooks.h"
 #include "app/math/vector.h"
 
+namespace {
+
+void KeepTexturesOf(const HV3DOBJ* mesh) {
+  if (!mesh) return;
+  for (TEXTURE_ENTRY* t : mesh->texturecontainer)
+    if (t) t->system_flags &= ~TEX_SYSTEM_LEVEL;
+}
+
+// The meshes that outlive a level (the player's body, the shared models of coins, cameras,
+// markers and arrows) may have taken textures that a level object loaded first: those stop
+// being the level's, so that deleting the level's textures leaves none of them dangling.
+void KeepTexturesOfKeptMeshes() {
+  if (const IO_RECORD* self = ORV_INTERACTIVE_Get(0)) {
+    KeepTexturesOf(self->mesh);
+    KeepTexturesOf(self->saved_mesh);
+  }
+  KeepTexturesOf(ORV_PLAYER_SharedBaseMesh());
+  const SHARED_OBJECT_MODELS& m = shared_object_models;
+  for (const HV3DOBJ* coin : m.gold_coin) KeepTexturesOf(coin);
+  KeepTexturesOf(m.camera);
+  KeepTexturesOf(m.marker);
+  KeepTexturesOf(m.arrow);
+}
+
+}  // namespace
+
+void ORV_LEVELFILE_FreeEffectMeshes() {
+  // The spells' effect meshes are loaded on first use by their effects: none is held until
+  // they exist. Waits for subsystem 6.
+}
+
 void ORV_LEVELFILE_ClearLevel(int flags) {
+  level_entry.path_reset_request = false;
+  ORV_MINIMAP_FreeAll();
+  ORV_PERSISTENCE_Hooks().clear_screen_fade();
+  player_move.leftover = 0;
   io_level_clearing = true;
+
   ORV_FTL_ClearCache();
+  ORV_MINIMAP_FreeTextures();
   ORV_GAME_ResetAll(static_cast<u32>(flags));
+
+  object_under_cursor = nullptr;
+  HOLVA_PathQueueStop();
+  ORV_PERSISTENCE_Hooks().stop_light_precalc();
+
+  HOLVA_InitBackground(active_background, 160, 160, 100, 100);
   HOLVA_ResetLightSourceTable();
   ORV_NODES_ClearAll();
+
   HOLVA_InitLights();
   ORV_FOG_Clear();
   ORV_PATHS_FreeAll();
+
   ORV_INTERACTIVE_FreeAll();
+  ORV_LEVELFILE_FreeEffectMeshes();
+
+  KeepTexturesOfKeptMeshes();
+  HOLVA_DeleteTexturesByFlags(TEX_SYSTEM_LEVEL);
+  if (ApplicationObject) ApplicationObject->EvictManagedTextures();
+
+  ORV_TIME_Reset();
+  player_keys.crouch_toggle = false;
+  ORV_INPUT_ClearLevelHook();
   HOLVA_ResetDynLights();
+
+  ORV_TREATZONE_Clear();
+  ORV_TREATZONE_Empty();
   io_level_clearing = false;
+}
+
+void ORV_LEVELFILE_ClearAll() {
+  ORV_LEVELFILE_ClearLevel(0);
+  ORV_SOUND_ClearLevelHook();
 }
 
 void ORV_LEVELFILE_ApplyVertexColours() {

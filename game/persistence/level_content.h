@@ -48,6 +48,7 @@ struct LEVEL_ENTRY_SWITCHES {
   bool level_loading = false;
   bool restore_from_snapshot = false;  // objects come from the snapshot, not the file
   float saved_game_time = 0;
+  bool path_reset_request = false;     // the characters' paths are reset after the entry
 };
 extern LEVEL_ENTRY_SWITCHES level_entry;
 
@@ -86,9 +87,11 @@ IO_RECORD* ORV_LEVELFILE_CreateObject(const KLF_OBJECT& entry, const float ancho
 // A 3D object for effects and start-up: the path below the game directory, the texture
 // folder relative to the object file's folder (null: the game's textures folder).
 HV3DOBJ* ORV_LEVELFILE_LoadObject(const char* path, const char* texture_folder);
-// The editor's folder log ("Dir_Creation.log" in the game directory) and the object's
-// information file in its new instance folder.
+// The editor's folder log ("Dir_Creation.log" in the game directory: a line for each folder
+// made or destroyed, only while it exists) and the object's information file in its new
+// instance folder.
 void ORV_LEVELFILE_LogDirCreation(const char* folder);
+void ORV_LEVELFILE_LogDirDestruction(const char* folder);
 void ORV_LEVELFILE_WriteObjectInfo(IO_RECORD* io, const char* folder);
 extern bool level_save_compatible;  // the editor's compatibility switch: version 1.004
 // Writes the running level to the path's ".KLF" and ".LLF" (with backups of files of the
@@ -105,11 +108,20 @@ int ORV_LEVELFILE_Load(const char* path);
 // is damaged: ..."); empty after a load that succeeded. The game configuration shows it in a box
 // (the loader's own notice is the editing configuration's popup).
 const std::string& ORV_LEVELFILE_LastFailure();
-// Empties the running level before another is loaded: the light sources of the converted
-// scenes, the object cache, the nodes, the static lights, the fog emitters, every object but
-// the player and every dynamic light. The flags (0 a full clear, 2 the clear before the
-// program is minimised) go to the game's full reset (ORV_GAME_ResetAll).
+// Empties the running level before another is loaded, in this order: the level maps, the
+// screen fade and the player's carried movement time; the object cache, the map textures and
+// the game state (ORV_GAME_ResetAll with the flags: 0 a full clear, 2 the clear before the
+// program is minimised); the object under the cursor and the pathfinder's worker; the
+// background (160 x 160 tiles of 100), the light sources of the converted scenes and the
+// nodes; the static lights, the fog emitters and the paths; every object but the player and
+// the effect meshes; the level's textures (those of the meshes kept across levels stay); the
+// clock back to 0, the crouch toggle, every dynamic light; the treat zone. While it runs
+// io_level_clearing is set. Clearing twice in a row is harmless.
 void ORV_LEVELFILE_ClearLevel(int flags);
+// ORV_LEVELFILE_ClearLevel (0), then the sound layer's level-clear hook.
+void ORV_LEVELFILE_ClearAll();
+// Frees each effect mesh the spells loaded and clears its pointer.
+void ORV_LEVELFILE_FreeEffectMeshes();
 // The level's start-of-level routine (the first frame): a stand-in that does nothing
 // (waits for subsystem 9).
 void ORV_LEVELFILE_StartOfLevel();

@@ -118,6 +118,11 @@ struct LLF_DATA {
 // bad magic, a count or size the bytes do not hold, or a body that does not decompress give
 // false and error. With has_llf the body's lights and old lighting are skipped unread.
 bool KLF_Read(const u8* bytes, size_t size, bool has_llf, LEVEL_DATA* out, std::string* error);
+// The placed objects alone, checked as KLF_Read checks them, in the order: the header's length,
+// the version (above 1.44: TooNew), the body's decompression at 1.44 (Undecodable), the magic
+// (NotLevel), the scene entry and the objects within the body (Damaged).
+enum class KLF_OBJECTS { Read, Damaged, TooNew, Undecodable, NotLevel };
+KLF_OBJECTS KLF_ReadObjects(const u8* bytes, size_t size, std::vector<KLF_OBJECT>* out);
 // Writes a .KLF at the data's version (1.44 imploded, older versions plain). The lights and
 // the old lighting are never written (they go to the .LLF). Empty on a failed implode.
 std::vector<u8> KLF_Write(const LEVEL_DATA& level);

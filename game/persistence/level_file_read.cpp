@@ -87,9 +87,29 @@ bool ReadLighting(Cursor* c, float version, bool keep, KLF_LIGHTING* out, std::s
   return true;
 }
 
-bool ReadBody(Cursor c, const u8* header, float version, bool has_llf, LEVEL_DATA* out, std::string* error) {
-  out->has_scene = le::get32(header + 304) == 1;
+// The scene entry and the objects, the body's first records.
+bool ReadObjects(Cursor* c, const u8* header, bool* has_scene, std::string* scene_path, std::vector<KLF_OBJECT>* out,
+                 std::string* error) {
+  *has_scene = le::get32(header + 304) == 1;
   const s32 objects = static_cast<s32>(le::get32(header + 308));
+  if (*has_scene) {
+    if (c->left() < KLF_SCENE_SIZE) return Fail(error, "the scene entry is cut short");
+    *scene_path = Text(c->Take(KLF_SCENE_SIZE), 512);
+  }
+  if (!Fits(*c, objects, KLF_OBJECT_SIZE)) return Fail(error, "the file does not hold its %llu objects", static_cast<u32>(objects));
+  out->resize(static_cast<size_t>(objects));
+  for (KLF_OBJECT& o : *out) {
+    const u8* p = c->Take(KLF_OBJECT_SIZE);
+    o.model_path = Text(p, 512);
+    Vec(p + 512, o.pos);
+    Vec(p + 524, o.angles);
+    o.ident = static_cast<s32>(le::get32(p + 536));
+    o.flags = static_cast<s32>(le::get32(p + 540));
+  }
+  return true;
+}
+
+bool ReadBody(Cursor c, const u8* header, float version, bool has_llf, LEVEL_DATA* out, std::string* error) {
   s32 nodes = static_cast<s32>(le::get32(header + 312));
   const s32 links = static_cast<s32>(le::get32(header + 316));
   const bool old_lighting = le::get32(header + 324) != 0;
@@ -100,20 +120,7 @@ bool ReadBody(Cursor c, const u8* header, float version, bool has_llf, LEVEL_DAT
   if (version < KLF_VERSION_NODES) nodes = 0;
   out->links_per_node = links;
 
-  if (out->has_scene) {
-    if (c.left() < KLF_SCENE_SIZE) return Fail(error, "the scene entry is cut short");
-    out->scene_path = Text(c.Take(KLF_SCENE_SIZE), 512);
-  }
-  if (!Fits(c, objects, KLF_OBJECT_SIZE)) return Fail(error, "the file does not hold its %llu objects", static_cast<u32>(objects));
-  out->objects.resize(static_cast<size_t>(objects));
-  for (KLF_OBJECT& o : out->objects) {
-    const u8* p = c.Take(KLF_OBJECT_SIZE);
-    o.model_path = Text(p, 512);
-    Vec(p + 512, o.pos);
-    Vec(p + 524, o.angles);
-    o.ident = static_cast<s32>(le::get32(p + 536));
-    o.flags = static_cast<s32>(le::get32(p + 540));
-  }
+  if (!ReadObjects(&c, header, &out->has_scene, &out->scene_path, &out->objects, error)) return false;
   if (old_lighting && !ReadLighting(&c, version, !has_llf, &out->old_lighting, error)) return false;
   if (version >= KLF_VERSION_LIGHTS) {
     if (!Fits(c, lights, KLF_LIGHT_SIZE)) return Fail(error, "the file does not hold its %llu lights", static_cast<u32>(lights));
@@ -208,6 +215,30 @@ bool KLF_Read(const u8* bytes, size_t size, bool has_llf, LEVEL_DATA* out, std::
   if (!ok) return false;
   *out = std::move(level);
   return true;
+}
+
+KLF_OBJECTS KLF_ReadObjects(const u8* bytes, size_t size, std::vector<KLF_OBJECT>* out) {
+  if (!bytes || size < KLF_HEADER_SIZE) return KLF_OBJECTS::Damaged;
+  const float version = le::getf(bytes);
+  if (!(version <= KLF_VERSION_CURRENT)) return KLF_OBJECTS::TooNew;
+  u8* body = nullptr;
+  size_t body_size = size - KLF_HEADER_SIZE;
+  if (version == KLF_VERSION_CURRENT) {
+    body = ExplodeAlloc(bytes + KLF_HEADER_SIZE, size - KLF_HEADER_SIZE, &body_size);
+    if (!body) return KLF_OBJECTS::Undecodable;
+  }
+  struct Freer {
+    u8* p;
+    ~Freer() { std::free(p); }
+  } freer{body};
+  if (Text(bytes + 4, 16) != KLF_MAGIC) return KLF_OBJECTS::NotLevel;
+  Cursor c{body ? body : bytes + KLF_HEADER_SIZE, body_size};
+  bool has_scene = false;
+  std::string scene;
+  std::vector<KLF_OBJECT> objects;
+  if (!ReadObjects(&c, bytes, &has_scene, &scene, &objects, nullptr)) return KLF_OBJECTS::Damaged;
+  *out = std::move(objects);
+  return KLF_OBJECTS::Read;
 }
 
 bool LLF_Read(const u8* bytes, size_t size, bool compressed, LLF_DATA* out, std::string* error) {

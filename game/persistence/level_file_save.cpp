@@ -17,6 +17,7 @@
 #include "game/objects/table/objects.h"
 #include "game/objects/table/path_nodes.h"
 #include "game/persistence/level_content.h"
+#include "game/persistence/object_folders.h"
 #include "platform/base/local_time.h"
 #include "platform/fs/fs.h"
 #include "platform/strings/strings.h"
@@ -149,7 +150,7 @@ int ORV_LEVELFILE_Save(const char* path_in) {
     IO_RECORD* io = interactive_table.io[i];
     if (!io || io->spawned != 0 || io->home_level != level_number) continue;
     if (io->instance_number == 0) ORV_INTERACTIVE_MakeInstanceDir(io);
-    io->editor_flags &= static_cast<u16>(~0x1);
+    io->editor_flags &= static_cast<u16>(~IO_EDITOR_ADDED);
     KLF_OBJECT e;
     const std::string_view path = io->model_path;
     e.model_path = platform::strings::StartsWithNoCase(path, KREPA_RootDirectory) ? std::string(path.substr(KREPA_RootDirectory.size()))
@@ -198,5 +199,7 @@ int ORV_LEVELFILE_Save(const char* path_in) {
   // plain one beside the older versions.
   const std::vector<u8> llf_bytes = LLF_Write(lighting, level.version == KLF_VERSION_CURRENT);
   if (llf_bytes.empty()) return Fail("Unable to allocate Buffer for save...", llf);
-  return WriteParts(llf, llf_bytes, llf_bytes.size());  // one stream: any short write is the front's
+  const int lighting_written = WriteParts(llf, llf_bytes, llf_bytes.size());  // one stream: any short write is the front's
+  if (lighting_written == 1) editor_added_objects = 0;  // every object the editor added is in the file now
+  return lighting_written;
 }

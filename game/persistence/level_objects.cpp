@@ -1,5 +1,6 @@
 // The level file's objects: one object made from its entry, the stand-alone 3D objects of
-// effects and start-up, and the editor's instance-folder log and information file.
+// effects and start-up, and the editor's instance-folder log (made and destroyed folders) and
+// information file.
 #include <cstdio>
 #include <cstdlib>
 
@@ -100,15 +101,26 @@ HV3DOBJ* ORV_LEVELFILE_LoadObject(const char* path, const char* texture_folder) 
   return ORV_INTERACTIVE_LoadObject(textures.c_str(), object.c_str(), 0);
 }
 
-void ORV_LEVELFILE_LogDirCreation(const char* folder) {
-  if (!folder || !LooseDirectoryExists(std::string(folder) + "\\")) return;
+namespace {
+
+// A line of the folder log for an existing folder: "<date> <time> <what><folder>  <user>".
+void LogDir(const char* folder, const char* what) {
+  if (!folder) return;
+  std::string dir = folder;
+  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  if (!LooseDirectoryExists(dir)) return;
   platform::CalendarTime t;
   platform::LocalTimeNow(t);
   char line[600];
-  std::snprintf(line, sizeof line, "%02d/%02d/%4d %2dh%02d %s  %s\n", t.day, t.month, t.year, t.hour, t.minute, folder,
-                kUser);
+  std::snprintf(line, sizeof line, "%02d/%02d/%4d %2dh%02d %s%s  %s\n", t.day, t.month, t.year, t.hour, t.minute, what,
+                folder, kUser);
   AppendText(KREPA_RootDirectory + "Dir_Creation.log", line);
 }
+
+}  // namespace
+
+void ORV_LEVELFILE_LogDirCreation(const char* folder) { LogDir(folder, ""); }
+void ORV_LEVELFILE_LogDirDestruction(const char* folder) { LogDir(folder, "DESTROYED "); }
 
 void ORV_LEVELFILE_WriteObjectInfo(IO_RECORD* io, const char* folder) {
   if (!io || !folder || !LooseDirectoryExists(std::string(folder) + "\\")) return;

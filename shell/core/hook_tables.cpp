@@ -12,7 +12,8 @@
 //     destruction); SOUND_HOOKS::water_splash; LIGHT_HOOKS::special_vision;
 //   waits for subsystem 7: RENDER_HOOKS::book_open and dragged_object;
 //   waits for subsystem 11: CHOOSER_HOOKS whole (the dialogs),
-//     LIGHT_HOOKS::start_precalc, FOG_HOOKS::draw_marker.
+//     LIGHT_HOOKS::start_precalc, FOG_HOOKS::draw_marker,
+//     PERSISTENCE_HOOKS::stop_light_precalc.
 #include "shell/core/hook_tables.h"
 
 #include <string>
@@ -75,6 +76,7 @@
 #include "game/objects/treat_zone/object_draw.h"
 #include "game/persistence/level_change.h"
 #include "game/persistence/level_content.h"
+#include "game/persistence/persistence_hooks.h"
 #include "shell/core/frame_step.h"
 #include "shell/core/player_fight.h"
 #include "shell/core/krepa.h"
@@ -293,4 +295,11 @@ void KREPA_FillHookTables() {
 
   // game/interface: the frame step's editor play mode.
   ORV_INTERFACE_Hooks().editor_play_mode = [] { return frame_step.editor_play_mode; };
+
+  // game/persistence: the frame's screen fade, stopped by the level clear.
+  PERSISTENCE_HOOKS& persistence = ORV_PERSISTENCE_Hooks();
+  persistence.clear_screen_fade = [] {
+    screen_fade.direction = 0;
+    screen_fade.duration = 0;
+  };
 }

@@ -39,6 +39,7 @@ struct TWEAK_ENTRY;
 constexpr s32 IO_NAME_SIZE = 64;         // main event, name key, group names
 constexpr s32 IO_CAST_STATE_COUNT = 5;
 
+constexpr u16 IO_EDITOR_ADDED = 0x1;     // editor_flags: added in the editor since the level was saved
 constexpr u16 IO_EDITOR_SELECTED = 0x2;  // editor_flags: selected in the editor
 
 // One group name of an object (SETGROUP), compared without regard to case.
@@ -185,7 +186,7 @@ struct IO_RECORD : IO_ENGINE_PART {
   float ir_color[3] = {};
   float weight = 0;
   char name_key[IO_NAME_SIZE] = {};
-  u16 editor_flags = 0;        // IO_EDITOR_SELECTED
+  u16 editor_flags = 0;        // IO_EDITOR_ADDED, IO_EDITOR_SELECTED
   HOLVA_VEC3 velocity{};       // falling-object physics
   s32 physics_state = 0;
   HOLVA_VEC3 initial_position{};

@@ -29,7 +29,7 @@ class NewGame : public ObjectsTest {
     platform::fs::SetGameDirectory(dir_.path().string());
     KREPA_RootDirectory = PathStandardize(platform::fs::CurrentDirectoryGamePath());
     platform::fs::InvalidateCache();
-    current_save_folder = 0;
+    current_save_folder = 1;
     save_folder_suffix[0] = 0;
   }
   void TearDown() override {
@@ -45,15 +45,15 @@ class NewGame : public ObjectsTest {
 };
 
 TEST_F(NewGame, TheWorkingSaveFolderStartsEmptyAndTheObjectsGo) {
-  dir_.Put("Save/Cur0000/Gsave.sav", "an old game");
+  dir_.Put("Save/Cur0001/Gsave.sav", "an old game");
   ORV_INTERACTIVE_AllocIO(0);
   IO_RECORD* box = Make("graph\\obj3d\\interactive\\fix_inter\\box\\box.teo", 1, IO_FIX);
   ASSERT_NE(box, nullptr);
   player.level = 5;
   player.experience = 9000;
   ORV_PLAYER_NewGameReset();
-  EXPECT_TRUE(stdfs::is_directory(dir_ / "Save/Cur0000"));
-  EXPECT_FALSE(stdfs::exists(dir_ / "Save/Cur0000/Gsave.sav"));
+  EXPECT_TRUE(stdfs::is_directory(dir_ / "Save/Cur0001"));
+  EXPECT_FALSE(stdfs::exists(dir_ / "Save/Cur0001/Gsave.sav"));
   EXPECT_EQ(interactive_table.count, 1) << "only the player stays";
   EXPECT_NE(ORV_INTERACTIVE_Get(0), nullptr);
   EXPECT_EQ(player.level, 0);
@@ -64,10 +64,10 @@ TEST_F(NewGame, TheWorkingSaveFolderStartsEmptyAndTheObjectsGo) {
 // A suffix that steps out of the save root names another folder: it is neither deleted nor
 // made.
 TEST_F(NewGame, AFolderOutsideTheSaveRootIsLeftAlone) {
-  dir_.Put("Graph/Cur0000/keep.txt", "the game's own data");
+  dir_.Put("Graph/Cur0001/keep.txt", "the game's own data");
   Suffix("\\..\\Graph");
   ORV_PLAYER_NewGameReset();
-  EXPECT_TRUE(stdfs::exists(dir_ / "Graph/Cur0000/keep.txt"));
+  EXPECT_TRUE(stdfs::exists(dir_ / "Graph/Cur0001/keep.txt"));
 }
 
 TEST_F(NewGame, WhatLiesInTheSaveRoot) {

@@ -137,7 +137,7 @@ TEST(DamagedDataPlayed, ADamagedScenePathInTheLevelFileRefusesTheLevel) {
   }
 }
 
-// The working save folder "Save\Cur0000" is emptied at every start and new game: with "Save"
+// The working save folder "Save\Cur0001" is emptied at every start and new game: with "Save"
 // a link to a folder outside the game, nothing there is deleted, made or changed.
 TEST(DamagedDataPlayed, ALinkedSaveFolderOutsideIsLeftAsItWas) {
   orv_test::TempDir run;
@@ -145,8 +145,8 @@ TEST(DamagedDataPlayed, ALinkedSaveFolderOutsideIsLeftAsItWas) {
   stdfs::copy(stdfs::path(ORV_BINARY_DIR) / "sample-game", game, stdfs::copy_options::recursive);
   stdfs::remove(game / "misc" / "startupvids.txt");
   stdfs::remove_all(game / "Save");
-  run.Put("outside/Cur0000/gsave.sav", "a player's save");
-  run.Put("outside/Cur0000/Deeper/note.txt", "kept");
+  run.Put("outside/Cur0001/gsave.sav", "a player's save");
+  run.Put("outside/Cur0001/Deeper/note.txt", "kept");
   run.Put("outside/mine.txt", "mine");
   stdfs::create_directory_symlink(outside, game / "Save");
   auto listing = [&] {

@@ -35,6 +35,7 @@
 #include "game/characters/character_hooks.h"
 #include "game/interface/interface_hooks.h"
 #include "game/objects/object_hooks.h"
+#include "game/persistence/persistence_hooks.h"
 #include "platform/fs/fs.h"
 #include "shell/core/startup.h"
 #include "tests/support/temp_dir.h"
@@ -92,6 +93,7 @@ std::vector<TABLE> EveryTable() {
       Table("OBJECTS_HOOKS", ORV_OBJECTS_Hooks()),
       Table("CHARACTERS_HOOKS", ORV_CHARACTERS_Hooks()),
       Table("INTERFACE_HOOKS", ORV_INTERFACE_Hooks()),
+      Table("PERSISTENCE_HOOKS", ORV_PERSISTENCE_Hooks(), PERSISTENCE_HOOKS_OPTIONAL),
   };
 }
 

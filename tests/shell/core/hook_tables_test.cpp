@@ -35,6 +35,8 @@
 #include "app/sound/sound_hooks.h"
 #include "game/objects/object_hooks.h"
 #include "game/persistence/level_change.h"
+#include "game/persistence/persistence_hooks.h"
+#include "shell/core/screen_effects.h"
 
 namespace {
 
@@ -165,6 +167,18 @@ TEST(HookTablesFilled, AHurtSlidesTheDisplayInAndTheDrawingReadsTheEditorsView) 
   EXPECT_TRUE(view.outline_rects);
   EXPECT_FALSE(view.show_all || view.far_view);
   editor_switches = saved_switches;
+}
+
+TEST(HookTablesFilled, TheLevelClearStopsTheWorldsFade) {
+  KREPA_FillHookTables();
+  const SCREEN_FADE saved = screen_fade;
+  screen_fade.direction = -1;
+  screen_fade.duration = 3000;
+  screen_fade.level = 0.5f;
+  ORV_PERSISTENCE_Hooks().clear_screen_fade();
+  EXPECT_EQ(screen_fade.direction, 0);
+  EXPECT_EQ(screen_fade.duration, 0);
+  screen_fade = saved;
 }
 
 // The records' engine parts hold their own fields; the sound layer's questions about kind data

@@ -64,7 +64,7 @@ class Level1Game : public ::testing::Test {
     KREPA_LoadSystemMeshes();
     ORV_TIMER_InitTable(100);
     ORV_PLAYER_CreateObject();
-    current_save_folder = 0;
+    current_save_folder = 1;
     menu_state = MENU_STATE{};
   }
   void TearDown() override {

@@ -31,7 +31,7 @@ TEST_F(NewGameOnLevel1, TheDeathFadeOpensTheMenuAndTheNewQuestStartsClean) {
   ORV_PLAYER_AddKey("gate_key");
   player.experience = 4000;
   ASSERT_GE(ORV_TIMER_Start(coin, &coin->class_script, "glint", 0, 500, 0, false), 0);
-  dir_.Put("Save/Cur0000/Gsave.sav", "the game played");
+  dir_.Put("Save/Cur0001/Gsave.sav", "the game played");
   player.life = 0;
   ORV_PLAYER_OnDeath();
   player_death_time = 7000;
@@ -49,7 +49,7 @@ TEST_F(NewGameOnLevel1, TheDeathFadeOpensTheMenuAndTheNewQuestStartsClean) {
   for (s32 x = 0; x < BAG_COLUMNS; ++x)
     for (s32 y = 0; y < BAG_ROWS; ++y) EXPECT_EQ(player_bags[0][x][y].object, nullptr);
   EXPECT_EQ(ORV_TIMER_FindByName("glint"), -1);
-  EXPECT_FALSE(stdfs::exists(dir_ / "Save/Cur0000/Gsave.sav"));
+  EXPECT_FALSE(stdfs::exists(dir_ / "Save/Cur0001/Gsave.sav"));
   EXPECT_EQ(interactive_table.count, objects);
   IO_RECORD* again = ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("gold_coin_0001"));
   ASSERT_NE(again, nullptr);

@@ -212,7 +212,7 @@ TEST(GameRun, SampleGameRunsFramesAndShutsDownOnce) {
   EXPECT_EQ(Count(out, "stored and ignored"), 0) << out;  // the device's notes are for the debug log
   platform::fs::SetGameDirectory(dir.path().string());
   platform::fs::InvalidateCache();
-  EXPECT_TRUE(platform::fs::DirectoryExists("Save\\Cur0000"));  // the running game's working folder
+  EXPECT_TRUE(platform::fs::DirectoryExists("Save\\Cur0001"));  // the running game's working folder
 
   stdfs::rename(dir.path() / "loc.pak", dir.path() / "loc_default.pak");
   EXPECT_EQ(RunGame(dir.path(), "ORV_CLOSE_AFTER_FRAMES=2", &out), 0) << out;
