@@ -16,6 +16,7 @@ struct NAV_ANCHOR {
   s32* links = nullptr;  // link_count indices into the grid's anchors (HOLVA_GrowGridArray)
   float radius = 0.0f;
   float height = 0.0f;
+  bool path_shown = false;  // the editor shows it as a node of the selected character's path
 };
 
 // Frees every tile's anchor indices (count 0), every anchor's links and the anchor array,

@@ -367,6 +367,7 @@ s32 HOLVA_ReadFastSceneBody(const FAST_SCENE_HEADER& header, FAST_SCENE_STATE* s
     a.height = le::getf(b + at + AN_HEIGHT);
     a.link_count = static_cast<s16>(le::get16(b + at + AN_LINKS));
     a.flags = static_cast<s16>(le::get16(b + at + AN_FLAGS));
+    a.path_shown = false;
     a.links = nullptr;
     at += ANCHOR_SIZE;
     if (a.link_count > 0) {

@@ -47,6 +47,12 @@ void PlayFixed(s32 fixed) { ORV_SOUND_PlayGameSample(ORV_SOUND_Fixed[fixed], 1.0
 
 }  // namespace
 
+void ORV_INTERFACE_ForgetObject(const IO_RECORD* io) {
+  if (!io) return;
+  if (object_under_cursor == io) object_under_cursor = nullptr;
+  if (world_clicks.pressed == io) world_clicks.pressed = nullptr;
+}
+
 void ORV_INTERFACE_UseWorldItemByClick() {
   const u32 now = input_window.mouse_button_flags, before = world_clicks.secondary_before;
   world_clicks.secondary_before = now & MOUSE_RIGHT_HELD;

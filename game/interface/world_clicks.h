@@ -13,6 +13,9 @@ struct WORLD_CLICKS {
 };
 extern WORLD_CLICKS world_clicks;
 
+// An object leaves the game: it is no longer the object under the cursor nor the item the
+// secondary button was pressed on.
+void ORV_INTERFACE_ForgetObject(const IO_RECORD* io);
 // A release of the secondary button over the item it was pressed on: the item hears ON
 // INVENTORYUSE, unless something is dragged, it lies in an open shop's container, the held
 // weapon's readying plays, or it is a pile the player cannot stack.

@@ -1,10 +1,11 @@
 // What the objects and scripts ask of the layers above them: the level change, the running
 // game's save and the level files' folder log (game/persistence), the level entry and the
 // frame's editing mode (shell/core), the editor's display options (editor), and the
-// interface's cinemascope, cursor object, pick mode and heads-up display (game/interface). Filled
-// by KREPA_FillHookTables (shell/core/hook_tables.cpp); by default no game runs, no save
-// member exists, the level is unknown, scripts run as in the game and the borders were never
-// switched on. Main thread only.
+// interface's cinemascope, cursor object (and what it holds of an object that leaves), pick
+// mode and heads-up display (game/interface). Filled by KREPA_FillHookTables
+// (shell/core/hook_tables.cpp); by default no game runs, no save member exists, the level is
+// unknown, scripts run as in the game and the borders were never switched on. Main thread
+// only.
 #pragma once
 
 #include "platform/base/types.h"
@@ -50,6 +51,10 @@ struct OBJECTS_HOOKS {
   // drawn (none by default); the pick mode of the open book's inventory (0, the plain pick,
   // by default); the hurt player's heads-up display slid in with its idle timer restarted.
   IO_RECORD* (*object_under_cursor)() = []() -> IO_RECORD* { return nullptr; };
+  // An object leaves the game (destroyed or released): the interface lets go of it where it
+  // holds it, as the object under the cursor or the item a click was pressed on. Nothing is
+  // held by default.
+  void (*forget_object)(const IO_RECORD* io) = [](const IO_RECORD*) {};
   s32 (*pick_mode)() = []() -> s32 { return 0; };
   void (*reset_hud_slide_timer)() = [] {};
   // The player's fighting (shell/core): ms the player has held the strike now charging, 0

@@ -52,6 +52,7 @@
 #include "game/interface/interface_hooks.h"
 #include "game/interface/interface_services.h"
 #include "game/interface/interface_staging.h"
+#include "game/interface/world_clicks.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 #include "game/cinematics/cinematic_services.h"
@@ -247,6 +248,7 @@ void KREPA_FillHookTables() {
     return v;
   };
   objects.object_under_cursor = [] { return object_under_cursor; };
+  objects.forget_object = ORV_INTERFACE_ForgetObject;
   objects.pick_mode = [] { return interface_pick_mode; };
   objects.reset_hud_slide_timer = ORV_INTERFACE_ResetSlideTimer;
   objects.player_strike_charge = []() -> u32 {

@@ -11,6 +11,7 @@
 #include "app/base/player_record.h"
 #include "app/input/actions.h"
 #include "game/characters/game_reset.h"
+#include "game/characters/paths/paths.h"
 #include "game/characters/player/player.h"
 #include "game/characters/player/player_avatar.h"
 #include "shell/core/frame_step.h"
@@ -285,9 +286,11 @@ LRESULT Krepa::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lp
 
 int KREPA_SendGameReady() { return ORV_SCRIPT_SendEventToAll(SM_GAME_READY, ""); }
 
-// The steps on the player's movement state, the objects' variables and the paths' bounds join
-// as the player's object, the scripts and the paths land.
+// Between editing and playing: the player stands on the ground, the world and every object go
+// back to how the level placed them; the editor has the paths' bounds afresh and a held
+// clock, play the objects' variables and init events anew.
 void KREPA_SwitchPlayMode(int edit, int stop_game_sound) {
+  player.jump_state = 0;  // on the ground: no jump or fall goes on across the switch
   if (!level_entry.level_loading) player.life = 0.1f;
   player_death_time = 0;
   ORV_GAME_ResetAll(GAME_RESET_KEEP_MIXER);
@@ -303,6 +306,7 @@ void KREPA_SwitchPlayMode(int edit, int stop_game_sound) {
   if (stop_game_sound) ORV_SOUND_StopMixer(ORV_SOUND_MixerGame);
   ORV_INTERACTIVE_ResetAll();
   if (edit) {
+    ORV_PATHS_ComputeAllBounds();  // the paths' bounds afresh for the editor
     ORV_TIME_Hold();
   } else {
     // Play starts afresh: the level's objects forget their variables and hear ON INIT and

@@ -10,6 +10,7 @@
 #include "app/base/root_directory.h"
 #include "app/draw/draw.h"
 #include "game/characters/damage/damage_zones.h"
+#include "game/characters/damage/dismemberment.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/characters/physics/missiles.h"
 #include "game/characters/player/player.h"
@@ -17,6 +18,7 @@
 #include "game/magic/rune_symbols.h"
 #include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/objects.h"
+#include "game/objects/treat_zone/object_draw.h"
 #include "game/objects/treat_zone/treat_zone.h"
 #include "shell/core/frame_step.h"
 #include "shell/core/screen_effects.h"
@@ -56,6 +58,7 @@ bool first_frame_pending = true;
 namespace {
 
 constexpr u16 kInterfaceFlagsNewGame = 56;
+constexpr s32 kLongAgo = -99999;  // an animation stamp no blend reaches back to
 constexpr u16 kInterfaceDragFlag = 0x80;
 
 bool torch_sound = false;
@@ -222,6 +225,9 @@ int KREPA_FirstFrame() {
   Bar(1);
 
   player.pitch = player.desired_pitch = 0;
+  ORV_PLAYER_ResetBodyLookAngles();
+  // The body blends from no earlier pose: its animation stamp lies far in the past.
+  if (IO_RECORD* self = ORV_INTERACTIVE_Get(0)) self->anim_stamp = static_cast<u32>(kLongAgo);
   KREPA_SendGameReady();
   player.interface_flags &= static_cast<u16>(~kInterfaceDragFlag);
   inventory_drag_starting = false;
@@ -234,9 +240,28 @@ int KREPA_FirstFrame() {
     ORV_TIME_Resume();
   }
 
+  // The object "SEAT_STOOL1_0012", where a level has one, is never hidden by the portals.
+  if (IO_RECORD* stool = ORV_INTERACTIVE_Get(ORV_INTERACTIVE_GetIOByName("SEAT_STOOL1_0012")))
+    stool->object_flags |= IO_NEVER_CULLED;
+
   if (level_entry.teleport_to_target) {
     for (int i = 0; i < 3; ++i) player.pos[i] = level_entry.target_pos[i];
+    // The body goes with the eyes: its feet 170 below them, its posed vertices moved along.
+    if (IO_RECORD* self = ORV_INTERACTIVE_Get(0)) {
+      const HOLVA_VEC3 feet{player.pos[0], player.pos[1] - PLAYER_EYE_HEIGHT, player.pos[2]};
+      ORV_INTERACTIVE_Teleport(self, feet, true);
+    }
     level_entry.teleport_to_target = false;
+  }
+
+  // Characters that lost body parts hide those faces again; the player's body is drawn at its
+  // own height from the start.
+  for (s32 i = 1; i < interactive_table.count; ++i)
+    if (IO_RECORD* io = interactive_table.io[i]; IO_Npc(io) && IO_Npc(io)->cut_bits) ORV_NPC_UpdateCutFaces(io);
+  if (IO_RECORD* self = ORV_INTERACTIVE_Get(0)) {
+    // Its record stands under the eyes, as each frame puts it, before the height is taken.
+    self->position = HOLVA_VEC3{player.pos[0], player.pos[1] - PLAYER_EYE_HEIGHT, player.pos[2]};
+    ORV_INTERACTIVE_ResetNPCVisualY(self);
   }
 
   Bar(1);

@@ -182,7 +182,8 @@ void KREPA_LaunchArrows(float aim, float poison) {
   IO_RECORD* io = ORV_INTERACTIVE_Get(0);
   if (!io) return;
   if (rune_bonus_b) poison = std::max(poison, 3.0f);
-  const HOLVA_VEC3 raised{player.pos[0], player.pos[1] + 40.0f, player.pos[2]};
+  // 40 above the eyes (y grows downwards).
+  const HOLVA_VEC3 raised{player.pos[0], player.pos[1] - 40.0f, player.pos[2]};
   HOLVA_VEC3 start = raised;
   if (io->mesh) {
     const s32 v = io->mesh->fastaccess[OBJ_CACHE_VIEW_ATTACH] >= 0 ? io->mesh->fastaccess[OBJ_CACHE_VIEW_ATTACH]

@@ -12,6 +12,7 @@
 #include "engine/physics/physics.h"
 #include "game/characters/damage/fire.h"
 #include "game/characters/inventory/inventory_internal.h"
+#include "game/characters/physics/falling_physics.h"
 #include "game/characters/player/player.h"
 #include "game/characters/player/player_standins.h"
 #include "game/objects/lifecycle/object_free.h"
@@ -420,7 +421,7 @@ void ORV_INVENTORY_PutInFrontOfIO(const IO_RECORD* source, IO_RECORD* io) {
   io->angles = HOLVA_VEC3{0, 0, 0};
   if (io->mesh && io->mesh->pbox) {
     const HOLVA_VEC3 up{0, 100.0f, 0};
-    HOLVA_PhysBoxLaunch(io->mesh, &io->position, &up, 0, &io->angles);
+    ORV_PHYSICS_StartFall(io, io->mesh, &io->position, &up, 0, &io->angles);
   }
 }
 

@@ -31,11 +31,11 @@ std::string Upper(const char* s) {
   return out;
 }
 
-void Send(IO_RECORD* io, s32 event, const std::string& params) {
+s32 Send(IO_RECORD* io, s32 event, const std::string& params) {
   ZONE_EVENT& e = zone_trace.entries[zone_trace.total++ % ZONE_TRACE_SIZE];
   e.receiver = io, e.event = event;
   std::snprintf(e.params, sizeof e.params, "%s", params.c_str());
-  ORV_SCRIPT_SendObjectEvent(io, event, params.c_str(), nullptr);
+  return ORV_SCRIPT_SendObjectEvent(io, event, params.c_str(), nullptr);
 }
 
 IO_RECORD* Controller(const PATH_ZONE* zone) {
@@ -62,11 +62,6 @@ PATH_ZONE* FirstZoneHolding(float x, float y, float z) {
   return nullptr;
 }
 
-void Leave(IO_RECORD* io, PATH_ZONE* old) {
-  Send(io, SM_LEAVEZONE, Upper(old->name));
-  ToController(old, SM_CONTROLLEDZONE_LEAVE, ObjectParams(io, old));
-}
-
 void Enter(IO_RECORD* io, PATH_ZONE* zone, bool may_skip) {
   io->zone_presence = io->presence;
   const std::string name = Upper(zone->name);
@@ -83,7 +78,7 @@ void TestObject(IO_RECORD* io) {
   } else if (old && old == now) {
     if (io->presence != io->zone_presence) Enter(io, now, true);
   } else if (old) {
-    Leave(io, old);
+    ORV_PATHS_SendLeaveEvents(io, old, true);
     if (now) Enter(io, now, false);
   }
   io->zone = now;
@@ -122,6 +117,13 @@ void TestPlayer(IO_RECORD* self) {
 }
 
 }  // namespace
+
+s32 ORV_PATHS_SendLeaveEvents(IO_RECORD* io, PATH_ZONE* zone, bool tell_object) {
+  if (!io || !zone) return SCRIPT_ACCEPTED;
+  if (tell_object) Send(io, SM_LEAVEZONE, Upper(zone->name));
+  IO_RECORD* controller = Controller(zone);
+  return controller ? Send(controller, SM_CONTROLLEDZONE_LEAVE, ObjectParams(io, zone)) : SCRIPT_ACCEPTED;
+}
 
 PATH_ZONE* ORV_PATHS_ZoneOfIO(const IO_RECORD* io) {
   HOLVA_VEC3 at{0, 0, 0};

@@ -28,6 +28,11 @@ struct ZONE_TRACE {
 };
 extern ZONE_TRACE zone_trace;
 
+// The object leaves the zone: with tell_object it hears ON LEAVEZONE with the zone's name in
+// upper case; the zone's controller, when it names an object that exists, hears ON
+// CONTROLLEDZONE_LEAVE with "<script name> <ZONE>". Answers the controller's answer, 1
+// without one.
+s32 ORV_PATHS_SendLeaveEvents(IO_RECORD* io, PATH_ZONE* zone, bool tell_object);
 // The first zone of the list holding the object's world position, or null.
 PATH_ZONE* ORV_PATHS_ZoneOfIO(const IO_RECORD* io);
 // The first zone holding the point 160 below the player's eye (10 above the feet), or null.

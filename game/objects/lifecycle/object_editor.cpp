@@ -3,6 +3,8 @@
 
 #include "app/base/error_boxes.h"
 #include "app/sys/files.h"
+#include "engine/background/anchor.h"
+#include "engine/background/background.h"
 #include "engine/background/queries.h"
 #include "game/objects/lifecycle/object_creation.h"
 #include "game/objects/lifecycle/object_lifecycle.h"
@@ -35,6 +37,19 @@ void ORV_INTERACTIVE_SelectOnly(IO_RECORD* io) {
   io->editor_flags |= kSelected;
   ++io_selected_count;
   io_last_selected = index;
+  ORV_INTERACTIVE_MarkPathAnchors(io);
+}
+
+void ORV_INTERACTIVE_MarkPathAnchors(const IO_RECORD* io) {
+  BKG_GRID* grid = active_background;
+  if (!grid || !grid->anchors) return;
+  for (s32 i = 0; i < grid->anchor_count; ++i) grid->anchors[i].path_shown = false;
+  const NPC_DATA* npc = IO_Npc(io);
+  if (!npc || !npc->path_nodes) return;
+  for (s32 k = 0; k < npc->path_node_count; ++k) {
+    const s32 anchor = npc->path_nodes[k];
+    if (anchor >= 0 && anchor < grid->anchor_count) grid->anchors[anchor].path_shown = true;
+  }
 }
 
 void ORV_INTERACTIVE_MoveSelected(const HOLVA_VEC3& d) {

@@ -24,6 +24,8 @@ void ORV_INTERACTIVE_Detach(IO_RECORD* io);
 // Frees everything the object owns and the record, and empties its slot; its timers and
 // waiting events go, and it stops being the sender of others.
 void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io);
+// The object's 200 animation references: each lock goes back to the cache, the slot empty.
+void ORV_INTERACTIVE_UnlockAnimations(IO_RECORD* io);
 void ORV_INTERACTIVE_FreeAll();            // every object but the player; the table back to one slot
 void ORV_INTERACTIVE_ClearScriptLoaded();  // run-time objects go, the others back in the scene
 void ORV_INTERACTIVE_FreeMeshes();         // the drawing buffers built from the objects' meshes
@@ -48,7 +50,10 @@ void ORV_INTERACTIVE_MakeFall(s32 index);
 extern s32 io_selected_count;
 extern s32 io_last_selected;  // -1 none
 void ORV_INTERACTIVE_Unselect(IO_RECORD* io);
-void ORV_INTERACTIVE_SelectOnly(IO_RECORD* io);
+void ORV_INTERACTIVE_SelectOnly(IO_RECORD* io);  // and marks its path anchors
+// Only the anchors of the character's current path are marked as shown (none for another
+// object or a character without a path).
+void ORV_INTERACTIVE_MarkPathAnchors(const IO_RECORD* io);
 void ORV_INTERACTIVE_MoveSelected(const HOLVA_VEC3& offset);
 void ORV_INTERACTIVE_RotateSelected(const HOLVA_VEC3& delta);
 void ORV_INTERACTIVE_ResetSelectedAngles();

@@ -1,10 +1,12 @@
 // Objects linked to other objects' meshes, and item clones.
-#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/objects/links.h"
 #include "engine/objects/object.h"
 #include "engine/physics/physics.h"
+#include "game/characters/inventory/equipment.h"
+#include "game/characters/inventory/inventory.h"
 #include "game/objects/lifecycle/object_creation.h"
 #include "game/objects/scripts/script_run.h"
 #include "game/objects/scripts/script_timers.h"
@@ -33,7 +35,8 @@ void ORV_INTERACTIVE_LinkObjToMe(s32 holder_index, s32 other_index, const char* 
   if (!ORV_INTERACTIVE_ValidIONum(holder_index) || !ORV_INTERACTIVE_ValidIONum(other_index)) return;
   IO_RECORD* holder = interactive_table.io[holder_index];
   IO_RECORD* other = interactive_table.io[other_index];
-  // The object is not taken out of a bag or container it lies in (waits for subsystem 5).
+  // Out of whatever bag or container held it.
+  ORV_INVENTORY_RemoveIO(other);
   other->presence = IO_LINKED;
   if (!holder->mesh || !other->mesh) return;
   HOLVA_DetachLinkedObject(holder->mesh, other->mesh);
@@ -42,16 +45,20 @@ void ORV_INTERACTIVE_LinkObjToMe(s32 holder_index, s32 other_index, const char* 
 
 void ORV_INTERACTIVE_DropLinkedObjects(IO_RECORD* io) {
   if (!io || !io->mesh) return;
-  for (const OBJ_LINK& link : io->mesh->linked) {
+  // The list is emptied before the drops: each starts a fall that reads the dropped mesh, and
+  // nothing may find them linked meanwhile.
+  const std::vector<OBJ_LINK> links = io->mesh->linked;
+  HOLVA_ClearObjectLinks(io->mesh);
+  for (const OBJ_LINK& link : links) {
     auto* other = static_cast<IO_RECORD*>(link.user);
     if (link.group < 0 || !ORV_INTERACTIVE_ValidIOAddress(other)) continue;
-    // Put down in front of the object, facing as it does.
-    const float h = io->angles.y * 0.017453292f;
-    other->position = HOLVA_VEC3{io->position.x - std::sin(h) * 80.0f, io->position.y, io->position.z + std::cos(h) * 80.0f};
+    // It falls from where it hung: the holder's point as last posed (a linked object's own
+    // position is not kept while it is carried), else the holder's position.
+    const bool posed = link.holder_vertex >= 0 && static_cast<size_t>(link.holder_vertex) < io->mesh->vertexlist3.size();
+    other->position = posed ? io->mesh->vertexlist3[static_cast<size_t>(link.holder_vertex)].pos : io->position;
     other->previous_position = other->position;
-    other->presence = IO_IN_SCENE;
+    ORV_INVENTORY_PutInFrontOfIO(io, other);
   }
-  HOLVA_ClearObjectLinks(io->mesh);
 }
 
 void ORV_INTERACTIVE_ClearAllMeshLinks() {
@@ -76,7 +83,11 @@ IO_RECORD* ORV_INTERACTIVE_CloneItem(IO_RECORD* src) {
   io->mesh = src->mesh ? (ORV_INTERACTIVE_HasSharedMesh(src) ? src->mesh : HOLVA_CopyObject(src->mesh)) : nullptr;
   ORV_SCRIPT_CopyClassLocals(io, src);
   ITEM_DATA* to = IO_Item(io);
-  // (The item's equipment record is not copied: waits for subsystem 5.)
+  // The piece keeps the stack's modifiers (over what its init events set).
+  if (from->equipment) {
+    ORV_EQUIPMENT_FreeInfo(io);
+    to->equipment = new EQUIPMENT_INFO(*from->equipment);
+  }
   to->price = from->price;
   to->count_limit = from->count_limit;
   to->count = from->count;

@@ -1,10 +1,13 @@
 // Destruction, detaching and release of objects.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "app/base/player_record.h"
 #include "app/math/camera.h"
 #include "app/sound/speech.h"
+#include "engine/animation/animation.h"
 #include "engine/objects/links.h"
 #include "engine/objects/object.h"
 #include "engine/lights/lights.h"
@@ -14,6 +17,7 @@
 #include "game/characters/npc/body_look.h"
 #include "game/characters/paths/paths.h"
 #include "game/characters/inventory/equipment.h"
+#include "game/characters/paths/zones.h"
 #include "game/characters/damage/fire.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/magic/active_spells.h"
@@ -22,6 +26,7 @@
 #include "game/objects/scripts/script_timers.h"
 #include "game/objects/lifecycle/object_free.h"
 #include "game/objects/lifecycle/object_lifecycle.h"
+#include "game/objects/object_hooks.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/table/path_nodes.h"
 #include "game/objects/scripts/script.h"
@@ -50,14 +55,69 @@ void FreeKindData(IO_RECORD* io) {
   io->kind_data = nullptr;
 }
 
-// The object stops being referred to as the running, sending, spawned or dragged object.
+// The objects being destroyed or released just now: an event their leaving sends (ON
+// EQUIPOUT, a zone's leave) may ask to destroy or release one of them again, which then does
+// nothing (the first call finishes the job).
+std::vector<const IO_RECORD*> leaving;
+
+struct LEAVING {
+  explicit LEAVING(const IO_RECORD* io) : io_(io) { leaving.push_back(io); }
+  ~LEAVING() { Done(); }
+  void Done() {
+    if (!io_) return;
+    if (auto it = std::find(leaving.begin(), leaving.end(), io_); it != leaving.end()) leaving.erase(it);
+    io_ = nullptr;
+  }
+  LEAVING(const LEAVING&) = delete;
+  LEAVING& operator=(const LEAVING&) = delete;
+
+ private:
+  const IO_RECORD* io_;
+};
+
+bool Leaving(const IO_RECORD* io) { return std::find(leaving.begin(), leaving.end(), io) != leaving.end(); }
+
+// The object stops being referred to as the running, sending, spawned or dragged object, as
+// the one stolen from or the weapon to equip next, and the interface lets go of it.
 void ForgetReferences(IO_RECORD* io) {
   if (dragged_object == io) dragged_object = nullptr;
   if (event_sender == io) event_sender = nullptr;
   if (running_object == io) running_object = nullptr;
   if (last_spawned_object == io) last_spawned_object = nullptr;
+  if (inventory_state.steal_target == io) inventory_state.steal_target = nullptr;
+  if (pending_weapon.io == io) pending_weapon = WEAPON_REQUEST{};
   ORV_SCRIPT_ForgetStagedObject(io);
+  ORV_OBJECTS_Hooks().forget_object(io);
 }
+
+// The object comes off every mesh it is linked to (a character's weapon or shield, an object
+// linked by a script), and no character carries it any more: nothing draws or reads its
+// mesh through them once it is gone.
+void LetGoOfHolders(IO_RECORD* io) {
+  for (s32 i = 0; i < interactive_table.count; ++i) {
+    IO_RECORD* holder = interactive_table.io[i];
+    if (!holder || holder == io) continue;
+    if (NPC_DATA* npc = IO_Npc(holder)) {
+      if (npc->weapon == io) npc->weapon = nullptr;
+      if (npc->shield == io) npc->shield = nullptr;
+    }
+    if (!holder->mesh) continue;
+    std::vector<OBJ_LINK>& links = holder->mesh->linked;
+    for (s32 k = static_cast<s32>(links.size()) - 1; k >= 0; --k)
+      if (links[static_cast<size_t>(k)].group >= 0 && links[static_cast<size_t>(k)].user == io)
+        HOLVA_RemoveObjectLink(holder->mesh, k);
+  }
+}
+
+// The player takes the object off (ON EQUIPOUT to both, the body made again for armour);
+// every slot that still holds it is cleared (there may be no player to take it off).
+void TakeOffPlayer(IO_RECORD* io, s32 index) {
+  if (index <= 0 || !ORV_EQUIPMENT_IsEquipped(io)) return;
+  if (IO_RECORD* body = ORV_INTERACTIVE_Get(0)) ORV_EQUIPMENT_Unequip(body, io, true);
+  for (s16& slot : player.equipment)
+    if (slot == index) slot = 0;
+}
+
 
 // An object linked to a mesh that is going falls off at its point.
 void FallOff(IO_RECORD* io, const OBJ_LINK& link, s32 detached_index) {
@@ -77,21 +137,36 @@ void FallOff(IO_RECORD* io, const OBJ_LINK& link, s32 detached_index) {
 
 }  // namespace
 
-s32 ORV_INTERACTIVE_SendZoneControlEvents(IO_RECORD* io, int) {
-  // No leave events are sent for the zones the object stands in (waits for subsystem 5).
-  (void)io;
-  return 1;
+void ORV_INTERACTIVE_UnlockAnimations(IO_RECORD* io) {
+  if (!io) return;
+  for (ANIM_CACHE_SLOT*& slot : io->animations) {
+    HOLVA_UnlockAnimation(slot);
+    slot = nullptr;
+  }
+}
+
+s32 ORV_INTERACTIVE_SendZoneControlEvents(IO_RECORD* io, int flags) {
+  if (!io || !io->zone) return SCRIPT_ACCEPTED;
+  // It is out of the zone from now on: its destruction and release each tell the zone once.
+  PATH_ZONE* zone = io->zone;
+  io->zone = nullptr;
+  return ORV_PATHS_SendLeaveEvents(io, zone, (flags & 1) != 0);
 }
 
 namespace {
 
-// Detaching an object whose table index the caller has found already.
+// Detaching an object whose table index the caller has found already. The events it sends
+// (the zone's leave, ON EQUIPOUT) may release other objects but not this one (see leaving).
 void DetachAt(IO_RECORD* io, s32 index) {
   ORV_INTERACTIVE_SendZoneControlEvents(io, 0);
-  for (s16& slot : player.equipment)
-    if (index > 0 && slot == index) slot = 0;
-  // Its speech ends without resuming the script that waited for it.
+  TakeOffPlayer(io, index);
+  LetGoOfHolders(io);
+  // Its speech ends without resuming the script that waited for it; what was posted to it
+  // is dropped.
   ORV_SPEECH_StopForObject(io);
+  ORV_SCRIPT_DropQueuedEventsOf(io);
+  // The spells it cast end at their next expiry test. (The flares it owns would lose their
+  // owner here: none is made until the flare pool lands, so flare_count stays 0.)
   for (ACTIVE_SPELL& spell : active_spells)
     if (spell.exist && index >= 0 && spell.caster == index) spell.ttl = 0;
   if (NPC_DATA* npc = IO_Npc(io)) {
@@ -121,9 +196,14 @@ void ORV_INTERACTIVE_Detach(IO_RECORD* io) {
 }
 
 void ORV_INTERACTIVE_DestroyIO(IO_RECORD* io) {
-  if (!io || io->presence == IO_DESTROYED) return;
+  if (!io || io->presence == IO_DESTROYED || Leaving(io)) return;
+  LEAVING guard(io);
+  const u32 serial = io->serial;
   ORV_INTERACTIVE_SendZoneControlEvents(io, 0);
+  // The zone's controller may have destroyed it already (or released it, a spawned one).
+  if (!ORV_INTERACTIVE_StillInTable(io, serial) || io->presence == IO_DESTROYED) return;
   if (dragged_object == io) ORV_INTERACTIVE_SetDragIO(nullptr);
+  ORV_OBJECTS_Hooks().forget_object(io);
   if (ITEM_DATA* item = IO_Item(io); item && item->count > 1) {
     --item->count;
     return;
@@ -134,6 +214,8 @@ void ORV_INTERACTIVE_DestroyIO(IO_RECORD* io) {
   ORV_TIMER_ClearForObject(io);
   io->state_flags &= static_cast<u16>(~IO_STATE_IN_ZONE);
   io->presence = IO_DESTROYED;
+  // No bag or container keeps it (a level being cleared empties them all anyway).
+  if (!io_level_clearing) ORV_INVENTORY_RemoveIO(io);
   // Objects linked to its mesh are destroyed with it.
   if (io->mesh) {
     const std::vector<OBJ_LINK> links = io->mesh->linked;
@@ -144,11 +226,13 @@ void ORV_INTERACTIVE_DestroyIO(IO_RECORD* io) {
     }
   }
   DetachAt(io, index);
+  guard.Done();
   if (io->spawned) ORV_INTERACTIVE_ReleaseIO(io);
 }
 
 void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
-  if (!io) return;
+  if (!io || Leaving(io)) return;
+  LEAVING guard(io);
   const s32 index = ORV_INTERACTIVE_GetIndex(io);
   ForgetReferences(io);
   ORV_TREATZONE_RemoveIO(io);
@@ -172,8 +256,7 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   io->tweak_skin = nullptr;
   ORV_SCRIPT_Release(&io->instance_script);
   ORV_SCRIPT_Release(&io->class_script);
-  // (The locks the object's animation table holds are not given back here:
-  // waits for subsystem 4.)
+  ORV_INTERACTIVE_UnlockAnimations(io);
   for (char** text : {&io->shop_category, &io->inventory_skin, &io->mesh_override_path, &io->step_material,
                       &io->armor_material, &io->weapon_material, &io->strike_speech})
     IO_FreeText(text);
@@ -188,6 +271,7 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   delete io->use_path;  // the path it followed
   io->use_path = nullptr;
   if (index >= 0) interactive_table.io[index] = nullptr;
+  guard.Done();
   delete io;
   ++io_release_count;
   ORV_INTERACTIVE_NamesChanged();

@@ -1,5 +1,7 @@
 // The reset of objects to the level's placement, teleporting and falling.
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "app/base/player_record.h"
 #include "engine/objects/object.h"
@@ -7,6 +9,8 @@
 #include "engine/lights/lights.h"
 #include "engine/physics/physics.h"
 #include "engine/render/level_renderer.h"
+#include "game/characters/inventory/equipment.h"
+#include "game/characters/inventory/inventory.h"
 #include "game/characters/npc/npc.h"
 #include "game/objects/lifecycle/object_creation.h"
 #include "game/objects/scripts/script_run.h"
@@ -46,6 +50,29 @@ void ORV_INTERACTIVE_ReleaseAllLights() {
   for (s32 i = 1; i < interactive_table.count; ++i) ORV_INTERACTIVE_ReleaseLights(interactive_table.io[i]);
 }
 
+namespace {
+
+// What the object's container holds leaves it, and the container goes: a run-time object is
+// released, a level's own object is used up (presence 7). The level's scripts fill the
+// container again when they start.
+void EmptyContainer(IO_RECORD* io) {
+  CONTAINER_GRID* grid = io->container;
+  if (!grid) return;
+  std::vector<IO_RECORD*> held;
+  for (auto& column : grid->cells)
+    for (const BAG_CELL& cell : column)
+      if (cell.object && cell.object != io && std::find(held.begin(), held.end(), cell.object) == held.end())
+        held.push_back(cell.object);
+  ORV_INVENTORY_FreeContainer(io);
+  for (IO_RECORD* item : held) {
+    if (!ORV_INTERACTIVE_ValidIOAddress(item)) continue;
+    if (item->spawned) ORV_INTERACTIVE_ReleaseIO(item);
+    else item->presence = IO_USED_UP;
+  }
+}
+
+}  // namespace
+
 void ORV_INTERACTIVE_ReleaseEffects(IO_RECORD* io) {
   if (!io) return;
   ORV_INTERACTIVE_ReleaseLights(io);
@@ -63,9 +90,12 @@ void ORV_INTERACTIVE_ReleaseEffects(IO_RECORD* io) {
   std::free(io->vertex_cache);
   io->vertex_cache = nullptr;
   io->vertex_cache_count = 0;
+  // The animations go back to the cache: the scripts' init events load them again.
+  ORV_INTERACTIVE_UnlockAnimations(io);
   std::free(io->spells);
   io->spells = nullptr;
   io->spell_count = 0;
+  ORV_EQUIPMENT_FreeInfo(io);
   if (NPC_DATA* npc = IO_Npc(io)) {
     npc->path_node_count = -1;
     npc->path_target = -1;
@@ -73,6 +103,7 @@ void ORV_INTERACTIVE_ReleaseEffects(IO_RECORD* io) {
   }
   delete io->tweak_skin;
   io->tweak_skin = nullptr;
+  EmptyContainer(io);
   io->state_flags |= IO_STATE_INTERACTIVE;
   if (io->saved_mesh) ORV_INTERACTIVE_RestoreUntweakedMesh(io);
 }

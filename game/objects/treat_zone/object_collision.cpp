@@ -175,8 +175,10 @@ bool ORV_INTERACTIVE_FindFreePlace(const IO_RECORD* io, HOLVA_VEC3* point) {
     if (!(std::fabs(e) < 150.0f)) continue;
     const float y = point->y + e;
     float h = 0.0f;
-    // The floor found from 20 above the place must lie at the place (within 20).
-    if (!HOLVA_GetPolyBelow(c.origin.x, y - 20.0f, c.origin.z, &h) || !(std::fabs(h - y) < 20.0f)) continue;
+    // A floor lies below 20 above the place, and the floor found from the place itself (none
+    // above it) lies at the place, within 20.
+    if (!HOLVA_GetPolyBelow(c.origin.x, y - 20.0f, c.origin.z, &h)) continue;
+    if (!HOLVA_GetPolyBelow(c.origin.x, y, c.origin.z, &h) || !(std::fabs(h - y) < 20.0f)) continue;
     *point = {c.origin.x, y, c.origin.z};
     return true;
   }

@@ -5,6 +5,9 @@
 
 #include "app/base/frame_times.h"
 #include "app/draw/draw.h"
+#include "app/math/matrix.h"
+#include "engine/drawing/object_drawing.h"
+#include "engine/physics/physics.h"
 #include "engine/drawing/scene_objects.h"
 #include "engine/render/portal_visibility.h"
 #include "game/characters/damage/fire.h"
@@ -48,12 +51,45 @@ bool CulledByRooms(IO_RECORD* io, bool editing) {
   return HOLVA_PortalCullIOSphere(&o) != 0;
 }
 
+// A physics box that was launched (falling, or at rest where it fell): the object is drawn
+// as the box lies.
+const PHYS_BOX* LaunchedBox(const IO_RECORD* io) {
+  const PHYS_BOX* box = io->mesh ? io->mesh->pbox.get() : nullptr;
+  return box && box->active && box->points.size() >= static_cast<size_t>(PHYS_BOX_POINTS) ? box : nullptr;
+}
+
+// The drawing orientation a box gives: its corner layers (points 1 to 4, 5 to 8, 9 to 12,
+// each (low x, low z), (low x, high z), (high x, high z), (high x, low z)) carry the object's
+// z and x axes, its centres at the smallest and largest y (points 13 and 14) its y axis; the
+// matrix is made from the z axis and the y axis. An axis the box is too flat to show is made
+// from the other two. False when fewer than two axes can be told.
+bool BoxOrientation(const PHYS_BOX& box, HOLVA_MATRIX* out) {
+  auto p = [&box](int i) { return box.points[static_cast<size_t>(i)].pos; };
+  HOLVA_VEC3 z{0, 0, 0}, x{0, 0, 0};
+  for (int first : {1, 5, 9}) {
+    const HOLVA_VEC3 c0 = p(first), c1 = p(first + 1), c2 = p(first + 2), c3 = p(first + 3);
+    z = {z.x + (c1.x - c0.x) + (c2.x - c3.x), z.y + (c1.y - c0.y) + (c2.y - c3.y), z.z + (c1.z - c0.z) + (c2.z - c3.z)};
+    x = {x.x + (c3.x - c0.x) + (c2.x - c1.x), x.y + (c3.y - c0.y) + (c2.y - c1.y), x.z + (c3.z - c0.z) + (c2.z - c1.z)};
+  }
+  HOLVA_VEC3 y{p(14).x - p(13).x, p(14).y - p(13).y, p(14).z - p(13).z};
+  constexpr float kFlat = 1e-3f;
+  const bool has_x = HOLVA_Length(&x) > kFlat, has_y = HOLVA_Length(&y) > kFlat, has_z = HOLVA_Length(&z) > kFlat;
+  if (has_x + has_y + has_z < 2) return false;
+  if (!has_y) HOLVA_VecCross(&y, &z, &x);
+  if (!has_z) HOLVA_VecCross(&z, &x, &y);
+  HOLVA_MatrixIdentity(out);
+  HOLVA_MatrixFromDir(out, &z, &y);
+  return true;
+}
+
 // Draws one object; false when it was left out (the editor's far view).
 bool DrawOne(IDirect3DDevice7* device, IO_RECORD* io, bool editing, bool far_view, float distance,
              const IO_RECORD* under_cursor) {
   ORV_INTERACTIVE_UpdateInvisibility(io);
   io->screen_bounds[0] = 9999;
   io->screen_bounds[2] = -1;
+  const PHYS_BOX* box = LaunchedBox(io);
+  if (box) HOLVA_PhysBoxDraw(io->mesh);  // its outline, when the physics debug view is on
   const bool character = (io->object_flags & IO_NPC) != 0;
   const float heading = Wrap360(io->angles.y);
   const HOLVA_VEC3 angles{io->angles.x, (character ? 180.0f : 270.0f) - heading, io->angles.z};
@@ -91,7 +127,12 @@ bool DrawOne(IDirect3DDevice7* device, IO_RECORD* io, bool editing, bool far_vie
     }
   }
   if (character && !editing) return true;
-  if (mesh) HOLVA_DrawObject(device, mesh, &angles, &io->position, io, nullptr);
+  if (!mesh) return true;
+  HOLVA_MATRIX turned;
+  if (box && BoxOrientation(*box, &turned))
+    HOLVA_DrawObjectWithMatrix(device, mesh, &turned, &io->position, io, nullptr);
+  else
+    HOLVA_DrawObject(device, mesh, &angles, &io->position, io, nullptr);
   return true;
 }
 
@@ -142,7 +183,9 @@ void ORV_INTERACTIVE_RenderAll(IDirect3DDevice7* device, float near, float far) 
     IO_RECORD* io = interactive_table.io[i];
     if (!io || !(io->state_flags & IO_STATE_IN_ZONE) || io == dragged_object || io->presence != IO_IN_SCENE) continue;
     if (Filtered(io, view)) continue;
-    const float d = HOLVA_FastDistance(&camera, &io->position);
+    // A launched box is as far as its first point.
+    const PHYS_BOX* box = LaunchedBox(io);
+    const float d = HOLVA_FastDistance(&camera, box ? &box->points[0].pos : &io->position);
     const NPC_DATA* npc = IO_Npc(io);
     if (!(d >= near && d < far) && !(npc && (npc->path_flags & 1))) continue;
     if (!DrawOne(device, io, editing, view.far_view, d, under_cursor)) continue;

@@ -4,6 +4,8 @@
 // (interlaced images), JPEG baseline and progressive, BMP 8/24/32-bit both ways up, TGA
 // 24/32-bit raw and run-length; each kind also truncated and damaged.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -114,9 +116,10 @@ TEST(PngReader, DarkValuesRiseToFifteenButAlphaNever) {
   EXPECT_EQ(d.argb[1], 0x00000000u);
 }
 
-// Builds a PNG by hand around the given rows (filter byte included) and IHDR fields.
+// Builds a PNG by hand around the given rows (filter byte included) and IHDR fields; with a
+// tail, the stream's last bytes go in an IDAT chunk of their own.
 std::vector<u8> HandPng(u32 w, u32 h, u8 depth, u8 type, const std::vector<u8>& raw, const std::vector<u8>& palette = {},
-                        u8 interlace = 0, bool end = true) {
+                        u8 interlace = 0, bool end = true, size_t tail = 0) {
   auto be32 = [](std::vector<u8>& v, u32 x) {
     for (int s = 24; s >= 0; s -= 8) v.push_back(static_cast<u8>(x >> s));
   };
@@ -136,7 +139,9 @@ std::vector<u8> HandPng(u32 w, u32 h, u8 depth, u8 type, const std::vector<u8>& 
   std::vector<u8> z(n);
   compress(z.data(), &n, raw.data(), static_cast<uLong>(raw.size()));
   z.resize(n);
-  chunk(out, "IDAT", z);
+  tail = std::min(tail, z.size());
+  chunk(out, "IDAT", std::vector<u8>(z.begin(), z.end() - static_cast<std::ptrdiff_t>(tail)));
+  if (tail) chunk(out, "IDAT", std::vector<u8>(z.end() - static_cast<std::ptrdiff_t>(tail), z.end()));
   if (end) chunk(out, "IEND", {});
   return out;
 }
@@ -176,6 +181,22 @@ TEST(PngReader, RefusedHeadersAndDamagedData) {
   EXPECT_TRUE(dd.parsed);
   EXPECT_FALSE(dd.ok);
   EXPECT_FALSE(DecodePng(HandPng(8, 1, 1, 0, {0, 0xAA})).ok);
+}
+
+// The stream's Adler-32 alone in the last IDAT chunk is still read and compared there: the
+// image decodes, and a damaged sum in that chunk fails it.
+TEST(PngReader, TheSumInALaterChunkIsCompared) {
+  const std::vector<u8> rows = {0, 10, 20, 30, 0, 40, 50, 60};
+  for (size_t tail : {4u, 2u}) {
+    std::vector<u8> file = HandPng(1, 2, 8, 2, rows, {}, 0, true, tail);
+    const Decoded d = DecodePng(file);
+    ASSERT_TRUE(d.ok) << tail;
+    EXPECT_EQ(d.argb[1], 0xFF28323Cu) << tail;
+    file[file.size() - 12 - 4 - 1] ^= 0x01;  // the sum's last byte, before the CRC and IEND
+    const Decoded bad = DecodePng(file);
+    EXPECT_TRUE(bad.parsed) << tail;
+    EXPECT_FALSE(bad.ok) << tail;
+  }
 }
 
 // The unfiltered rows of a PNG (samples as stored); empty rows after a failure.

@@ -7,6 +7,8 @@
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "game/interface/hud_slide.h"
+#include "game/interface/interface_services.h"
+#include "game/interface/world_clicks.h"
 #include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/objects.h"
 #include "shell/core/hook_tables.h"
@@ -241,6 +243,43 @@ TEST(HookTablesFilled, ObjectsAnswerFromTheirRecords) {
   interactive_table = saved;
   ORV_INTERACTIVE_NamesChanged();
   ORV_SOUND_Hooks() = SOUND_HOOKS{};
+  ORV_OBJECTS_Hooks() = OBJECTS_HOOKS{};
+}
+
+
+// While something is dragged the frame step keeps the object under the cursor as it was: an
+// object destroyed or released meanwhile is let go of at once by the interface (the cursor's
+// object and the item a click was pressed on), so nothing reads it after it is freed.
+TEST(HookTablesFilled, AnObjectLeavingTheGameLeavesTheCursor) {
+  KREPA_FillHookTables();
+  const INTERACTIVE_TABLE saved = interactive_table;
+  interactive_table = {};
+  ORV_INTERACTIVE_Init(10);
+  const struct {
+    const char* what;
+    s32 spawned;
+    void (*leave)(IO_RECORD* io);
+  } kCases[] = {{"released", 0, ORV_INTERACTIVE_ReleaseIO},
+                {"a level's object destroyed", 0, ORV_INTERACTIVE_DestroyIO},
+                {"a made object destroyed", 1, ORV_INTERACTIVE_DestroyIO}};
+  IO_RECORD* held = ORV_INTERACTIVE_AllocIO(1);
+  for (const auto& c : kCases) {
+    IO_RECORD* io = ORV_INTERACTIVE_AllocIO(1);
+    io->spawned = c.spawned;
+    dragged_object = held;
+    object_under_cursor = io;
+    world_clicks.pressed = io;
+    c.leave(io);
+    EXPECT_EQ(object_under_cursor, nullptr) << c.what;
+    EXPECT_EQ(world_clicks.pressed, nullptr) << c.what;
+    EXPECT_EQ(dragged_object, held) << c.what;
+    if (ORV_INTERACTIVE_ValidIOAddress(io)) ORV_INTERACTIVE_ReleaseIO(io);
+  }
+  dragged_object = nullptr;
+  ORV_INTERACTIVE_ReleaseIO(held);
+  std::free(interactive_table.io);
+  interactive_table = saved;
+  ORV_INTERACTIVE_NamesChanged();
   ORV_OBJECTS_Hooks() = OBJECTS_HOOKS{};
 }
 

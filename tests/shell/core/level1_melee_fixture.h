@@ -67,6 +67,13 @@ class Level1Melee : public Level1Play {
     Tap(platform::dinput::DIK_TAB);
     ASSERT_TRUE(FramesUntil(100, [] { return level1_melee::ArmsPlay("1H_WAIT"); })) << "the sword is drawn";
   }
+  // The sword drawn and the player facing the guard behind the door from the hall.
+  void FaceTheGuard(IO_RECORD** guard) {
+    *guard = level1_melee::Named("human_base_0002");
+    ASSERT_NE(*guard, nullptr);
+    DrawTheSword();
+    level1_melee::StandFacing(1850, 330, (*guard)->position);
+  }
   // The strike button held for that many frames, then released; the frames until the arms
   // wait again.
   void Blow(int held) {

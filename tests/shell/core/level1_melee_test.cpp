@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "app/base/interface_values.h"
 #include "app/base/player_record.h"
@@ -16,6 +18,7 @@
 #include "game/characters/inventory/equipment.h"
 #include "game/characters/inventory/equipment_fight.h"
 #include "game/characters/npc/npc.h"
+#include "game/characters/player/player_avatar.h"
 #include "game/interface/combat_mode.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/scripts/script.h"
@@ -80,11 +83,9 @@ TEST_F(Level1Melee, TheSwordsBlowsBreakTheCrate) {
 // The guard behind the door: seeing the player it draws the sword, closes in, circles and
 // strikes, and the player loses life; the player's blows hurt it.
 TEST_F(Level1Melee, TheGuardSeesThePlayerDrawsClosesInCirclesAndStrikes) {
-  IO_RECORD* guard = Named("human_base_0002");
-  ASSERT_NE(guard, nullptr);
+  IO_RECORD* guard = nullptr;
+  ASSERT_NO_FATAL_FAILURE(FaceTheGuard(&guard));
   NPC_DATA* npc = IO_Npc(guard);
-  DrawTheSword();
-  StandFacing(1850, 330, guard->position);
   const float start = FromPlayer(guard);
 
   // The player is kept alive (its life put back each frame): the fight's course depends on
@@ -125,6 +126,48 @@ TEST_F(Level1Melee, TheGuardSeesThePlayerDrawsClosesInCirclesAndStrikes) {
     }
     return npc->life < full;
   })) << "the player's blows never hurt it";
+}
+
+// A drawn sword destroyed by a script, first the guard's in its hand, then the player's: its
+// holder keeps no link to it and no longer carries it, and the frames after it (the guard and
+// the player's body drawn) read nothing of the freed sword (ASan reports such a read).
+TEST_F(Level1Melee, ADrawnSwordDestroyedByAScriptLeavesItsHoldersDrawing) {
+  IO_RECORD* guard = nullptr;
+  ASSERT_NO_FATAL_FAILURE(FaceTheGuard(&guard));
+  NPC_DATA* npc = IO_Npc(guard);
+  ASSERT_TRUE(FramesUntil(200, [npc] { return npc->weapon_state == 1 && npc->weapon; })) << "the guard draws";
+  auto destroy = [](IO_RECORD* by, IO_RECORD* what) {
+    char name[64];
+    ORV_INTERACTIVE_GetScriptName(what, name, sizeof name);
+    const std::string text = std::string("ON CHAT {\n DESTROY ") + name + "\n ACCEPT\n}\n";
+    SCRIPT_RECORD script;
+    ORV_SCRIPT_FromBytes(&script, text.data(), static_cast<s32>(text.size()));
+    ORV_SCRIPT_RunEvent(&script, SM_CHAT, "", by, nullptr, 0);
+    ORV_SCRIPT_Release(&script);
+  };
+  auto links_to = [](const IO_RECORD* holder, std::uintptr_t user) {
+    s32 n = 0;
+    for (const OBJ_LINK& l : holder->mesh->linked) n += l.group >= 0 && reinterpret_cast<std::uintptr_t>(l.user) == user;
+    return n;
+  };
+
+  const auto guards = reinterpret_cast<std::uintptr_t>(npc->weapon);
+  ASSERT_EQ(links_to(guard, guards), 1) << "in the guard's hand";
+  destroy(guard, npc->weapon);
+  EXPECT_EQ(npc->weapon, nullptr);
+  EXPECT_EQ(links_to(guard, guards), 0);
+  Frames(20);
+
+  IO_RECORD* self = ORV_INTERACTIVE_Get(0);
+  IO_RECORD* mine = Named("sword_0001");
+  ASSERT_NE(mine, nullptr);
+  const auto players = reinterpret_cast<std::uintptr_t>(mine);
+  ASSERT_EQ(links_to(self, players), 1) << "in the player's hand";
+  destroy(guard, mine);
+  EXPECT_EQ(links_to(self, players), 0);
+  EXPECT_EQ(player.equipment[EQUIP_SLOT_WEAPON], 0) << "taken off";
+  Frames(20);
+  ORV_PLAYER_DrawBody(0.9f, true);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // it, the switch between editing and playing, the fades, the screen shake and the rumble volume.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@
 #include "shell/core/level_entry.h"
 #include "shell/core/screen_effects.h"
 #include "game/characters/character_hooks.h"
+#include "game/characters/paths/paths.h"
+#include "game/characters/npc/body_look.h"
+#include "game/characters/npc/npc.h"
 #include "game/interface/interface_services.h"
 #include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/objects.h"
@@ -26,6 +30,7 @@
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "engine/lights/lights.h"
+#include "engine/objects/object.h"
 #include "game/magic/particle_pool.h"
 #include "game/persistence/level_file.h"
 #include "platform/clock/clock.h"
@@ -146,6 +151,45 @@ TEST_F(LevelEntry, TheFirstFrameLightsTheLevelItsFilesGave) {
   active_background = saved;
 }
 
+// The first frame: the player's body looks straight ahead and blends from no earlier pose; it
+// goes with the eyes to a teleport's target and is drawn at its own height from the start; the
+// stool of that name is never hidden by the portals.
+TEST_F(LevelEntry, TheFirstFramePlacesThePlayersBodyAndKeepsTheStoolInView) {
+  ORV_INTERACTIVE_Init(10);
+  IO_RECORD* self = ORV_INTERACTIVE_AllocIO(0);
+  self->object_flags |= IO_NPC;
+  NPC_DATA* npc = new NPC_DATA{};
+  self->kind_data = npc;
+  npc->body_look = new BODY_LOOK_RECORD{};
+  npc->body_look->flags = 1;
+  npc->body_look->angles[0] = {5, 6, 7};
+  npc->visual_y = 900;
+  self->anim_stamp = 5000;
+  self->mesh = HOLVA_NewObject();
+  OBJ_VERTEX posed;
+  posed.pos = {1, 2, 3};
+  self->mesh->vertexlist.push_back(posed);
+  self->mesh->vertexlist3.push_back(posed);
+  IO_RECORD* stool = ORV_INTERACTIVE_AllocIO(1);
+  ORV_INTERACTIVE_SetModelPath(stool, "graph\\obj3d\\interactive\\fix_inter\\seat_stool1\\seat_stool1.teo");
+  ORV_INTERACTIVE_SetIdent(stool, 12);
+  level_entry.teleport_to_target = true;
+  level_entry.target_pos[0] = 10, level_entry.target_pos[1] = -100, level_entry.target_pos[2] = 20;
+
+  KREPA_FirstFrame();
+  EXPECT_EQ(npc->body_look->flags, 0);
+  EXPECT_FLOAT_EQ(npc->body_look->angles[0].y, 0);
+  EXPECT_EQ(self->anim_stamp, static_cast<u32>(-99999));
+  EXPECT_FLOAT_EQ(self->position.x, 10);
+  EXPECT_FLOAT_EQ(self->position.y, -100 - PLAYER_EYE_HEIGHT) << "the feet under the eyes";
+  EXPECT_FLOAT_EQ(npc->visual_y, self->position.y);
+  ASSERT_NE(self->mesh, nullptr);
+  EXPECT_FLOAT_EQ(self->mesh->vertexlist3[0].pos.y, 2 + self->position.y) << "its posed vertices went with it";
+  EXPECT_TRUE(stool->object_flags & IO_NEVER_CULLED);
+  ORV_INTERACTIVE_FreeAll();
+  ORV_INTERACTIVE_ReleaseIO(self);
+}
+
 TEST_F(LevelEntry, SwitchingBetweenEditingAndPlaying) {
   struct Case {
     const char* what;
@@ -164,8 +208,17 @@ TEST_F(LevelEntry, SwitchingBetweenEditingAndPlaying) {
   IO_RECORD* hidden = ORV_INTERACTIVE_AllocIO(1);
   const std::string text = "ON INIT {\n ++ #inits\n ACCEPT\n}\nON INITEND {\n ++ #inits\n ACCEPT\n}\n";
   ORV_SCRIPT_FromBytes(&hidden->class_script, text.data(), static_cast<s32>(text.size()));
+  // A path whose bounds were never worked out: the editor has them afresh.
+  const float origin[3] = {100, 0, 0};
+  PATH_ZONE* path = ORV_PATHS_Create("walk", origin);
+  path->pathway_count = 2;
+  path->pathways = static_cast<PATHWAY*>(std::calloc(2, sizeof(PATHWAY)));
+  path->pathways[1].offset[0] = 300;
+  ORV_PATHS_Append(path);
   for (const Case& c : cases) {
     ORV_SCRIPT_SetLong(&script_globals, &script_global_count, "#inits", 0);
+    path->bounds_high[0] = 0;
+    player.jump_state = 2;  // in the middle of a fall
     hidden->presence = c.edit ? IO_USED_UP : IO_HIDDEN;
     KREPA_SetBuildConfiguration(c.game_configuration);
     level_entry.level_loading = c.loading;
@@ -185,7 +238,10 @@ TEST_F(LevelEntry, SwitchingBetweenEditingAndPlaying) {
     EXPECT_EQ(hidden->presence, IO_IN_SCENE) << c.what << ": hidden and used-up objects are shown again";
     EXPECT_EQ(ORV_SCRIPT_GetLong(script_globals, script_global_count, "#inits"), c.inits)
         << c.what << ": play starts with the objects' init events";
+    EXPECT_EQ(player.jump_state, 0) << c.what << ": on the ground";
+    EXPECT_FLOAT_EQ(path->bounds_high[0], c.edit ? 400.0f : 0.0f) << c.what << ": the paths' bounds";
   }
+  ORV_PATHS_FreeAll();
   ORV_INTERACTIVE_FreeAll();
   KREPA_SetBuildConfiguration(true);
   ORV_TIME_Resume();

@@ -525,4 +525,30 @@ TEST_F(Bow, TheBonusModeShootsFiveArrowsFanningOut) {
   EXPECT_EQ(KREPA_CountArrows(), 9);
 }
 
+// The first arrow leaves from the mesh's eye point ("View_attach"), the four bonus arrows from
+// 40 above the player's eyes (y grows downwards).
+TEST_F(Bow, TheBonusArrowsLeaveFrom40AboveTheEyes) {
+  ArrowStack(10);
+  rune_bonus_b = true;
+  player.yaw = 0, player.pitch = 0;
+  player.pos[0] = 100, player.pos[1] = -170, player.pos[2] = 50;
+  HV3DOBJ* m = body_->mesh;
+  OBJ_VERTEX eye;
+  eye.pos = {7, -150, 9};
+  m->vertexlist.push_back(eye);
+  m->vertexlist3.push_back(eye);
+  OBJ_ACTION_POINT ap;
+  std::snprintf(ap.name, sizeof ap.name, "View_attach");
+  ap.vertex = m->nbvertex() - 1;
+  m->actionlist.push_back(ap);
+  KREPA_LaunchArrows(0.5f, 0);
+  ASSERT_EQ(active_projectiles, 5);
+  EXPECT_FLOAT_EQ(projectiles[0].start.y, -150) << "from the eye point";
+  for (int i = 1; i < 5; ++i) {
+    EXPECT_FLOAT_EQ(projectiles[i].start.x, 100) << i;
+    EXPECT_FLOAT_EQ(projectiles[i].start.y, -210) << i;
+    EXPECT_FLOAT_EQ(projectiles[i].start.z, 50) << i;
+  }
+}
+
 }  // namespace

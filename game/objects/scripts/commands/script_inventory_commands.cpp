@@ -278,11 +278,13 @@ s32 Inventory(SCRIPT_RUN& run) {
   return SCRIPT_GO_ON;
 }
 
+// CLOSESTEALBAG: the character the player is stealing from (its container open beside the
+// bags) closes it; any other object changes nothing.
 s32 CloseStealBag(SCRIPT_RUN& run) {
   if (!SCRIPT_Npc(run) || !(player.interface_flags & INTERFACE_FLAG_STEALING)) return SCRIPT_GO_ON;
   CONTAINER_GRID* open = inventory_state.open_container;
-  if (!open) return SCRIPT_GO_ON;
-  if (open->owner) ORV_SCRIPT_SendObjectEvent(open->owner, SM_INVENTORY2_CLOSE, "", nullptr);
+  if (!open || open->owner != run.io) return SCRIPT_GO_ON;
+  ORV_SCRIPT_SendObjectEvent(open->owner, SM_INVENTORY2_CLOSE, "", nullptr);
   player.interface_flags &= static_cast<u16>(~INTERFACE_FLAG_STEALING);
   inventory_state.open_container = nullptr;
   inventory_state.panel_direction = -1.0f;

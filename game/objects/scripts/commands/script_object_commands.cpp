@@ -8,6 +8,7 @@
 #include "app/base/player_record.h"
 #include "engine/animation/animation.h"
 #include "engine/objects/object.h"
+#include "game/characters/inventory/equipment.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/magic/active_spells.h"
 #include "game/objects/lifecycle/object_creation.h"
@@ -75,12 +76,22 @@ s32 ObjectHide(SCRIPT_RUN& run) {
   return SCRIPT_GO_ON;
 }
 
-// Every slot of the player's equipment that holds the old object holds the new one. (The
-// equipment's modifiers are summed from these slots when asked, so nothing else changes.)
-void ReequipPlayer(s32 old_index, s32 new_index) {
-  if (old_index <= 0 || new_index <= 0) return;
-  for (s16& slot : player.equipment)
-    if (slot == old_index) slot = static_cast<s16>(new_index);
+// The player wore the old object: he takes it off and puts the new one on, each with its ON
+// EQUIPOUT or links, and the body is made again for a piece of armour; nothing of the body
+// keeps the old object's mesh.
+// Without a body in the table the slots simply take the new object.
+void ReequipPlayer(IO_RECORD* old, IO_RECORD* made) {
+  IO_RECORD* body = ORV_INTERACTIVE_Get(0);
+  if (!ORV_EQUIPMENT_IsEquipped(old)) return;
+  if (!body) {
+    const s32 old_index = ORV_INTERACTIVE_GetIndex(old), new_index = ORV_INTERACTIVE_GetIndex(made);
+    for (s16& slot : player.equipment)
+      if (slot == old_index) slot = static_cast<s16>(new_index);
+    return;
+  }
+  const u32 made_serial = made->serial;
+  ORV_EQUIPMENT_Unequip(body, old, true);
+  if (ORV_INTERACTIVE_StillInTable(made, made_serial)) ORV_EQUIPMENT_Equip(body, made);
 }
 
 // REPLACEME model: a new object of the same kind takes the running object's place. The new
@@ -129,13 +140,12 @@ s32 ReplaceMe(SCRIPT_RUN& run) {
   ORV_INVENTORY_ReplaceIO(old, made);
   const HOLVA_VEC3 angles = old->angles;
   ORV_SCRIPT_SendInitEvents(made);
-  const bool old_here = ORV_INTERACTIVE_StillInTable(old, old_serial);
   if (ORV_INTERACTIVE_StillInTable(made, made_serial)) {
     made->angles = angles;
     ORV_TREATZONE_AddIO(made, ORV_INTERACTIVE_GetIndex(made), false);
-    if (old_here) ReequipPlayer(old_index, ORV_INTERACTIVE_GetIndex(made));
+    if (ORV_INTERACTIVE_StillInTable(old, old_serial)) ReequipPlayer(old, made);
   }
-  if (old_here) {
+  if (ORV_INTERACTIVE_StillInTable(old, old_serial)) {
     if (old->spawned) ORV_INTERACTIVE_ReleaseIO(old);
     else ORV_TREATZONE_RemoveIO(old);
   }

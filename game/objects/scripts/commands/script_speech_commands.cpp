@@ -7,6 +7,8 @@
 #include "app/sound/speech.h"
 #include "app/sound/speech_hooks.h"
 #include "app/sys/paths.h"
+#include "engine/objects/object.h"
+#include "engine/render/level_renderer.h"
 #include "game/characters/player/player_avatar.h"
 #include "game/objects/object_services.h"
 #include "game/objects/scripts/commands/script_commands.h"
@@ -23,19 +25,27 @@ namespace ps = platform::strings;
 constexpr int MOOD_NEUTRAL = 30, MOOD_HAPPY = 31, MOOD_ANGRY = 32;
 constexpr int SPEECH_SLOT_MARK = 1;  // SPEAK -u: the speech's mark, kept with its continuation
 
-// The head of an object for the conversation camera: the top of its collision cylinder.
-void HeadOf(IO_RECORD* io, float out[3]) {
-  if (!io) return;
-  out[0] = io->position.x;
-  out[1] = io->position.y + io->physics.cyl.height;
-  out[2] = io->position.z;
+// The head of an object for the conversation camera: its mesh's "View_attach" point as the
+// last drawing posed it, else the top of its collision cylinder (its height is negative,
+// upwards from the feet).
+void HeadOf(const IO_RECORD* io, float out[3]) {
+  HOLVA_VEC3 at{io->position.x, io->position.y + io->physics.cyl.height, io->position.z};
+  if (const HV3DOBJ* mesh = io->mesh) {
+    const s32 v = HOLVA_GetActionPointVertex(mesh, "View_attach");
+    if (v >= 0 && static_cast<size_t>(v) < mesh->vertexlist3.size()) at = mesh->vertexlist3[static_cast<size_t>(v)].pos;
+  }
+  out[0] = at.x, out[1] = at.y, out[2] = at.z;
 }
 
+// The request's numbers, slots 1 to 12: the start angles (1 to 3), the end angles (4 to 6)
+// and the mode's six values (7 to 12).
 void Numbers(SCRIPT_RUN& run, SPEECH_CAMERA* cam, int first, int count) {
   for (int k = 0; k < count; ++k) {
     const float v = run.NextNumber();
-    const int slot = first + k;  // slots 1..12 of the request; the speech keeps six of them
-    if (slot >= 7 && slot - 7 < 6) cam->values[slot - 7] = v;
+    const int slot = first + k;
+    if (slot >= 1 && slot <= 3) cam->start_angles[slot - 1] = v;
+    else if (slot >= 4 && slot <= 6) cam->end_angles[slot - 4] = v;
+    else if (slot >= 7 && slot <= 12) cam->values[slot - 7] = v;
   }
 }
 
@@ -77,8 +87,9 @@ bool ReadCamera(SCRIPT_RUN& run, IO_RECORD* speaker, bool player_speaks, SPEECH_
     return false;
   }
   cam->target = named;
-  HeadOf(player_speaks ? ORV_INTERACTIVE_Get(0) : speaker, cam->point_a);
-  if (cam->kind != 1 || player_speaks) HeadOf(named, cam->point_b);
+  // ZOOM of the object's own speech looks at the speaker alone.
+  const s32 listener = cam->kind != 1 || player_speaks ? ORV_INTERACTIVE_GetIndex(named) : -1;
+  ORV_SPEECH_SetCameraTargets(cam, player_speaks ? ORV_INTERACTIVE_Get(0) : speaker, listener);
   return true;
 }
 
@@ -101,7 +112,10 @@ s32 Speak(SCRIPT_RUN& run) {
     if (ORV_SCRIPT_HasOption(w, 'H')) mood = MOOD_HAPPY;
     if (ORV_SCRIPT_HasOption(w, 'A')) mood = MOOD_ANGRY;
     if (ORV_SCRIPT_HasOption(w, 'O')) flags |= SPEECH_FLAG_DETACHED;
-    if (ORV_SCRIPT_HasOption(w, 'C')) has_camera = ReadCamera(run, run.io, player_speaks, &camera);
+    if (ORV_SCRIPT_HasOption(w, 'C')) {
+      frame_slice = 0;  // the renderer's cycle restarts with the conversation camera
+      has_camera = ReadCamera(run, run.io, player_speaks, &camera);
+    }
     run.Next(w);
   }
   IO_RECORD* speaker = player_speaks ? ORV_INTERACTIVE_Get(0) : run.io;
@@ -160,6 +174,13 @@ const SCRIPT_COMMAND kCommands[] = {
 }  // namespace
 
 void SCRIPT_InstallSpeechCommands() { ORV_SCRIPT_AddCommands(kCommands); }
+
+void ORV_SPEECH_SetCameraTargets(SPEECH_CAMERA* camera, const IO_RECORD* talker, s32 listener) {
+  if (!camera) return;
+  if (talker) HeadOf(talker, camera->point_a);
+  if (const IO_RECORD* other = ORV_INTERACTIVE_ValidIONum(listener) ? ORV_INTERACTIVE_Get(listener) : nullptr)
+    HeadOf(other, camera->point_b);
+}
 
 void ORV_SCRIPT_ResumeAfterSpeech(IO_RECORD* io, void* script, s32 position) {
   if (!ORV_INTERACTIVE_ValidIOAddress(io) || !script) return;

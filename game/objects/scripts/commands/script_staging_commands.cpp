@@ -11,6 +11,7 @@
 #include "app/sound/speech.h"
 #include "app/sys/paths.h"
 #include "engine/render/atmosphere.h"
+#include "engine/render/level_renderer.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/object_services.h"
 #include "game/objects/scripts/commands/script_commands.h"
@@ -44,10 +45,13 @@ CAMERA_STATE* CameraOf(const SCRIPT_RUN& run) {
 s32 CameraActivate(SCRIPT_RUN& run) {
   char w[SCRIPT_WORD_SIZE];
   run.NextValue(w);
+  // The renderer's cycle starts afresh with the next frame (a camera named: with this one).
+  frame_slice = -1;
   if (ps::EqualsNoCase(w, "NONE")) {
     camera_control.flags = 0;
     return SCRIPT_GO_ON;
   }
+  frame_slice = 0;
   IO_RECORD* io = SCRIPT_NamedObject(run.io, w);
   if (CAMERA_DATA* data = IO_Camera(io)) {
     camera_control.flags |= CAMERA_CONTROL_SCRIPTED;

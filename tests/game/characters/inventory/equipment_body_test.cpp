@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -171,6 +172,43 @@ TEST_F(EquipmentBody, ABowHangsByItsTestPointAndIsHeldByItsGrip) {
   EXPECT_EQ(held_by(), 1);
   ORV_EQUIPMENT_AttachWeaponToBody();
   EXPECT_EQ(held_by(), 0);
+}
+
+// REPLACEME on the sword the player wears, made at run time: the player takes it off (ON
+// EQUIPOUT) and puts the new one on; the body keeps no link to the old one, which is released
+// (the links read as drawing reads them: under ASan a freed mesh is reported).
+TEST_F(EquipmentBody, AWornSwordReplacedIsTakenOffAndTheNewOneWorn) {
+  ORV_EQUIPMENT_RebuildPlayerMesh();
+  ASSERT_NE(body_->mesh, nullptr);
+  IO_RECORD* old = ORV_INTERACTIVE_AddItem(Model("Graph/Obj3D/Interactive/Items/sword/sword", true, BodyModel(10)).c_str(),
+                                          IO_CREATE_NO_LOAD_EVENT);
+  Model("Graph/Obj3D/Interactive/Items/sword2/sword2", true, BodyModel(10));
+  dir_.Put("Graph/Obj3D/Interactive/Items/sword2/sword2.osl", "ON INIT {\n SETOBJECTTYPE 1H\n ACCEPT\n}\n");
+  platform::fs::InvalidateCache();
+  ASSERT_NE(old, nullptr);
+  SetText(&old->class_script, "ON CHAT {\n REPLACEME sword2\\sword2\n ACCEPT\n}\nON EQUIPOUT {\n INC #out 1\n ACCEPT\n}\n");
+  old->object_type_flags = ITEM_TYPE_1H;
+  old->spawned = 1;
+  ORV_EQUIPMENT_Equip(body_, old);
+  const auto gone = reinterpret_cast<std::uintptr_t>(old);
+  auto links_to = [&](std::uintptr_t user) {
+    s32 n = 0;
+    for (const OBJ_LINK& l : body_->mesh->linked) n += l.group >= 0 && reinterpret_cast<std::uintptr_t>(l.user) == user;
+    return n;
+  };
+  ASSERT_EQ(links_to(gone), 1);
+  const s32 old_slot = Slot(old);
+
+  EXPECT_EQ(Chat(old), -1) << "REPLACEME ends the handler";
+  IO_RECORD* made = last_spawned_object;
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(ORV_INTERACTIVE_Get(old_slot), nullptr) << "made at run time: released";
+  EXPECT_EQ(Global("#out"), 1) << "taken off";
+  EXPECT_EQ(player.equipment[EQUIP_SLOT_WEAPON], Slot(made));
+  EXPECT_EQ(made->presence, IO_WORN_BY_PLAYER);
+  EXPECT_EQ(links_to(gone), 0);
+  EXPECT_EQ(links_to(reinterpret_cast<std::uintptr_t>(made)), 1);
+  for (const OBJ_LINK& l : body_->mesh->linked) EXPECT_GT(l.obj->nbvertex(), 0);
 }
 
 TEST_F(EquipmentBody, NamesOutsideTheGameDirectoryAreNotUsed) {

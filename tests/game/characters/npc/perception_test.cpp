@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "app/base/frame_times.h"
 #include "app/base/player_record.h"
@@ -15,6 +16,7 @@
 #include "game/characters/npc/perception.h"
 #include "game/characters/player/player.h"
 #include "game/characters/player/torch.h"
+#include "game/objects/table/objects.h"
 #include "tests/game/characters/collision/collision_fixture.h"
 
 namespace {
@@ -147,6 +149,27 @@ class Hearing : public Perception {
   }
   const HOLVA_VEC3 point_{100, -10, 500};
 };
+
+// An object's room is the one of the floor under the point 60 above it: beneath a storey of
+// R_2 50 over R_1's floor, an object on R_1's floor is taken for R_2, one 15 lower for R_1.
+TEST_F(Hearing, AnObjectsRoomIsLookedUpFrom60AboveIt) {
+  HOLVA_ReleasePortals();
+  floor_fixture::Floor(0, 3, 3, 7, -50, 0, "R_2");
+  HOLVA_ComputeTilePolyLists();
+  HOLVA_PreparePortals();
+  const struct {
+    float y;
+    s16 room;
+  } kCases[] = {{0, 2}, {15, 1}};
+  for (const auto& c : kCases) {
+    auto io = std::make_unique<IO_RECORD>();
+    io->position = {100, c.y, 500};
+    io->room = 9, io->room_update = 1;
+    HOLVA_UpdateObjectRoom(io.get());
+    EXPECT_EQ(io->room, c.room) << c.y;
+    EXPECT_EQ(io->room_update, 0) << c.y;
+  }
+}
 
 TEST_F(Hearing, ANoiseCarriesByItsMakerItsDivisorsAndTheRooms) {
   ASSERT_EQ(HOLVA_PortalGetRoomAt(&point_, 2), 1);

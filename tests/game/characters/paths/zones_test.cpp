@@ -11,6 +11,7 @@
 #include "engine/render/atmosphere.h"
 #include "game/characters/paths/paths.h"
 #include "game/characters/paths/zones.h"
+#include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/object_services.h"
 #include "tests/game/characters/collision/collision_fixture.h"
 
@@ -158,6 +159,38 @@ TEST_F(Zones, PlayerEnteringAppliesSettingsAndLeavingCancelsALevelChange) {
   EXPECT_EQ(Events(1), (std::vector<std::string>{"37 0 FOG_ROOM"}));
   EXPECT_EQ(script_requests.level_change_trigger, -1);
   EXPECT_EQ(player.current_zone, nullptr);
+}
+
+// An object leaving the game while it stands in a controlled zone: the controller hears ON
+// CONTROLLEDZONE_LEAVE once ("<name> <ZONE>"), the object itself hears no ON LEAVEZONE.
+TEST_F(Zones, AnObjectLeavingTheGameTellsItsZonesControllerOnce) {
+  const struct {
+    const char* what;
+    s32 spawned;
+    void (*leave)(IO_RECORD* io);
+  } kCases[] = {
+      {"released", 0, ORV_INTERACTIVE_ReleaseIO},
+      {"a level's object destroyed", 0, ORV_INTERACTIVE_DestroyIO},
+      {"a made object destroyed (and so released)", 1, ORV_INTERACTIVE_DestroyIO},
+  };
+  Zone z("hall", {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, 0, 500);
+  Use({&z.zone});
+  IO_RECORD* lever = Make(IO_FIX, {2000, 0, 2000});
+  ORV_INTERACTIVE_SetModelPath(lever, "graph\\obj3d\\interactive\\fix_inter\\lever\\lever.teo");
+  ORV_INTERACTIVE_SetIdent(lever, 3);
+  std::snprintf(z.zone.controller, sizeof z.zone.controller, "lever_0003");
+  const std::string controller = std::to_string(ORV_INTERACTIVE_GetIndex(lever));
+  for (const auto& c : kCases) {
+    IO_RECORD* rat = Make(IO_NPC, {500, -10, 500});
+    ORV_INTERACTIVE_SetModelPath(rat, "graph\\obj3d\\interactive\\npc\\rat\\rat.teo");
+    ORV_INTERACTIVE_SetIdent(rat, 7);
+    rat->spawned = c.spawned;
+    rat->zone = &z.zone;
+    const s32 mark = zone_trace.total;
+    c.leave(rat);
+    EXPECT_EQ(Events(mark), (std::vector<std::string>{"38 " + controller + " rat_0007 HALL"})) << c.what;
+    if (ORV_INTERACTIVE_ValidIOAddress(rat)) ORV_INTERACTIVE_ReleaseIO(rat);
+  }
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 // either side of the 20-coin mesh boundary, a haloed object and an object fading out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/base/frame_times.h"
 #include "app/base/player_record.h"
+#include "engine/physics/physics.h"
 #include "game/objects/lifecycle/object_lifecycle.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/lifecycle/object_creation.h"
@@ -100,6 +103,40 @@ TEST_F(RenderAll, SetsTheObjectsStageStatesAndRestoresThem) {
 
 // Which kinds the pass takes (it resets a taken object's screen rectangle) in the game and
 // under the editor's show-all mode and view filters.
+// A falling object is drawn as its physics box lies, not by its angles: a box launched
+// unturned poses every vertex at the position plus its own offset, while an item at rest is
+// turned by its angles (a quarter turn for heading 0, which the box turns back).
+TEST_F(RenderAll, AFallingObjectIsDrawnAsItsBoxLies) {
+  const HOLVA_VEC3 at{0, -100, -150};
+  TEXTURE_ENTRY* wood = Wood();
+  for (bool falling : {true, false}) {
+    HV3DOBJ* cube = Cube(10, wood);
+    IO_RECORD* io = Add(IO_ITEM, at, cube);
+    if (falling) {
+      HOLVA_PhysBoxBuild(cube);
+      ASSERT_NE(cube->pbox, nullptr);
+      const HOLVA_VEC3 still{0, 0, 0}, angles{0, 0, 0};
+      ASSERT_EQ(HOLVA_PhysBoxLaunch(cube, &at, &still, 0, &angles), 1);
+    }
+    Recorder r;
+    ORV_INTERACTIVE_RenderAll(r.dev, 0, 3200);
+    float off = 0;
+    for (s32 i = 0; i < cube->nbvertex(); ++i) {
+      const HOLVA_VEC3& local = cube->vertexlist[static_cast<size_t>(i)].pos;
+      const HOLVA_VEC3& posed = cube->vertexlist3[static_cast<size_t>(i)].pos;
+      off = std::max({off, std::fabs(posed.x - at.x - local.x), std::fabs(posed.y - at.y - local.y),
+                      std::fabs(posed.z - at.z - local.z)});
+    }
+    if (falling) {
+      EXPECT_LT(off, 1e-2) << "posed as the box lies";
+    } else {
+      EXPECT_GT(off, 1.0f) << "turned by its angles";
+    }
+    io->mesh = nullptr;  // the stage's
+    ORV_INTERACTIVE_ReleaseIO(io);
+  }
+}
+
 TEST_F(RenderAll, TheEditorsFiltersAndShowAllChooseTheKindsDrawn) {
   const u32 kinds[5] = {IO_NPC, IO_FIX, IO_ITEM, IO_CAMERA, IO_MARKER};
   IO_RECORD* io[5];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/base/build_config.h"
+#include "app/base/player_record.h"
 #include "app/base/root_directory.h"
 #include "app/files/lookup.h"
 #include "app/textures/texture_entry.h"
@@ -121,6 +122,27 @@ TEST_F(ObjectLifecycle, TheItemCreatorLeavesTheCallersPathAsItIs) {
   std::strcpy(buffer, mixed.c_str());
   ASSERT_NE(ORV_INTERACTIVE_AddItem(buffer, IO_CREATE_LEVEL_FILE), nullptr);
   EXPECT_STREQ(buffer, mixed.c_str());
+}
+
+// A new object stands 140 ahead of the player; its placement is that point cut toward 0 to
+// a multiple of 20 in x and z (not rounded, not floored).
+TEST_F(ObjectLifecycle, ANewObjectsPlacementIsCutTowardZeroToTwenty) {
+  const PLAYER_STATE saved = player;
+  const struct {
+    float x, z;        // the player, facing +z
+    float at_x, at_z;  // the placement
+  } kCases[] = {{39, -101, 20, 20}, {-39, -179, -20, -20}, {19.9f, -140, 0, 0}};
+  for (const auto& c : kCases) {
+    player.yaw = 0;
+    player.pos[0] = c.x, player.pos[1] = -170, player.pos[2] = c.z;
+    IO_RECORD* key = ORV_INTERACTIVE_AddItem(Model("Graph/Obj3D/Interactive/Items/key/key").c_str(), IO_CREATE_LEVEL_FILE);
+    ASSERT_NE(key, nullptr);
+    EXPECT_NEAR(key->position.z, c.z + 140, 1e-3) << c.x;
+    EXPECT_FLOAT_EQ(key->initial_position.x, c.at_x) << c.x;
+    EXPECT_FLOAT_EQ(key->initial_position.z, c.at_z) << c.x;
+    EXPECT_FLOAT_EQ(key->previous_position.x, c.at_x) << c.x;
+  }
+  player = saved;
 }
 
 TEST_F(ObjectLifecycle, FootprintsFollowTheIconsSize) {

@@ -180,6 +180,8 @@ TEST_F(TreatZone, NeighboursOfTreatedObjectsAreListed) {
   IO_RECORD* near = At(Make("graph\\obj3d\\interactive\\fix_inter\\door\\door.teo", 1, IO_FIX), 3000);
   IO_RECORD* beside = At(Make("graph\\obj3d\\interactive\\fix_inter\\door\\door.teo", 2, IO_FIX), 3250);
   IO_RECORD* item = At(Make("graph\\obj3d\\interactive\\items\\key\\key.teo", 1), 3250);
+  // 450 from the nearer neighbour, 700 from the treated door: out of a neighbour's reach.
+  IO_RECORD* far = At(Make("graph\\obj3d\\interactive\\fix_inter\\door\\door.teo", 3, IO_FIX), 3700);
   IO_RECORD* hero = ORV_INTERACTIVE_AllocIO(0);
   ASSERT_NE(hero, nullptr);
   ASSERT_TRUE(ORV_TREATZONE_Update(1));
@@ -187,7 +189,36 @@ TEST_F(TreatZone, NeighboursOfTreatedObjectsAreListed) {
   EXPECT_TRUE(Listed(beside));
   EXPECT_FALSE(beside->state_flags & IO_STATE_IN_ZONE) << "a neighbour is listed, not treated";
   EXPECT_FALSE(Listed(item)) << "items are never neighbours";
+  EXPECT_FALSE(Listed(far)) << "a neighbour lies within 300";
   EXPECT_EQ(treat_zone.entries[0].io, hero);
+}
+
+// A camera object that aimed before eases its aim from the last point toward its target: with
+// smoothing 4000 and a step of 200 ms, one fifth of the last point and four fifths of the
+// target; smoothing 0 aims at the target at once.
+TEST_F(TreatZone, ACameraObjectEasesItsAimTowardItsTarget) {
+  const struct {
+    float smoothing;
+    HOLVA_VEC3 aim;
+  } kCases[] = {{4000, {800, 0, 200}}, {0, {1000, 0, 0}}};
+  const float saved_delta = FrameDelta;
+  FrameDelta = 200;
+  IO_RECORD* box = Make("graph\\obj3d\\interactive\\fix_inter\\box\\box.teo", 1, IO_FIX);
+  box->position = {1000, 0, 0};
+  for (const auto& c : kCases) {
+    IO_RECORD* camera = Make("graph\\obj3d\\interactive\\system\\camera\\camera.teo", 1, IO_CAMERA);
+    camera->target = ORV_INTERACTIVE_GetIndex(box);
+    CAMERA_STATE& cam = IO_Camera(camera)->cam;
+    cam.smoothing = c.smoothing;
+    cam.aimed = 1;
+    cam.last_aim = {0, 0, 1000};
+    cam.target_offset = {0, 0, 0};
+    ORV_INTERACTIVE_UpdateAll();
+    EXPECT_NEAR(cam.last_aim.x, c.aim.x, 1e-2) << c.smoothing;
+    EXPECT_NEAR(cam.last_aim.z, c.aim.z, 1e-2) << c.smoothing;
+    ORV_INTERACTIVE_ReleaseIO(camera);
+  }
+  FrameDelta = saved_delta;
 }
 
 // ---- use paths ----------------------------------------------------------------------------

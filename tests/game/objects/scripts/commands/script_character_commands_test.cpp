@@ -385,4 +385,24 @@ TEST_F(CharacterCommands, SetHungerAndStealNpc) {
   EXPECT_EQ(inventory_state.steal_target, second);
 }
 
+// CLOSESTEALBAG closes the stealing only when the character running it is the one robbed
+// (its container open beside the bags): another character's changes nothing.
+TEST_F(CharacterCommands, OnlyTheRobbedCharacterClosesTheStealBag) {
+  IO_RECORD* robbed = Guard();
+  IO_RECORD* other = Guard();
+  SetText(&robbed->instance_script, "ON INVENTORY2_CLOSE {\n INC #closed 1\n ACCEPT\n}\n");
+  robbed->instance_script.master = &robbed->class_script;
+  inventory_state.open_container = ORV_INVENTORY_MakeContainer(robbed, 3, 3);
+  player.interface_flags |= INTERFACE_FLAG_STEALING;
+  RunLine(other, "CLOSESTEALBAG");
+  EXPECT_EQ(inventory_state.open_container, robbed->container) << "another character's";
+  EXPECT_TRUE(player.interface_flags & INTERFACE_FLAG_STEALING);
+  EXPECT_EQ(Global("#closed"), 0);
+  RunLine(robbed, "CLOSESTEALBAG");
+  EXPECT_EQ(inventory_state.open_container, nullptr);
+  EXPECT_FALSE(player.interface_flags & INTERFACE_FLAG_STEALING);
+  EXPECT_EQ(Global("#closed"), 1);
+  ORV_INVENTORY_FreeContainer(robbed);
+}
+
 }  // namespace

@@ -49,12 +49,15 @@ class InventoryCommands : public InventoryTest {
 };
 
 TEST_F(InventoryCommands, KillMeTakesOnePieceOfAStackAndKillsTheLast) {
-  IO_RECORD* stack = Item("potion", 1, 1, 3, 10);
-  ASSERT_TRUE(ORV_INVENTORY_PlayerInsert(stack));
-  Run("KILLME", IO_ITEM, stack);
-  EXPECT_EQ(Count(stack), 2);
-  EXPECT_NE(stack->presence, IO_USED_UP);
-  EXPECT_EQ(InBag(stack), std::make_pair(0, 0));
+  for (s16 count : {3, 2}) {
+    IO_RECORD* stack = Item("potion", 1, 1, count, 10);
+    ASSERT_TRUE(ORV_INVENTORY_PlayerInsert(stack));
+    Run("KILLME", IO_ITEM, stack);
+    EXPECT_EQ(Count(stack), count - 1) << count;
+    EXPECT_NE(stack->presence, IO_USED_UP) << count;
+    EXPECT_EQ(InBag(stack), std::make_pair(0, 0)) << count;
+    ORV_INVENTORY_ClearPlayerBags();
+  }
 
   IO_RECORD* single = Item("apple");
   ASSERT_TRUE(ORV_INVENTORY_PlayerInsert(single));

@@ -6,6 +6,7 @@
 #include "app/sound/sound_hooks.h"
 #include "app/sound/speech.h"
 #include "app/sound/speech_hooks.h"
+#include "engine/render/level_renderer.h"
 #include "game/objects/object_services.h"
 #include "game/objects/scripts/commands/script_speech_commands.h"
 #include "tests/game/objects/scripts/script_fixture.h"
@@ -81,6 +82,55 @@ TEST_F(SpeechCommands, EmptyTextEndsTheObjectsSpeeches) {
   ASSERT_EQ(ORV_SCRIPT_RunEvent(&io->class_script, SM_HIT, "", io, nullptr, 0), 1);
   EXPECT_EQ(ORV_SPEECH_FindSlotOfObject(io), -1);
   EXPECT_EQ(Global("#ended"), 1) << "its continuation resumed";
+}
+
+// SPEAK -c: the renderer's slice cycle restarts; ZOOM keeps its six numbers as the start and
+// end angles' first two and the first two values, and the object's own ZOOM fills only the
+// speaker's head; another mode, or the player speaking, fills the listener's head too. A head
+// without a view point is the top of the collision cylinder (its height upwards, negative).
+TEST_F(SpeechCommands, ACameraRequestKeepsItsNumbersAndTheHeads) {
+  struct CASE {
+    const char* what;
+    const char* request;
+    int kind;
+    float start[3], end[3], values[6];
+    bool speaker_is_player, listener;
+  };
+  const CASE kCases[] = {
+      {"ZOOM", "-c ZOOM 1 2 3 4 5 6 other_0002", 1, {1, 2, 0}, {3, 4, 0}, {5, 6, 0, 0, 0, 0}, false, false},
+      {"the player's ZOOM", "-pc ZOOM 1 2 3 4 5 6 other_0002", 1, {1, 2, 0}, {3, 4, 0}, {5, 6, 0, 0, 0, 0}, true, true},
+      {"SIDE", "-c SIDE other_0002 1 2 3 4 5", 6, {}, {}, {1, 2, 3, 4, 5, 0}, false, true},
+  };
+  IO_RECORD* hero = ORV_INTERACTIVE_AllocIO(0);
+  hero->position = {-50, 0, 0};
+  hero->physics.cyl.height = -170;
+  IO_RECORD* other = WithScript("", IO_NPC, "", "graph\\obj3d\\interactive\\npc\\other\\other.teo", 2);
+  other->position = {100, 0, 300};
+  other->physics.cyl.height = -150;
+  for (const CASE& c : kCases) {
+    IO_RECORD* io = WithScript(std::string("ON CHAT {\n SPEAK ") + c.request + " [guard_greeting] SET #x 1\n ACCEPT\n}\n");
+    io->position = {10, 0, 20};
+    io->physics.cyl.height = -160;
+    frame_slice = 2;
+    ASSERT_EQ(Chat(io), 1) << c.what;
+    EXPECT_EQ(frame_slice, 0) << c.what;
+    const int slot = ORV_SPEECH_FindSlotOfObject(c.speaker_is_player ? hero : io);
+    ASSERT_GE(slot, 0) << c.what;
+    const SPEECH_CAMERA& cam = ORV_SPEECH_Slots[slot].camera;
+    EXPECT_EQ(cam.kind, c.kind) << c.what;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_FLOAT_EQ(cam.start_angles[k], c.start[k]) << c.what << " start " << k;
+      EXPECT_FLOAT_EQ(cam.end_angles[k], c.end[k]) << c.what << " end " << k;
+    }
+    for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(cam.values[k], c.values[k]) << c.what << " value " << k;
+    const float speaker_y = c.speaker_is_player ? -170.0f : -160.0f;
+    EXPECT_FLOAT_EQ(cam.point_a[0], c.speaker_is_player ? -50.0f : 10.0f) << c.what;
+    EXPECT_FLOAT_EQ(cam.point_a[1], speaker_y) << c.what;
+    EXPECT_FLOAT_EQ(cam.point_b[1], c.listener ? -150.0f : 0.0f) << c.what;
+    EXPECT_FLOAT_EQ(cam.point_b[2], c.listener ? 300.0f : 0.0f) << c.what;
+    ORV_SPEECH_ClearAll();
+  }
+  frame_slice = 0;
 }
 
 TEST_F(SpeechCommands, PlayerControlsPostEachChangeOnce) {

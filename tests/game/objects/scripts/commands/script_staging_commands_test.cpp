@@ -4,6 +4,8 @@
 // interface's notes, book, display, markers and endings through the objects' hooks.
 #include <gtest/gtest.h>
 
+#include "engine/render/level_renderer.h"
+
 #include <string>
 #include <vector>
 
@@ -120,14 +122,21 @@ TEST_F(StagingCommands, ACameraObjectTakesTheViewUntilNoneOrItsRelease) {
   IO_RECORD* camera = Camera();
   ORV_INTERACTIVE_SetIdent(camera, 3);
   IO_RECORD* box = WithScript("");
+  // The renderer's slice cycle restarts: with this frame for a name, with the next for NONE.
+  frame_slice = 3;
   Run(box, "CAMERAACTIVATE SELF");  // no camera: nothing changes
   EXPECT_EQ(camera_control.flags, 0);
+  EXPECT_EQ(frame_slice, 0);
+  frame_slice = 3;
   Run(box, "CAMERAACTIVATE camera_0003");
   EXPECT_EQ(camera_control.flags, CAMERA_CONTROL_SCRIPTED);
   EXPECT_EQ(camera_control.camera, camera);
   EXPECT_EQ(camera_control.data, IO_Camera(camera));
+  EXPECT_EQ(frame_slice, 0);
   Run(box, "CAMERAACTIVATE NONE");
   EXPECT_EQ(camera_control.flags, 0);
+  EXPECT_EQ(frame_slice, -1);
+  frame_slice = 0;
 
   Run(box, "CAMERAACTIVATE camera_0003");
   Run(camera, "CAMERACONTROL ON");
