@@ -18,6 +18,7 @@
 #include "game/characters/npc/npc.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/table/objects.h"
+#include "platform/random/random.h"
 #include "platform/strings/strings.h"
 #include "tests/shell/core/level1_melee_fixture.h"
 
@@ -181,6 +182,9 @@ class Level1GuardCut : public Level1GuardDeath {
     ASSERT_EQ(npc_->life, 0);
     LayTheBodyInTheOpen();  // so that a cut part has room to fly
     Frames(60);  // it lies still
+    // The blows' and the cut's rolls from a sequence of their own, whatever the level's other
+    // objects drew before (a glow in view draws every frame).
+    platform::random::Seed(1);
     IO_RECORD* part = nullptr;
     u32 serial = 0;
     HOLVA_VEC3 cut_at{};
