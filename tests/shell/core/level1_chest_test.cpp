@@ -44,15 +44,7 @@ TEST_F(Level1Chest, TheFirstViewShowsItAndADoubleClickWithinReachOpensIt) {
 
   POINT at;
   ASSERT_TRUE(PointOver(chest, &at)) << "before the player";
-  PointAt(at);
-  Frames(8);
-  for (int i = 0; i < 2; ++i) {
-    Button(true);
-    Frame();
-    Button(false);
-    Frame();
-  }
-  Frames(2);
+  DoubleClickAt(at);
   ASSERT_NE(inventory_state.open_container, nullptr) << "the chest did not open";
   EXPECT_EQ(inventory_state.open_container->owner, chest);
   EXPECT_EQ(chest->halo.flags & 1, 0) << "its glow goes out once it is opened";
