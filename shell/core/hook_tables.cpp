@@ -50,6 +50,7 @@
 #include "game/interface/interface_hooks.h"
 #include "game/interface/interface_services.h"
 #include "game/interface/interface_staging.h"
+#include "game/interface/notes.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 #include "game/menus/levels.h"
@@ -259,9 +260,9 @@ void KREPA_FillHookTables() {
   objects.add_screen_shake = KREPA_AddScreenShake;
   objects.start_world_fade = KREPA_StartFade;
   objects.set_interface_visible = [](bool show, bool slide) { ORV_INTERFACE_SetVisible(show, !slide); };
-  objects.note_open = [] { return interface_note.open; };
+  objects.note_open = [] { return note_state.kind != NOTE_NONE; };
   objects.open_note = ORV_INTERFACE_OpenNote;
-  objects.close_note = ORV_INTERFACE_CloseNote;
+  objects.close_note = [] { ORV_INTERFACE_CloseNote(); };
   objects.book_open_close = ORV_INTERFACE_BookOpenClose;
   objects.popup_allowed = [] { return interface_state != INTERFACE_OWNS_CURSOR && !interface_book.open; };
   objects.set_map_marker = ORV_MINIMAP_SetMarker;
@@ -291,4 +292,6 @@ void KREPA_FillHookTables() {
 
   // game/interface: the frame step's editor play mode.
   ORV_INTERFACE_Hooks().editor_play_mode = [] { return frame_step.editor_play_mode; };
+  ORV_INTERFACE_Hooks().menu_start = ORV_MENU_Start;
+  ORV_INTERFACE_Hooks().level_name_by_num = ORV_LEVELS_GetLevelNameByNum;
 }

@@ -119,6 +119,7 @@ const CLASS_SCRIPT kClassScripts[] = {
      "\n"
      "ON INVENTORYUSE {\n"
      "  SET \xA7" "read 1\n"
+     "  NOTE NOTE [note_hall]\n"
      "  ACCEPT\n"
      "}\n"},
     {"system\\camera\\camera", {SM_INIT},
