@@ -9,6 +9,7 @@
 #include "app/base/error_boxes.h"
 #include "app/base/menu_values.h"
 #include "app/base/player_record.h"
+#include "game/characters/paths/paths.h"
 #include "app/input/actions.h"
 #include "game/characters/game_reset.h"
 #include "game/characters/player/player.h"
@@ -288,6 +289,7 @@ int KREPA_SendGameReady() { return ORV_SCRIPT_SendEventToAll(SM_GAME_READY, "");
 // The steps on the player's movement state, the objects' variables and the paths' bounds join
 // as the player's object, the scripts and the paths land.
 void KREPA_SwitchPlayMode(int edit, int stop_game_sound) {
+  player.jump_state = 0;  // the player stands, neither jumping nor falling
   if (!level_entry.level_loading) player.life = 0.1f;
   player_death_time = 0;
   ORV_GAME_ResetAll(GAME_RESET_KEEP_MIXER);
@@ -303,6 +305,7 @@ void KREPA_SwitchPlayMode(int edit, int stop_game_sound) {
   if (stop_game_sound) ORV_SOUND_StopMixer(ORV_SOUND_MixerGame);
   ORV_INTERACTIVE_ResetAll();
   if (edit) {
+    ORV_PATHS_ComputeAllBounds();  // the editor may have moved the paths and zones
     ORV_TIME_Hold();
   } else {
     // Play starts afresh: the level's objects forget their variables and hear ON INIT and

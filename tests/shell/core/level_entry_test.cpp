@@ -2,6 +2,7 @@
 // it, the switch between editing and playing, the fades, the screen shake and the rumble volume.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/base/game_clock.h"
 #include "app/base/menu_values.h"
 #include "app/base/player_record.h"
+#include "game/characters/paths/paths.h"
 #include "engine/render/atmosphere.h"
 #include "game/characters/player/player_avatar.h"
 #include "shell/core/frame_step.h"
@@ -164,7 +166,14 @@ TEST_F(LevelEntry, SwitchingBetweenEditingAndPlaying) {
   IO_RECORD* hidden = ORV_INTERACTIVE_AllocIO(1);
   const std::string text = "ON INIT {\n ++ #inits\n ACCEPT\n}\nON INITEND {\n ++ #inits\n ACCEPT\n}\n";
   ORV_SCRIPT_FromBytes(&hidden->class_script, text.data(), static_cast<s32>(text.size()));
+  const float origin[3] = {100, -50, 200};
+  PATH_ZONE* zone = ORV_PATHS_Create("zone", origin);
+  zone->pathways = static_cast<PATHWAY*>(std::calloc(1, sizeof(PATHWAY)));  // one point, at the origin
+  zone->pathway_count = 1;
+  ORV_PATHS_Append(zone);
   for (const Case& c : cases) {
+    zone->bounds_low[0] = zone->bounds_high[0] = 999;  // stale: the editor moved the zone
+    player.jump_state = 2;
     ORV_SCRIPT_SetLong(&script_globals, &script_global_count, "#inits", 0);
     hidden->presence = c.edit ? IO_USED_UP : IO_HIDDEN;
     KREPA_SetBuildConfiguration(c.game_configuration);
@@ -185,7 +194,11 @@ TEST_F(LevelEntry, SwitchingBetweenEditingAndPlaying) {
     EXPECT_EQ(hidden->presence, IO_IN_SCENE) << c.what << ": hidden and used-up objects are shown again";
     EXPECT_EQ(ORV_SCRIPT_GetLong(script_globals, script_global_count, "#inits"), c.inits)
         << c.what << ": play starts with the objects' init events";
+    EXPECT_EQ(zone->bounds_low[0] == 100 && zone->bounds_high[0] == 100, c.edit != 0)
+        << c.what << ": editing recomputes the paths' bounds";
+    EXPECT_EQ(player.jump_state, 0) << c.what << ": the player stands";
   }
+  ORV_PATHS_FreeAll();
   ORV_INTERACTIVE_FreeAll();
   KREPA_SetBuildConfiguration(true);
   ORV_TIME_Resume();
