@@ -122,10 +122,12 @@ function(orv_test name)
                                              ORV_BINARY_DIR="${CMAKE_BINARY_DIR}"
                                              "ORV_TEST_ENVIRONMENT=\"${env}\"")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Labelled, so a run that takes each executable whole (tools/test-whole.sh) leaves the tests
+  # of executables to it and runs the others (ctest -LE gtest).
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 LABELS gtest)
 endfunction()
 
 function(orv_bench name)

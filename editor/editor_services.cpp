@@ -1,4 +1,5 @@
-// The window title, the editor's switches, and the stand-in of the script debugger.
+// The window title, the editor's switches, and the stand-in of the script debugger
+// (waits for subsystem 11).
 #include "editor/editor_services.h"
 
 #include <string>

@@ -9,6 +9,8 @@
 // Sets the window title with a suffix the editor builds at run time from a scrambled text
 // of its own (every third character).
 void ORV_EDITOR_SetWindowTitle(HWND window, const char* text);
+// Hands the script debugger its frame's exchange: a stand-in that does nothing
+// (waits for subsystem 11).
 void ORV_EDITOR_FeedScriptDebugger();
 
 // Switches only the editor's dialogs and keys set (all off in the game configuration).

@@ -1,4 +1,4 @@
 #include "editor/object_tree.h"
 
-// The dialog comes with the editor's interface; until then it is never open.
+// The dialog is not built, so it is never open (waits for subsystem 11).
 void ORV_EDITOR_CloseObjectTree() {}

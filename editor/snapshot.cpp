@@ -1,4 +1,4 @@
-// Stand-ins of the global frame capture and the single snapshots.
+// Stand-ins of the global frame capture and the single snapshots (waits for subsystem 11).
 #include "editor/snapshot.h"
 
 SNAPSHOT_SETTINGS snapshot_settings;

@@ -1,6 +1,6 @@
 // Screenshots and the frame capture: the global capture object that the snapshot key feeds,
-// and single snapshots such as the save games' thumbnail. Stand-ins until the editor's capture
-// lands: nothing is written, the snapshots are only counted. Main thread only.
+// and single snapshots such as the save games' thumbnail. Stand-ins: nothing is written, the
+// snapshots are only counted (waits for subsystem 11). Main thread only.
 #pragma once
 
 #include "platform/base/types.h"

@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   # tests and benchmarks; the locale sources the script tests make a comma-decimal locale from
   libgtest-dev libgmock-dev libbenchmark-dev locales
+  # the whole runs of the test executables (tools/test-whole.sh) read CTest's list with it
+  jq
   # image decoders
   zlib1g-dev libjpeg62-turbo-dev
   # the PNG reader's benchmark compares against libpng (benchmark only)

@@ -20,11 +20,14 @@ mkdir -p "$logs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-# Each executable with the folder CTest runs it in, as CTest lists them.
+# Each executable with the folder CTest runs it in, as CTest lists them, the largest first: the
+# played tests' executables, which take longest, start at once and the small ones fill the gaps.
 ctest --test-dir "$dir" --show-only=json-v1 |
   jq -r '.tests[] | select(any(.command[]; startswith("--gtest_filter="))) |
          [.command[0], (.properties[] | select(.name == "WORKING_DIRECTORY") | .value)] | @tsv' |
-  sort -u >"$logs/executables.tsv"
+  sort -u |
+  while IFS=$'\t' read -r exe wd; do printf '%s\t%s\t%s\n' "$(stat -c %s "$exe")" "$exe" "$wd"; done |
+  sort -k1,1nr | cut -f2- >"$logs/executables.tsv"
 [ -s "$logs/executables.tsv" ] || { echo "no test executables in $dir"; exit 1; }
 
 run_one() {  # executable, folder, seed, log folder

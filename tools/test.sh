@@ -3,6 +3,9 @@
 #   tools/test.sh                 plain build in build/
 #   ORV_SANITIZE=1 tools/test.sh  the same in build-asan/ with ASan and UBSan
 #   ORV_RELEASE=1 tools/test.sh   the same in build-release/ as a Release build
+#   ORV_WHOLE_SEED=N tools/test.sh  (with any of the above) each test executable run whole, in
+#                                   one process shuffled with seed N (tools/test-whole.sh), and
+#                                   the tests that are no executable of tests by CTest
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -22,4 +25,9 @@ else
 fi
 cmake -S . -B "$dir" -G Ninja "${extra[@]}"
 cmake --build "$dir" -j "$jobs"
-ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+if [ -n "${ORV_WHOLE_SEED:-}" ]; then
+  ORV_WHOLE_JOBS=$jobs tools/test-whole.sh "$dir" "$ORV_WHOLE_SEED"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE gtest
+else
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+fi

@@ -10,10 +10,10 @@
 // engine part (app/interactive/io_engine_part.h), so a slot is an event or a question that
 // an upper layer answers, never the getter of a field.
 //
-// A slot whose filler does not exist yet (a subsystem still to come) is listed in its
-// owner's <OWNER>_HOOKS_OPTIONAL (offsetof each slot, or HOOK_EVERY_SLOT for the whole
-// table); the start-up test checks that every other slot holds something other than its
-// default once the program has started. Tables hold nothing but function pointers.
+// A slot whose filler is not built yet is listed in its owner's <OWNER>_HOOKS_OPTIONAL
+// (offsetof each slot, or HOOK_EVERY_SLOT for the whole table), with a note that says
+// what it waits for; the start-up test checks that every other slot holds something other
+// than its default once the program has started. Tables hold nothing but function pointers.
 #pragma once
 
 #include <cstddef>

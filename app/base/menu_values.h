@@ -1,9 +1,15 @@
-// The menus' shared values: the menu mode and the requests handed to the menus. The menus
-// (game/menus) own them and write them; so do the start-up sequence (its menu start), the
-// frame step (the idle demo, the display's rebuild, the texture reload and the skipped
-// frame), the level entry (the new-game request) and the application object (the rebuild
-// request after a display change), all in shell/core. The window's mouse handling reads the
-// mode. Main thread only.
+// The menus' shared values: the menu mode and the requests handed to the menus, one record
+// that layers below the menus read. The menus (game/menus) write the mode, the new-game
+// request and the quick-save count; the interface sets the mode (back to the main menu);
+// shell/core writes the rest: the start-up sequence (its menu start and the game state it
+// clears), the frame step (the mode and the requests it answers: the idle demo, the texture
+// reload and the skipped frame; the display's rebuild after a mode change), the level entry
+// (the new-game request, no game running), the application object (the rebuild after a
+// display change) and the end of the game (game_finished). The application's mouse handling
+// reads the mode (no recentring on the new-quest screen). Nothing sets the idle-demo,
+// texture-reload and skipped-frame requests, and nothing reads new_quest_state,
+// game_in_progress and game_finished, until the menus do (waits for subsystem 8). Main thread
+// only.
 #pragma once
 
 #include "platform/base/types.h"

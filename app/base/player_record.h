@@ -2,12 +2,15 @@
 // states, the movement requests of the frame, the equipment slots, the attributes and skills
 // in three layers (base values, modifier totals, full values), life, mana, experience and
 // level, poison, hunger, gold, runes and the spell to memorise. The character code
-// (game/characters: player_stats.cpp, player_needs.cpp, the movement and the avatar) owns
-// it; it is also written by the level files' load (the level's angles and start,
-// game/persistence), the scene load (engine/level), start-up and the level entry
-// (shell/core). The display's mouse handling, the renderers, the cameras and the scripts'
-// system values read it. The player's physics block and book pose live beside the player's
-// object (game/characters/player/player.h). Main thread only.
+// (game/characters: the player's stats, needs, movement, look, body and avatar, and what
+// damage, equipment, the bags, the paths and zones and perception change of the player) owns
+// it. It is also written by the script commands (game/objects/scripts/commands), the object
+// reset (game/objects/lifecycle), the keys and the combat mode of the interface
+// (game/interface), the level files' load (the level's angles and start,
+// game/persistence), the scene load (engine/level), and start-up, the application object and
+// the level entry (shell/core). The display's mouse handling, the renderers, the cameras and
+// the scripts' system values read it. The player's physics block and book pose live beside
+// the player's object (game/characters/player/player.h). Main thread only.
 #pragma once
 
 #include "platform/base/types.h"
@@ -53,8 +56,9 @@ struct PLAYER_FULL_VALUES {
   float life = 100, max_life = 100, mana = 100, max_mana = 100;
 };
 
-// The base values only the player's own operations write (and the character-creation screen
-// its attributes and skills). The base life is PLAYER_STATE::life.
+// The base values: the player's own operations write them (and the character-creation screen
+// its attributes and skills); the base mana also moves with what damage drains or gives and
+// with the scripts' mana command. The base life is PLAYER_STATE::life.
 struct PLAYER_BASE_VALUES {
   float strength = 0, dexterity = 0, constitution = 0, mind = 0;
   float skills[PLAYER_SKILL_COUNT] = {};

@@ -146,6 +146,6 @@ void CD3DApplication::EvictManagedTextures() {
 }
 
 HWND CD3DApplication::CreateToolbar(HWND, DWORD, void*) {
-  // The editor's toolbar comes with the editor's interface; no toolbar window until then.
+  // The editor's toolbar belongs to its dialogs: no toolbar window (waits for subsystem 11).
   return nullptr;
 }

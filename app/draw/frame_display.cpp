@@ -10,7 +10,6 @@ CD3DApplication* g_app = nullptr;  // the application whose frame runs
 }  // namespace
 
 void KREPA_SetFrameApplication(CD3DApplication* app) { g_app = app; }
-CD3DApplication* KREPA_FrameApplication() { return g_app; }
 
 bool KREPA_FrameBeginScene() { return g_app ? g_app->framework->BeginScene() : true; }
 

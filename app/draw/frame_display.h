@@ -11,7 +11,6 @@ class CD3DApplication;
 
 // The application whose frame runs (null: none).
 void KREPA_SetFrameApplication(CD3DApplication* app);
-CD3DApplication* KREPA_FrameApplication();
 
 bool KREPA_FrameBeginScene();  // false when the display refuses
 void KREPA_FrameEndScene();

@@ -19,8 +19,6 @@ void PAK_ManagerDestroy() {
   g_manager.reset();
 }
 
-bool PAK_ManagerExists() { return g_manager != nullptr; }
-
 bool PAK_ManagerAdd(std::string_view path) {
   PAK_ManagerCreate();
   std::unique_ptr<PAK_ARCHIVE> a = PAK_ArchiveCreate();

@@ -11,7 +11,6 @@
 
 void PAK_ManagerCreate();   // no-op when it exists
 void PAK_ManagerDestroy();  // closes every archive; handles given out are refused afterwards
-bool PAK_ManagerExists();
 
 // Opens the archive at a game path and appends it to the search order; false (nothing
 // added) when it cannot be opened or is damaged. Creates the manager when needed.

@@ -111,13 +111,6 @@ int PAK_PackedDirectoryExists(std::string_view path) {
   return PAK_ManagerFindDirectories(dir).empty() ? 0 : 1;
 }
 
-size_t PAK_PackedRead(void* buffer, size_t size, size_t count, PAK_ARCHIVE_HANDLE h) {
-  return PAK_ManagerFread(buffer, size, count, h);
-}
-int PAK_PackedSeek(PAK_ARCHIVE_HANDLE h, s64 offset, int origin) { return PAK_ManagerFseek(h, offset, origin); }
-s64 PAK_PackedTell(PAK_ARCHIVE_HANDLE h) { return PAK_ManagerFtell(h); }
-int PAK_PackedClose(PAK_ARCHIVE_HANDLE h) { return PAK_ManagerFclose(h); }
-
 // ---- Loose side ----
 // Loose files are the system utilities' (a failed load is silent: its error box at level 4
 // answers Ignore without showing).

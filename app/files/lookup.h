@@ -54,10 +54,6 @@ void* PAK_PackedLoadMalloc(std::string_view path, size_t* out_size);  // a miss 
 void* PAK_PackedLoadMallocText(std::string_view path, size_t* out_size);
 PAK_ARCHIVE_HANDLE PAK_PackedOpen(std::string_view path);
 int PAK_PackedDirectoryExists(std::string_view path);
-size_t PAK_PackedRead(void* buffer, size_t size, size_t count, PAK_ARCHIVE_HANDLE h);
-int PAK_PackedSeek(PAK_ARCHIVE_HANDLE h, s64 offset, int origin);
-s64 PAK_PackedTell(PAK_ARCHIVE_HANDLE h);
-int PAK_PackedClose(PAK_ARCHIVE_HANDLE h);
 
 // Where the file of a full path lies, for a message a user can act on: the loose file's real
 // path, or the real path of the archive holding its entry with the entry's name, whichever the

@@ -101,9 +101,6 @@ bool ORV_INPUT_ActionPressed(int action) {
 
 bool ORV_INPUT_ActionNowReleased(int action) { return TestAction(action, Test::NowReleased); }
 
-s32 ORV_INPUT_ToggleState(int action) {
-  return action == ACTION_MAGIC_MODE || action == ACTION_STEALTH_MODE ? g_toggle[action] : 0;
-}
 void ORV_INPUT_ResetToggles() { g_toggle[ACTION_MAGIC_MODE] = g_toggle[ACTION_STEALTH_MODE] = 0; }
 
 int ORV_INPUT_Startup(void* instance, HWND window) {

@@ -63,8 +63,7 @@ bool ORV_INPUT_JoystickPresent();
 bool ORV_INPUT_ActionNowPressed(int action);
 bool ORV_INPUT_ActionPressed(int action);
 bool ORV_INPUT_ActionNowReleased(int action);
-// The toggle states of magic_mode and stealth_mode, 0..3 (0 for any other action).
-s32 ORV_INPUT_ToggleState(int action);
+// Clears the toggle states of magic_mode and stealth_mode.
 void ORV_INPUT_ResetToggles();
 
 void ORV_INPUT_SetDefaultKeys();

@@ -166,8 +166,6 @@ void ORV_INPUT_DeviceLayerRelease() {
   g_layer.input = nullptr;
 }
 
-int ORV_INPUT_DeviceCount() { return g_layer.count; }
-
 INPUT_DEVICE_RECORD* ORV_INPUT_GetDeviceRecord(int index) {
   return index >= 0 && index < g_layer.count ? &g_layer.records[index] : nullptr;
 }
@@ -397,7 +395,5 @@ int ORV_INPUT_GetNamedControllerState(int* x, int* y, int* z) {
   return found;
 }
 
-INPUT_DEVICE_RECORD* ORV_INPUT_KeyboardSlot(int slot) { return Slot(g_layer.keyboard, ORV_INPUT_KEYBOARD_SLOTS, slot); }
 INPUT_DEVICE_RECORD* ORV_INPUT_MouseSlot(int slot) { return Slot(g_layer.mouse, ORV_INPUT_MOUSE_SLOTS, slot); }
 INPUT_DEVICE_RECORD* ORV_INPUT_JoystickSlot(int slot) { return Slot(g_layer.joystick, ORV_INPUT_JOYSTICK_SLOTS, slot); }
-INPUT_DEVICE_RECORD* ORV_INPUT_NamedControllerSlot() { return g_layer.named; }

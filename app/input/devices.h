@@ -55,7 +55,6 @@ struct INPUT_DEVICE_RECORD {
 
 int ORV_INPUT_DeviceLayerInit(void* instance, void* application_info);
 void ORV_INPUT_DeviceLayerRelease();
-int ORV_INPUT_DeviceCount();
 INPUT_DEVICE_RECORD* ORV_INPUT_GetDeviceRecord(int index);  // null outside the table
 
 int ORV_INPUT_OpenDevice(HWND window, int slot, int record, int cooperative);
@@ -83,7 +82,5 @@ bool ORV_INPUT_MousePressInterval(int mouse_slot, int button, int* ms);
 int ORV_INPUT_GetNamedControllerState(int* x, int* y, int* z);
 
 // The devices in the slots (null when empty).
-INPUT_DEVICE_RECORD* ORV_INPUT_KeyboardSlot(int slot);
 INPUT_DEVICE_RECORD* ORV_INPUT_MouseSlot(int slot);
 INPUT_DEVICE_RECORD* ORV_INPUT_JoystickSlot(int slot);
-INPUT_DEVICE_RECORD* ORV_INPUT_NamedControllerSlot();

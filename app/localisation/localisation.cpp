@@ -45,8 +45,6 @@ size_t CopyCut(char16_t* buffer, int count, std::u16string_view text) {
 }
 }  // namespace
 
-LOC_TABLE* LocCurrentTable() { return g_table; }
-
 void ORV_LOCALISATION_Release() {
   LocTableFree(g_table);
   g_table = nullptr;

@@ -38,5 +38,3 @@ std::u16string LocValue(std::u16string_view line);
 void LocParse(std::u16string_view text, LOC_TABLE* t);
 // The units of a little-endian file: an odd last byte is dropped.
 std::u16string LocUnitsFromBytes(const u8* data, size_t size);
-// The table in force (null when none).
-LOC_TABLE* LocCurrentTable();

@@ -33,7 +33,6 @@ void HandToDevice(platform::d3d::IDirect3DDevice7* device, const HOLVA_MATRIX& m
 
 void HOLVA_SetProjectionSink(HOLVA_ProjectionSink sink) { projection_sink = sink; }
 void HOLVA_SetProjectionDevice(platform::d3d::IDirect3DDevice7* device) { projection_device = device; }
-platform::d3d::IDirect3DDevice7* HOLVA_ProjectionDevice() { return projection_device; }
 
 void HOLVA_SetProjection(s32 width, s32 height, float fov_degrees, float near_z, float far_z) {
   const float q = far_z / (far_z - near_z);

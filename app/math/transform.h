@@ -40,7 +40,6 @@ namespace platform::d3d {
 class IDirect3DDevice7;
 }
 void HOLVA_SetProjectionDevice(platform::d3d::IDirect3DDevice7* device);
-platform::d3d::IDirect3DDevice7* HOLVA_ProjectionDevice();
 
 // An observer told of every projection after the device (tests watch it); null: none.
 using HOLVA_ProjectionSink = void (*)(const HOLVA_MATRIX* projection, s32 width, s32 height);

@@ -1,6 +1,6 @@
 // The audio update thread.
 //
-// The stop flag and the measured time are atomics. The stop wakes the thread at once
+// The stop flag is an atomic. The stop wakes the thread at once
 // (it waits on the stop event rather than sleeping blind), and stopping always waits for
 // the thread to end before returning, so the library is never cleaned while an update runs.
 #include "app/sound/audio_thread.h"
@@ -8,7 +8,6 @@
 #include <atomic>
 
 #include "platform/window/msgbox.h"
-#include "platform/clock/clock.h"
 #include "platform/seltik/seltik.h"
 #include "platform/thread/thread.h"
 
@@ -20,7 +19,6 @@ constexpr u32 kStopWarnAfterMs = 5000;
 platform::thread::Thread g_thread;
 platform::thread::Event g_stop_event(/*manual_reset=*/true);
 std::atomic<bool> g_stop{false};
-std::atomic<u64> g_last_update{0};
 
 }  // namespace
 
@@ -34,9 +32,7 @@ void ORV_SOUND_StartUpdateThread() {
 
 void ORV_SOUND_UpdateThreadMain() {
   while (!g_stop_event.Wait(kUpdatePeriodMs)) {
-    u64 before = platform::clock::Counter();
     SELTIK::sklUpdate();
-    g_last_update = platform::clock::Counter() - before;
     if (g_stop) break;
   }
 }
@@ -56,6 +52,3 @@ void ORV_SOUND_StopUpdateThread() {
 }
 
 bool ORV_SOUND_UpdateThreadRunning() { return g_thread.Running(); }
-
-u64 ORV_SOUND_LastUpdateTime() { return g_last_update; }
-void ORV_SOUND_ClearUpdateTime() { g_last_update = 0; }

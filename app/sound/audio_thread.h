@@ -13,8 +13,3 @@ void ORV_SOUND_UpdateThreadMain();   // the thread's body
 // 5000 ms shows "Failed while killing audio thread" and then still waits).
 void ORV_SOUND_StopUpdateThread();
 bool ORV_SOUND_UpdateThreadRunning();
-
-// The last update's duration in performance-counter ticks; the profiler reads it and
-// zeroes it.
-u64 ORV_SOUND_LastUpdateTime();
-void ORV_SOUND_ClearUpdateTime();

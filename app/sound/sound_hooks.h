@@ -4,9 +4,9 @@
 // characters, and the animation cache across a restart. An object's own place, turn, kind
 // and speech variant the sound reads from its engine part (app/interactive/io_engine_part.h).
 // Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp), the objects' questions from the
-// object records, the noises from the characters' perception. Optional until the particles
-// land: water_splash. By default no settings key is set, an object owns no view and has no
-// voice of its own, and nothing hears.
+// object records, the noises from the characters' perception. Optional: water_splash, which
+// the particles answer (waits for subsystem 6). By default no settings key is set, an object
+// owns no view and has no voice of its own, and nothing hears.
 //
 // Main thread only (filled before ORV_SOUND_Startup; read by the sound code).
 #pragma once

@@ -1,9 +1,9 @@
 // The folder, open-file and save-file choosers of the editing configuration.
 //
-// The choosers themselves belong to the editor's interface, reached through CHOOSER_HOOKS;
-// until it lands (and always in the game configuration, which never calls these) every
-// chooser answers as if the user cancelled. Paths are game paths of at most
-// kChooserPathSize - 1 characters; a longer answer counts as a cancel.
+// The choosers themselves belong to the editor's dialogs, reached through CHOOSER_HOOKS, which
+// nothing fills yet (waits for subsystem 11): every chooser answers as if the user cancelled,
+// as it always does in the game configuration, which never calls these. Paths are game paths
+// of at most kChooserPathSize - 1 characters; a longer answer counts as a cancel.
 //
 // Main thread only.
 #pragma once
@@ -36,8 +36,8 @@ struct D3D_DEVICE_INFO;
 struct MODE_CHANGE_CHOICE;
 
 // What the choosers ask of the editor's interface (its dialogs). Filled by
-// KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is optional until the editor's
-// dialogs land: by default each answers as the user's cancel.
+// KREPA_FillHookTables (shell/core/hook_tables.cpp); every slot is optional, as no dialog is
+// built yet (waits for subsystem 11): by default each answers as the user's cancel.
 struct CHOOSER_HOOKS {
   // Each answers true with the chosen path, false when the user cancelled.
   bool (*choose_folder)(std::string_view title, std::string& chosen_folder) = [](std::string_view, std::string&) {

@@ -95,9 +95,9 @@ constexpr s32 ANIM_MAX_STEP = 200;
 
 // What the layers ask of the characters above them (game/characters), for an object that
 // has one: the object's own fields they read from its engine part (io_engine_part.h).
-// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp); both slots are optional until
-// the characters' animation code lands: by default no animation always loops and no footstep
-// is heard.
+// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp); both slots are optional, as
+// the characters do not answer them yet (waits for subsystem 5): by default no animation
+// always loops and no footstep is heard.
 struct ANIMATION_HOOKS {
   // One of the object's six always-looping animations (walks and runs).
   bool (*always_loops)(IO_RECORD* io, const ANIM_CACHE_SLOT* slot) = [](IO_RECORD*, const ANIM_CACHE_SLOT*) {
@@ -106,7 +106,7 @@ struct ANIMATION_HOOKS {
   void (*step_sound)(IO_RECORD* io) = [](IO_RECORD*) {};  // the character's footstep at its position
 };
 ANIMATION_HOOKS& HOLVA_AnimationHooks();
-// The walks and runs and the footsteps wait for the characters' animation code.
+// The walks and runs and the footsteps: waits for subsystem 5.
 inline constexpr size_t ANIMATION_HOOKS_OPTIONAL[] = {offsetof(ANIMATION_HOOKS, always_loops),
                                                       offsetof(ANIMATION_HOOKS, step_sound)};
 

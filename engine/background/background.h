@@ -17,7 +17,8 @@
 
 struct TEXTURE_ENTRY;
 
-// Polygon type bits used by the scene core; other bits come with the faces and textures.
+// Polygon type bits used by the scene core; the anchors' bits are with the collision
+// (engine/navigation/collision.h).
 constexpr u32 BKG_DOUBLE_SIDED = 0x2;
 constexpr u32 BKG_TRANSPARENT = 0x4;
 constexpr u32 BKG_WATER = 0x8;

@@ -62,9 +62,9 @@ struct DRAW_IO_STATE {
 // kind data, the player's skills and body), the particles and effects of a dissolve, and the
 // level renderer's portal test, halo quads and water. Filled by KREPA_FillHookTables
 // (shell/core/hook_tables.cpp); the slots listed in OBJECT_DRAW_HOOKS_OPTIONAL keep their
-// defaults until the interactive objects' drawing lands (their skills, effects and bodies): by
-// default an object has no kind state of its own, no particle or effect is made, nothing is
-// culled by the portals and no halo is queued.
+// defaults (each one's note says what it waits for): by default an object has no kind state
+// of its own, no particle or effect is made, nothing is culled by the portals and no halo is
+// queued.
 struct OBJECT_DRAW_HOOKS {
   // Adds to the state read from the object's engine part what its kind data holds: a
   // character's poison, a fixed object's trap. Nothing by default.
@@ -98,9 +98,11 @@ struct OBJECT_DRAW_HOOKS {
   s32 (*player_halos)(DRAW_HALO out[3]) = [](DRAW_HALO*) { return 0; };
 };
 OBJECT_DRAW_HOOKS& HOLVA_ObjectDrawHooks();
-// The player's skills and body, the dissolves' particles and effects, the pushes, the body
-// turn, the fire and the halos of worn pieces wait for the interactive objects' drawing; the
-// water coordinates for the level renderer's animated water.
+// Not filled: the player's skills and body yaw, the pushes, the body turn, the fire of a
+// burning linked object and the halos of worn pieces (waits for subsystem 5); the dissolves'
+// particles, bursts, spell ends and destruction, since only spells start a dissolve
+// (waits for subsystem 6); the water coordinates, for the level renderer's animated water
+// (waits for subsystem 2).
 inline constexpr size_t OBJECT_DRAW_HOOKS_OPTIONAL[] = {
     offsetof(OBJECT_DRAW_HOOKS, player_skill),       offsetof(OBJECT_DRAW_HOOKS, player_body_yaw),
     offsetof(OBJECT_DRAW_HOOKS, particles),          offsetof(OBJECT_DRAW_HOOKS, dissolve_burst),

@@ -85,9 +85,9 @@ constexpr s16 LIGHT_NO_SHADOW = 0x80;  // extras bit: the light casts no shadow
 extern bool fire_halo_wide;
 
 // What the lights ask of the layers above them. Filled by KREPA_FillHookTables
-// (shell/core/hook_tables.cpp). Optional until their fillers land: notify_markers (the
-// interactive objects), special_vision (the spells), start_precalc (the editor's light
-// worker).
+// (shell/core/hook_tables.cpp). Optional: notify_markers, the markers' fire notices
+// (waits for subsystem 4); special_vision, the spells' vision (waits for subsystem 6);
+// start_precalc, the editor's light worker (waits for subsystem 11).
 struct LIGHT_HOOKS {
   // Sends "ON CUSTOM" with the parameter text ("FIRE", "DOUSE") to every marker object whose
   // world position lies within the fast distance of the point. Nobody hears it by default.

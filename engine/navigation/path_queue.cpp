@@ -19,7 +19,6 @@ std::atomic<bool> stop_flag{false};
 std::atomic<bool> held{false};
 std::atomic<s32> worker_state{0};
 std::atomic<IO_RECORD*> solving{nullptr};
-std::atomic<u64> solving_ticks{0};
 PATH_REQUEST* head = nullptr;
 BKG_GRID* worker_grid = nullptr;
 
@@ -94,7 +93,6 @@ void WorkerMain(BKG_GRID* grid) {
   PathFinder finder(grid ? grid->anchor_count : 0, grid ? grid->anchors : nullptr, light_count, lights, 0, nullptr);
   finder.SetCancel(&stop_flag);
   while (!stop_flag.load(std::memory_order_acquire)) {
-    const u64 t0 = platform::clock::Counter();
     if (!WorkerLock()) continue;
     worker_state = 1;
     PATH_REQUEST r;
@@ -110,7 +108,6 @@ void WorkerMain(BKG_GRID* grid) {
     solving = nullptr;
     worker_state = 0;
     queue_mutex.Unlock();
-    solving_ticks += platform::clock::Counter() - t0;
     wake.Wait(PATH_QUEUE_PAUSE_MS);
   }
   worker_state = 0;
@@ -243,4 +240,3 @@ void HOLVA_PathQueueHold(bool hold) { held.store(hold, std::memory_order_release
 
 IO_RECORD* HOLVA_PathQueueSolvingObject() { return solving.load(); }
 s32 HOLVA_PathQueueState() { return worker_state.load(); }
-u64 HOLVA_PathQueueTakeTicks() { return solving_ticks.exchange(0); }

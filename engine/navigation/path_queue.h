@@ -58,6 +58,7 @@ struct PATH_QUEUE_HOOKS {
   };
 };
 PATH_QUEUE_HOOKS& HOLVA_PathQueueHooks();
+// The lights are not handed in yet: no search costs light (waits for subsystem 5).
 inline constexpr size_t PATH_QUEUE_HOOKS_OPTIONAL[] = {offsetof(PATH_QUEUE_HOOKS, static_lights)};
 
 constexpr u32 PATH_QUEUE_WAIT_MS = 5000;  // mutex waits
@@ -93,5 +94,3 @@ void HOLVA_PathQueueHold(bool hold);
 
 IO_RECORD* HOLVA_PathQueueSolvingObject();  // the object whose request is being solved
 s32 HOLVA_PathQueueState();                 // 0 idle, 1 holding the mutex, 2 solving
-// Performance-counter ticks spent solving since the profiler last took them (and zeroes them).
-u64 HOLVA_PathQueueTakeTicks();

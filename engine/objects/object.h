@@ -215,9 +215,6 @@ void HOLVA_RestoreObjectTextures(HV3DOBJ* obj);
 void HOLVA_ComputeFaceTexCoords(HV3DOBJ* obj);
 // Sets the entry's material flags from its name; answers them (0 for null).
 u32 HOLVA_SetTextureMaterialFlags(TEXTURE_ENTRY* texture);
-// Faces whose texture index is neither -1 nor within the texture list become untextured
-// (-1); answers false when any had to change.
-bool HOLVA_ValidateFaceTextures(HV3DOBJ* obj);
 
 // The device on which loaders restore texture surfaces; null while none exists (set by the
 // application when its device is made and cleared when it is released).

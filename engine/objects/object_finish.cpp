@@ -146,17 +146,6 @@ u32 HOLVA_SetTextureMaterialFlags(TEXTURE_ENTRY* t) {
   return t->material_flags;
 }
 
-bool HOLVA_ValidateFaceTextures(HV3DOBJ* obj) {
-  if (!obj) return true;
-  bool ok = true;
-  for (OBJ_FACE& f : obj->facelist)
-    if (f.texture != -1 && (f.texture < 0 || f.texture >= obj->nbtextures())) {
-      f.texture = -1;
-      ok = false;
-    }
-  return ok;
-}
-
 bool HOLVA_IsPlainTextureName(const char* name) {
   if (!name || !*name) return false;
   const std::string_view n(name);

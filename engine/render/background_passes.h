@@ -66,8 +66,8 @@ struct BACKGROUND_PASS_TEXTURES {
 extern BACKGROUND_PASS_TEXTURES pass_textures;
 
 // What the passes ask of the interactive objects and the spells. Filled by
-// KREPA_FillHookTables (shell/core/hook_tables.cpp). shadow_casters is optional until the
-// interactive objects land.
+// KREPA_FillHookTables (shell/core/hook_tables.cpp). shadow_casters is optional: the treat
+// zone's objects do not cast their blob shadows yet (waits for subsystem 4).
 struct BACKGROUND_PASS_HOOKS {
   // The objects that cast blob shadows this frame (*out, the answer their count); none by
   // default.

@@ -53,8 +53,7 @@ struct FOG_PUFF {
 };
 
 // What the emitters ask of the particle pool (game/magic) and the editor. Filled by
-// KREPA_FillHookTables (shell/core/hook_tables.cpp); draw_marker is optional until the
-// editor's markers land.
+// KREPA_FillHookTables (shell/core/hook_tables.cpp); draw_marker is optional.
 struct FOG_HOOKS {
   // The first free particle, or -1 when the pool is full (as by default: nothing is emitted).
   s32 (*get_free_particle)() = [] { return -1; };
@@ -68,6 +67,7 @@ struct FOG_HOOKS {
       [](platform::d3d::IDirect3DDevice7*, HV3DOBJ*, const HOLVA_VEC3*, HOLVA_VEC3*, HOLVA_VEC3*) {};
 };
 FOG_HOOKS& ORV_FOG_Hooks();
+// The editor's fog markers are not drawn yet (waits for subsystem 11).
 inline constexpr size_t FOG_HOOKS_OPTIONAL[] = {offsetof(FOG_HOOKS, draw_marker)};
 
 void ORV_FOG_Init();        // nothing

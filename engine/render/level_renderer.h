@@ -13,8 +13,9 @@
 constexpr unsigned RENDER_DYNAMIC_LIGHTS = 0x10;  // in holva_render_flags
 
 // What the renderer asks of the frame step, the interface and the interactive objects.
-// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp). Optional until their fillers
-// land: book_open (the in-game interface) and dragged_object.
+// Filled by KREPA_FillHookTables (shell/core/hook_tables.cpp). Optional: book_open and
+// dragged_object, which the in-game interface answers (its book and its cursor's dragged
+// object: waits for subsystem 7).
 struct RENDER_HOOKS {
   // The editing mode is on (the frame step's switch): every frame refreshes everything and
   // the portals hide nothing. Off by default.

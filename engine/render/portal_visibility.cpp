@@ -338,14 +338,6 @@ bool HOLVA_IsSphereVisibleXYZ(float x, float y, float z, float r) {
   return HOLVA_IsSphereVisible(&c, r);
 }
 
-s32 HOLVA_PortalCullSphereInRoom(s32 room, const HOLVA_VEC3* c, float r) {
-  if (holva_portal_mode == 0 || !portal_set || room < 0 || !room_visibility || room >= room_visibility_size) return 0;
-  const ROOM_VISIBILITY& vis = room_visibility[room];
-  if (vis.seen == 0) return 1;
-  if (holva_portal_mode < 2) return 0;
-  return HOLVA_SphereCulledByRoom(&vis, c, r) ? 1 : 0;
-}
-
 
 namespace {
 bool NeverHidden(const PORTAL_CULL_OBJECT* o) {

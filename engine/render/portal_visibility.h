@@ -61,9 +61,6 @@ void HOLVA_PortalTraverse2D(s32 room, float x0, float y0, float x1, float y1);
 bool HOLVA_SphereCulledByRoom(const ROOM_VISIBILITY* room, const HOLVA_VEC3* centre, float radius);
 bool HOLVA_IsSphereVisible(const HOLVA_VEC3* centre, float radius);
 bool HOLVA_IsSphereVisibleXYZ(float x, float y, float z, float radius);
-// The object tests' core for a room already found: 1 when a sphere in the room is hidden by
-// the portals this frame (room not seen, or culled in the frustum modes), else 0.
-s32 HOLVA_PortalCullSphereInRoom(s32 room, const HOLVA_VEC3* centre, float radius);
 // What the object tests need of an interactive object (filled by the object code; the room is
 // its stored room, already refreshed when its room-update flag was set, -1 when unknown).
 struct PORTAL_CULL_OBJECT {

@@ -1,4 +1,5 @@
-// Stand-ins of the player, character, combat and inventory services.
+// The player's shared values, and the player, damage and equipment calls that have nothing
+// to do (two stand-ins: waits for subsystem 5).
 #include "game/characters/character_services.h"
 
 #include "app/base/frame_times.h"

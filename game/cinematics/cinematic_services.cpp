@@ -1,4 +1,4 @@
-// Stand-ins of the cinematic player.
+// Stand-ins of the cinematic player (waits for subsystem 10).
 #include "game/cinematics/cinematic_services.h"
 
 void ORV_CINEMATIC_CreatePlayer() {}

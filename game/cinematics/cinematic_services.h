@@ -1,5 +1,5 @@
-// What start-up and the frame step ask of the cinematic player. Until it lands no
-// cinematic ever plays. Main thread only.
+// What start-up and the frame step ask of the cinematic player: stand-ins under which no
+// cinematic ever plays (waits for subsystem 10). Main thread only.
 #pragma once
 
 void ORV_CINEMATIC_CreatePlayer();

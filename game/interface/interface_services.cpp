@@ -1,4 +1,5 @@
-// Stand-ins of the interface and level-map services.
+// The interface's shared values and loading bar, and stand-ins of its drawing and of the
+// level maps (waits for subsystem 7).
 #include "game/interface/interface_services.h"
 
 #include "game/objects/object_hooks.h"

@@ -1,7 +1,7 @@
 // The in-game interface's and the level maps' stand-ins (interface_services.cpp): the values
 // the frame step and the interface share, the loading bar, and what start-up, shutdown and
-// the frame step ask of the drawing. Until that code lands nothing is drawn and the mouse is
-// over nothing. Main thread.
+// the frame step ask of the drawing. The drawing and the level maps are stand-ins: nothing is
+// drawn (waits for subsystem 7). Main thread.
 #pragma once
 
 #include "platform/base/types.h"
@@ -40,7 +40,7 @@ float ORV_INTERFACE_LoadingFraction();
 void ORV_INTERFACE_LoadingScreen(s32 level, float position);
 
 // The pick mode of the book's inventory: 0 the plain pick, which alone lets the scene's pick
-// take a worn piece (set by the book's inventory when it lands).
+// take a worn piece. Only the book's inventory sets it (waits for subsystem 7).
 extern s32 interface_pick_mode;
 
 void ORV_INTERFACE_LoadBitmaps();

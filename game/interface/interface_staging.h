@@ -1,6 +1,6 @@
-// What the scripts stage on the interface, kept until its drawing lands: the heads-up
-// display's visibility, the cinemascope borders, the book and the level maps' markers. Main
-// thread only.
+// What the scripts stage on the interface: the heads-up display's visibility, the cinemascope
+// borders, the book and the level maps' markers, kept here for the interface's drawing, which
+// does not draw them yet (waits for subsystem 7). Main thread only.
 #pragma once
 
 #include "platform/base/types.h"

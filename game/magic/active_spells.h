@@ -1,6 +1,8 @@
 // The running spells: a fixed table of 20 ACTIVE_SPELL slots (slot indices are how the game
 // refers to a running spell; objects list the slots that act on them), and the spell types'
-// names. Until the spell launch and update land no slot is ever used. Main thread only.
+// names. The launch (ORV_SPELLS_Launch, combat_effects.h) takes a slot for a weapon's or a
+// script's spell and records it with its time to live; the spell update ends it once that has
+// run out. No spell effect runs in a slot yet (waits for subsystem 6). Main thread only.
 #pragma once
 
 #include "app/math/vector.h"

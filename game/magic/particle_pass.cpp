@@ -1,11 +1,10 @@
 // The particle pool's frame pass: every live particle is aged, moved, turned into smoke or
 // killed, and drawn as a sprite, a rotated sprite, a streak or a screen rectangle.
 //
-// Not here until their owners exist: the fire and smoke of the lights (which would spawn
+// Not here (waits for subsystem 6): the fire and smoke of the lights (which would spawn
 // first), a drop's test against the level (a drop that touches nothing is drawn normally, as
-// every drop is now), the infra-red colouring, and the three source bits, whose owner is an
-// interactive object: with no object in the table no owner is valid, and a particle whose
-// owner is not valid moves from its start.
+// every drop is now), the infra-red colouring, and the three source bits by which a particle
+// follows its owner object: every particle moves from its start.
 #include <cmath>
 
 #include "app/base/game_clock.h"

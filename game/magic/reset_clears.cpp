@@ -27,11 +27,13 @@ void ORV_RUNES_ResetSequence() {
   for (s32& r : player.memorised.runes) r = 255;
 }
 
-// No flare is made yet, so none is live to end.
+// No flare is made yet, so none is live to end (waits for subsystem 6).
 void ORV_FLARES_KillAll() {}
 
-// The particle systems' manager holds no emitter until the spell effects make them.
+// The particle systems' manager holds no emitter: only the spell effects make them
+// (waits for subsystem 6).
 void ORV_PARTICLES_ManagerClear() {}
 
-// The recogniser's hidden states off (its banner comes with the recogniser).
+// The recogniser's hidden states off (its banner goes with the recogniser, which
+// waits for subsystem 6).
 void ORV_RUNES_ClearCheats() { rune_bonus_a = rune_bonus_b = false; }

@@ -1,7 +1,7 @@
 // What the rune recogniser's two hidden states give the player while they are on
 // (rune_bonus_a and rune_bonus_b, spell_services.h): life and mana regained each millisecond
-// and the halo the player wears. These are the recogniser's own amounts; until it lands they
-// are fixed here. Main thread only.
+// and the halo the player wears. These are the recogniser's own amounts, fixed here while there
+// is no recogniser (waits for subsystem 6). Main thread only.
 #pragma once
 
 #include "platform/base/types.h"

@@ -1,6 +1,7 @@
 // Objects drawing the runes of their pending casts one after the other, each rune a symbol in
 // the air for its time, and the spell launched once the last is drawn. The flares that show
-// a symbol's strokes come with the flare service: a symbol only lives out its time here.
+// a symbol's strokes are not made yet (waits for subsystem 6): a symbol only lives out its
+// time here.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,5 @@
-// Stand-ins of the spell, rune and particle services.
+// The spells' switches, the stand-ins of the spell, rune and particle services
+// (waits for subsystem 6), and the static lights' reset when play starts.
 #include "game/magic/spell_services.h"
 
 #include "app/base/game_clock.h"
@@ -11,7 +12,7 @@ float spell_slowdown = 1.0f;
 
 void ORV_SPELLS_Init() {}
 void ORV_SPELLS_ClearAll() {}
-// Until the spell update lands: a spell ends when its time to live has run out.
+// A spell ends when its time to live has run out; its per-frame effect waits for subsystem 6.
 void ORV_SPELLS_Update() {
   for (ACTIVE_SPELL& s : active_spells)
     if (s.exist && GameClock.game_time - static_cast<float>(s.start_time) >= static_cast<float>(s.ttl)) s = ACTIVE_SPELL{};

@@ -1,5 +1,6 @@
 // The player's own light, dynamic light 0: the held torch's warm light around the player,
-// switched off without one (no flares light the player yet), at the height of the head.
+// switched off without one (no flare lights the player yet: waits for subsystem 6), at the
+// height of the head.
 #include "app/base/engine_switches.h"
 #include "app/base/player_record.h"
 #include "app/math/vector.h"

@@ -1,4 +1,4 @@
-// Stand-ins of the menu services: no menu pages, no quick-save slots.
+// Stand-ins of the menu services: no menu pages, no quick-save slots (waits for subsystem 8).
 #include "game/menus/menu_services.h"
 
 #include "app/input/input_object.h"

@@ -1,6 +1,8 @@
 // The menus' stand-ins (menu_services.cpp): what start-up, shutdown and the frame step ask of
-// the menus, with the requests and modes the menus own (their record is in app/base/menu_values.h). Until the menus land the main
-// menu takes no frame: the game runs straight into the world. Main thread only.
+// the menus (the mode and requests they share are in app/base/menu_values.h). No menu page is
+// drawn, so the main menu never takes the frame and the world shows where it will stand;
+// Enter starts a new game from it; no quick-save slot exists (waits for subsystem 8).
+// Main thread only.
 #pragma once
 
 #include "app/base/menu_values.h"

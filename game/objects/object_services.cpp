@@ -1,6 +1,5 @@
-// Stand-ins of the per-frame object code until it lands.
+// The requests the script commands leave for the frame step.
 #include "game/objects/object_services.h"
-
 
 SCRIPT_REQUESTS script_requests;
 

@@ -1,4 +1,5 @@
-// The working save folder with its query container, and the stand-in of the level change.
+// The working save folder with its query container, and the stand-in of the level change
+// (waits for subsystem 9).
 #include "game/persistence/level_change.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The running game's working save folder, its query container and the level change. The
 // folder and the container are real; the level change (pushing the level left into the
-// working save, popping the one entered) does nothing until the save games land. The level
+// working save, popping the one entered) does nothing yet (waits for subsystem 9). The level
 // files' own entry points are in level_content.h. Main thread only.
 #pragma once
 

@@ -108,9 +108,10 @@ const std::string& ORV_LEVELFILE_LastFailure();
 // Empties the running level before another is loaded: the light sources of the converted
 // scenes, the object cache, the nodes, the static lights, the fog emitters, every object but
 // the player and every dynamic light. The flags (0 a full clear, 2 the clear before the
-// program is minimised) are for the parts of the clear that come with the game's objects.
+// program is minimised) go to the game's full reset (ORV_GAME_ResetAll).
 void ORV_LEVELFILE_ClearLevel(int flags);
-// The level's start-of-level routine (the first frame); nothing until the objects exist.
+// The level's start-of-level routine (the first frame): a stand-in that does nothing
+// (waits for subsystem 9).
 void ORV_LEVELFILE_StartOfLevel();
 // Writes the pending vertex colours into the background, once, at the first frame after a
 // load: each vertex of every background polygon (tile rows along z, tiles along x, polygons

@@ -113,8 +113,6 @@ int RunWidth(Font* f, const std::vector<u32>& text, const int* dx) {
 
 void InstallSurfaceDcHooks() { IDirectDrawSurface7::SetDcHooks(HookGetDc, HookReleaseDc); }
 
-ddraw::IDirectDrawSurface7* SurfaceOfDC(HDC dc) { return dc ? dc->surface : nullptr; }
-
 HFONT SelectObject(HDC dc, HFONT font) {
   if (!dc) return nullptr;
   Font* old = dc->font;

@@ -39,9 +39,6 @@ constexpr int GDI_ERROR_INT = -1;
 // Makes surfaces' GetDC/ReleaseDC hand out and take back device contexts of this layer.
 void InstallSurfaceDcHooks();
 
-// The surface a device context draws on (not referenced; null for a null context).
-ddraw::IDirectDrawSurface7* SurfaceOfDC(HDC dc);
-
 // Registers a TrueType (or OpenType) file held in memory; the bytes are copied. Answers the
 // registration (pass it to RemoveFontMemResource), or null when FreeType cannot read it.
 // Registering the same bytes twice makes two registrations, each removed on its own.

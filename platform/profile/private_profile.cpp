@@ -44,11 +44,6 @@ DWORD GetPrivateProfileStringA(const char* section, const char* key, const char*
   return CopyOut(GetString(text, section, key, default_value ? default_value : ""), out, size);
 }
 
-UINT GetPrivateProfileIntA(const char* section, const char* key, s32 default_value, const char* file) {
-  if (!section || !key) return static_cast<UINT>(default_value);
-  return static_cast<UINT>(GetInt(internal::LoadText(file ? file : ""), section, key, default_value));
-}
-
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file) {
   if (!section || !file) return FALSE;
   bool ok;
@@ -59,16 +54,6 @@ BOOL WritePrivateProfileStringA(const char* section, const char* key, const char
   else
     ok = WriteString(file, section, key, value);
   return ok ? TRUE : FALSE;
-}
-
-DWORD GetPrivateProfileSectionA(const char* section, char* out, DWORD size, const char* file) {
-  const std::string text = internal::LoadText(file ? file : "");
-  const auto lines = internal::Scan(text);
-  std::vector<std::string> entries;
-  for (const auto& l : lines)
-    if (l.kind == internal::LineKind::Key && internal::InSection(lines, l, section ? section : ""))
-      entries.push_back(std::string(l.name) + "=" + std::string(l.value));
-  return CopyList(entries, out, size);
 }
 
 }  // namespace platform::profile

@@ -95,11 +95,7 @@ bool DeleteSection(std::string_view game_path, std::string_view section);
 // cut).
 DWORD GetPrivateProfileStringA(const char* section, const char* key, const char* default_value, char* out,
                                DWORD size, const char* file);
-UINT GetPrivateProfileIntA(const char* section, const char* key, s32 default_value, const char* file);
 // A null value deletes the key, a null key deletes the section. FALSE when it fails.
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* file);
-// The section's key lines as "key=value\0...\0\0" (value as stored, quotes kept), cut to
-// size; returns the characters copied without the final terminator.
-DWORD GetPrivateProfileSectionA(const char* section, char* out, DWORD size, const char* file);
 
 }  // namespace platform::profile

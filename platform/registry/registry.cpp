@@ -121,8 +121,4 @@ std::optional<DWORD> GetDword(HKEY key, std::string_view name) {
   return v ? DecodeDword(*v) : std::nullopt;
 }
 
-bool DeleteValue(HKEY key, std::string_view name) {
-  return Write(key, [&](const std::string& t) { return std::optional(platform::profile::RemoveKey(t, key->path, name)); });
-}
-
 }  // namespace platform::registry

@@ -37,7 +37,6 @@ bool SetDword(HKEY key, std::string_view name, DWORD value);
 // Nothing when the value is missing or holds the other kind.
 std::optional<std::string> GetString(HKEY key, std::string_view name);
 std::optional<DWORD> GetDword(HKEY key, std::string_view name);
-bool DeleteValue(HKEY key, std::string_view name);
 
 // The store's native path at this moment ("" when it has no location).
 std::string StorePath();

@@ -107,13 +107,6 @@ std::u16string Latin1ToUtf16(std::string_view latin1) {
   return out;
 }
 
-std::string Utf16ToLatin1(std::u16string_view utf16, char replacement) {
-  std::string out(utf16.size(), '\0');
-  for (size_t i = 0; i < utf16.size(); ++i)
-    out[i] = utf16[i] <= 0xFF ? static_cast<char>(utf16[i]) : replacement;
-  return out;
-}
-
 size_t Length(const char16_t* text) { return text ? std::char_traits<char16_t>::length(text) : 0; }
 
 size_t CopyBounded(char* dst, size_t dst_size, std::string_view src) { return CopyBoundedImpl(dst, dst_size, src); }

@@ -22,8 +22,6 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 // Each byte is one code point (ASCII is a subset).
 std::u16string Latin1ToUtf16(std::string_view latin1);
-// Units above 0xFF become `replacement`.
-std::string Utf16ToLatin1(std::u16string_view utf16, char replacement = '?');
 
 // Length of a terminated wide text (the wide strlen).
 size_t Length(const char16_t* text);

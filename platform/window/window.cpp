@@ -317,7 +317,6 @@ bool ShowWindow(HWND window, int command) {
 }
 
 bool IsIconic(HWND window) { return Valid(window) && window->minimised; }
-bool IsWindowVisible(HWND window) { return Valid(window) && window->visible; }
 
 bool SetWindowText(HWND window, const char* text) {
   if (!Valid(window)) return false;
@@ -325,8 +324,6 @@ bool SetWindowText(HWND window, const char* text) {
   if (window->sdl) SDL_SetWindowTitle(window->sdl, window->title.c_str());
   return true;
 }
-
-std::string GetWindowText(HWND window) { return Valid(window) ? window->title : std::string(); }
 
 DWORD GetWindowStyle(HWND window) { return Valid(window) ? window->style : 0; }
 
@@ -368,16 +365,6 @@ bool SetFullscreen(HWND window, bool full_screen) {
 
 bool IsFullscreen(HWND window) { return Valid(window) && window->full_screen; }
 
-namespace {
-int g_cursor_count = 0;
-}
-
-int ShowCursor(bool show) {
-  g_cursor_count += show ? 1 : -1;
-  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(g_cursor_count >= 0 ? SDL_ENABLE : SDL_DISABLE);
-  return g_cursor_count;
-}
-
 bool SetCursorPos(s32 x, s32 y) {
   PlatformWindow* w = g_window;
   if (!w) return false;
@@ -392,22 +379,6 @@ bool SetCursorPos(s32 x, s32 y) {
   w->cursor_x = client.x;
   w->cursor_y = client.y;
   return true;
-}
-
-bool GetCursorPos(POINT* out) {
-  PlatformWindow* w = g_window;
-  if (!out || !w) return false;
-  *out = {w->cursor_x, w->cursor_y};
-  return ClientToScreen(w, out);
-}
-
-void InhibitScreenSaver(bool inhibit) {
-  if (!EnsureVideo()) return;
-  if (inhibit) {
-    SDL_DisableScreenSaver();
-  } else {
-    SDL_EnableScreenSaver();
-  }
 }
 
 void DragAcceptFiles(HWND window, bool accept) {

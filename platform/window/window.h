@@ -150,22 +150,15 @@ bool SetWindowPos(HWND window, s32 x, s32 y, s32 width, s32 height, UINT flags);
 // Shows, hides, minimises, maximises or restores; answers whether it was visible before.
 bool ShowWindow(HWND window, int command);
 bool IsIconic(HWND window);
-bool IsWindowVisible(HWND window);
 bool SetWindowText(HWND window, const char* text);
-std::string GetWindowText(HWND window);
 DWORD GetWindowStyle(HWND window);
 void SetWindowStyle(HWND window, DWORD style);  // decorations follow WS_CAPTION / WS_THICKFRAME
 // Desktop full screen (the display layer scales its frame onto it) or back to the window.
 bool SetFullscreen(HWND window, bool full_screen);
 bool IsFullscreen(HWND window);
 
-// Cursor: ShowCursor counts like the platform (shown while the count is >= 0) and answers
-// the new count. SetCursorPos takes screen coordinates.
-int ShowCursor(bool show);
+// Cursor: SetCursorPos takes screen coordinates.
 bool SetCursorPos(s32 x, s32 y);
-bool GetCursorPos(POINT* out);
-// Keeps the screen saver and monitor power-saving away while on.
-void InhibitScreenSaver(bool inhibit);
 
 // Dropped files: while accepted, a drop posts WM_DROPFILES whose wParam names the drop;
 // DragQueryFile with index 0xFFFFFFFF answers the file count, else copies file index into

@@ -1,4 +1,4 @@
-// Stand-ins of the application's other frame services.
+// The cinematic frame (a stand-in) and the object under the cursor.
 #include "shell/core/frame_services.h"
 
 #include "game/characters/inventory/inventory.h"

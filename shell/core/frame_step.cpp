@@ -1,5 +1,6 @@
 // The frame step in its fixed order. Steps that belong to subsystems still to come call
-// their services' least form (see the services headers), so the order is already the game's.
+// their stand-ins (each header says which subsystem it waits for), so the order is already
+// the game's.
 #include "shell/core/frame_step.h"
 
 #include <cmath>

@@ -1,18 +1,18 @@
 // Every hook table filled, slot by slot, from the bottom layer up. Each owner's header says
 // what its slots are for. A slot is an event or a question that an upper layer answers; what
 // lower code reads of an interactive object it reads from the object's engine part
-// (app/interactive/io_engine_part.h), with no slot. The optional slots, whose fillers are
-// subsystems not built yet, keep their defaults here (each owner's <OWNER>_HOOKS_OPTIONAL):
-//   the interactive objects' drawing and the characters' animations: OBJECT_DRAW_HOOKS'
-//     skills, body yaw, particles, dissolves (burst, spell's end, destruction), water, pushes,
-//     body turn, fire and player halos, ANIMATION_HOOKS whole (walks, runs and footsteps);
-//     LIGHT_HOOKS::notify_markers; BACKGROUND_PASS_HOOKS::shadow_casters; RENDER_HOOKS'
-//     dragged object;
-//   the characters: PATH_QUEUE_HOOKS::static_lights;
-//   the particles: SOUND_HOOKS::water_splash;
-//   the spells: LIGHT_HOOKS::special_vision;
-//   the in-game interface: RENDER_HOOKS::book_open; the editor: CHOOSER_HOOKS whole (its
-//     dialogs), LIGHT_HOOKS::start_precalc, FOG_HOOKS::draw_marker.
+// (app/interactive/io_engine_part.h), with no slot. The optional slots keep their defaults
+// here (each owner's <OWNER>_HOOKS_OPTIONAL), by what they wait for:
+//   waits for subsystem 2: OBJECT_DRAW_HOOKS::water_uv (the animated water);
+//   waits for subsystem 4: LIGHT_HOOKS::notify_markers, BACKGROUND_PASS_HOOKS::shadow_casters;
+//   waits for subsystem 5: OBJECT_DRAW_HOOKS' player skills, body yaw, pushes, body turn,
+//     fire and player halos; ANIMATION_HOOKS whole (walks, runs and footsteps);
+//     PATH_QUEUE_HOOKS::static_lights;
+//   waits for subsystem 6: OBJECT_DRAW_HOOKS' particles and dissolves (burst, spell's end,
+//     destruction); SOUND_HOOKS::water_splash; LIGHT_HOOKS::special_vision;
+//   waits for subsystem 7: RENDER_HOOKS::book_open and dragged_object;
+//   waits for subsystem 11: CHOOSER_HOOKS whole (the dialogs),
+//     LIGHT_HOOKS::start_precalc, FOG_HOOKS::draw_marker.
 #include "shell/core/hook_tables.h"
 
 #include <string>

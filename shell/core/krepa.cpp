@@ -132,8 +132,8 @@ HRESULT Krepa::ReleaseDeviceObjects() {
 }
 
 HRESULT Krepa::RunPendingDialogs(float) {
-  // The editor's level selector, options and show/hide dialogs come with the editor's
-  // interface; both configurations start a requested cinematic.
+  // The editor's level selector, options and show/hide dialogs are not built
+  // (waits for subsystem 11); both configurations start a requested cinematic.
   if (!CinematicRequest.name.empty()) KREPA_StartCinematic();
   return 0;
 }
@@ -141,8 +141,8 @@ HRESULT Krepa::RunPendingDialogs(float) {
 void KREPA_StartCinematic() {
   const std::string path = std::string(PAK_RootPrefix()) + "Graph\\interface\\illustrations\\" + CinematicRequest.name;
   if (PAK_FileExists(path)) {
-    // The cinematic player loads and starts it once it exists; until then the request is
-    // dropped like one whose file is missing.
+    // The cinematic player is to load and start it; without one the request is dropped like
+    // one whose file is missing (waits for subsystem 10).
     plog::Once("cinematic-player-missing", "cinematics: no cinematic player yet; request dropped");
   }
   CinematicRequest.name.clear();

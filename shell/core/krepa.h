@@ -53,8 +53,9 @@ struct CINEMATIC_REQUEST {
 };
 extern CINEMATIC_REQUEST CinematicRequest;
 extern s32 CinematicState;  // 0 none, 1 started and waiting for its first frame, 2 playing
-// Starts the requested cinematic. Until the cinematic player exists the request is dropped
-// as if the cinematic had ended at once: the game clock CINE PLAY held runs again.
+// Starts the requested cinematic. There is no cinematic player yet, so the request is dropped
+// as if the cinematic had ended at once: the game clock CINE PLAY held runs again
+// (waits for subsystem 10).
 void KREPA_StartCinematic();
 // Drops a request not started yet and closes the cinematic being shown.
 void KREPA_StopCinematic();

@@ -154,8 +154,8 @@ int KREPA_ResetForLevel(int) {
   ORV_FOG_Update();
   if (!restoring) {
     ORV_TIME_Reset();
-    // The player record keeps what the level load put there (its position and angles): the
-    // player's object is not made again here until the characters exist.
+    // The player record keeps what the level load put there (its position and angles), and
+    // the player's object stays the one start-up made.
     if (!level_entry.level_loading) {
       if (KREPA_IsGameConfiguration())
         ORV_PLAYER_ResetAttributes();

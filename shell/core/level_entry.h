@@ -1,7 +1,7 @@
 // Level entry: a new game on level 1, the one-time set-up of the first frame after any level
-// load, and the reset of the game state a level entry needs. The subsystems not built yet
-// answer through their least versions (the particles, runes, spells, objects and player do
-// nothing). Main thread.
+// load, and the reset of the game state a level entry needs. The calls into subsystems not
+// built yet go to their stand-ins (the spells' clear, the runes' extents, the torch sample:
+// each header says what it waits for). Main thread.
 #pragma once
 
 #include <string>

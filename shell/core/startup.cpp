@@ -84,7 +84,6 @@ namespace win = platform::window;
 KREPA_SWITCHES krepa_switches;
 
 namespace {
-s32 g_at_exit_runs = 0;
 constexpr const char* kDataBox = "Unable to Find Data File\nPlease Reinstall ORV Doltrin";
 }  // namespace
 
@@ -274,10 +273,7 @@ void KREPA_InitAfterWindow() {
   }
 }
 
-s32 KREPA_AtExitRuns() { return g_at_exit_runs; }
-
 void KREPA_AtExit() {
-  ++g_at_exit_runs;
   plog::Write(plog::Level::Info, "shutdown: exit handler");
   // The pathfinder and the audio thread stop before anything they read is freed.
   HOLVA_PathQueueStop();

@@ -70,8 +70,6 @@ constexpr const char* KREPA_ERROR_CAPTION = "Orv Doltrin - Error";
 void KREPA_InitAfterWindow();
 void KREPA_AtExit();  // registered with the exit routine; runs once
 [[noreturn]] void KREPA_OutOfMemoryHandler();
-// How many times each exit step ran (diagnostics and the end-to-end test).
-s32 KREPA_AtExitRuns();
 
 // The entry routine: returns the quit code of the message loop (1 when the run failed), or 1
 // when the window could not be made. Start-up failures end the process with their box and

@@ -47,8 +47,6 @@ extern SYSTEM_TEXTURES system_textures;
 // restored. The engine's passes get their boom, environment and smoke images. Answers the last
 // texture loaded.
 TEXTURE_ENTRY* KREPA_LoadSpellTable();
-// The spell descriptors' names and descriptions (shutdown).
-void KREPA_FreeSpellTable();
 // Every texture deleted (Tex_DeleteAll) with what names one: the level's scene (its
 // background polygons, rooms and room buffers; the level's objects are cleared before), the
 // system textures and the copies of them that the engine's passes, the fog, the water and

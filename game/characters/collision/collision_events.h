@@ -1,5 +1,5 @@
 // The collision code's one way to the script senders and to the damage, and the record of
-// what went that way. Until the damage by kind lands, damage lowers a character's life.
+// what went that way. Damage goes on to the damage by kind (ORV_DAMAGE_DealDamage).
 // Main thread only.
 #pragma once
 

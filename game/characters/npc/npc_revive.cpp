@@ -19,7 +19,7 @@ void ORV_NPC_ClearDeadLayers(IO_RECORD* io) {
 
 void ORV_NPC_ReleaseFlareOwner(IO_RECORD* io) {
   if (!io) return;
-  // The magic flares hold no owner until the flare pool lands; the spell being drawn ends.
+  // The magic flares hold no owner yet (waits for subsystem 6); the spell being drawn ends.
   io->cast_state[0] = -1;
 }
 

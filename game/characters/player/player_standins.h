@@ -1,6 +1,5 @@
-// The least of the player's operations that the bags and the script commands need and the
-// player's own code does not have yet: the bag count as a number and the key and quest
-// tests. The rest is in game/characters/player/player.h.
+// The player's bag count as a number, for the bags and the script commands. The rest of the
+// player's operations are in game/characters/player/player.h.
 #pragma once
 
 #include "game/characters/player/player.h"
@@ -10,5 +9,3 @@ struct IO_RECORD;
 
 s32 ORV_PLAYER_BagCount();               // bags in use, 1..3
 void ORV_PLAYER_SetBagCount(s32 count);  // held to 1..3
-bool ORV_PLAYER_HasKey(const char* name);
-bool ORV_PLAYER_HasQuest(const char* key);

@@ -33,7 +33,7 @@ void ORV_INTERACTIVE_LinkObjToMe(s32 holder_index, s32 other_index, const char* 
   if (!ORV_INTERACTIVE_ValidIONum(holder_index) || !ORV_INTERACTIVE_ValidIONum(other_index)) return;
   IO_RECORD* holder = interactive_table.io[holder_index];
   IO_RECORD* other = interactive_table.io[other_index];
-  // The inventories hold nothing an object could be linked from yet.
+  // The object is not taken out of a bag or container it lies in (waits for subsystem 5).
   other->presence = IO_LINKED;
   if (!holder->mesh || !other->mesh) return;
   HOLVA_DetachLinkedObject(holder->mesh, other->mesh);
@@ -76,7 +76,7 @@ IO_RECORD* ORV_INTERACTIVE_CloneItem(IO_RECORD* src) {
   io->mesh = src->mesh ? (ORV_INTERACTIVE_HasSharedMesh(src) ? src->mesh : HOLVA_CopyObject(src->mesh)) : nullptr;
   ORV_SCRIPT_CopyClassLocals(io, src);
   ITEM_DATA* to = IO_Item(io);
-  // (Equipment records are not defined yet: no item has one to copy.)
+  // (The item's equipment record is not copied: waits for subsystem 5.)
   to->price = from->price;
   to->count_limit = from->count_limit;
   to->count = from->count;

@@ -78,7 +78,7 @@ void FallOff(IO_RECORD* io, const OBJ_LINK& link, s32 detached_index) {
 }  // namespace
 
 s32 ORV_INTERACTIVE_SendZoneControlEvents(IO_RECORD* io, int) {
-  // Zones (the paths' zones) hold no object yet: nobody is inside one to leave it.
+  // No leave events are sent for the zones the object stands in (waits for subsystem 5).
   (void)io;
   return 1;
 }
@@ -172,7 +172,8 @@ void ORV_INTERACTIVE_ReleaseIO(IO_RECORD* io) {
   io->tweak_skin = nullptr;
   ORV_SCRIPT_Release(&io->instance_script);
   ORV_SCRIPT_Release(&io->class_script);
-  // (The animation slots' locks are taken by the animation code, which holds none yet.)
+  // (The locks the object's animation table holds are not given back here:
+  // waits for subsystem 4.)
   for (char** text : {&io->shop_category, &io->inventory_skin, &io->mesh_override_path, &io->step_material,
                       &io->armor_material, &io->weapon_material, &io->strike_speech})
     IO_FreeText(text);

@@ -73,7 +73,6 @@ void ORV_INTERACTIVE_ReleaseEffects(IO_RECORD* io) {
   }
   delete io->tweak_skin;
   io->tweak_skin = nullptr;
-  // (Containers hold nothing yet: no inventory grid is ever made.)
   io->state_flags |= IO_STATE_INTERACTIVE;
   if (io->saved_mesh) ORV_INTERACTIVE_RestoreUntweakedMesh(io);
 }

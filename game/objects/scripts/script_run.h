@@ -5,10 +5,11 @@
 // so a command must check its objects again after anything that sends an event.
 //
 // Commands are registered by name (upper case, no underscores: the keyword form the
-// interpreter compares): each command file keeps a table of SCRIPT_COMMANDs and installs it
-// from ORV_SCRIPT_InstallCommands (script_registry.cpp), one line per file. A word that names
-// no command is skipped without a message. Covers script_interpreter.cpp and the animation
-// names (commands/script_animations.cpp).
+// interpreter compares): each command file keeps a table of SCRIPT_COMMANDs and an installer
+// that hands it to ORV_SCRIPT_AddCommands; the registry (commands/script_registry.cpp) calls
+// every installer, one line per file, at the first ORV_SCRIPT_FindCommand. A word that names
+// no command is skipped without a message. Covers script_interpreter.cpp, the registry
+// (commands/script_registry.cpp) and the animation names (commands/script_animations.cpp).
 #pragma once
 
 #include <cstddef>

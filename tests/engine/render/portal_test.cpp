@@ -78,9 +78,6 @@ TEST_F(Portals, LooksThroughBothDoorsAndNarrowsTheView) {
   EXPECT_TRUE(HOLVA_SphereCulledByRoom(&room_visibility[2], &far_edge, 1));
   const HOLVA_VEC3 far_middle{150, -80, 800};
   EXPECT_FALSE(HOLVA_SphereCulledByRoom(&room_visibility[2], &far_middle, 1));
-  holva_portal_mode = 4;
-  EXPECT_EQ(HOLVA_PortalCullSphereInRoom(1, &beside, 1), 1);
-  EXPECT_EQ(HOLVA_PortalCullSphereInRoom(1, &behind_door, 1), 0);
 }
 
 TEST_F(Portals, ASphereIsCulledOnlyWhenItsRadiusKeepsItOutsideEveryFrustum) {
@@ -94,9 +91,6 @@ TEST_F(Portals, ASphereIsCulledOnlyWhenItsRadiusKeepsItOutsideEveryFrustum) {
   } const cases[] = {{1, true}, {40, true}, {60, false}, {200, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(HOLVA_SphereCulledByRoom(&room_visibility[1], &beside, c.radius), c.culled) << c.radius;
-    holva_portal_mode = 4;
-    EXPECT_EQ(HOLVA_PortalCullSphereInRoom(1, &beside, c.radius), c.culled ? 1 : 0) << c.radius;
-    holva_portal_mode = 0;
   }
 }
 

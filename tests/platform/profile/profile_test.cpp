@@ -226,13 +226,10 @@ TEST_F(ProfileFileTest, ClassicCallsDeleteWithNullsAndListNames) {
   EXPECT_STREQ(buf, "6");
   EXPECT_EQ(GetPrivateProfileStringA("VIDEO", "none", "default", buf, 4, "cfg.ini"), 3u);
   EXPECT_STREQ(buf, "def");  // cut to size - 1
-  EXPECT_EQ(GetPrivateProfileIntA("AUDIO", "eax", 0, "cfg.ini"), 1u);
   EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", buf, sizeof buf, "cfg.ini"), 12u);
   EXPECT_EQ(std::string(buf, 13), std::string("VIDEO\0AUDIO\0\0", 13));
   EXPECT_EQ(GetPrivateProfileStringA("VIDEO", nullptr, "", buf, 8, "cfg.ini"), 6u);  // "fog\0gam" cut
   EXPECT_EQ(std::string(buf, 8), std::string("fog\0ga\0\0", 8));
-  EXPECT_EQ(GetPrivateProfileSectionA("VIDEO", buf, sizeof buf, "cfg.ini"), 16u);
-  EXPECT_EQ(std::string(buf, 17), std::string("fog=5\0gamma=\"6\"\0\0", 17));
   ASSERT_TRUE(WritePrivateProfileStringA("VIDEO", "fog", nullptr, "cfg.ini"));
   ASSERT_TRUE(WritePrivateProfileStringA("AUDIO", nullptr, nullptr, "cfg.ini"));
   EXPECT_EQ(Slurp("cfg.ini"), "[VIDEO]\r\ngamma=\"6\"\r\n");

@@ -39,8 +39,6 @@ TEST_F(RegistryTest, ValuesPersistInTheUsersConfigurationFolder) {
   EXPECT_FALSE(reg::GetString(again, "WND_IO_DlgProc_POSX"));
   ASSERT_TRUE(reg::SetDword(again, "WND_IO_DlgProc_POSX", 12));
   EXPECT_EQ(reg::GetDword(again, "WND_IO_DlgProc_POSX").value_or(0), 12u);
-  ASSERT_TRUE(reg::DeleteValue(again, "Odd"));
-  EXPECT_FALSE(reg::GetString(again, "Odd"));
   EXPECT_FALSE(reg::SetString(again, "bad=name", "x"));
   reg::CloseKey(again);
 

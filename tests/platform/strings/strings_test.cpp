@@ -29,9 +29,8 @@ TEST(Utf, MalformedInputBecomesReplacementCharacter) {
   EXPECT_EQ(ps::Utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
 }
 
-TEST(Latin1, MapsBytesToCodePointsAndBack) {
+TEST(Latin1, MapsBytesToCodePoints) {
   EXPECT_EQ(ps::Latin1ToUtf16("A\xE9"), u"A\u00E9");
-  EXPECT_EQ(ps::Utf16ToLatin1(u"A\u00E9\u20AC"), "A\xE9?");
 }
 
 TEST(CopyBounded, AlwaysTerminatesWithinTheBuffer) {

@@ -1,6 +1,6 @@
 // SPECIALFX: the effect words that change the player or the running object. The explosion of
-// PLAYER_APPEARS, NEWSPELL's sparkles and TORCH's split-off torch wait for the particle
-// spawners and the torch's stack handling; those words do nothing yet.
+// PLAYER_APPEARS and NEWSPELL's sparkles do nothing yet (waits for subsystem 6); TORCH, the
+// torch split off a stack for the player to take, is not built (waits for subsystem 5).
 #include <algorithm>
 #include <cstring>
 

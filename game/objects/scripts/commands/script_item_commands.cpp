@@ -1,7 +1,7 @@
 // The commands that describe an item for the player's equipment and bags: SETEQUIP (its
 // modifiers, kept by the equipment code), SETPLAYERTWEAK (what it changes on the player's
-// body when worn) and PLAYERSTACKSIZE. The other item and inventory
-// commands come with the equipment and the bags, each family in its own file.
+// body when worn) and PLAYERSTACKSIZE. The other item and inventory commands are in
+// script_inventory_commands.cpp.
 #include <cstring>
 
 #include "game/characters/inventory/equipment.h"

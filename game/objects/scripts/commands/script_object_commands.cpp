@@ -76,7 +76,7 @@ s32 ObjectHide(SCRIPT_RUN& run) {
 }
 
 // Every slot of the player's equipment that holds the old object holds the new one. (The
-// equipment's modifiers come with the equipment code; the slots are all there is yet.)
+// equipment's modifiers are summed from these slots when asked, so nothing else changes.)
 void ReequipPlayer(s32 old_index, s32 new_index) {
   if (old_index <= 0 || new_index <= 0) return;
   for (s16& slot : player.equipment)
