@@ -112,6 +112,10 @@ find "$work/data2" -iname '*.scn' -printf '%h\n' | sort -u | while read -r folde
   { printf '\0'; first=1; for scn in "$folder"/*.scn; do
       [ $first = 1 ] || printf '\377\0\377'; first=0; cat "$scn"; done; } >"$out/scene_files_fuzzer/$(basename "$folder")"
 done
+# The combine test: the key as held object, its group, the chest's class script with its ON
+# COMBINE clause.
+mkdir -p "$out/interface_texts_fuzzer"
+printf 'graph\\obj3d\\interactive\\items\\misc\\key\\key.pxo\001key\001ON COMBINE {\r\n  IF (^$PARAM1 ISCLASS "key") {\r\n    ACCEPT\r\n  }\r\n  IF (^$PARAM1 ISGROUP iron) ACCEPT\r\n  REFUSE\r\n}\r\n\001' >"$out/interface_texts_fuzzer/chest"
 seed model_cache_fuzzer -iname '*.pxo'
 seed font_file_fuzzer -iname '*.ttf'
 find "$game" -maxdepth 2 -type f -iname '*.ttf' -exec cp {} "$out/font_file_fuzzer/" \;

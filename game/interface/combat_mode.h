@@ -11,5 +11,6 @@ constexpr s32 COMBAT_MODE_LEAVE = 0, COMBAT_MODE_ENTER = 1, COMBAT_MODE_ENTER_FR
 // end magic mode (player.magic_mode 0). Leaving clears 0x40 and 0x200, puts the weapon
 // away and takes a nocked arrow off the bow. Entering is refused without the player's object,
 // or while its arms play an animation other than its idle one; it closes the book, sets 0x40
-// (with 0x200 for mode 2) and readies the weapon.
+// (with 0x200 for mode 2, which also turns mouse look on when the settings' mouse look toggle
+// is on, as player activity) and readies the weapon.
 void ORV_INTERFACE_SetCombatMode(s32 mode);

@@ -1,7 +1,7 @@
 // The heads-up display's slide: offset 0 shown to 100 hidden, its second value and
 // direction, the hidden switch and the game time of the player's last activity (the idle
-// timer the slide-out waits on). Nothing moves the slide yet: the interface's frame does
-// (waits for subsystem 7). Main thread only.
+// timer the slide-out waits on). The frame input moves the slide in its direction; nothing
+// sets a direction or slides it out when idle yet (waits for subsystem 7). Main thread only.
 #pragma once
 
 #include "platform/base/types.h"

@@ -11,5 +11,6 @@ void ORV_INTERFACE_ResetFades() {
   hud_slide.hidden = false;
   cinemascope = false;
   cinemascope_opening = 0;
+  cinemascope_direction = 0;
   script_requests.player_controls_off = false;
 }

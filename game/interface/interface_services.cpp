@@ -6,21 +6,20 @@
 
 bool cinemascope = false;
 float cinemascope_opening = 0;
+s32 cinemascope_direction = 0;
 float cinemascope_since = CINEMASCOPE_NEVER;
 bool mouse_look = false;
 s32 interface_state = 0;
 IO_RECORD* object_under_cursor = nullptr;
 bool inventory_drag_starting = false;
+bool bags_close_request = false;
 s32 interface_pick_mode = 0;
 
-void ORV_INTERFACE_ResetNote() {}
 void ORV_INTERFACE_LoadBitmaps() {}
 void ORV_INTERFACE_FreeHaloQueue() {}
 void ORV_INTERFACE_DrawHud() {}
-void ORV_INTERFACE_DrawNote() {}
 void ORV_INTERFACE_DrawHaloQueue() {}
 void ORV_INTERFACE_DrawCursor(int) {}
-bool ORV_INTERFACE_MouseOverBook() { return false; }
 void ORV_INTERFACE_DrawActiveSpellIcons() {}
 void ORV_MINIMAP_Init() {}
 void ORV_MINIMAP_FreeTextures() {}

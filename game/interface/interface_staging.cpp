@@ -1,10 +1,13 @@
 // What the scripts stage on the interface: the heads-up display's visibility, the cinemascope
-// borders, the note, the book and the level maps' markers. The drawing that shows them comes
-// with the interface; until then they are only kept.
+// borders, the book and the level maps' markers. The drawing that shows them comes with the
+// interface; until then they are only kept.
 #include <cstring>
 
 #include "app/base/game_clock.h"
-#include "app/base/menu_values.h"
+#include "app/base/interface_values.h"
+#include "app/base/player_record.h"
+#include "app/sound/sound_layer.h"
+#include "game/interface/interface_hooks.h"
 #include "game/interface/interface_services.h"
 #include "game/interface/interface_staging.h"
 #include "platform/strings/strings.h"
@@ -12,34 +15,33 @@
 namespace ps = platform::strings;
 
 bool interface_visible = true;
-INTERFACE_NOTE interface_note;
 INTERFACE_BOOK interface_book;
 MAP_MARKER map_markers[MAP_MARKER_MAX];
 s32 map_marker_count = 0;
 
 void ORV_INTERFACE_SetVisible(int show, int) { interface_visible = show != 0; }
 
-void ORV_INTERFACE_SetCinemascope(int on, int) {
+void ORV_INTERFACE_SetCinemascope(int on, int smooth) {
   cinemascope = on != 0;
-  cinemascope_opening = cinemascope ? 100.0f : 0.0f;
   if (cinemascope) cinemascope_since = GameClock.game_time;
+  if (smooth) cinemascope_direction = cinemascope ? 1 : -1;
+  else cinemascope_opening = cinemascope ? 100.0f : 0.0f;
+  player.interface_flags &= ~(INTERFACE_FLAG_BAG_SINGLE | INTERFACE_FLAG_BAG_ALL);  // the bags close, unslid
 }
-
-void ORV_INTERFACE_OpenNote(s32 kind, const char* key) {
-  interface_note.open = true;
-  interface_note.kind = kind;
-  ps::CopyBounded(interface_note.key, sizeof interface_note.key, key ? key : "");
-}
-
-void ORV_INTERFACE_CloseNote() { interface_note = INTERFACE_NOTE{}; }
 
 void ORV_INTERFACE_BookOpenClose(s32 open, s32 page) {
   if (page > 0) interface_book.page = page;
-  if (open == 1) interface_book.open = true;
+  if (open == 0) interface_book.open = !interface_book.open;
+  else if (open == 1) interface_book.open = true;
   else if (open == 2) interface_book.open = false;
+  if (interface_book.open) player.interface_flags |= INTERFACE_FLAG_BOOK_OPEN;
+  else player.interface_flags &= ~INTERFACE_FLAG_BOOK_OPEN;
 }
 
-void ORV_INTERFACE_ReturnToMainMenu() { menu_state.menu_mode = 1; }
+void ORV_INTERFACE_ReturnToMainMenu() {
+  ORV_SOUND_StopMixer(ORV_SOUND_MixerGame);
+  ORV_INTERFACE_Hooks().menu_start();
+}
 
 void ORV_MINIMAP_SetMarker(float x, float y, s32 level, const char* name) {
   if (!name || !*name) return;

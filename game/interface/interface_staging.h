@@ -1,29 +1,25 @@
 // What the scripts stage on the interface: the heads-up display's visibility, the cinemascope
-// borders, the note, the book and the level maps' markers, kept here for the interface's
-// drawing, which does not draw them yet (waits for subsystem 7). Main thread only.
+// borders, the book and the level maps' markers, kept here for the interface's drawing, which
+// does not draw them yet (waits for subsystem 7). Main thread only.
 #pragma once
 
 #include "platform/base/types.h"
 
 extern bool interface_visible;
 void ORV_INTERFACE_SetVisible(int show, int at_once);
-// On: the borders stand (opening 100) and cinemascope_since is now; off: they go.
-void ORV_INTERFACE_SetCinemascope(int on, int slide);
-struct INTERFACE_NOTE {
-  bool open = false;
-  s32 kind = 0;     // 1 note, 3 notice, 4 book, 0 other
-  char key[256] = {};  // the localisation key of its text
-};
-extern INTERFACE_NOTE interface_note;
-void ORV_INTERFACE_OpenNote(s32 kind, const char* key);
-void ORV_INTERFACE_CloseNote();
+// On: cinemascope_since is now and the borders stand (opening 100), or with `smooth` they
+// slide in (the frame input moves them); off: they go at once, or slide out. Either way the
+// bags close without their slide.
+void ORV_INTERFACE_SetCinemascope(int on, int smooth);
 struct INTERFACE_BOOK {
   bool open = false;
   s32 page = 1;  // 1 spells, 2 map, 3 quests
 };
 extern INTERFACE_BOOK interface_book;
-// open 1 opens, 2 closes; a page above 0 is chosen first.
+// open 0 toggles, 1 opens, 2 closes, the player's book flag following; a page above 0 is
+// chosen first.
 void ORV_INTERFACE_BookOpenClose(s32 open, s32 page);
+// The game's sounds stopped and the main menu started (the scripts' end of the game).
 void ORV_INTERFACE_ReturnToMainMenu();
 // A level map's marker, named; one per name (a second set moves it).
 struct MAP_MARKER {

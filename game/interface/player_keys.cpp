@@ -12,6 +12,7 @@
 #include "game/characters/inventory/inventory.h"
 #include "game/characters/player/player_movement.h"
 #include "game/interface/interface_staging.h"
+#include "game/interface/notes.h"
 #include "game/interface/item_keys.h"
 #include "game/objects/object_hooks.h"
 #include "game/objects/object_services.h"
@@ -60,7 +61,7 @@ void UseByDoubleClick() {
   if (left.click_stage != 2) return;
   left.click_stage = 0;
   left.click_time = 0;
-  if (ORV_OBJECTS_Hooks().editing_mode() || (player.interface_flags & kCombatMode) || interface_note.open) return;
+  if (ORV_OBJECTS_Hooks().editing_mode() || (player.interface_flags & kCombatMode) || note_state.kind != NOTE_NONE) return;
   IO_RECORD* io = ORV_INTERACTIVE_GetIOUnderCursor(POINT{direct_input->mouse_x, direct_input->mouse_y}, 0);
   if (!io) return;
   const bool scripted = io->class_script.text != nullptr || io->instance_script.text != nullptr;

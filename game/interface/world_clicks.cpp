@@ -15,6 +15,7 @@
 #include "game/characters/inventory/equipment_fight.h"
 #include "game/characters/inventory/inventory.h"
 #include "game/interface/interface_services.h"
+#include "game/interface/screen_helpers.h"
 #include "game/objects/table/io_record.h"
 #include "game/objects/table/objects.h"
 #include "game/objects/scripts/script_events.h"
@@ -69,11 +70,6 @@ void ORV_INTERFACE_UseWorldItemByClick() {
   const ITEM_DATA* item = IO_Item(io);
   if (item && item->count > 1 && item->stack_size <= 1) return;
   ORV_SCRIPT_SendObjectEvent(io, SM_INVENTORYUSE, "", nullptr);
-}
-
-int ORV_INTERFACE_ProcessFrameInput() {
-  ORV_INTERFACE_ClickWorldObject();
-  return 0;
 }
 
 void ORV_INTERFACE_ClickWorldObject() {

@@ -25,6 +25,3 @@ void ORV_INTERFACE_UseWorldItemByClick();
 // neither the bags nor the book, goes into the bags (back into its container, or left where
 // it lies, when they are full).
 void ORV_INTERFACE_ClickWorldObject();
-// The frame's input over the world: a click on an object (ORV_INTERFACE_ClickWorldObject);
-// 1 only after an editor level load.
-int ORV_INTERFACE_ProcessFrameInput();

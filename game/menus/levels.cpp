@@ -22,3 +22,22 @@ s32 ORV_LEVELS_GetLevelNumByName(const char* name) {
   }
   return -1;
 }
+
+void ORV_LEVELS_GetLevelNameByNum(s32 number, char* out) {
+  if (number >= 0 && number <= LEVEL_NUMBER_MAX) std::snprintf(out, LEVEL_SHORT_NAME_SIZE, "%d", number);
+  else std::snprintf(out, LEVEL_SHORT_NAME_SIZE, "NONE");
+}
+
+s32 ORV_LEVELS_GetAreaIndex(s32 number) {
+  switch (number) {
+    case 8: case 11: case 12: return 0;
+    case 13: case 14: return 1;
+    case 15: return 2;
+    case 16: case 17: return 3;
+    case 18: case 19: return 4;
+    case 21: return 5;
+    case 22: return 6;
+    case 23: return 7;
+    default: return number < 0 ? -1 : number;
+  }
+}

@@ -11,3 +11,9 @@
 constexpr s32 LEVEL_NUMBER_MAX = 27;
 constexpr size_t LEVEL_NAME_MAX = 255;
 s32 ORV_LEVELS_GetLevelNumByName(const char* name);
+// The level's short name, as paths take it ("Level%s"): the decimal number for 0 to 27,
+// "NONE" for any other; `out` holds at least LEVEL_SHORT_NAME_SIZE characters.
+constexpr size_t LEVEL_SHORT_NAME_SIZE = 6;
+void ORV_LEVELS_GetLevelNameByNum(s32 number, char* out);
+// The area of the level, which selects its map: levels of one area share it; -1 below 0.
+s32 ORV_LEVELS_GetAreaIndex(s32 number);

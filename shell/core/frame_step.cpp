@@ -18,7 +18,9 @@
 #include "game/characters/player/player_avatar.h"
 #include "game/characters/player/player_movement.h"
 #include "game/interface/interface_staging.h"
+#include "game/interface/notes.h"
 #include "game/interface/player_keys.h"
+#include "game/interface/frame_input.h"
 #include "game/interface/world_clicks.h"
 #include "game/magic/rune_drawing.h"
 #include "game/magic/torch_light.h"
@@ -58,6 +60,7 @@
 #include "game/characters/paths/zones.h"
 #include "game/cinematics/cinematic_services.h"
 #include "game/interface/interface_services.h"
+#include "game/interface/screen_helpers.h"
 #include "game/menus/menu_services.h"
 #include "game/objects/object_services.h"
 #include "game/objects/scripts/script_events.h"
@@ -84,6 +87,18 @@ constexpr float kDeathOverlayMs = 2000;
 bool MenuShown() { return menu_state.menu_mode != 0; }
 bool ControlsOn() { return !script_requests.player_controls_off; }
 bool NoScriptCamera() { return script_requests.script_camera <= 0; }
+
+// The cinemascope's bands while its borders are out (sliding or standing): the top and bottom
+// of the target black at depth 0, so that nothing of the world draws over them.
+void ClearCinemascopeBands() {
+  if (cinemascope_opening == 0) return;
+  s32 w = 0, h = 0;
+  KREPA_FrameDisplaySize(&w, &h);
+  const LONG b = static_cast<LONG>(std::trunc(cinemascope_opening * screen_metrics.scale_y));
+  const RECT top{0, 0, w, b}, bottom{0, h - b, w, h};
+  KREPA_FrameClear(3, 0xFF000000u, 0.0f, &top);
+  KREPA_FrameClear(3, 0xFF000000u, 0.0f, &bottom);
+}
 constexpr float kLightSelectionReach = 0.6f;  // of the camera's clip depth
 
 void ProfileSlot(int slot) {
@@ -354,6 +369,7 @@ HRESULT KREPA_FrameStep() {
     if (NoScriptCamera()) ORV_MINIMAP_CheckPlayerMoved();
     ProfileSlot(1);
     KREPA_FrameClear(3, 0xFF000000 | FrameStepClearColour, 1.0f, nullptr);
+    ClearCinemascopeBands();
     if (!KREPA_FrameBeginScene()) return kFail;
 
     // H: player body and cameras.

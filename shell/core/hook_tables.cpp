@@ -53,6 +53,7 @@
 #include "game/interface/interface_services.h"
 #include "game/interface/interface_staging.h"
 #include "game/interface/world_clicks.h"
+#include "game/interface/notes.h"
 #include "game/magic/particle_pool.h"
 #include "game/magic/spell_services.h"
 #include "game/cinematics/cinematic_services.h"
@@ -266,9 +267,9 @@ void KREPA_FillHookTables() {
   objects.add_screen_shake = KREPA_AddScreenShake;
   objects.start_world_fade = KREPA_StartFade;
   objects.set_interface_visible = [](bool show, bool slide) { ORV_INTERFACE_SetVisible(show, !slide); };
-  objects.note_open = [] { return interface_note.open; };
+  objects.note_open = [] { return note_state.kind != NOTE_NONE; };
   objects.open_note = ORV_INTERFACE_OpenNote;
-  objects.close_note = ORV_INTERFACE_CloseNote;
+  objects.close_note = [] { ORV_INTERFACE_CloseNote(); };
   objects.book_open_close = ORV_INTERFACE_BookOpenClose;
   objects.popup_allowed = [] { return interface_state != INTERFACE_OWNS_CURSOR && !interface_book.open; };
   objects.set_map_marker = ORV_MINIMAP_SetMarker;
@@ -312,4 +313,6 @@ void KREPA_FillHookTables() {
     screen_fade.direction = 0;
     screen_fade.duration = 0;
   };
+  ORV_INTERFACE_Hooks().menu_start = ORV_MENU_Start;
+  ORV_INTERFACE_Hooks().level_name_by_num = ORV_LEVELS_GetLevelNameByNum;
 }

@@ -14,6 +14,7 @@
 #include "game/characters/player/attractors.h"
 #include "game/characters/player/player.h"
 #include "game/interface/interface_staging.h"
+#include "game/interface/notes.h"
 #include "game/magic/rune_symbols.h"
 #include "game/objects/scripts/script.h"
 #include "game/objects/table/objects.h"

@@ -42,6 +42,7 @@ namespace {
 // Every section the game looks up so far, with its English text.
 const std::pair<const char*, const char*> kTexts[] = {
     {"unicode", "english"},
+    {"note_hall", "The key to the far door lies in the chest by the north wall."},
     {"system_menus_options_input_customize_controls_button", "Button"},
     {"system_menus_options_input_customize_controls_wheelup", "Wheel Up"},
     {"system_menus_options_input_customize_controls_wheeldown", "Wheel Down"},

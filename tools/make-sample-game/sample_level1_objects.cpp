@@ -119,6 +119,7 @@ const CLASS_SCRIPT kClassScripts[] = {
      "\n"
      "ON INVENTORYUSE {\n"
      "  SET \xA7" "read 1\n"
+     "  NOTE NOTE [note_hall]\n"
      "  ACCEPT\n"
      "}\n"},
     {"system\\camera\\camera", {SM_INIT},
@@ -258,7 +259,7 @@ std::vector<KLF_OBJECT> SAMPLE_Level1Objects() {
       {"fix_inter\\lever\\lever.pxo", 1, 790, -100, 280, 90},
       {"fix_inter\\lever\\lever.pxo", 2, 790, -100, 720, 90},
       {"items\\misc\\key\\key.pxo", 1, 300, 0, 400, 30},  // before the chest, which takes it in
-      {"fix_inter\\chest\\chest.pxo", 1, 520, 0, 160, 0},
+      {"fix_inter\\chest\\chest.pxo", 1, 680, 0, 760, 0},  // ahead on the left, seen from the start
       {"npc\\human_base\\human_base.pxo", 1, 640, 0, 480, 90},
       {"items\\jewelry\\gold_coin\\gold_coin.pxo", 1, 330, 0, 470, 0},
       {"items\\jewelry\\gold_coin\\gold_coin.pxo", 2, 360, 0, 560, 0},

@@ -16,6 +16,39 @@ constexpr const char* kTextures = "graph\\obj3d\\textures\\";
 
 std::vector<u8> Text(const std::string& s) { return std::vector<u8>(s.begin(), s.end()); }
 
+// A sheet of parchment w x h: warm paper, a faint grain, a brown edge four pixels wide.
+SAMPLE_IMAGE Parchment(int w, int h) {
+  SAMPLE_IMAGE im;
+  im.width = w, im.height = h;
+  im.rgba.resize(4 * static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      u8* p = im.At(x, y);
+      const bool edge = x < 4 || y < 4 || x >= w - 4 || y >= h - 4;
+      const int grain = ((x * 7 + y * 13) % 11) - 5;
+      p[0] = static_cast<u8>(edge ? 120 : 232 + grain);
+      p[1] = static_cast<u8>(edge ? 80 : 216 + grain);
+      p[2] = static_cast<u8>(edge ? 40 : 176 + grain);
+      p[3] = 255;
+    }
+  return im;
+}
+
+// A page's turned corner, s x s: a brown triangle toward the corner (right or left) on black,
+// the colour key.
+SAMPLE_IMAGE Corner(int s, bool right) {
+  SAMPLE_IMAGE im;
+  im.width = im.height = s;
+  im.rgba.assign(4 * static_cast<size_t>(s) * static_cast<size_t>(s), 0);
+  for (int y = 0; y < s; ++y)
+    for (int x = 0; x < s; ++x) {
+      u8* p = im.At(x, y);
+      p[3] = 255;
+      if ((right ? x : s - 1 - x) + y >= s - 1) p[0] = 150, p[1] = 100, p[2] = 50;
+    }
+  return im;
+}
+
 }  // namespace
 
 // An arrow on black (black is the colour key), its body in a colour that turns once around
@@ -210,6 +243,13 @@ std::vector<SAMPLE_TEXTURE_FILE> SAMPLE_BuildTextures() {
   // System images of the particles, flares, decals and the water's environment map.
   add("graph\\particles\\enviro.bmp", SAMPLE_WriteBmp(Ripples(64), BMP_OPTIONS{}));
   add("graph\\interface\\misc\\z-map.bmp", SAMPLE_WriteBmp(Ripples(32), BMP_OPTIONS{}));  // the water and lava layers
+  // The notes' backgrounds and the book's page corners.
+  add("graph\\interface\\book\\bignote.bmp", SAMPLE_WriteBmp(Parchment(300, 260), BMP_OPTIONS{}));
+  add("graph\\interface\\book\\very_bignote.bmp", SAMPLE_WriteBmp(Parchment(520, 300), BMP_OPTIONS{}));
+  add("graph\\interface\\book\\notice.bmp", SAMPLE_WriteBmp(Parchment(320, 220), BMP_OPTIONS{}));
+  add("graph\\interface\\book\\ingame_books.bmp", SAMPLE_WriteBmp(Parchment(520, 300), BMP_OPTIONS{}));
+  add("graph\\interface\\book\\left_corner.bmp", SAMPLE_WriteBmp(Corner(24, false), BMP_OPTIONS{}));
+  add("graph\\interface\\book\\right_corner.bmp", SAMPLE_WriteBmp(Corner(24, true), BMP_OPTIONS{}));
   add("graph\\particles\\boom.bmp", SAMPLE_WriteBmp(Spot(64, 255, 255, 255, 1.5), BMP_OPTIONS{}));
   add("graph\\particles\\smoke.bmp", SAMPLE_WriteBmp(Spot(64, 200, 200, 200, 2.0), BMP_OPTIONS{}));
   add("graph\\particles\\flare.bmp", SAMPLE_WriteBmp(Spot(64, 255, 240, 200, 3.0), BMP_OPTIONS{}));

@@ -105,19 +105,6 @@ class Level1GuardDeath : public Level1Melee {
     guard_->position.z = 550 + anchor[2];
   }
 
-  // Two clicks of the primary button two frames apart, at the point.
-  void DoubleClickAt(POINT p) {
-    PointAt(p);
-    Frames(8);
-    for (int i = 0; i < 2; ++i) {
-      Button(true);
-      Frame();
-      Button(false);
-      Frame();
-    }
-    Frames(2);
-  }
-
   // The wind-up, then the whole aim time: a blow at full power.
   static constexpr int kFullCharge = 50;
 
@@ -188,6 +175,9 @@ class Level1GuardCut : public Level1GuardDeath {
     ASSERT_EQ(npc_->life, 0);
     LayTheBodyInTheOpen();  // so that a cut part has room to fly
     Frames(60);  // it lies still
+    // The blows' and the cut's rolls from a sequence of their own, whatever the level's other
+    // objects drew before (a glow in view draws every frame).
+    platform::random::Seed(3);
     IO_RECORD* part = nullptr;
     u32 serial = 0;
     HOLVA_VEC3 cut_at{};

@@ -95,6 +95,18 @@ class Level1Play : public Level1Game {
     Button(false);
     Frame();
   }
+  // Two clicks of the primary button two frames apart, at the point.
+  void DoubleClickAt(POINT p) {
+    PointAt(p);
+    Frames(8);
+    for (int i = 0; i < 2; ++i) {
+      Button(true);
+      Frame();
+      Button(false);
+      Frame();
+    }
+    Frames(2);
+  }
   // The frame drawn last shown, as the program's frame loop shows it after the step (read it
   // back with platform::ddraw::FrontBufferPixels).
   void Present() { ASSERT_EQ(app_.framework->Present(), 0); }

@@ -14,7 +14,9 @@
 
 #include "app/base/config_values.h"
 #include "app/base/frame_times.h"
+#include "app/base/game_clock.h"
 #include "app/base/interface_values.h"
+#include "app/base/player_record.h"
 #include "app/input/input_object.h"
 #include "engine/animation/animation.h"
 #include "engine/objects/links.h"
@@ -22,6 +24,9 @@
 #include "game/characters/inventory/equipment_fight.h"
 #include "game/characters/physics/thrown_objects.h"
 #include "game/interface/combat_mode.h"
+#include "game/interface/hud_slide.h"
+#include "game/interface/interface_services.h"
+#include "game/interface/interface_staging.h"
 #include "game/interface/interface_hooks.h"
 #include "game/magic/spell_services.h"
 #include "game/objects/lifecycle/object_creation.h"
@@ -335,6 +340,40 @@ TEST_F(Fight, TheKeyEntersAndLeavesCombatModeThroughTheWeaponAnimations) {
   ORV_INTERFACE_SetCombatMode(COMBAT_MODE_LEAVE);
   EXPECT_EQ(player.interface_flags & 0x240, 0);
   EXPECT_TRUE(On(1, "1H_UNREADY_PART_1"));
+}
+
+// Entering closes an open book; entering from mouse look turns mouse look on only with the
+// settings' toggle, as player activity; while the arms play other than their idle animation
+// (the weapon being put away) entering is refused.
+TEST_F(Fight, EnteringClosesTheBookAndFromMouseLookFollowsTheToggle) {
+  Wield(ITEM_TYPE_1H);
+  CONFIG_VALUES config;
+  CONFIG_VALUES* const saved = g_config;
+  g_config = &config;
+  for (const bool toggle : {false, true}) {
+    SCOPED_TRACE(toggle ? "toggle on" : "toggle off");
+    config.mouse_look_toggle = toggle;
+    mouse_look = false;
+    player.interface_flags = 0;
+    body_->layers[1].cur_anim = nullptr;
+    ORV_INTERFACE_BookOpenClose(1, 0);
+    ASSERT_NE(player.interface_flags & INTERFACE_FLAG_BOOK_OPEN, 0);
+    GameClock.game_time = 5000;
+    hud_slide.last_activity = 0;
+    ORV_INTERFACE_SetCombatMode(COMBAT_MODE_ENTER_FROM_MOUSE_LOOK);
+    EXPECT_EQ(player.interface_flags, INTERFACE_FLAG_COMBAT | INTERFACE_FLAG_COMBAT_FROM_MOUSE_LOOK) << "the book closed";
+    EXPECT_FALSE(interface_book.open);
+    EXPECT_EQ(mouse_look, toggle);
+    EXPECT_EQ(hud_slide.last_activity, toggle ? 5000.0f : 0.0f);
+    ORV_INTERFACE_SetCombatMode(COMBAT_MODE_LEAVE);
+    ASSERT_TRUE(On(1, "1H_UNREADY_PART_1"));
+    ORV_INTERFACE_SetCombatMode(COMBAT_MODE_ENTER);
+    EXPECT_EQ(player.interface_flags & INTERFACE_FLAG_COMBAT, 0) << "refused while the weapon goes away";
+  }
+  g_config = saved;
+  mouse_look = false;
+  GameClock.game_time = 0;
+  hud_slide = HUD_SLIDE{};
 }
 
 TEST_F(Fight, CombatModeEndsMagicModeAndStaysAsItIsInTheEditorsPlayMode) {
