@@ -20,9 +20,11 @@ constexpr size_t kFlushPrims = 1u << 18;
 constexpr size_t kBatchPrims = 1u << 13;  // queued primitives worth rendering while set-up goes on
 constexpr size_t kFlushPlanes = 1u << 24;
 
-// Every live software device, so that the surface access hook can settle their work.
+// Every live software device, so that the surface access hook can settle their work. The list
+// is never destroyed: a device that a static object of the program holds is destroyed at exit,
+// after the file-scope objects, and takes itself off the list then.
 std::mutex g_devicesMutex;
-std::vector<CSoftwareDevice*> g_devices;
+std::vector<CSoftwareDevice*>& g_devices = *new std::vector<CSoftwareDevice*>;
 
 void SettleAll(ddraw::IDirectDrawSurface7*) {
   std::vector<CSoftwareDevice*> devices;

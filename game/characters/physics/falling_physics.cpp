@@ -286,8 +286,9 @@ s32 ORV_PHYSICS_AdvanceBox(HV3DOBJ* mesh, float elapsed, float factor, s32 falli
     // Every step the time asks for; counted in double, where taking a step's units off the
     // pending time always makes it smaller.
     double pending = box->pending;
-    for (; pending >= PHYS_STEP_UNITS; pending -= PHYS_STEP_UNITS) step();
-    box->pending = static_cast<float>(pending);
+    s32 steps = 0;
+    for (; pending >= PHYS_STEP_UNITS && steps < PHYS_MAX_STEPS_FINITE; pending -= PHYS_STEP_UNITS, ++steps) step();
+    box->pending = pending >= PHYS_STEP_UNITS ? 0.0f : static_cast<float>(pending);
   } else {
     for (s32 k = 0; k < PHYS_MAX_STEPS_PER_ADVANCE; ++k) step();
     box->pending = 0;

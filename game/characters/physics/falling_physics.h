@@ -20,8 +20,11 @@ constexpr float PHYS_PENDING_PER_MS = 0.0055f;
 constexpr float PHYS_STEP_UNITS = 0.18f;
 constexpr float PHYS_STEP_DT = 0.11f;
 // A pending time that is not finite (a frame time or factor gone infinite or NaN) makes this
-// many steps and is dropped; a finite one makes all its steps.
+// many steps and is dropped; a finite one makes all its steps, up to PHYS_MAX_STEPS_FINITE.
 constexpr s32 PHYS_MAX_STEPS_PER_ADVANCE = 16;
+// The most steps a finite time makes in one advance (about 33 seconds of play): a longer time,
+// which no frame of the game reaches, makes these and drops the rest, so the advance ends.
+constexpr s32 PHYS_MAX_STEPS_FINITE = 1000;
 constexpr s16 PHYS_REST_COUNT = 15;       // a counter above it puts the box at rest
 constexpr float PHYS_MAX_VELOCITY = 400;  // per component, clamped before every step
 constexpr s32 PHYS_DEFAULT_MATERIAL = 11;  // stone

@@ -20,7 +20,7 @@ namespace {
 // Exactly-sized copies, so that a read past a text's end is seen.
 char* Exact(std::string_view s) {
   char* p = static_cast<char*>(std::malloc(s.size() + 1));
-  std::memcpy(p, s.data(), s.size());
+  if (!s.empty()) std::memcpy(p, s.data(), s.size());
   p[s.size()] = '\0';
   return p;
 }

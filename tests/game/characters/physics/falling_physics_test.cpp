@@ -180,7 +180,8 @@ TEST_F(FallingBox, CoincidentPointsGiveFiniteForces) {
 }
 
 // The advance answers whether one of its steps collided; a long frame makes every step its
-// time asks for, and a frame time that is not a number ends after a bounded number of steps.
+// time asks for, and a frame time that is not a number, or one far beyond any frame, ends after
+// a bounded number of steps.
 TEST_F(FallingBox, TheAdvanceAnswersACollisionAndIsBounded) {
   IO_RECORD* io = Crate(500, 500, -400);
   EXPECT_EQ(ORV_PHYSICS_AdvanceBox(io->mesh, 22, 1.5f, 1, Index(io)), 0);  // a free step
@@ -197,7 +198,8 @@ TEST_F(FallingBox, TheAdvanceAnswersACollisionAndIsBounded) {
   EXPECT_LT(Box(io).pending, PHYS_STEP_UNITS);
   EXPECT_FLOAT_EQ(Box(io).points[0].pos.y, Box(twin).points[0].pos.y);
   EXPECT_FLOAT_EQ(Box(io).points[0].velocity.y, Box(twin).points[0].velocity.y);
-  for (float bad : {INFINITY, NAN}) {
+  // A finite time far beyond any frame (1e30 ms) makes its bounded share of steps and ends.
+  for (float bad : {1e30f, INFINITY, NAN}) {
     ORV_PHYSICS_AdvanceBox(io->mesh, bad, 1.5f, 1, Index(io));
     EXPECT_TRUE(std::isfinite(Box(io).pending));
     for (const PHYS_POINT& p : Box(io).points) EXPECT_TRUE(std::isfinite(p.pos.y) && std::isfinite(p.velocity.y));
