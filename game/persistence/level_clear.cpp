@@ -31,8 +31,10 @@ namespace {
 
 void KeepTexturesOf(const HV3DOBJ* mesh) {
   if (!mesh) return;
+  // Only an entry still in the texture list can be the level's: a kept mesh may still name
+  // entries of a list deleted since (it loads them again when it is next drawn).
   for (TEXTURE_ENTRY* t : mesh->texturecontainer)
-    if (t) t->system_flags &= ~TEX_SYSTEM_LEVEL;
+    if (t && HOLVA_IsTextureValid(t)) t->system_flags &= ~TEX_SYSTEM_LEVEL;
 }
 
 // The meshes that outlive a level (the player's body, the shared models of coins, cameras,
